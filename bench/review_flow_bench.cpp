@@ -24,6 +24,7 @@
 
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
+#include "model/DetailFacet.h"
 #include "original/OriginalDocument.h"
 #include "original/OriginalPageCache.h"
 #include "records/Connection.h"
@@ -403,7 +404,10 @@ int everydaySteps(const Setting& setting, const fs::path& root, rz::Instant now,
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"approve one document", [&] { model.approve(first); }},
         {"undo the approval", [&] { undo.undo(); }},
-        {"edit a field", [&] { model.saveDrafts(second, {{"docNumber", "F-EDITED"}}); }},
+        {"edit a field",
+         [&] {
+             model.detail().saveDrafts(second, {{"docNumber", "F-EDITED"}});
+         }},
         {"reload", [&] { model.reload(); }},
     };
     qint64 longest = 0;

@@ -13,7 +13,7 @@
 //        window_stall_bench library [document count, default 10000] [folder]
 
 #include "model/AppModel.h"
-
+#include "model/DetailFacet.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
 #include "support/MainWindow.h"
@@ -142,7 +142,9 @@ int main(int argc, char** argv) {
         {"approve the selected document", [&] { model.approve(selected()); }},
         {"undo the approval", [&] { undo.undo(); }},
         {"edit a field",
-         [&] { model.saveDrafts(selected(), {{"docNumber", fmt::format("F-{:06}", ++edit)}}); }},
+         [&] {
+             model.detail().saveDrafts(selected(), {{"docNumber", fmt::format("F-{:06}", ++edit)}});
+         }},
         {"switch to the library", [&] { model.go(rz::Section::library); }},
         {"switch back to review", [&] { model.go(rz::Section::review); }},
     };

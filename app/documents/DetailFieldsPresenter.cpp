@@ -5,6 +5,7 @@
 #include "documents/DetailHeaderTexts.h"
 #include "documents/FieldAttention.h"
 #include "documents/VendorPicker.h"
+#include "model/DetailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "model/SearchMark.h"
@@ -523,7 +524,7 @@ void DetailFieldsPresenter::saveDrafts(const QVariantMap& drafts) {
     // copied first.
     AppModel* model = model_;
     const QString id = documentID_;
-    model->saveDrafts(id, detail_fields::draftsInOrder(typed));
+    model->detail().saveDrafts(id, detail_fields::draftsInOrder(typed));
     model->setEditing(false);
 }
 
@@ -616,7 +617,7 @@ void DetailFieldsPresenter::useDaysRate() {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->useDaysRate(id);
+        model->detail().useDaysRate(id);
     }
 }
 
@@ -648,7 +649,7 @@ void DetailFieldsPresenter::keepBoth() {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->keepBoth(id);
+        model->detail().keepBoth(id);
     }
 }
 

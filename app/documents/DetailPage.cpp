@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "documents/DocumentsFrame.h"
 #include "documents/FieldAttention.h"
+#include "model/DetailFacet.h"
 #include "model/Format.h"
 #include "model/Spoken.h"
 #include "original/OriginalDocument.h"
@@ -120,7 +121,7 @@ void DetailPage::modelUpdated() {
         }
         const std::set<std::string> flagged =
             item ? attentionFields(*item) : std::set<std::string>{};
-        boxes_ = pageBoxList(model_->fieldBoxes(documentID_), flagged);
+        boxes_ = pageBoxList(model_->detail().fieldBoxes(documentID_), flagged);
         const auto step = coachStep(model_->tutorial(), documentID_.toStdString());
         coachField_ = emphasizedField({}, step);
     }
@@ -166,7 +167,7 @@ QVariantMap DetailPage::spokenAnchors() const {
     if (!model_) {
         return spoken;
     }
-    for (const auto& [field, anchor] : model_->spokenAnchors(documentID_)) {
+    for (const auto& [field, anchor] : model_->detail().spokenAnchors(documentID_)) {
         spoken.insert(QString::fromStdString(field),
                       QString::fromStdString(Spoken::anchor(anchor)));
     }

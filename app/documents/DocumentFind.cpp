@@ -1,6 +1,7 @@
 #include "documents/DocumentFind.h"
 
 #include "core/Localized.h"
+#include "model/DetailFacet.h"
 
 #include <QVariantMap>
 
@@ -46,7 +47,7 @@ QVariantList findHitList(const std::vector<FindInDocument::Hit>& hits) {
 DocumentFind::DocumentFind(QObject* parent) : ModelPresenter({&AppModel::storeChanged}, parent) {}
 
 QVariantList DocumentFind::search(const QString& text) const {
-    return model_ ? findHitList(model_->find(text, documentID_)) : QVariantList();
+    return model_ ? findHitList(model_->detail().find(text, documentID_)) : QVariantList();
 }
 
 QString DocumentFind::hitLine(const QVariantList& hits, int index) const {

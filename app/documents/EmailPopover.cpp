@@ -1,6 +1,7 @@
 #include "documents/EmailPopover.h"
 
 #include "core/Localized.h"
+#include "model/DetailFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -72,7 +73,8 @@ void EmailPopoverPresenter::setDocumentID(const QString& id) {
 }
 
 void EmailPopoverPresenter::modelUpdated() {
-    email_ = model_ && !documentID_.isEmpty() ? model_->emailFor(documentID_) : std::nullopt;
+    email_ =
+        model_ && !documentID_.isEmpty() ? model_->detail().emailFor(documentID_) : std::nullopt;
     Q_EMIT changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/LineItemsTexts.h"
+#include "model/DetailFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -62,7 +63,7 @@ void LineItemsPresenter::read() {
     currency_ = item->document.currency;
     net_ = item->document.netMinor;
     total_ = item->document.totalMinor;
-    lines_ = model_->lineItems(documentID_);
+    lines_ = model_->detail().lineItems(documentID_);
 }
 
 QString LineItemsPresenter::heading() const {

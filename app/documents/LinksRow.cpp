@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
+#include "model/DetailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
@@ -120,10 +121,10 @@ void LinksRowPresenter::refresh() {
     subject.originKind = document.originKind;
     subject.frozen = document.frozen;
     subject.hasOriginal = document.originalPath.has_value();
-    subject.cameByEmail = model_->emailFor(documentID_).has_value();
+    subject.cameByEmail = model_->detail().emailFor(documentID_).has_value();
     const auto businesses = model_->liveBusinesses();
     subject.liveBusinesses = businesses.size();
-    const auto copies = subject.hasOriginal ? model_->signedCopies(documentID_)
+    const auto copies = subject.hasOriginal ? model_->detail().signedCopies(documentID_)
                                             : std::vector<SignatureEventRecord>{};
     subject.signedCopies = copies.size();
     for (const auto& invoice : model_->income().invoices()) {
@@ -201,7 +202,7 @@ void LinksRowPresenter::moveTo(const QString& businessID) {
 
 void LinksRowPresenter::sign() {
     if (model_ && snapshot_.links.toolsAndSign) {
-        model_->startSigning(documentID_);
+        model_->detail().startSigning(documentID_);
     }
 }
 

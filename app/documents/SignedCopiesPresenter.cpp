@@ -1,6 +1,7 @@
 #include "documents/SignedCopiesPresenter.h"
 
 #include "documents/SignedCopiesTexts.h"
+#include "model/DetailFacet.h"
 #include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
@@ -25,7 +26,7 @@ void SignedCopiesPresenter::setDocumentID(const QString& id) {
 }
 
 void SignedCopiesPresenter::modelUpdated() {
-    copies_ = model_ && !documentID_.isEmpty() ? model_->signedCopies(documentID_)
+    copies_ = model_ && !documentID_.isEmpty() ? model_->detail().signedCopies(documentID_)
                                                : std::vector<SignatureEventRecord>{};
     Q_EMIT changed();
 }
@@ -76,7 +77,7 @@ void SignedCopiesPresenter::signAgain(const QString& copyID) {
     AppModel* model = model_;
     const QString id = documentID_;
     const SignatureEventRecord over = *chosen;
-    model->startSigning(id, over);
+    model->detail().startSigning(id, over);
 }
 
 void SignedCopiesPresenter::saveCopy(const QString& copyID) {
@@ -90,7 +91,7 @@ void SignedCopiesPresenter::saveCopy(const QString& copyID) {
                                      item ? item->document.docNumber : std::nullopt);
     AppModel* model = model_;
     const SignatureEventRecord saved = *chosen;
-    model->exportSignedCopy(saved, QString::fromStdString(name));
+    model->detail().exportSignedCopy(saved, QString::fromStdString(name));
 }
 
 } // namespace rz

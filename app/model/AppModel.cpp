@@ -1,6 +1,7 @@
 #include "model/AppModel.h"
 
 #include "core/Localized.h"
+#include "model/DetailFacet.h"
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
@@ -11,6 +12,7 @@
 #include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
 
+#include <QSaveFile>
 #include <algorithm>
 
 namespace rz {
@@ -118,7 +120,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(withDefaults(std::move(services))),
       income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
       ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
-      storeCare_(new StoreCareFacet(*this)) {
+      storeCare_(new StoreCareFacet(*this)), detail_(new DetailFacet(*this)) {
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
@@ -199,6 +201,32 @@ void AppModel::endBusy(const QString& entry) {
 QString AppModel::label(const PeriodRecord& period) const {
     return QString::fromStdString(
         periodLabel(period, entity() ? entity()->fiscalYearStartMonth : 1));
+}
+
+void AppModel::saveCopyBytes(std::vector<std::uint8_t> bytes, const QString& suggestedName) {
+    if (!chooseSavePlace) {
+        return;
+    }
+    chooseSavePlace(suggestedName, [this, bytes = std::move(bytes)](const QString& place) {
+        // Written beside the chosen name and put in its place once complete,
+        // so that a failed write never leaves half a PDF there.
+        QSaveFile file(place);
+        const bool written =
+            file.open(QIODevice::WriteOnly) &&
+            file.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+            file.commit();
+        if (!written) {
+            const QString why = file.errorString();
+            setBlocked(Blocked::make(QString::fromStdString(
+                L("Couldn't save it there: %@", {why.toStdString()},
+                  "Saving a signed copy: the system's description of the failure follows"))));
+            return;
+        }
+        if (showSavedFile) {
+            showSavedFile(place);
+        }
+    });
 }
 
 } // namespace rz

@@ -115,6 +115,7 @@ namespace rz {
 
 class Categories;
 class EmailRenderer;
+class DetailFacet;
 class HandOverFacet;
 class IncomeFacet;
 class LedgerFacet;
@@ -128,6 +129,7 @@ class FolderWatcher;
 // runs elsewhere hands its results back there.
 class AppModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("model/DetailFacet.h")
     Q_MOC_INCLUDE("model/HandOverFacet.h")
     Q_MOC_INCLUDE("model/IncomeFacet.h")
     Q_MOC_INCLUDE("model/LedgerFacet.h")
@@ -139,6 +141,7 @@ class AppModel : public QObject {
     Q_PROPERTY(rz::LedgerFacet* ledger READ ledgerFacet CONSTANT)
     Q_PROPERTY(rz::SigningFacet* signing READ signingFacet CONSTANT)
     Q_PROPERTY(rz::StoreCareFacet* storeCare READ storeCareFacet CONSTANT)
+    Q_PROPERTY(rz::DetailFacet* detail READ detailFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -209,6 +212,8 @@ public:
     SigningFacet* signingFacet() const { return signing_; }
     StoreCareFacet& storeCare() const { return *storeCare_; }
     StoreCareFacet* storeCareFacet() const { return storeCare_; }
+    DetailFacet& detail() const { return *detail_; }
+    DetailFacet* detailFacet() const { return detail_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -478,23 +483,9 @@ public:
     bool lettersActive() const;
     Q_SIGNAL void lettersActiveChanged();
 
-    // Detail pane: the page column (field boxes, find in document, spoken
-    // places of fields, preparing the next documents' pages)
+    // Detail pane: preparing the next documents' pages (the rest of the
+    // detail pane is its facet's)
     //
-    // The boxes of the document's current field values that record one, in
-    // one read: a stored box is four numbers (x, y, width, height in page
-    // points from the page's lower-left corner) and its page is the stored
-    // page number less one (at least 0). Rows whose box does not read or
-    // whose page is not stored are left out; none without a store or when
-    // the read fails.
-    std::vector<Spoken::FieldBox> fieldBoxes(const QString& documentID);
-    // Where each field's value lies on the page, in words, from the
-    // document's stored text; none without a store or a readable text.
-    std::map<std::string, Anchors::Anchor> spokenAnchors(const QString& documentID);
-    // The matches of `text` in the document's stored text, at most 500, in
-    // reading order; none for a blank text, without a store or a readable
-    // text. Never fails.
-    std::vector<FindInDocument::Hit> find(const QString& text, const QString& documentID);
     // Called as a document starts being shown: in the list the reviewer
     // steps through (the library in the library section, else the visible
     // review queue) keeps the prepared pages of that document and the three
@@ -506,28 +497,7 @@ public:
     void prefetch(const QString& documentID, int pageWidth = prefetchPageWidth);
     // The width of the page drawn ahead when the caller names none.
     static constexpr int prefetchPageWidth = 580;
-    // (end of the detail pane's page column)
 
-    // Detail pane: line items and signed copies (the fields column's further
-    // sections)
-    //
-    // The document's stored invoice lines by position; none without a store
-    // or when the read fails.
-    std::vector<LineItems::Line> lineItems(const QString& documentID);
-    // The document's signed copies, newest first; none without a store or
-    // when the read fails.
-    std::vector<SignatureEventRecord> signedCopies(const QString& documentID);
-    // Opens the sign section on the document, signing over `over` when given;
-    // the section shown now (review when none) is where signing returns to.
-    // Ends the detail pane's editing mode.
-    void startSigning(const QString& documentID,
-                      const std::optional<SignatureEventRecord>& over = std::nullopt);
-    // Saves the signed copy's PDF where the user chooses (through
-    // `chooseSavePlace`, offered `suggestedName`) and shows the saved file
-    // (through `showSavedFile`). A copy that cannot be read, or a place that
-    // cannot be written, becomes the blocking report; a cancelled choice
-    // does nothing. The file is written whole or not at all.
-    void exportSignedCopy(const SignatureEventRecord& copy, const QString& suggestedName);
     // Set by the window: a save panel for PDF files that starts with the
     // suggested name and calls back with the place chosen (never when
     // cancelled).
@@ -535,7 +505,6 @@ public:
         chooseSavePlace;
     // Set by the window: shows a saved file in the file manager.
     std::function<void(const QString& path)> showSavedFile;
-    // (end of the detail pane's line items and signed copies)
 
 private:
     // The typed search: runs it and rebuilds the library alone.
@@ -1134,29 +1103,6 @@ private:
     // (end of document list)
 
 public:
-    // (detail pane's fields column)
-    // Saves typed field values, in the order given, each through the edit
-    // gate and the ledger's reviewer edits in a transaction of its own; a
-    // refused value becomes the blocking report and the others are still
-    // saved; the model reloads after each value stored.
-    void saveDrafts(const QString& documentID,
-                    const std::vector<std::pair<std::string, std::string>>& drafts);
-    // Keeps a document whose number an issued invoice carries as a document
-    // of its own; through the edit gate, then reloads.
-    void keepBoth(const QString& documentID);
-    // Gives a document with a rate of its own the rate of its day again;
-    // through the edit gate, then reloads.
-    void useDaysRate(const QString& documentID);
-    // (end of detail pane's fields column)
-
-    // Detail pane: actions bar and document links row
-
-    // The mail the document came in; none without a store, when it came
-    // from no mail, or when the lookup fails.
-    std::optional<Search::Email> emailFor(const QString& documentID);
-    // (liveBusinesses and moveDocument are the businesses' own, below.)
-    // (signedCopies and startSigning are the fields column's, above.)
-    // (end of detail pane's actions bar and document links row)
     // Statistics screen and search filter chips
 
     // The values a filter field offers: the business's currencies in use,
@@ -1800,6 +1746,7 @@ private:
     LedgerFacet* const ledger_;
     SigningFacet* const signing_;
     StoreCareFacet* const storeCare_;
+    DetailFacet* const detail_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

@@ -2,9 +2,10 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/DetailFacet.h"
 #include "model/Format.h"
-#include "original/OriginalPageCache.h"
 #include "model/OriginalPages.h"
+#include "original/OriginalPageCache.h"
 #include "records/Record.h"
 #include "store/Store.h"
 
@@ -145,7 +146,7 @@ void OriginalDocument::refresh() {
         // the window lays pages out from the top, so each box is turned over
         // within its page's height.
         const auto flaggedNames = flaggedFields(*item_);
-        for (const auto& box : model_->fieldBoxes(documentID_)) {
+        for (const auto& box : model_->detail().fieldBoxes(documentID_)) {
             if (box.page < 0 || box.page >= pages_.size()) {
                 continue;
             }

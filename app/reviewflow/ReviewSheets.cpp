@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/SearchFold.h"
+#include "model/DetailFacet.h"
 #include "model/Format.h"
 #include "original/OriginalDocument.h"
 #include "theme/LanguageStore.h"
@@ -240,7 +241,7 @@ void QuickLook::modelUpdated() {
         if (const auto item = windowItem(*model_, documentID_)) {
             found_ = true;
             vendor_ = QString::fromStdString(Format::shortVendor(item->vendor));
-            boxes_ = pageBoxList(model_->fieldBoxes(documentID_), flaggedFields(*item));
+            boxes_ = pageBoxList(model_->detail().fieldBoxes(documentID_), flaggedFields(*item));
         }
     }
     Q_EMIT changed();

@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "documents/DocumentsFrame.h"
 #include "documents/OriginalFileView.h"
+#include "model/DetailFacet.h"
 #include "model/Spoken.h"
 #include "original/OriginalDocument.h"
 
@@ -159,7 +160,7 @@ TEST_F(DetailPageModel, FieldBoxesAreTheCurrentValuesStoredBoxesWithPagesFromZer
     storeBox(sample.model, documentID, "f7", "doc_number", 1, "[9,9,9,9]", "f1");
     storeBox(sample.model, documentID, "f8", "currency", 1, "not json");
 
-    const auto boxes = sample.model.fieldBoxes(id());
+    const auto boxes = sample.model.detail().fieldBoxes(id());
     ASSERT_EQ(boxes.size(), 2u) << "a box without its page is left out";
     EXPECT_EQ(boxes[0].field, "total");
     EXPECT_EQ(boxes[0].page, 1);
@@ -168,7 +169,7 @@ TEST_F(DetailPageModel, FieldBoxesAreTheCurrentValuesStoredBoxesWithPagesFromZer
     EXPECT_EQ(boxes[1].field, "vendor");
     EXPECT_EQ(boxes[1].page, 0);
 
-    EXPECT_TRUE(sample.model.fieldBoxes(QStringLiteral("no such document")).empty());
+    EXPECT_TRUE(sample.model.detail().fieldBoxes(QStringLiteral("no such document")).empty());
 }
 
 TEST_F(DetailPageModel, TheDocumentWindowDrawsTheStoredBoxesFromTheTopOfTheirPage) {
@@ -189,7 +190,7 @@ TEST_F(DetailPageModel, TheDocumentWindowDrawsTheStoredBoxesFromTheTopOfTheirPag
 }
 
 TEST_F(DetailPageModel, SpokenAnchorsDescribeEachBoxOnItsPageOfTheStoredText) {
-    EXPECT_TRUE(sample.model.spokenAnchors(id()).empty()) << "no stored text";
+    EXPECT_TRUE(sample.model.detail().spokenAnchors(id()).empty()) << "no stored text";
     storeText(sample.store(), documentID,
               TextDocument{{textPage(0, {textLine({"Acme"}, 780)}),
                             textPage(1, {textLine({"Total", "12.00"}, 100)})}});
@@ -197,7 +198,7 @@ TEST_F(DetailPageModel, SpokenAnchorsDescribeEachBoxOnItsPageOfTheStoredText) {
     storeBox(sample.model, documentID, "f2", "vendor", 1, "[50,780,40,12]");
     storeBox(sample.model, documentID, "f3", "vat", 5, "[50,100,40,12]");
 
-    const auto anchors = sample.model.spokenAnchors(id());
+    const auto anchors = sample.model.detail().spokenAnchors(id());
     ASSERT_EQ(anchors.size(), 2u) << "the box on a fifth page of two is left out";
     EXPECT_EQ(anchors.at("total").page, 2);
     EXPECT_EQ(anchors.at("total").vertical, Anchors::Vertical::lower);

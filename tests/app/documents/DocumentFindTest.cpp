@@ -2,6 +2,7 @@
 
 #include "DetailPageBooks.h"
 #include "core/Localized.h"
+#include "model/DetailFacet.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -113,7 +114,8 @@ TEST_F(DocumentFindModel, BlankTextsAndDocumentsWithoutTextFindNothingAndHitsSto
     EXPECT_TRUE(finder.search(QStringLiteral("total")).isEmpty()) << "text that does not read";
 
     AppModel closed(sample_model::servicesIn(sample.folder.path() / "none", sample.clock));
-    EXPECT_TRUE(closed.find(QStringLiteral("total"), QString::fromStdString(documentID)).empty());
+    EXPECT_TRUE(
+        closed.detail().find(QStringLiteral("total"), QString::fromStdString(documentID)).empty());
 }
 
 } // namespace document_find_test

@@ -1,7 +1,9 @@
+#include "documents/EmailPopover.h"
+
 #include "../model/ModelOverStore.h"
 #include "DetailActionsBooks.h"
 #include "core/Localized.h"
-#include "documents/EmailPopover.h"
+#include "model/DetailFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +148,7 @@ TEST(EmailPopoverPresenter, OnlyAUsableMessageIDCanBeOpened) {
     popover.setModel(&sample.model);
     popover.setDocumentID(QString::fromStdString(bare));
     EXPECT_TRUE(popover.canOpen());
-    const auto link = sample.model.emailFor(QString::fromStdString(bare))->mailURL();
+    const auto link = sample.model.detail().emailFor(QString::fromStdString(bare))->mailURL();
     ASSERT_TRUE(link);
     EXPECT_EQ(link->rfind("message://%3Cap-2207", 0), 0u) << *link;
     popover.setDocumentID(QString::fromStdString(blank));

@@ -1,5 +1,7 @@
-#include "DetailExtrasBooks.h"
 #include "documents/LineItemsPresenter.h"
+
+#include "DetailExtrasBooks.h"
+#include "model/DetailFacet.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -79,9 +81,9 @@ TEST(LineItemsSection, TheSentenceFollowsAnEditOfTheNet) {
         << section.mismatch().toStdString();
 
     const auto sum = lines.net + 2;
-    lines.sample.model.saveDrafts(
-        q(lines.id), {{"net", std::to_string(sum / 100) + "." +
-                                  (sum % 100 < 10 ? "0" : "") + std::to_string(sum % 100)}});
+    lines.sample.model.detail().saveDrafts(
+        q(lines.id), {{"net", std::to_string(sum / 100) + "." + (sum % 100 < 10 ? "0" : "") +
+                                  std::to_string(sum % 100)}});
     ASSERT_FALSE(lines.sample.model.blocked()) << lines.sample.model.blocked()->message.toStdString();
     EXPECT_EQ(section.mismatch(), QString());
 }

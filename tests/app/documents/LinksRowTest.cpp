@@ -4,6 +4,7 @@
 #include "DetailActionsBooks.h"
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
+#include "model/DetailFacet.h"
 #include "model/SigningFacet.h"
 #include "records/DatabaseTimestamp.h"
 #include "store/Business.h"
@@ -261,7 +262,7 @@ TEST(LinksRowMove, AClosedPeriodIsReportedWithItsReopenAction) {
 TEST(LinksRowLookups, TheMailAndTheSignedCopiesShowOnceTheStoreHasThem) {
     Row row(queuedOther);
     ASSERT_FALSE(row.id.empty());
-    EXPECT_FALSE(row.sample.model.emailFor(row.qid()));
+    EXPECT_FALSE(row.sample.model.detail().emailFor(row.qid()));
     EXPECT_FALSE(row.links.showsEmail());
     EXPECT_EQ(row.links.emailItem(), QStringLiteral("link"));
 
@@ -284,8 +285,8 @@ TEST(LinksRowLookups, TheMailAndTheSignedCopiesShowOnceTheStoreHasThem) {
 
     // Without a store nothing is looked up.
     row.sample.model.setStore(nullptr);
-    EXPECT_FALSE(row.sample.model.emailFor(row.qid()));
-    EXPECT_TRUE(row.sample.model.signedCopies(row.qid()).empty());
+    EXPECT_FALSE(row.sample.model.detail().emailFor(row.qid()));
+    EXPECT_TRUE(row.sample.model.detail().signedCopies(row.qid()).empty());
     EXPECT_TRUE(row.sample.model.liveBusinesses().empty());
 }
 

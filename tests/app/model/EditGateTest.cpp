@@ -1,4 +1,5 @@
 #include "ModelOverStore.h"
+#include "model/DetailFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "store/Business.h"
@@ -48,10 +49,10 @@ const std::vector<GatedOperation>& gatedOperations() {
          }},
         {"saveDrafts", false,
          [](AppModel& m, D doc, D, D) {
-             m.saveDrafts(doc, {{"docNumber", "X-1"}});
+             m.detail().saveDrafts(doc, {{"docNumber", "X-1"}});
          }},
-        {"keepBoth", false, [](AppModel& m, D doc, D, D) { m.keepBoth(doc); }},
-        {"useDaysRate", false, [](AppModel& m, D doc, D, D) { m.useDaysRate(doc); }},
+        {"keepBoth", false, [](AppModel& m, D doc, D, D) { m.detail().keepBoth(doc); }},
+        {"useDaysRate", false, [](AppModel& m, D doc, D, D) { m.detail().useDaysRate(doc); }},
         {"approve", false, [](AppModel& m, D doc, D, D) { m.approve(doc); }},
         {"undoApproval", false, [](AppModel& m, D doc, D, D) { m.undoApproval(doc); }},
         {"approveAll", false, [](AppModel& m, D doc, D, D) { m.approveAll({doc}); }},

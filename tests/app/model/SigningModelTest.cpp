@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "model/DetailFacet.h"
 #include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
@@ -82,10 +83,11 @@ protected:
 TEST_F(SigningModel, leaving_returns_to_the_section_signing_started_from) {
     const QString id = QString::fromStdString(documentID);
     model.go(Section::ledger);
-    model.startSigning(id);
+    model.detail().startSigning(id);
     EXPECT_EQ(model.section(), Section::sign);
     // Opening again from the signing screen returns to it.
-    model.startSigning(id, copies().empty() ? std::nullopt : std::optional(copies().front()));
+    model.detail().startSigning(id,
+                                copies().empty() ? std::nullopt : std::optional(copies().front()));
     EXPECT_EQ(model.signing().signReturn(), Section::sign);
     model.signing().endSigning();
     EXPECT_EQ(model.section(), Section::sign);
@@ -93,7 +95,7 @@ TEST_F(SigningModel, leaving_returns_to_the_section_signing_started_from) {
     EXPECT_FALSE(model.signing().signingOver());
 
     model.go(Section::ledger);
-    model.startSigning(id);
+    model.detail().startSigning(id);
     model.signing().endSigning();
     EXPECT_EQ(model.section(), Section::ledger);
 }
@@ -114,7 +116,7 @@ TEST_F(SigningModel, pages_come_from_the_view_file_or_the_signed_copy_and_none_w
 TEST_F(SigningModel, a_certificate_signature_runs_in_the_background_and_saves_a_verified_copy) {
     const CertificateRecord made = certificate();
     model.go(Section::library);
-    model.startSigning(QString::fromStdString(documentID));
+    model.detail().startSigning(QString::fromStdString(documentID));
     model.signing().signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
                                   made, PAdES::Lock::signatures, QStringLiteral("Rabat"),
                                   std::nullopt, false);
@@ -147,7 +149,7 @@ TEST_F(SigningModel, a_certificate_signature_runs_in_the_background_and_saves_a_
 TEST_F(SigningModel, a_signature_ending_after_another_store_opened_is_kept_but_not_shown_there) {
     const CertificateRecord made = certificate();
     const std::shared_ptr<Store> books = model.store();
-    model.startSigning(QString::fromStdString(documentID));
+    model.detail().startSigning(QString::fromStdString(documentID));
     model.signing().signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
                                   made, PAdES::Lock::signatures, std::nullopt, std::nullopt, true);
     sample.openAnotherStore();
@@ -166,7 +168,7 @@ TEST_F(SigningModel, a_refused_key_leaves_no_copy_and_says_why_with_signing_stil
     // Another computer's keyring: the key is not there.
     model.signing().signingKeys = std::make_shared<MemorySigningKeys>();
     model.go(Section::review);
-    model.startSigning(QString::fromStdString(documentID));
+    model.detail().startSigning(QString::fromStdString(documentID));
     model.signing().signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
                                   made, std::nullopt, std::nullopt, std::nullopt, false);
     ASSERT_TRUE(waitUntilIdle());

@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "model/DetailFacet.h"
 #include "model/SigningFacet.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
@@ -67,7 +68,7 @@ protected:
     }
 
     void open(const QString& id) {
-        sample.model.startSigning(id);
+        sample.model.detail().startSigning(id);
         presenter.setDocumentID(id);
         presenter.load();
     }
@@ -152,7 +153,7 @@ TEST_F(SignScreenOverStore, a_visible_signature_saves_a_copy_beside_the_unchange
 
     // The signed copy opens for signing again with its own pages; without a
     // certificate nothing can be signed over it.
-    sample.model.startSigning(QString::fromStdString(documentID), copies.front());
+    sample.model.detail().startSigning(QString::fromStdString(documentID), copies.front());
     presenter.load();
     EXPECT_EQ(presenter.pageCount(), static_cast<int>(Signing::pages(copy)->size()));
     EXPECT_TRUE(presenter.signingOver());

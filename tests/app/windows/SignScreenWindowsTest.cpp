@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/DetailFacet.h"
 #include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/Signing.h"
@@ -79,7 +80,7 @@ void shootSigning(std::initializer_list<SignShot> shots,
         [&](QQuickWindow* window) {
             model.signing().endSigning();
             model.go(Section::review);
-            model.startSigning(document);
+            model.detail().startSigning(document);
             settle(window);
             auto* presenter = window->findChild<SignScreenPresenter*>(
                 QStringLiteral("signScreenPresenter"));

@@ -2,6 +2,7 @@
 #include "OpenSslTool.h"
 #include "app/model/SampleModel.h"
 #include "core/NetworkGate.h"
+#include "model/DetailFacet.h"
 #include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
@@ -51,7 +52,7 @@ TEST(SigningTimestampPeer, a_certificate_signature_with_a_timestamp_is_saved_at_
     const std::string originalPath = sample.document(documentID).originalPath.value();
     const std::vector<std::uint8_t> original = sample.store().readFile(originalPath);
 
-    model.startSigning(QString::fromStdString(documentID));
+    model.detail().startSigning(QString::fromStdString(documentID));
     model.signing().signCertified(QString::fromStdString(documentID), std::nullopt, std::nullopt,
                                   certificate, PAdES::Lock::final, std::nullopt, std::nullopt,
                                   false);

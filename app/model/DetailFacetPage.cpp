@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/DetailFacet.h"
 #include "records/Connection.h"
 #include "store/Store.h"
 
@@ -41,13 +42,13 @@ std::optional<std::array<double, 4>> detailStoredBox(const std::string& json) {
 
 } // namespace
 
-std::vector<Spoken::FieldBox> AppModel::fieldBoxes(const QString& documentID) {
+std::vector<Spoken::FieldBox> DetailFacet::fieldBoxes(const QString& documentID) {
     std::vector<Spoken::FieldBox> boxes;
-    if (!store() || documentID.isEmpty()) {
+    if (!model().store() || documentID.isEmpty()) {
         return boxes;
     }
     try {
-        store()->writer().read([&](Connection& connection) {
+        model().store()->writer().read([&](Connection& connection) {
             connection.forEachRow(
                 "SELECT name, page, bbox_json FROM field WHERE document_id = ? AND "
                 "superseded_by IS NULL AND bbox_json IS NOT NULL ORDER BY created_at, id",
@@ -75,11 +76,11 @@ std::vector<Spoken::FieldBox> AppModel::fieldBoxes(const QString& documentID) {
     return boxes;
 }
 
-std::map<std::string, Anchors::Anchor> AppModel::spokenAnchors(const QString& documentID) {
-    if (!store()) {
+std::map<std::string, Anchors::Anchor> DetailFacet::spokenAnchors(const QString& documentID) {
+    if (!model().store()) {
         return {};
     }
-    const auto text = detailPageText(*store(), documentID);
+    const auto text = detailPageText(*model().store(), documentID);
     if (!text) {
         return {};
     }
@@ -87,12 +88,12 @@ std::map<std::string, Anchors::Anchor> AppModel::spokenAnchors(const QString& do
     return Spoken::anchors(text, boxes);
 }
 
-std::vector<FindInDocument::Hit> AppModel::find(const QString& text, const QString& documentID) {
+std::vector<FindInDocument::Hit> DetailFacet::find(const QString& text, const QString& documentID) {
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    if (std::all_of(text.begin(), text.end(), blank) || !store()) {
+    if (std::all_of(text.begin(), text.end(), blank) || !model().store()) {
         return {};
     }
-    const auto json = detailPageText(*store(), documentID);
+    const auto json = detailPageText(*model().store(), documentID);
     if (!json) {
         return {};
     }

@@ -1,3 +1,5 @@
+#include "model/DetailFacet.h"
+
 #include "core/Localized.h"
 #include "ledger/Entities.h"
 #include "model/AppModel.h"
@@ -10,12 +12,18 @@
 
 namespace rz {
 
-std::optional<Search::Email> AppModel::emailFor(const QString& documentID) {
-    if (!store_) {
+DetailFacet::DetailFacet(AppModel& model) : ModelFacet(model) {}
+
+DetailFacet& DetailFacet::of(const AppModel& model) {
+    return model.detail();
+}
+
+std::optional<Search::Email> DetailFacet::emailFor(const QString& documentID) {
+    if (!model().store()) {
         return std::nullopt;
     }
     try {
-        return Search(*store_).emailForDocument(documentID.toStdString());
+        return Search(*model().store()).emailForDocument(documentID.toStdString());
     } catch (const std::exception&) {
         // A mail that cannot be read is a link not offered; nothing is lost.
         return std::nullopt;

@@ -1,0 +1,94 @@
+#pragma once
+
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "intake/LineItems.h"
+#include "ledger/FindInDocument.h"
+#include "model/Spoken.h"
+#include "records/SignatureEventRecord.h"
+#include "search/Search.h"
+#endif
+
+#include "model/ModelFacet.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rz {
+
+// The detail pane's part of the model: what the page column, the fields
+// column and the links row read of one document, and the edits the fields
+// column saves. The selected document and its list stay with the model.
+class DetailFacet : public ModelFacet {
+    Q_OBJECT
+
+public:
+    explicit DetailFacet(AppModel& model);
+
+    // The model's detail pane, for whoever holds only the model.
+    static DetailFacet& of(const AppModel& model);
+
+    // The page column: field boxes, find in document, spoken places of fields.
+    //
+    // The boxes of the document's current field values that record one, in
+    // one read: a stored box is four numbers (x, y, width, height in page
+    // points from the page's lower-left corner) and its page is the stored
+    // page number less one (at least 0). Rows whose box does not read or
+    // whose page is not stored are left out; none without a store or when
+    // the read fails.
+    std::vector<Spoken::FieldBox> fieldBoxes(const QString& documentID);
+    // Where each field's value lies on the page, in words, from the
+    // document's stored text; none without a store or a readable text.
+    std::map<std::string, Anchors::Anchor> spokenAnchors(const QString& documentID);
+    // The matches of `text` in the document's stored text, at most 500, in
+    // reading order; none for a blank text, without a store or a readable
+    // text. Never fails.
+    std::vector<FindInDocument::Hit> find(const QString& text, const QString& documentID);
+
+    // The fields column's further sections: line items and signed copies.
+    //
+    // The document's stored invoice lines by position; none without a store
+    // or when the read fails.
+    std::vector<LineItems::Line> lineItems(const QString& documentID);
+    // The document's signed copies, newest first; none without a store or
+    // when the read fails.
+    std::vector<SignatureEventRecord> signedCopies(const QString& documentID);
+    // Opens the sign section on the document, signing over `over` when given;
+    // the section shown now (review when none) is where signing returns to.
+    // Ends the detail pane's editing mode.
+    void startSigning(const QString& documentID,
+                      const std::optional<SignatureEventRecord>& over = std::nullopt);
+    // Saves the signed copy's PDF where the user chooses (through the model's
+    // `chooseSavePlace`, offered `suggestedName`) and shows the saved file
+    // (through `showSavedFile`). A copy that cannot be read, or a place that
+    // cannot be written, becomes the blocking report; a cancelled choice
+    // does nothing. The file is written whole or not at all.
+    void exportSignedCopy(const SignatureEventRecord& copy, const QString& suggestedName);
+
+    // The fields column's edits.
+    //
+    // Saves typed field values, in the order given, each through the edit
+    // gate and the ledger's reviewer edits in a transaction of its own; a
+    // refused value becomes the blocking report and the others are still
+    // saved; the model reloads after each value stored.
+    void saveDrafts(const QString& documentID,
+                    const std::vector<std::pair<std::string, std::string>>& drafts);
+    // Keeps a document whose number an issued invoice carries as a document
+    // of its own; through the edit gate, then reloads.
+    void keepBoth(const QString& documentID);
+    // Gives a document with a rate of its own the rate of its day again;
+    // through the edit gate, then reloads.
+    void useDaysRate(const QString& documentID);
+
+    // The links row.
+    //
+    // The mail the document came in; none without a store, when it came
+    // from no mail, or when the lookup fails.
+    std::optional<Search::Email> emailFor(const QString& documentID);
+};
+
+} // namespace rz
