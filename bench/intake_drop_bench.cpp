@@ -17,6 +17,7 @@
 
 #include "core/Preferences.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "store/Store.h"
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
         dropped = Clock::now();
         sinceTick.start();
         watch.start();
-        model.addDocuments(files, false, std::nullopt);
+        model.intake().addDocuments(files, false, std::nullopt);
     });
     QObject::connect(&model, &rz::AppModel::toastChanged, [&] {
         if (!model.toast().isEmpty() && model.busy().isEmpty()) {
@@ -249,8 +250,8 @@ int main(int argc, char** argv) {
         fmt::print("  stall: {}\n", stall);
     fmt::print("resident memory: {:.0f} MB before, {:.0f} MB at the peak, {:.0f} MB after\n",
                before, peakResidentMB(), residentMB());
-    if (model.intakeReport()) {
-        fmt::print("refused: {} files\n", model.intakeReport()->files.size());
+    if (model.intake().intakeReport()) {
+        fmt::print("refused: {} files\n", model.intake().intakeReport()->files.size());
     }
     std::error_code error;
     if (argc <= 2)

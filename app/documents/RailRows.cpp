@@ -4,6 +4,7 @@
 #include "model/Format.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "shell/AppMonths.h"
 #include "store/Business.h"
@@ -211,8 +212,8 @@ RailRows::RailRows(QObject* parent)
           {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::searchChanged,
            &AppModel::libraryKindChanged, &AppModel::reviewChanged, &AppModel::documentCountChanged,
            &AppModel::kindCountsChanged, &IncomeFacet::invoicesChanged,
-           &IncomeFacet::payoutsChanged, &AppModel::periodsChanged, &AppModel::intakeLogChanged,
-           &AppModel::sourcesChanged, &AppModel::mailboxesChanged, &AppModel::storeChanged},
+           &IncomeFacet::payoutsChanged, &AppModel::periodsChanged, &IntakeFacet::intakeLogChanged,
+           &IntakeFacet::sourcesChanged, &IntakeFacet::mailboxesChanged, &AppModel::storeChanged},
           parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &RailRows::modelUpdated);

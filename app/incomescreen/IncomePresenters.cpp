@@ -8,6 +8,7 @@
 #include "incomescreen/StatusPill.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QMetaObject>
@@ -76,7 +77,7 @@ void IncomeListPresenter::step(int delta) {
 
 void IncomeListPresenter::addDocument() {
     if (model_)
-        model_->chooseDocuments();
+        model_->intake().chooseDocuments();
 }
 
 void IncomeListPresenter::keepRows(QVariantList rows, QStringList ids) {

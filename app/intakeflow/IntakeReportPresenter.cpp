@@ -1,6 +1,7 @@
 #include "intakeflow/IntakeReportPresenter.h"
 
 #include "core/Localized.h"
+#include "model/IntakeFacet.h"
 
 #include <QVariantMap>
 
@@ -12,11 +13,11 @@ std::string intakeReportTitle(std::int64_t refused) {
 }
 
 IntakeReportPresenter::IntakeReportPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::intakeReportChanged}, parent) {}
+    : ModelPresenter({&IntakeFacet::intakeReportChanged}, parent) {}
 
 void IntakeReportPresenter::modelUpdated() {
-    if (model_ && model_->intakeReport()) {
-        report_ = model_->intakeReport();
+    if (model_ && model_->intake().intakeReport()) {
+        report_ = model_->intake().intakeReport();
     }
     ModelPresenter::modelUpdated();
 }
@@ -47,8 +48,8 @@ QVariantList IntakeReportPresenter::files() const {
 }
 
 void IntakeReportPresenter::close() {
-    if (model_ && model_->intakeReport()) {
-        model_->setIntakeReport(std::nullopt);
+    if (model_ && model_->intake().intakeReport()) {
+        model_->intake().setIntakeReport(std::nullopt);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "mail/OAuthProvider.h"
+#include "model/IntakeFacet.h"
 
 #include <QVariantMap>
 
@@ -159,7 +160,7 @@ QDate AddMailboxForm::latestSince() const {
 }
 
 AddMailboxForm::Current AddMailboxForm::current() const {
-    const auto rows = AppModel::mailProviders();
+    const auto rows = IntakeFacet::mailProviders();
     for (const auto& row : rows) {
         if (row.id == provider_) {
             return {row.id, row.name, row.help};
@@ -169,8 +170,8 @@ AddMailboxForm::Current AddMailboxForm::current() const {
 }
 
 std::optional<OAuthProvider> mailSignInProvider(const AppModel* model, const std::string& id) {
-    if (model && model->mailAccess.oauth) {
-        if (auto client = model->mailAccess.oauth(id)) {
+    if (model && model->intake().mailAccess.oauth) {
+        if (auto client = model->intake().mailAccess.oauth(id)) {
             return client->provider();
         }
         return std::nullopt;
@@ -184,7 +185,7 @@ std::optional<OAuthProvider> AddMailboxForm::signInProvider() const {
 
 QVariantList AddMailboxForm::providers() const {
     QVariantList rows;
-    for (const auto& row : AppModel::mailProviders()) {
+    for (const auto& row : IntakeFacet::mailProviders()) {
         rows.append(
             QVariantMap{{QStringLiteral("id"), row.id}, {QStringLiteral("name"), row.name}});
     }
@@ -295,7 +296,7 @@ void AddMailboxForm::setError(const QString& error) {
 
 void AddMailboxForm::chooseProvider(const QString& id) {
     bool known = false;
-    for (const auto& row : AppModel::mailProviders()) {
+    for (const auto& row : IntakeFacet::mailProviders()) {
         known = known || row.id == id;
     }
     if (!known) {
@@ -335,7 +336,8 @@ void AddMailboxForm::startLookup() {
         if (!form || form->lookupRun_ != run || !form->model_) {
             return;
         }
-        form->model_->lookUpMailServer(form->address_, [form, run](MailServerSettings settings) {
+        form->model_->intake().lookUpMailServer(form->address_, [form,
+                                                                 run](MailServerSettings settings) {
             if (!form || form->lookupRun_ != run || !form->other() ||
                 (!form->host_.isEmpty() && !form->found_)) {
                 return;
@@ -348,7 +350,7 @@ void AddMailboxForm::startLookup() {
 void AddMailboxForm::adopt(const MailServerSettings& settings) {
     const QString id = QString::fromStdString(settings.provider);
     bool inTable = false;
-    for (const auto& row : AppModel::mailProviders()) {
+    for (const auto& row : IntakeFacet::mailProviders()) {
         inTable = inTable || (row.id == id && id != QStringLiteral("other"));
     }
     if (settings.provider != "generic" && inTable) {
@@ -390,24 +392,25 @@ void AddMailboxForm::add() {
         error_.clear();
         Q_EMIT changed();
         QPointer<AddMailboxForm> form(this);
-        model_->addMailbox(provider_, host_, static_cast<std::uint16_t>(port), security, address_,
-                           password_, day, true, [form](std::optional<QString> message) {
-                               if (form) {
-                                   form->finishPassword(message);
-                               }
-                           });
+        model_->intake().addMailbox(provider_, host_, static_cast<std::uint16_t>(port), security,
+                                    address_, password_, day, true,
+                                    [form](std::optional<QString> message) {
+                                        if (form) {
+                                            form->finishPassword(message);
+                                        }
+                                    });
         return;
     }
     working_ = true;
     error_.clear();
     Q_EMIT changed();
     QPointer<AddMailboxForm> form(this);
-    auto stop = model_->signInMailbox(provider_, address_, day, true,
-                                      [form](AppModel::SignInOutcome outcome) {
-                                          if (form) {
-                                              form->finishSignIn(outcome);
-                                          }
-                                      });
+    auto stop = model_->intake().signInMailbox(provider_, address_, day, true,
+                                               [form](IntakeFacet::SignInOutcome outcome) {
+                                                   if (form) {
+                                                       form->finishSignIn(outcome);
+                                                   }
+                                               });
     // An answer given at once (no store) has already ended the work.
     if (working_) {
         signing_ = std::move(stop);
@@ -428,18 +431,18 @@ void AddMailboxForm::finishPassword(const std::optional<QString>& message) {
     Q_EMIT closeRequested();
 }
 
-void AddMailboxForm::finishSignIn(const AppModel::SignInOutcome& outcome) {
+void AddMailboxForm::finishSignIn(const IntakeFacet::SignInOutcome& outcome) {
     working_ = false;
     signing_.reset();
     switch (outcome.kind) {
-    case AppModel::SignInOutcome::Kind::added:
+    case IntakeFacet::SignInOutcome::Kind::added:
         Q_EMIT changed();
         Q_EMIT closeRequested();
         return;
-    case AppModel::SignInOutcome::Kind::failed:
+    case IntakeFacet::SignInOutcome::Kind::failed:
         setError(outcome.message);
         return;
-    case AppModel::SignInOutcome::Kind::cancelled:
+    case IntakeFacet::SignInOutcome::Kind::cancelled:
         Q_EMIT changed();
         return;
     }

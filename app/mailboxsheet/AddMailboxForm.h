@@ -2,6 +2,7 @@
 
 #include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "model/SearchTyping.h"
 #include "sources/MailServerLookup.h"
 
@@ -164,7 +165,7 @@ private:
     void startLookup();
     void adopt(const MailServerSettings& settings);
     void setError(const QString& error);
-    void finishSignIn(const AppModel::SignInOutcome& outcome);
+    void finishSignIn(const IntakeFacet::SignInOutcome& outcome);
     void finishPassword(const std::optional<QString>& message);
 
     QPointer<AppModel> model_;

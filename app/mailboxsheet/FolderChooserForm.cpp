@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "mail/IMAPError.h"
+#include "model/IntakeFacet.h"
 
 #include <QVariantMap>
 
@@ -56,7 +57,7 @@ void FolderChooserForm::load() {
     }
     if (!source_) {
         const std::string id = sourceID_.toStdString();
-        for (const auto* list : {&model_->mailboxes(), &model_->allMailboxes()}) {
+        for (const auto* list : {&model_->intake().mailboxes(), &model_->allMailboxes()}) {
             for (const SourceRecord& row : *list) {
                 if (row.id == id) {
                     source_ = row;
@@ -74,11 +75,11 @@ void FolderChooserForm::load() {
     // The sheet loads once; it does not reload while open.
     requested_ = true;
     QPointer<FolderChooserForm> form(this);
-    model_->loadFolders(*source_, [form](AppModel::FolderListing listing) {
+    model_->intake().loadFolders(*source_, [form](IntakeFacet::FolderListing listing) {
         if (!form) {
             return;
         }
-        if (auto* folders = std::get_if<AppModel::FolderChoices>(&listing)) {
+        if (auto* folders = std::get_if<IntakeFacet::FolderChoices>(&listing)) {
             form->folders_ = std::move(*folders);
         } else {
             form->error_ = std::get<QString>(listing);
@@ -135,7 +136,7 @@ void FolderChooserForm::save() {
     }
     SourceRecord changedSource = *source_;
     changedSource.foldersJson = chosenFoldersJson(names);
-    model_->saveMailbox(changedSource);
+    model_->intake().saveMailbox(changedSource);
     Q_EMIT closeRequested();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,7 +49,7 @@ public:
     const QString& error() const { return error_; }
     QVariantList rows() const;
     bool canSave() const;
-    const AppModel::FolderChoices& folders() const { return folders_; }
+    const IntakeFacet::FolderChoices& folders() const { return folders_; }
     const std::optional<SourceRecord>& source() const { return source_; }
 
     Q_INVOKABLE void setSelected(int index, bool selected);
@@ -66,7 +67,7 @@ private:
     QPointer<AppModel> model_;
     QString sourceID_;
     std::optional<SourceRecord> source_;
-    AppModel::FolderChoices folders_;
+    IntakeFacet::FolderChoices folders_;
     QString error_;
     bool loading_ = true;
     bool requested_ = false;

@@ -5,6 +5,7 @@
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/PeriodLabel.h"
 #include "model/ReasonText.h"
@@ -19,27 +20,8 @@ namespace rz {
 
 namespace {
 
-constexpr std::string_view syncPausedUntilKey = "Rizozazez.syncPausedUntil";
-
 QString qText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-Instant storedPause(const Preferences& preferences) {
-    const auto value = preferences.value(syncPausedUntilKey);
-    if (!value || !value->is_number())
-        return Instant::min();
-    const double seconds = value->get<double>();
-    if (!(seconds > 0))
-        return Instant::min();
-    // A moment later than any an Instant holds (a damaged file, or infinity)
-    // reads as paused until resumed rather than overflowing.
-    const double latest =
-        std::chrono::duration<double>(AppModel::pauseUntilResumed().time_since_epoch()).count();
-    if (seconds >= latest)
-        return AppModel::pauseUntilResumed();
-    return Instant(std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::duration<double>(seconds)));
 }
 
 } // namespace
@@ -120,8 +102,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(withDefaults(std::move(services))),
       income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
       ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
-      storeCare_(new StoreCareFacet(*this)), detail_(new DetailFacet(*this)) {
-    pausedUntil_ = storedPause(*services_.preferences);
+      storeCare_(new StoreCareFacet(*this)), detail_(new DetailFacet(*this)),
+      intake_(new IntakeFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);
@@ -143,12 +125,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
     followLettersActive();
 }
 
-AppModel::~AppModel() {
-    // Waiting rescans end at once rather than at the end of their wait.
-    for (auto& [id, retry] : cloudRetries_) {
-        retry->request_stop();
-    }
-}
+AppModel::~AppModel() = default;
 
 LocalDate AppModel::today() const {
     return services_.clock->today();
@@ -168,8 +145,8 @@ void AppModel::setSettings(AppSettings settings) {
         Q_EMIT settingsChanged();
     services_.routines->feedNetworkPolicy(*this);
     // Once the timers run, a new interval starts the sweep over from now.
-    if (sweepChanged && overdueTimer_)
-        scheduleSweep();
+    if (sweepChanged && intake().overdueTimer())
+        intake().scheduleSweep();
 }
 
 void AppModel::runBlockedAction(const QString& id) {

@@ -118,11 +118,11 @@ class EmailRenderer;
 class DetailFacet;
 class HandOverFacet;
 class IncomeFacet;
+class IntakeFacet;
 class LedgerFacet;
 class PDFTools;
 class SigningFacet;
 class StoreCareFacet;
-class FolderWatcher;
 
 // The one application model of the process: the state every screen reads and
 // the operations every screen calls. Lives on the main thread; work that
@@ -132,6 +132,7 @@ class AppModel : public QObject {
     Q_MOC_INCLUDE("model/DetailFacet.h")
     Q_MOC_INCLUDE("model/HandOverFacet.h")
     Q_MOC_INCLUDE("model/IncomeFacet.h")
+    Q_MOC_INCLUDE("model/IntakeFacet.h")
     Q_MOC_INCLUDE("model/LedgerFacet.h")
     Q_MOC_INCLUDE("model/SigningFacet.h")
     Q_MOC_INCLUDE("model/StoreCareFacet.h")
@@ -142,6 +143,7 @@ class AppModel : public QObject {
     Q_PROPERTY(rz::SigningFacet* signing READ signingFacet CONSTANT)
     Q_PROPERTY(rz::StoreCareFacet* storeCare READ storeCareFacet CONSTANT)
     Q_PROPERTY(rz::DetailFacet* detail READ detailFacet CONSTANT)
+    Q_PROPERTY(rz::IntakeFacet* intake READ intakeFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -214,6 +216,8 @@ public:
     StoreCareFacet* storeCareFacet() const { return storeCare_; }
     DetailFacet& detail() const { return *detail_; }
     DetailFacet* detailFacet() const { return detail_; }
+    IntakeFacet& intake() const { return *intake_; }
+    IntakeFacet* intakeFacet() const { return intake_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -292,9 +296,6 @@ public:
     RZ_OBSERVED(qint64, focusSearchRequest, setFocusSearchRequest, 0)
 
     // Sources and mail.
-    RZ_OBSERVED_ALWAYS(Sources, sources, setSources, {})
-    RZ_OBSERVED_ALWAYS(Sources, mailboxes, setMailboxes, {})
-    RZ_OBSERVED_ALWAYS(Sources, allFolders, setAllFolders, {})
     Q_PROPERTY(
         Sources allMailboxes READ allMailboxes WRITE setAllMailboxes NOTIFY allMailboxesChanged)
 public:
@@ -303,15 +304,9 @@ public:
     void setAllMailboxes(Sources mailboxes);
     Q_SIGNAL void allMailboxesChanged();
 
-    RZ_OBSERVED(TextMap, mailProgress, setMailProgress, {})
-    RZ_OBSERVED(TextMap, mailErrors, setMailErrors, {})
-    RZ_OBSERVED(bool, addingMailbox, setAddingMailbox, false)
-    RZ_OBSERVED_ALWAYS(Events, intakeLog, setIntakeLog, {})
-    RZ_OBSERVED_ALWAYS(SourceStats, sourceStats, setSourceStats, {})
     // One entry per operation in progress, newest first: "·" and the
     // operation's own text, or the name of a file being read.
     RZ_OBSERVED(QStringList, busy, setBusy, {})
-    RZ_OBSERVED(Instant, pausedUntil, setPausedUntil, {})
 
     // Settings, exchange rates and notifications.
     Q_PROPERTY(AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
@@ -715,121 +710,6 @@ public:
     // (end of sidebar places and navigation)
 
 public:
-    // Adding documents by hand, the intake report, watched folders and
-    // their scans and timers (intake)
-
-    // Takes in files the user handed over (chosen, dropped on the window or
-    // on the tray item): notes files from the accountant are imported,
-    // received bundles are read for their notes (or offered for opening
-    // without an ordinary store), folders are expanded (their files in name
-    // order, subfolders entered, hidden ones left out), and the rest is taken
-    // in one file at a time on the worker pool, each file's name standing in
-    // `busy` while it is read and the model reloading after each. The run
-    // ends with the toast that sums it up, the review section when documents
-    // came, and the intake report when files were refused. "Nothing to add
-    // there." when nothing is left to take in. Does nothing more without a
-    // store or when the edit gate refuses. The drop-inbox folder `inbox`,
-    // when given, is removed once the run is over (unless the bundle offered
-    // for opening lies in it).
-    void addDocuments(const std::vector<std::filesystem::path>& files, bool fromMenuBar,
-                      const std::optional<std::filesystem::path>& inbox);
-    // The folder drop-inbox folders are made in; empty for
-    // DroppedFiles::inboxRoot().
-    std::filesystem::path dropInboxRoot;
-    // Takes a drop of files and of files other programs promise to write (a
-    // message dragged out of a mail program). Without promises the files go
-    // to addDocuments at once. Otherwise the promises are asked to write into
-    // a fresh drop-inbox folder while "Receiving N dropped items…" stands in
-    // `busy`; once they have all answered, or `dropPatience` has passed, the
-    // files followed by what arrived are taken in with that folder, or, with
-    // nothing at all, the folder goes and the toast says to save the message
-    // as a file. False when the drop held neither files nor promises.
-    bool takeDrop(const std::vector<std::filesystem::path>& files,
-                  const std::vector<std::shared_ptr<FilePromise>>& promises, bool fromMenuBar);
-    // How long the promised files of a drop may take to arrive.
-    std::chrono::milliseconds dropPatience = DroppedFiles::promisePatience;
-    // Deletes a drop-inbox folder, unless the bundle offered for opening lies
-    // inside it.
-    void discardInbox(const std::filesystem::path& inbox);
-    // Asks for documents, files and folders at once (through
-    // `chooseDocumentFiles`, the window's chooser) and takes the chosen ones
-    // in with addDocuments. Cancelling does nothing.
-    Q_INVOKABLE void chooseDocuments();
-    std::function<void(std::function<void(std::vector<std::filesystem::path>)>)>
-        chooseDocumentFiles;
-    // Imports an accountant's notes file (its bytes, and where it came from)
-    // into the open store; confirmed in `toast`, a file that is no notes file
-    // becomes the blocking report. Nothing without a store.
-    void importNotes(const std::vector<std::uint8_t>& bytes, const std::filesystem::path& from);
-    // Reads a notes file handed over off the main thread, its size looked at
-    // first, and imports it.
-    void readNotesAside(const std::filesystem::path& file);
-    // The files the last run refused, with why, while the report shows.
-    using OptionalIntakeRefusals = std::optional<IntakeRefusals>;
-    RZ_OBSERVED(OptionalIntakeRefusals, intakeReport, setIntakeReport, {})
-
-public:
-    // Asks for a folder (through `chooseFolder`) and watches it: owner
-    // profile, an open store and the edit gate's consent first.
-    Q_INVOKABLE void chooseFolderToWatch();
-    // Adds `folder` as a watched folder, restarts the watchers and scans it;
-    // a failure goes to `errorMessage`.
-    void watchFolder(const std::filesystem::path& folder);
-    // Stops every folder watcher and starts one per enabled watched folder
-    // that can be found, then the timers, then scans every enabled folder.
-    // Without a store only the stopping.
-    void startWatching();
-    // Stops and forgets every folder watcher and retry.
-    void stopFolderWatchers();
-    // Forgets a watched folder: its messages and per-file state go in one
-    // write with an event saying so; the documents it brought stay.
-    void stopWatching(const SourceRecord& source);
-    // Scans one watched folder in the background; its name stands in `busy`
-    // meanwhile. New documents are announced in `toast` and a notice.
-    void scan(const SourceRecord& source);
-    // Scans every enabled watched folder (not for the accountant).
-    void scanAll();
-    // The hourly timer (overdue marking, reload, the period, overdue and
-    // backup notices), made once, and the sweep every `syncMinutes`, made
-    // anew.
-    void scheduleSweep();
-    // The sweep: every enabled folder, then every enabled mailbox of every
-    // business, unless syncing is paused or the store is opened as the
-    // accountant.
-    void syncAll();
-    // How long a folder whose files are still downloading waits for its next
-    // scan, and the hourly timer's period; tests shorten them.
-    std::chrono::milliseconds cloudRetryDelay{std::chrono::seconds(30)};
-    std::chrono::milliseconds overdueInterval{std::chrono::seconds(3600)};
-    // The clock the wait before a folder's next scan runs on: one that keeps
-    // counting while this computer sleeps. Tests put their own in its place.
-    std::shared_ptr<ContinuousClock> retryClock = ContinuousClock::boottime();
-    // Scans the folder again once `cloudRetryDelay` has passed, if it is
-    // still listed and enabled then; replaces a rescan of it still waiting.
-    void scanAgainSoon(const SourceRecord& source);
-    // The folder watchers by source id, the pending rescans and the timers.
-    const std::map<std::string, std::shared_ptr<FolderWatcher>>& folderWatchers() const {
-        return folderWatchers_;
-    }
-    bool rescanPending(const std::string& sourceID) const {
-        return cloudRetries_.contains(sourceID);
-    }
-    QTimer* overdueTimer() const { return overdueTimer_; }
-    QTimer* sweepTimer() const { return sweepTimer_; }
-
-private:
-    struct IntakeRun;
-    void takeNextFile(std::shared_ptr<IntakeRun> run);
-    void finishIntake(IntakeRun& run);
-    std::map<std::string, std::shared_ptr<FolderWatcher>> folderWatchers_;
-    // Each waiting rescan, stopped by its stop source.
-    std::map<std::string, std::shared_ptr<std::stop_source>> cloudRetries_;
-    QTimer* overdueTimer_ = nullptr;
-    QTimer* sweepTimer_ = nullptr;
-
-public:
-    // (end of intake)
-
     // In the review queue while in review, else in the library of all kinds.
     void openDocument(const QString& documentID);
 
@@ -895,16 +775,6 @@ private:
                    std::function<void()> then);
 
 public:
-    // Pausing and resuming sync from the tray item's menu.
-    // The end of a pause that lasts until the user resumes: far ahead, and
-    // kept exactly under "Rizozazez.syncPausedUntil" as whole seconds.
-    static Instant pauseUntilResumed();
-    // Pauses sync until `until`: keeps it in the preferences, stops the mail
-    // watchers, redraws the tray item and confirms in `toast`.
-    void pauseSync(Instant until);
-    // Ends a pause in force (nothing otherwise): forgets it, starts the mail
-    // watchers again and redraws the tray item. No toast.
-    void resumeSync();
     // The time from `then` to `now` as the screens say it: "just now", then
     // minutes, hours and days ago.
     static QString relative(Instant then, Instant now);
@@ -912,7 +782,6 @@ public:
     // the day of `now`, else with the day and month ("d MMM HH:mm" in
     // English, the interface locale's own arrangement otherwise).
     static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
-    // (end of the tray item's pause of sync)
 
     // ---- Setup assistant ----
     // Ends the setup assistant: records the onboarding (with the steps left
@@ -1122,73 +991,6 @@ public:
     // (end of statistics screen and search filter chips)
 
 public:
-    // Adding a mailbox and choosing its folders (the mailbox sheets)
-
-    // One mail service the add-mailbox sheet offers.
-    struct MailProvider {
-        QString id;
-        // Shown as it is: the services' own names, "Other (IMAP)" localized.
-        QString name;
-        // Localized: how to get a password that signs in over IMAP there.
-        QString help;
-    };
-    // "gmail", "icloud", "fastmail", "outlook", "other", in display order.
-    static std::vector<MailProvider> mailProviders();
-    // How a browser sign-in ended: the mailbox was added, or failed with a
-    // message, or the user cancelled it (nothing to report).
-    struct SignInOutcome {
-        enum class Kind { added, failed, cancelled };
-        Kind kind = Kind::cancelled;
-        QString message;
-
-        bool operator==(const SignInOutcome&) const = default;
-    };
-    using FolderChoices = std::vector<MailboxSource::FolderChoice>;
-    // A mailbox's folders, or the text of why they could not be listed.
-    using FolderListing = std::variant<FolderChoices, QString>;
-    // What the mailbox operations reach outside the model. An empty member
-    // takes this computer's own: the keyring, the resolver, the browser and
-    // the process's network gate. Tests hand in their servers.
-    struct MailAccess {
-        // Given the model's e-mail renderer, which the program's mailboxes draw
-        // receipt e-mails with.
-        std::function<MailboxSource(Store&, std::shared_ptr<EmailRenderer>)> source;
-        std::function<MailServerSettings(const std::string& address, bool useNetwork, Instant now)>
-            lookup;
-        std::function<std::optional<OAuthClient>(const std::string& provider)> oauth;
-        std::function<void(const std::string& url)> openBrowser;
-        std::function<void()> bringToFront;
-        // How long a browser sign-in waits for the browser's answer.
-        std::chrono::milliseconds signInTimeout{std::chrono::seconds(300)};
-        // How long the server lookup may take before it is given up.
-        std::chrono::milliseconds lookupLimit{std::chrono::seconds(4)};
-    };
-    MailAccess mailAccess;
-
-    // Looks the address's server up off the main thread and hands the
-    // settings to `then` on it; asks the network only while the settings
-    // allow mail-server lookups. Never fails: a guess means nothing found.
-    void lookUpMailServer(const QString& address, std::function<void(MailServerSettings)> then);
-    // Signs in in the browser and adds the mailbox with the grant; `then`
-    // gets the outcome on the main thread. Requesting a stop on the answer
-    // cancels the wait for the browser.
-    std::shared_ptr<std::stop_source> signInMailbox(const QString& provider,
-                                                    const QString& address, LocalDate since,
-                                                    bool startSync,
-                                                    std::function<void(SignInOutcome)> then);
-    // Checks the password against the server and adds the mailbox; `then`
-    // gets none on success, else the message to show, on the main thread.
-    // The model's copy of the password is wiped once the check is over.
-    void addMailbox(const QString& provider, const QString& host, std::uint16_t port,
-                    std::optional<ServerAddress::Security> security, const QString& address,
-                    QString password, LocalDate since, bool startSync,
-                    std::function<void(std::optional<QString>)> then);
-    // Lists a mailbox's folders off the main thread, each marked when the
-    // mailbox reads it.
-    void loadFolders(const SourceRecord& source, std::function<void(FolderListing)> then);
-    // Writes a changed mailbox row in the background, then reloads and
-    // restarts the mail watchers; a failure goes to `errorMessage`.
-    void saveMailbox(const SourceRecord& source);
     // The setup assistant's first scan.
 
     // What the first scan has brought so far, over the whole store (every
@@ -1223,42 +1025,6 @@ public:
     // for 0; otherwise the first of the current month (in `calendar`),
     // months/12 whole years back.
     static LocalDate setupSince(int months, Instant now, const LocalCalendar& calendar);
-
-private:
-    MailboxSource mailboxSourceFor(Store& store) const;
-    void finishAddingMailbox(const SourceRecord& record, bool startSync);
-    // (end of the mailbox sheets)
-
-public:
-    // The sources screen: syncing and watching mailboxes, signing a mailbox
-    // in again, its sender lists and its removal.
-
-    // The mailbox service over `store`, as every mailbox operation makes it.
-    MailboxSource mailboxService(Store& store) const { return mailboxSourceFor(store); }
-    // Syncs one mailbox on the worker pool; its progress lines go to
-    // `mailProgress` meanwhile. At most one sync per mailbox runs: a second
-    // request is dropped. A failure's sentence goes to `mailErrors`; new
-    // documents are announced in `toast` and a notice. Nothing without a store.
-    void syncMailbox(const SourceRecord& source);
-    // Brings the mailbox watches in line with the enabled mailboxes (none
-    // while syncing is paused, for the accountant or without a store).
-    void startMailWatchers();
-    // Ends every mailbox watch.
-    void stopMailWatchers();
-    // A mailbox's watch heard of new mail: syncs it unless it is gone or
-    // already syncing.
-    void newMailArrived(const std::string& sourceID);
-    // Signs an OAuth mailbox in again in the browser and replaces its
-    // stored sign-in; on success its error goes, it syncs and is watched.
-    // `then` gets the outcome on the main thread.
-    void signInAgain(const SourceRecord& source, std::function<void(SignInOutcome)> then);
-    // Saves the mailbox's "always" (`allow`) or "never" sender list; an empty
-    // list is stored as none.
-    void setSenders(const SourceRecord& source, bool allow, const std::vector<std::string>& senders);
-    // Removes the mailbox in the background (its documents stay), clears the
-    // source selection and confirms in `toast`; a failure goes to `errorMessage`.
-    void removeMailbox(const SourceRecord& source);
-    // (end of the sources screen)
 
 public:
     // Exchange rates: the six-hourly download of the base currency's rates,
@@ -1747,6 +1513,7 @@ private:
     SigningFacet* const signing_;
     StoreCareFacet* const storeCare_;
     DetailFacet* const detail_;
+    IntakeFacet* const intake_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

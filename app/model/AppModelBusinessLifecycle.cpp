@@ -2,6 +2,7 @@
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 
@@ -74,7 +75,7 @@ std::optional<QString> AppModel::deleteBusiness(const QString& id, const QString
         return errorText(error);
     }
     if (!deletion.keychainRefs.empty()) {
-        const MailboxSource mail = mailboxSourceFor(*store_);
+        const MailboxSource mail = intake().mailboxSourceFor(*store_);
         for (const auto& account : deletion.keychainRefs) {
             try {
                 mail.passwords().remove(account);
@@ -107,9 +108,9 @@ void AppModel::setAccountantMayClose(bool mayClose) {
 }
 
 void AppModel::restartBusinessWatchers() {
-    startWatching();
-    stopMailWatchers();
-    startMailWatchers();
+    intake().startWatching();
+    intake().stopMailWatchers();
+    intake().startMailWatchers();
 }
 
 } // namespace rz

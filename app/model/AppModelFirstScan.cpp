@@ -1,6 +1,7 @@
 #include "core/Log.h"
 #include "income/LocalCalendar.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
@@ -69,12 +70,12 @@ void AppModel::startFirstScan(const QString& sourceID, LocalDate since) {
         Log::note("First scan's day not stored", LogField::error(error));
     }
     reload();
-    for (const SourceRecord& mailbox : mailboxes_) {
+    for (const SourceRecord& mailbox : intake().mailboxes()) {
         if (mailbox.id == id) {
-            startMailWatchers();
+            intake().startMailWatchers();
             // A copy: the sync may reload the list it came from.
             const SourceRecord chosen = mailbox;
-            syncMailbox(chosen);
+            intake().syncMailbox(chosen);
             return;
         }
     }
@@ -85,7 +86,7 @@ void AppModel::estimateMailbox(const QString& sourceID, std::vector<std::optiona
     using Counts = std::optional<std::vector<std::int64_t>>;
     const std::string id = sourceID.toStdString();
     const SourceRecord* found = nullptr;
-    for (const SourceRecord& mailbox : mailboxes_) {
+    for (const SourceRecord& mailbox : intake().mailboxes()) {
         if (mailbox.id == id) {
             found = &mailbox;
         }
@@ -97,7 +98,7 @@ void AppModel::estimateMailbox(const QString& sourceID, std::vector<std::optiona
         return;
     }
     const StorePtr books = store_;
-    const MailboxSource service = mailboxSourceFor(*books);
+    const MailboxSource service = intake().mailboxSourceFor(*books);
     const SourceRecord source = *found;
     QPointer<AppModel> guard(this);
     networkPool().start([guard, books, service, source, since = std::move(since),

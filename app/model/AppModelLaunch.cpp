@@ -10,6 +10,7 @@
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/KeyringWait.h"
 #include "model/MailHandOff.h"
 #include "model/MailboxWatchers.h"
@@ -324,8 +325,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         setNotifications(NotificationSettings::load(*store));
         setSettings(AppSettings::load(*store));
         routines.applyExportDefaults(*this);
-        if (services_.mailWatchers)
-            services_.mailWatchers->stop();
+        intake().stopMailWatchers();
         routines.stopWatching(*this);
         routines.stopTimers(*this);
         reload();
@@ -354,10 +354,8 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     routines.startLockHeartbeat(*this);
     routines.scheduleBackups(*this);
     routines.scheduleRates(*this);
-    if (services_.mailWatchers) {
-        services_.mailWatchers->stop();
-        services_.mailWatchers->start(*this);
-    }
+    intake().stopMailWatchers();
+    intake().startMailWatchers();
     (void)QtConcurrent::run([store, now] { Outbox(*store).purge(outboxDays, now); });
     (void)QtConcurrent::run([store] { StoreCareFacet::rebuildSearchIfDue(*store); });
     routines.notifyPeriods(*this);
@@ -386,8 +384,7 @@ void AppModel::selectAfterAttach(bool ordinary) {
 void AppModel::forgetStore() {
     Log::note("Store closed");
     EngineLog::shared().attach(std::nullopt);
-    if (services_.mailWatchers)
-        services_.mailWatchers->stop();
+    intake().stopMailWatchers();
     services_.routines->stopWatching(*this);
     setTutorial(std::nullopt);
     setStore(nullptr);
@@ -498,8 +495,7 @@ void AppModel::closeStore() {
     // The lock is let go below: no rotation may go on writing the folder,
     // and the work still writing into a store ends first.
     storeCare().keyRotationStop->stop();
-    if (services_.mailWatchers)
-        services_.mailWatchers->stop();
+    intake().stopMailWatchers();
     storeWriters_->waitForAll();
     for (const LingeringLock& lingering : std::exchange(lingeringLocks_, {}))
         StoreLock::release(lingering.folder);

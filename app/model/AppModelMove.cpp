@@ -2,6 +2,7 @@
 #include "core/UUIDv7.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "model/StoreCareFacet.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -99,8 +100,7 @@ void AppModel::moveStore(const fs::path& chosen) {
     // waits for a backup, check or other work that is already writing.
     ++movesRunning;
     services_.routines->stopWatching(*this);
-    if (services_.mailWatchers)
-        services_.mailWatchers->stop();
+    intake().stopMailWatchers();
 
     std::shared_ptr<Store> moved = store_;
     QPointer<AppModel> model(this);
@@ -158,8 +158,7 @@ void AppModel::finishMove(const std::shared_ptr<Store>& moved, const fs::path& f
         if (!stillOpen || movesRunning > 0)
             return;
         services_.routines->startWatching(*this);
-        if (services_.mailWatchers)
-            services_.mailWatchers->start(*this);
+        intake().startMailWatchers();
     };
     if (failure) {
         try {

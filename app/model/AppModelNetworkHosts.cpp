@@ -4,6 +4,7 @@
 #include "core/UrlParts.h"
 #include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "model/UpdatePreferences.h"
 #include "rates/RateFetcher.h"
 #include "records/Connection.h"
@@ -51,14 +52,14 @@ std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
     const QString paused = QString::fromStdString(L("paused"));
     std::vector<NetworkHost> rows;
 
-    for (const SourceRecord& mailbox : mailboxes_) {
+    for (const SourceRecord& mailbox : intake().mailboxes()) {
         const QString host = QString::fromStdString(mailbox.host.value_or("—")) +
                              QStringLiteral(":") + QString::number(mailbox.port.value_or(993));
         rows.push_back({QString::fromStdString(L("Your mailbox %@", {mailbox.displayName},
                                                  "Network list: %@ is the mailbox's name.")),
                         host, mailbox.enabled ? on : paused, age(mailbox.lastSyncAt)});
     }
-    for (const SourceRecord& mailbox : mailboxes_) {
+    for (const SourceRecord& mailbox : intake().mailboxes()) {
         if (mailbox.auth != std::optional<std::string>("oauth2")) {
             continue;
         }

@@ -2,6 +2,7 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/LibraryRows.h"
 #include "records/Record.h"
 
@@ -59,9 +60,9 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
     model.setPeriods(std::move(read.periods));
     model.setAccountant(std::move(read.accountant));
     model.setReview(std::move(read.review));
-    model.setSources(std::move(read.sources));
-    model.setMailboxes(std::move(read.mailboxes));
-    model.setAllFolders(std::move(read.allFolders));
+    model.intake().setSources(std::move(read.sources));
+    model.intake().setMailboxes(std::move(read.mailboxes));
+    model.intake().setAllFolders(std::move(read.allFolders));
     model.setAllMailboxes(std::move(read.allMailboxes));
     if (read.counts) {
         model.setDocumentCount(read.counts->documents);
@@ -73,11 +74,11 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
     }
     model.setOpenNotes(std::move(read.openNotes));
     if (read.counts) {
-        model.setSourceStats(read.counts->sources);
+        model.intake().setSourceStats(read.counts->sources);
     }
     if (read.assignIncome)
         read.assignIncome();
-    model.setIntakeLog(std::move(read.intakeLog));
+    model.intake().setIntakeLog(std::move(read.intakeLog));
 }
 
 // Per document of the business, the unresolved notes written by the other
@@ -130,7 +131,7 @@ AppModel::DocumentCounts AppModel::readDocumentCounts(Connection& db,
 void AppModel::showDocumentCounts(DocumentCounts counts) {
     setDocumentCount(counts.documents);
     setKindCounts(std::move(counts.kinds));
-    setSourceStats(counts.sources);
+    intake().setSourceStats(counts.sources);
 }
 
 void AppModel::reload() {

@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
 
@@ -20,7 +21,7 @@ void AppModel::scanFurtherBack() {
     }
     try {
         store_->writer().write([&](Connection& db) {
-            for (const SourceRecord& mailbox : mailboxes_) {
+            for (const SourceRecord& mailbox : intake().mailboxes()) {
                 auto row = Record::fetchOne<SourceRecord>(db, {mailbox.id});
                 if (!row || row->sinceDate == everythingSince) {
                     continue;
@@ -36,9 +37,9 @@ void AppModel::scanFurtherBack() {
     }
     reload();
     // Copied: a sync that ends at once may reload the list under the loop.
-    const Sources mailboxes = mailboxes_;
+    const Sources mailboxes = intake().mailboxes();
     for (const SourceRecord& mailbox : mailboxes) {
-        syncMailbox(mailbox);
+        intake().syncMailbox(mailbox);
     }
     setToast(QString::fromStdString(L("Looking through everything in your mail, newest first.")));
 }

@@ -3,6 +3,7 @@
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 #include "model/ReasonText.h"
 
 #include <array>
@@ -149,7 +150,7 @@ std::optional<std::int64_t> AppModel::nothingFoundYet(Instant now) {
     if (!store_ || section_ != Section::review || !review_.empty() || profile_.isAccountant()) {
         return std::nullopt;
     }
-    const bool scanning = !mailProgress_.empty() || !busy_.empty();
+    const bool scanning = !intake().mailProgress().empty() || !busy_.empty();
     return ReviewTutorial::nothingFound(*store_, scanning, now);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "sources/MailboxWatch.h"
 
 #include <QMetaObject>
@@ -41,7 +42,7 @@ void MailboxWatchers::retire(std::unique_ptr<MailboxWatch> watch) {
 
 void MailboxWatchers::start(AppModel& model) {
     const auto store = model.store();
-    const bool paused = model.pausedUntil() > model.services().clock->now();
+    const bool paused = model.intake().pausedUntil() > model.services().clock->now();
     std::set<std::string> wanted;
     if (store && !model.profile().isAccountant() && !paused) {
         for (const auto& mailbox : model.allMailboxes()) {
@@ -79,13 +80,13 @@ void MailboxWatchers::start(AppModel& model) {
                         if (onNewMail) {
                             onNewMail(id);
                         } else if (receiver) {
-                            receiver->newMailArrived(id);
+                            receiver->intake().newMailArrived(id);
                         }
                     },
                     Qt::QueuedConnection);
             };
             MailboxSource service =
-                sourceFor_ ? sourceFor_(*store) : model.mailboxService(*store);
+                sourceFor_ ? sourceFor_(*store) : model.intake().mailboxService(*store);
             watches_.emplace(id, std::make_unique<MailboxWatch>(std::move(service), mailbox, told));
         } catch (const std::exception& error) {
             // One mailbox that cannot be watched leaves the others watched; its

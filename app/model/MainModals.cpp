@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -52,7 +53,7 @@ MainModal refusal(MainModal modal) {
 
 std::span<const MainModal> mainModals() {
     static const std::array<MainModal, 22> table{
-        RZ_FLAG_MODAL(addingMailbox, setAddingMailbox),
+        RZ_FLAG_MODAL_OF(IntakeFacet, addingMailbox, setAddingMailbox),
         RZ_FLAG_MODAL_OF(IncomeFacet, recordingInvoice, setRecordingInvoice),
         RZ_VALUE_MODAL_OF(SigningFacet, verifying, setVerifying),
         RZ_FLAG_MODAL_OF(StoreCareFacet, restoring, setRestoring),
@@ -67,7 +68,7 @@ std::span<const MainModal> mainModals() {
         RZ_VALUE_MODAL_OF(IncomeFacet, voidingInvoice, setVoidingInvoice),
         RZ_VALUE_MODAL(comparing, setComparing),
         RZ_VALUE_MODAL(rejectedMatch, setRejectedMatch),
-        RZ_VALUE_MODAL(intakeReport, setIntakeReport),
+        RZ_VALUE_MODAL_OF(IntakeFacet, intakeReport, setIntakeReport),
         // An error text of its own: an empty text is no error.
         refusal(MainModal{
             "errorMessage", [](const AppModel& m) { return !m.errorMessage().isEmpty(); },

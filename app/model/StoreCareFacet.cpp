@@ -5,6 +5,7 @@
 #include "core/PrivateFiles.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "model/StoreCareRules.h"
 #include "records/Record.h"
 #include "store/StoreCheckpoint.h"
@@ -197,9 +198,10 @@ void StoreCareFacet::backUpIfDue(std::function<void()> then) {
     refreshBackupStatus([this, store = model().store(), then = std::move(then)] {
         if (model().store() == store) {
             const auto last = backupStatus_ ? backupStatus_->last : std::nullopt;
-            const auto newestIntake = model().intakeLog().empty()
-                                          ? std::nullopt
-                                          : std::optional<Instant>(model().intakeLog().front().at);
+            const auto newestIntake =
+                model().intake().intakeLog().empty()
+                    ? std::nullopt
+                    : std::optional<Instant>(model().intake().intakeLog().front().at);
             if (StoreCareRules::backupDue(model().settings().backupCadence, last,
                                           model().services().clock->now(), newestIntake))
                 backUpNow();

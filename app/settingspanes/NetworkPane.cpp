@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "core/UrlParts.h"
+#include "model/IntakeFacet.h"
 #include "model/SigningFacet.h"
 #include "notify/NotifierAppBundle.h"
 #include "settingspanes/RatesPane.h"
@@ -78,7 +79,7 @@ QString updateTitle(const QString& host) {
 
 NetworkSettings::NetworkSettings(QObject* parent)
     : ModelPresenter({&AppModel::storeChanged, &AppModel::entityChanged, &AppModel::settingsChanged,
-                      &AppModel::mailboxesChanged, &AppModel::revisionChanged},
+                      &IntakeFacet::mailboxesChanged, &AppModel::revisionChanged},
                      parent) {
     // The update row follows the checker's switch.
     connect(&Updates::shared(), &Updates::automaticChanged, this, &NetworkSettings::refresh);

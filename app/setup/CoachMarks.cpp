@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/DocumentsFrame.h"
+#include "model/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QDir>
@@ -192,10 +193,10 @@ QPointF CoachMarks::place(const QVariant& target, qreal width, qreal height,
 namespace rz {
 
 NothingFoundOffers::NothingFoundOffers(QObject* parent)
-    : ModelPresenter({&AppModel::mailboxesChanged}, parent) {}
+    : ModelPresenter({&IntakeFacet::mailboxesChanged}, parent) {}
 
 bool NothingFoundOffers::scansFurtherBack() const {
-    return model_ && coach_marks::scansFurtherBack(model_->mailboxes());
+    return model_ && coach_marks::scansFurtherBack(model_->intake().mailboxes());
 }
 
 QUrl NothingFoundOffers::homeFolder() const {
@@ -210,7 +211,7 @@ void NothingFoundOffers::scanFurtherBack() {
 
 void NothingFoundOffers::addFolder() {
     if (model_) {
-        model_->chooseFolderToWatch();
+        model_->intake().chooseFolderToWatch();
     }
 }
 
@@ -225,7 +226,7 @@ void NothingFoundOffers::addFiles(const QList<QUrl>& files) {
         }
     }
     if (!paths.empty()) {
-        model_->addDocuments(paths, false, std::nullopt);
+        model_->intake().addDocuments(paths, false, std::nullopt);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 
 namespace rz {
 namespace {
@@ -69,7 +70,7 @@ QString nothingFound(const AppModel::SetupCounts& counts) {
 } // namespace first_scan
 
 ScanStepCounts::ScanStepCounts(QObject* parent)
-    : ModelPresenter({&AppModel::mailProgressChanged, &AppModel::busyChanged}, parent) {}
+    : ModelPresenter({&IntakeFacet::mailProgressChanged, &AppModel::busyChanged}, parent) {}
 
 void ScanStepCounts::modelUpdated() {
     // A sync changes its progress line often; the counts are read once for
@@ -84,8 +85,8 @@ void ScanStepCounts::refresh() {
 }
 
 QString ScanStepCounts::lookedAtTitle() const {
-    return first_scan::lookedAtTitle(model_ && !model_->mailboxes().empty(),
-                                     model_ && !model_->sources().empty());
+    return first_scan::lookedAtTitle(model_ && !model_->intake().mailboxes().empty(),
+                                     model_ && !model_->intake().sources().empty());
 }
 QString ScanStepCounts::messages() const {
     return scanStepGrouped(counts_.messages + counts_.files);
@@ -101,7 +102,7 @@ QString ScanStepCounts::line() const {
     if (!model_) {
         return first_scan::statusLine({}, {});
     }
-    const auto& progress = model_->mailProgress();
+    const auto& progress = model_->intake().mailProgress();
     const auto& busy = model_->busy();
     if (progress.empty() && busy.isEmpty()) {
         if (const QString why = first_scan::nothingFound(counts_); !why.isEmpty()) {

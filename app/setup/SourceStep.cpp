@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "mailboxsheet/AddMailboxForm.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -71,14 +72,14 @@ MailServerSettings detectedSettings(const QString& domain,
 } // namespace first_source
 
 SourceStepForm::SourceStepForm(QObject* parent)
-    : ModelPresenter({&AppModel::sourcesChanged, &AppModel::mailboxesChanged,
+    : ModelPresenter({&IntakeFacet::sourcesChanged, &IntakeFacet::mailboxesChanged,
                       &AppModel::selectedSourceIDChanged},
                      parent) {}
 
 SourceStepForm::~SourceStepForm() = default;
 
 void SourceStepForm::modelUpdated() {
-    if (folderAsked_ && model_ && !model_->sources().empty()) {
+    if (folderAsked_ && model_ && !model_->intake().sources().empty()) {
         folderAsked_ = false;
         leave();
     }
@@ -167,7 +168,7 @@ MailServerSettings SourceStepForm::detected() const {
 }
 
 SourceStepForm::Row SourceStepForm::providerRow() const {
-    const auto rows = AppModel::mailProviders();
+    const auto rows = IntakeFacet::mailProviders();
     const QString id = provider();
     for (const auto& row : rows) {
         if (row.id == id) {
@@ -277,7 +278,7 @@ QString SourceStepForm::primaryText() const {
 
 bool SourceStepForm::primaryEnabled() const {
     if (mode() != QStringLiteral("mailbox")) {
-        return model_ && !model_->sources().empty();
+        return model_ && !model_->intake().sources().empty();
     }
     return !address_.isEmpty() && (!password_.isEmpty() || usesSignIn()) && !working_;
 }
@@ -287,7 +288,7 @@ QString SourceStepForm::connectedText() const {
         return {};
     }
     const std::string id = added_.toStdString();
-    for (const SourceRecord& mailbox : model_->mailboxes()) {
+    for (const SourceRecord& mailbox : model_->intake().mailboxes()) {
         if (mailbox.id == id && mailbox.host && !mailbox.host->empty()) {
             return sourceStepText(L("Connected to %@.", {*mailbox.host}, "%@ is a mail server."));
         }
@@ -329,11 +330,11 @@ void SourceStepForm::chooseFolder() {
     }
     folderAsked_ = true;
     QPointer<SourceStepForm> self(this);
-    model_->chooseFolderToWatch();
+    model_->intake().chooseFolderToWatch();
     // The chooser has closed (a chooser that answers later is caught by the
     // sources' change): a business with a source goes on, even when the
     // chooser was cancelled.
-    if (self && self->folderAsked_ && self->model_ && !self->model_->sources().empty()) {
+    if (self && self->folderAsked_ && self->model_ && !self->model_->intake().sources().empty()) {
         self->folderAsked_ = false;
         self->leave();
     }
@@ -384,26 +385,27 @@ void SourceStepForm::add() {
     Q_EMIT changed();
     QPointer<SourceStepForm> form(this);
     if (usesSignIn()) {
-        auto stop = model_->signInMailbox(QString::fromStdString(settings.provider), address_, day,
-                                          false, [form](AppModel::SignInOutcome outcome) {
-                                              if (!form) {
-                                                  return;
-                                              }
-                                              form->working_ = false;
-                                              form->signing_.reset();
-                                              switch (outcome.kind) {
-                                              case AppModel::SignInOutcome::Kind::added:
-                                                  Q_EMIT form->changed();
-                                                  form->connected();
-                                                  return;
-                                              case AppModel::SignInOutcome::Kind::failed:
-                                                  form->error_ = outcome.message;
-                                                  break;
-                                              case AppModel::SignInOutcome::Kind::cancelled:
-                                                  break;
-                                              }
-                                              Q_EMIT form->changed();
-                                          });
+        auto stop =
+            model_->intake().signInMailbox(QString::fromStdString(settings.provider), address_, day,
+                                           false, [form](IntakeFacet::SignInOutcome outcome) {
+                                               if (!form) {
+                                                   return;
+                                               }
+                                               form->working_ = false;
+                                               form->signing_.reset();
+                                               switch (outcome.kind) {
+                                               case IntakeFacet::SignInOutcome::Kind::added:
+                                                   Q_EMIT form->changed();
+                                                   form->connected();
+                                                   return;
+                                               case IntakeFacet::SignInOutcome::Kind::failed:
+                                                   form->error_ = outcome.message;
+                                                   break;
+                                               case IntakeFacet::SignInOutcome::Kind::cancelled:
+                                                   break;
+                                               }
+                                               Q_EMIT form->changed();
+                                           });
         // An answer given at once (no store) has already ended the work.
         if (form && working_) {
             signing_ = std::move(stop);
@@ -419,12 +421,12 @@ void SourceStepForm::add() {
     const std::uint16_t port = typedServer ? 993 : settings.port;
     const std::optional<ServerAddress::Security> security =
         typedServer ? std::nullopt : std::optional(settings.security);
-    model_->addMailbox(provider, host, port, security, address_, password_, day, false,
-                       [form](std::optional<QString> message) {
-                           if (form) {
-                               form->finish(message);
-                           }
-                       });
+    model_->intake().addMailbox(provider, host, port, security, address_, password_, day, false,
+                                [form](std::optional<QString> message) {
+                                    if (form) {
+                                        form->finish(message);
+                                    }
+                                });
 }
 
 void SourceStepForm::finish(const std::optional<QString>& message) {
@@ -503,7 +505,8 @@ void SourceStepForm::domainMayHaveChanged() {
         if (!form || form->lookupRun_ != run || !form->model_) {
             return;
         }
-        form->model_->lookUpMailServer(form->address_, [form, run](MailServerSettings settings) {
+        form->model_->intake().lookUpMailServer(form->address_, [form,
+                                                                 run](MailServerSettings settings) {
             if (!form || form->lookupRun_ != run) {
                 return;
             }

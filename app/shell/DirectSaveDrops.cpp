@@ -1,6 +1,7 @@
 #include "shell/DirectSaveDrops.h"
 
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 
 #include <QGuiApplication>
@@ -104,9 +105,11 @@ std::unique_ptr<DirectSaveDrops> DirectSaveDrops::install(QWindow& window, AppMo
     auto drops = std::make_unique<DirectSaveDrops>(
         x11->connection(), window,
         [target](std::shared_ptr<FilePromise> promise) {
-            return target && target->takeDrop({}, {std::move(promise)}, false);
+            return target && target->intake().takeDrop({}, {std::move(promise)}, false);
         },
-        [target] { return target ? target->dropPatience : DroppedFiles::promisePatience; });
+        [target] {
+            return target ? target->intake().dropPatience : DroppedFiles::promisePatience;
+        });
     qGuiApp->installNativeEventFilter(drops.get());
     return drops;
 }

@@ -1,6 +1,7 @@
 #include "shell/DropTarget.h"
 
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 
 #include <QByteArray>
@@ -27,8 +28,8 @@ std::filesystem::path DropTarget::inboxRoot() const {
     if (inboxRoot_) {
         return *inboxRoot_;
     }
-    if (model_ && !model_->dropInboxRoot.empty()) {
-        return model_->dropInboxRoot;
+    if (model_ && !model_->intake().dropInboxRoot.empty()) {
+        return model_->intake().dropInboxRoot;
     }
     return DroppedFiles::inboxRoot();
 }
@@ -69,7 +70,7 @@ bool DropTarget::take(const std::vector<std::string>& urls, const std::vector<Dr
         if (intake_) {
             intake_(std::move(files), std::move(inbox));
         } else if (model_) {
-            model_->addDocuments(files, false, inbox);
+            model_->intake().addDocuments(files, false, inbox);
         }
     };
     std::vector<std::filesystem::path> files;

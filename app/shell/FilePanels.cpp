@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/HandOverFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/SigningFacet.h"
 
 #include <QDBusConnection>
@@ -131,11 +132,12 @@ std::optional<std::filesystem::path> modalOpenFile(const QString& filter,
 } // namespace
 
 void useFilePanels(AppModel& model) {
-    model.chooseDocumentFiles = [](std::function<void(std::vector<std::filesystem::path>)> then) {
-        DocumentChooserDialog dialog;
-        if (dialog.exec() == QDialog::Accepted && !dialog.chosen().empty())
-            then(dialog.chosen());
-    };
+    model.intake().chooseDocumentFiles =
+        [](std::function<void(std::vector<std::filesystem::path>)> then) {
+            DocumentChooserDialog dialog;
+            if (dialog.exec() == QDialog::Accepted && !dialog.chosen().empty())
+                then(dialog.chosen());
+        };
     model.chooseFolder = [](const QString& prompt, const QString& message,
                             std::function<void(const std::filesystem::path&)> then) {
         QFileDialog dialog;

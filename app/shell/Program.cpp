@@ -4,6 +4,7 @@
 #include "applock/Authenticator.h"
 #include "applock/SessionEvents.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "model/SessionState.h"
 #include "notify/Badge.h"
 #include "notify/NotificationFreedesktop.h"
@@ -13,8 +14,8 @@
 #include "notify/NotifierTimers.h"
 #include "shell/AppEntry.h"
 #include "shell/MenuActions.h"
-#include "shell/OverlayHooks.h"
 #include "shell/NotificationsPane.h"
+#include "shell/OverlayHooks.h"
 #include "tray/TrayItem.h"
 #include "updates/Updates.h"
 
@@ -28,11 +29,11 @@ void ShellRoutines::updateMenuBar(AppModel&) {
 }
 
 void ShellRoutines::startWatching(AppModel& model) {
-    model.startWatching();
+    model.intake().startWatching();
 }
 
 void ShellRoutines::stopWatching(AppModel& model) {
-    model.stopFolderWatchers();
+    model.intake().stopFolderWatchers();
 }
 
 void ShellRoutines::scheduleRates(AppModel& model) {
@@ -88,7 +89,8 @@ Program::Program(Setup setup, QObject* parent) : QObject(parent) {
     model_ = std::make_unique<AppModel>(std::move(services));
     tray_ = std::make_unique<TrayItem>(*model_, setup.trayHost);
     // The tray's "Sync now" has resumed a pause already; now everything syncs.
-    QObject::connect(tray_.get(), &TrayItem::syncRequested, model_.get(), &AppModel::syncAll);
+    QObject::connect(tray_.get(), &TrayItem::syncRequested, &model_->intake(),
+                     &IntakeFacet::syncAll);
     routines_->setTray(tray_.get());
 
     notifier_->actions.switchBusiness = [](AppModel& model, const QString& id) {
@@ -135,8 +137,8 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     QObject::connect(&lock, &AppLock::requireAuthChanged, &entry, followLock);
     menus.setUndoStack(&undoStack_);
     menus.setHook(MenuCommand::lock, [] { AppLock::shared().lock(); });
-    menus.setHook(MenuCommand::addDocument, [this] { model_->chooseDocuments(); });
-    menus.setHook(MenuCommand::watchFolder, [this] { model_->chooseFolderToWatch(); });
+    menus.setHook(MenuCommand::addDocument, [this] { model_->intake().chooseDocuments(); });
+    menus.setHook(MenuCommand::watchFolder, [this] { model_->intake().chooseFolderToWatch(); });
     menus.setHook(MenuCommand::emailDocument, [this] { model_->emailSelection(); });
     menus.setHook(MenuCommand::contactSupport, [this] { model_->contactSupport(); });
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -36,8 +37,8 @@ QVariantList syncOptions() {
 } // namespace sources_pane
 
 SourcesPanePresenter::SourcesPanePresenter(QObject* parent)
-    : ModelPresenter({&AppModel::settingsChanged, &AppModel::mailboxesChanged,
-                      &AppModel::sourcesChanged},
+    : ModelPresenter({&AppModel::settingsChanged, &IntakeFacet::mailboxesChanged,
+                      &IntakeFacet::sourcesChanged},
                      parent) {}
 
 qint64 SourcesPanePresenter::syncMinutes() const {
@@ -45,11 +46,11 @@ qint64 SourcesPanePresenter::syncMinutes() const {
 }
 
 QString SourcesPanePresenter::mailboxes() const {
-    return sources_pane::names(model_ ? model_->mailboxes() : std::vector<SourceRecord>{});
+    return sources_pane::names(model_ ? model_->intake().mailboxes() : std::vector<SourceRecord>{});
 }
 
 QString SourcesPanePresenter::folders() const {
-    return sources_pane::names(model_ ? model_->sources() : std::vector<SourceRecord>{});
+    return sources_pane::names(model_ ? model_->intake().sources() : std::vector<SourceRecord>{});
 }
 
 void SourcesPanePresenter::setSyncMinutes(qint64 minutes) {
@@ -67,7 +68,7 @@ void SourcesPanePresenter::openSourcesScreen(bool addMailbox) {
         return;
     model_->showInMainWindow(Section::sources);
     if (addMailbox)
-        model_->setAddingMailbox(true);
+        model_->intake().setAddingMailbox(true);
 }
 
 } // namespace rz

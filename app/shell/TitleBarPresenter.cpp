@@ -1,6 +1,7 @@
 #include "shell/TitleBarPresenter.h"
 
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/SigningFacet.h"
 #include "shell/TitleTexts.h"
@@ -9,7 +10,7 @@ namespace rz {
 
 TitleBarPresenter::TitleBarPresenter(QObject* parent)
     : ModelPresenter({&AppModel::sectionChanged, &AppModel::periodsChanged,
-                      &AppModel::selectedPeriodIDChanged, &AppModel::mailProgressChanged,
+                      &AppModel::selectedPeriodIDChanged, &IntakeFacet::mailProgressChanged,
                       &AppModel::profileChanged, &LedgerFacet::ledgerSortChanged,
                       &LedgerFacet::statisticsSpanChanged, &AppModel::libraryKindChanged,
                       &AppModel::searchChanged, &AppModel::reviewChanged, &AppModel::libraryChanged,
@@ -102,7 +103,7 @@ void TitleBarPresenter::modelUpdated() {
         section == Section::handOver
             ? rz::sentLine(sentPeriodLabels(model), skin_, savedPeriodLabels(model))
             : QString();
-    sync_ = syncButton(model.mailProgress(), canSync);
+    sync_ = syncButton(model.intake().mailProgress(), canSync);
     addDocumentTitle_ = rz::addDocumentTitle(section);
     Q_EMIT changed();
 }
@@ -135,7 +136,7 @@ void TitleBarPresenter::handOver() {
 
 void TitleBarPresenter::addDocument() {
     if (model_)
-        model_->chooseDocuments();
+        model_->intake().chooseDocuments();
 }
 
 void TitleBarPresenter::recordInvoice() {
@@ -146,18 +147,18 @@ void TitleBarPresenter::recordInvoice() {
 
 void TitleBarPresenter::addMailbox() {
     if (model_) {
-        model_->setAddingMailbox(true);
+        model_->intake().setAddingMailbox(true);
     }
 }
 
 void TitleBarPresenter::addFolder() {
     if (model_)
-        model_->chooseFolderToWatch();
+        model_->intake().chooseFolderToWatch();
 }
 
 void TitleBarPresenter::sync() {
     if (model_ && sync_.enabled) {
-        model_->syncAll();
+        model_->intake().syncAll();
     }
 }
 

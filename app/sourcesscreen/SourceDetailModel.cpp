@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 #include "sources/WatchedFolders.h"
 #include "sourcesscreen/SourcesTexts.h"
 
@@ -42,9 +43,9 @@ QString detailFolderPath(const std::string& displayName) {
 } // namespace
 
 SourceDetailModel::SourceDetailModel(QObject* parent)
-    : ModelPresenter({&AppModel::revisionChanged, &AppModel::mailboxesChanged,
-                      &AppModel::sourcesChanged, &AppModel::mailProgressChanged,
-                      &AppModel::mailErrorsChanged},
+    : ModelPresenter({&AppModel::revisionChanged, &IntakeFacet::mailboxesChanged,
+                      &IntakeFacet::sourcesChanged, &IntakeFacet::mailProgressChanged,
+                      &IntakeFacet::mailErrorsChanged},
                      parent) {}
 
 void SourceDetailModel::setSourceID(const QString& id) {
@@ -58,7 +59,7 @@ void SourceDetailModel::modelUpdated() {
     source_.reset();
     numbers_ = {};
     if (model_) {
-        for (const auto* list : {&model_->mailboxes(), &model_->sources()}) {
+        for (const auto* list : {&model_->intake().mailboxes(), &model_->intake().sources()}) {
             for (const SourceRecord& source : *list) {
                 if (QString::fromStdString(source.id) == sourceID_) {
                     source_ = source;
@@ -114,14 +115,15 @@ QVariantList SourceDetailModel::stats() const {
 }
 
 bool SourceDetailModel::syncing() const {
-    return mailbox() && model_ && model_->mailProgress().contains(sourceKey());
+    return mailbox() && model_ && model_->intake().mailProgress().contains(sourceKey());
 }
 
 QString SourceDetailModel::syncLine() const {
     if (!syncing()) {
         return {};
     }
-    return detailText(L("Syncing · %@", {model_->mailProgress().at(sourceKey()).toStdString()},
+    return detailText(L("Syncing · %@",
+                        {model_->intake().mailProgress().at(sourceKey()).toStdString()},
                         "%@ is what the running sync is doing, as the sync words it."));
 }
 
@@ -129,7 +131,7 @@ QString SourceDetailModel::error() const {
     if (!source_ || !model_) {
         return {};
     }
-    const auto& errors = model_->mailErrors();
+    const auto& errors = model_->intake().mailErrors();
     const auto found = errors.find(sourceKey());
     return found == errors.end() ? QString() : found->second;
 }
@@ -204,7 +206,7 @@ void SourceDetailModel::setPick(const QString& key, bool on) {
         return;
     }
     if (changed != *source_) {
-        model_->saveMailbox(changed);
+        model_->intake().saveMailbox(changed);
     }
 }
 
@@ -216,7 +218,7 @@ void SourceDetailModel::addSender(bool allow, const QString& typed) {
         withSender(senderList(allow ? source_->allowSendersJson : source_->denySendersJson),
                    typed.toStdString());
     if (senders) {
-        model_->setSenders(*source_, allow, *senders);
+        model_->intake().setSenders(*source_, allow, *senders);
     }
 }
 
@@ -224,7 +226,7 @@ void SourceDetailModel::removeSender(bool allow, const QString& sender) {
     if (!model_ || !mailbox()) {
         return;
     }
-    model_->setSenders(
+    model_->intake().setSenders(
         *source_, allow,
         withoutSender(senderList(allow ? source_->allowSendersJson : source_->denySendersJson),
                       sender.toStdString()));
@@ -234,10 +236,10 @@ void SourceDetailModel::syncNow() {
     if (!model_ || !mailbox() || syncing()) {
         return;
     }
-    AppModel::TextMap errors = model_->mailErrors();
+    AppModel::TextMap errors = model_->intake().mailErrors();
     errors.erase(sourceKey());
-    model_->setMailErrors(std::move(errors));
-    model_->syncMailbox(*source_);
+    model_->intake().setMailErrors(std::move(errors));
+    model_->intake().syncMailbox(*source_);
 }
 
 void SourceDetailModel::signInAgain() {
@@ -246,32 +248,32 @@ void SourceDetailModel::signInAgain() {
     }
     QPointer<AppModel> model = model_;
     const QString id = sourceKey();
-    model_->signInAgain(*source_, [model, id](AppModel::SignInOutcome outcome) {
-        if (!model || outcome.kind != AppModel::SignInOutcome::Kind::failed) {
+    model_->intake().signInAgain(*source_, [model, id](IntakeFacet::SignInOutcome outcome) {
+        if (!model || outcome.kind != IntakeFacet::SignInOutcome::Kind::failed) {
             return;
         }
-        AppModel::TextMap errors = model->mailErrors();
+        AppModel::TextMap errors = model->intake().mailErrors();
         errors[id] = outcome.message;
-        model->setMailErrors(std::move(errors));
+        model->intake().setMailErrors(std::move(errors));
     });
 }
 
 void SourceDetailModel::removeMailbox() {
     if (model_ && mailbox()) {
-        model_->removeMailbox(*source_);
+        model_->intake().removeMailbox(*source_);
     }
 }
 
 void SourceDetailModel::scanNow() {
     if (model_ && source_ && !mailbox()) {
-        model_->scan(*source_);
+        model_->intake().scan(*source_);
     }
 }
 
 void SourceDetailModel::stopWatching() {
     if (model_ && source_ && !mailbox()) {
         const SourceRecord folder = *source_;
-        model_->stopWatching(folder);
+        model_->intake().stopWatching(folder);
     }
 }
 

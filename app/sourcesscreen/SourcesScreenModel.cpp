@@ -2,16 +2,17 @@
 
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 #include "sourcesscreen/SourcesTexts.h"
 
 namespace rz {
 
 SourcesScreenModel::SourcesScreenModel(QObject* parent)
     : ModelPresenter({&AppModel::profileChanged, &AppModel::revisionChanged,
-                      &AppModel::mailboxesChanged, &AppModel::sourcesChanged,
+                      &IntakeFacet::mailboxesChanged, &IntakeFacet::sourcesChanged,
                       &AppModel::selectedSourceIDChanged, &AppModel::busyChanged,
-                      &AppModel::mailProgressChanged, &AppModel::mailErrorsChanged,
-                      &AppModel::sourceStatsChanged},
+                      &IntakeFacet::mailProgressChanged, &IntakeFacet::mailErrorsChanged,
+                      &IntakeFacet::sourceStatsChanged},
                      parent) {
     minute_.setInterval(std::chrono::minutes(1));
     connect(&minute_, &QTimer::timeout, this, [this] { Q_EMIT changed(); });
@@ -27,18 +28,18 @@ QString SourcesScreenModel::selectedID() const {
         return {};
     }
     const QString chosen = model_->selectedSourceID();
-    for (const auto* list : {&model_->mailboxes(), &model_->sources()}) {
+    for (const auto* list : {&model_->intake().mailboxes(), &model_->intake().sources()}) {
         for (const SourceRecord& source : *list) {
             if (QString::fromStdString(source.id) == chosen) {
                 return chosen;
             }
         }
     }
-    if (!model_->mailboxes().empty()) {
-        return QString::fromStdString(model_->mailboxes().front().id);
+    if (!model_->intake().mailboxes().empty()) {
+        return QString::fromStdString(model_->intake().mailboxes().front().id);
     }
-    if (!model_->sources().empty()) {
-        return QString::fromStdString(model_->sources().front().id);
+    if (!model_->intake().sources().empty()) {
+        return QString::fromStdString(model_->intake().sources().front().id);
     }
     return {};
 }
@@ -47,8 +48,8 @@ QVariantMap SourcesScreenModel::row(const SourceRecord& source, const QString& s
     AppModel& model = *model_;
     const QString id = QString::fromStdString(source.id);
     const bool mailbox = source.kind == SourceRecord::Kind::imap;
-    const bool syncing = model.mailProgress().contains(id);
-    const bool failed = model.mailErrors().contains(id);
+    const bool syncing = model.intake().mailProgress().contains(id);
+    const bool failed = model.intake().mailErrors().contains(id);
     const bool busy =
         model.busy().contains(QString::fromStdString(source.displayName)) || syncing;
     const SourceState state =
@@ -78,7 +79,7 @@ QVariantList SourcesScreenModel::mailboxRows() const {
         return rows;
     }
     const QString selected = selectedID();
-    for (const SourceRecord& source : model_->mailboxes()) {
+    for (const SourceRecord& source : model_->intake().mailboxes()) {
         rows << row(source, selected);
     }
     return rows;
@@ -90,14 +91,14 @@ QVariantList SourcesScreenModel::folderRows() const {
         return rows;
     }
     const QString selected = selectedID();
-    for (const SourceRecord& source : model_->sources()) {
+    for (const SourceRecord& source : model_->intake().sources()) {
         rows << row(source, selected);
     }
     return rows;
 }
 
 QString SourcesScreenModel::byHandCount() const {
-    return sourceDocumentsText(model_ ? model_->sourceStats().byHand : 0);
+    return sourceDocumentsText(model_ ? model_->intake().sourceStats().byHand : 0);
 }
 
 void SourcesScreenModel::select(const QString& id) {
@@ -108,19 +109,19 @@ void SourcesScreenModel::select(const QString& id) {
 
 void SourcesScreenModel::addMailbox() {
     if (model_) {
-        model_->setAddingMailbox(true);
+        model_->intake().setAddingMailbox(true);
     }
 }
 
 void SourcesScreenModel::watchFolder() {
     if (model_) {
-        model_->chooseFolderToWatch();
+        model_->intake().chooseFolderToWatch();
     }
 }
 
 void SourcesScreenModel::addDocument() {
     if (model_) {
-        model_->chooseDocuments();
+        model_->intake().chooseDocuments();
     }
 }
 

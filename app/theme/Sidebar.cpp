@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/LedgerReads.h"
 #include "theme/LanguageStore.h"
@@ -106,13 +107,13 @@ QString handOverPlaceCount(const AppModel& model, const QStringList& months) {
 }
 
 SourcesGlyph sourcesGlyph(const AppModel& model) {
-    if (!model.mailErrors().empty()) {
+    if (!model.intake().mailErrors().empty()) {
         return SourcesGlyph::attention;
     }
-    if (!model.mailProgress().empty()) {
+    if (!model.intake().mailProgress().empty()) {
         return SourcesGlyph::syncing;
     }
-    if (!model.mailboxes().empty() || !model.sources().empty()) {
+    if (!model.intake().mailboxes().empty() || !model.intake().sources().empty()) {
         return SourcesGlyph::synced;
     }
     return SourcesGlyph::none;
@@ -122,15 +123,15 @@ SourcesAge sourcesAge(const AppModel& model, Instant now) {
     using Kind = SourcesAge::Kind;
     // The intake log also holds files added by hand; with no mailbox or
     // folder to sync, "synced" would name a source that does not exist.
-    if (model.mailboxes().empty() && model.sources().empty()) {
+    if (model.intake().mailboxes().empty() && model.intake().sources().empty()) {
         return {Kind::noSource};
     }
-    if (model.intakeLog().empty()) {
+    if (model.intake().intakeLog().empty()) {
         return {Kind::watching};
     }
-    const long long minutes =
-        std::chrono::duration_cast<std::chrono::minutes>(now - model.intakeLog().front().at)
-            .count();
+    const long long minutes = std::chrono::duration_cast<std::chrono::minutes>(
+                                  now - model.intake().intakeLog().front().at)
+                                  .count();
     if (minutes < 1) {
         return {Kind::justNow};
     }
@@ -184,10 +185,13 @@ Sidebar::Sidebar(AppModel& model, std::shared_ptr<Preferences> preferences, Lang
     for (const auto signal :
          {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::searchChanged,
           &AppModel::libraryKindChanged, &AppModel::reviewChanged, &AppModel::entityChanged,
-          &AppModel::periodsChanged, &AppModel::documentCountChanged, &AppModel::mailErrorsChanged,
-          &AppModel::mailProgressChanged, &AppModel::mailboxesChanged, &AppModel::sourcesChanged,
-          &AppModel::intakeLogChanged, &AppModel::storeChanged}) {
+          &AppModel::periodsChanged, &AppModel::documentCountChanged, &AppModel::storeChanged}) {
         connect(&model_, signal, this, &Sidebar::modelChanged);
+    }
+    for (const auto signal : {&IntakeFacet::mailErrorsChanged, &IntakeFacet::mailProgressChanged,
+                              &IntakeFacet::mailboxesChanged, &IntakeFacet::sourcesChanged,
+                              &IntakeFacet::intakeLogChanged}) {
+        connect(&model_.intake(), signal, this, &Sidebar::modelChanged);
     }
     connect(&language_, &LanguageStore::languageChanged, this, &Sidebar::modelChanged);
     places_ = placesNow();

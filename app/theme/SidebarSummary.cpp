@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "theme/PeriodTree.h"
 
@@ -10,7 +11,7 @@ namespace rz {
 
 SidebarSummaryCard sidebarSummary(const AppModel& model, const std::optional<PeriodTotals>& totals) {
     SidebarSummaryCard card;
-    card.sourcesActive = !model.mailboxes().empty() || !model.sources().empty();
+    card.sourcesActive = !model.intake().mailboxes().empty() || !model.intake().sources().empty();
     const std::optional<PeriodRecord> open = firstOpenPeriod(model.periods());
     if (!open || !totals) {
         return card;
@@ -33,8 +34,8 @@ SidebarSummaryCard sidebarSummary(AppModel& model) {
 }
 
 SidebarSummary::SidebarSummary(QObject* parent)
-    : ModelPresenter({&AppModel::periodsChanged, &AppModel::mailboxesChanged,
-                      &AppModel::sourcesChanged, &AppModel::revisionChanged},
+    : ModelPresenter({&AppModel::periodsChanged, &IntakeFacet::mailboxesChanged,
+                      &IntakeFacet::sourcesChanged, &AppModel::revisionChanged},
                      parent) {}
 
 void SidebarSummary::modelUpdated() {
@@ -47,7 +48,8 @@ void SidebarSummary::modelUpdated() {
         return;
     }
     // What needs no read is shown at once.
-    const bool sourcesActive = !model_->mailboxes().empty() || !model_->sources().empty();
+    const bool sourcesActive =
+        !model_->intake().mailboxes().empty() || !model_->intake().sources().empty();
     if (card_.sourcesActive != sourcesActive) {
         card_.sourcesActive = sourcesActive;
         Q_EMIT changed();

@@ -1,6 +1,7 @@
 #include "tray/TrayItem.h"
 
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "tray/TrayIconImage.h"
 
 #include <QApplication>
@@ -144,18 +145,18 @@ void TrayItem::perform(TrayAction action) {
         bringForward();
         return;
     case TrayAction::syncNow:
-        model.resumeSync();
+        model.intake().resumeSync();
         Q_EMIT syncRequested();
         return;
     case TrayAction::resume:
-        model.resumeSync();
+        model.intake().resumeSync();
         return;
     case TrayAction::pauseForAnHour:
     case TrayAction::pauseUntilTomorrow:
     case TrayAction::pauseUntilResumed: {
         const auto& clock = model.services().clock;
         if (const auto end = pauseEnd(action, clock->now(), clock->calendar())) {
-            model.pauseSync(*end);
+            model.intake().pauseSync(*end);
         }
         return;
     }

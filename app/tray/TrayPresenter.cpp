@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/IntakeFacet.h"
 
 #include <algorithm>
 
@@ -36,10 +37,10 @@ TrayFacts TrayFacts::of(const AppModel& model) {
     TrayFacts facts;
     facts.now = model.services().clock->now();
     facts.calendar = model.services().clock->calendar();
-    facts.pausedUntil = model.pausedUntil();
+    facts.pausedUntil = model.intake().pausedUntil();
     facts.reviewCount = static_cast<std::int64_t>(model.review().size());
-    for (const auto& [sourceID, error] : model.mailErrors()) {
-        const auto& mailboxes = model.mailboxes();
+    for (const auto& [sourceID, error] : model.intake().mailErrors()) {
+        const auto& mailboxes = model.intake().mailboxes();
         const auto named = std::find_if(mailboxes.begin(), mailboxes.end(), [&](const auto& box) {
             return QString::fromStdString(box.id) == sourceID;
         });
@@ -47,13 +48,13 @@ TrayFacts TrayFacts::of(const AppModel& model) {
                                                 : trayItemText(L("A mailbox"));
         facts.mailErrors.emplace_back(std::move(name), error);
     }
-    if (!model.mailProgress().empty()) {
-        facts.progress = model.mailProgress().begin()->second;
+    if (!model.intake().mailProgress().empty()) {
+        facts.progress = model.intake().mailProgress().begin()->second;
     }
     facts.reading = !model.busy().isEmpty();
-    noteLatestSync(facts.lastSync, model.mailboxes());
-    noteLatestSync(facts.lastSync, model.sources());
-    facts.hasSources = !model.mailboxes().empty() || !model.sources().empty();
+    noteLatestSync(facts.lastSync, model.intake().mailboxes());
+    noteLatestSync(facts.lastSync, model.intake().sources());
+    facts.hasSources = !model.intake().mailboxes().empty() || !model.intake().sources().empty();
     return facts;
 }
 
@@ -95,7 +96,7 @@ QString traySyncLine(const TrayFacts& facts) {
         return *facts.progress;
     }
     if (facts.paused()) {
-        if (facts.pausedUntil == AppModel::pauseUntilResumed()) {
+        if (facts.pausedUntil == IntakeFacet::pauseUntilResumed()) {
             return trayItemText(L("Sync paused"));
         }
         const QString until = AppModel::shortTime(facts.pausedUntil, facts.now, facts.calendar);
@@ -164,7 +165,7 @@ std::optional<Instant> pauseEnd(TrayAction action, Instant now, const LocalCalen
         return dayLater;
     }
     case TrayAction::pauseUntilResumed:
-        return AppModel::pauseUntilResumed();
+        return IntakeFacet::pauseUntilResumed();
     default:
         return std::nullopt;
     }

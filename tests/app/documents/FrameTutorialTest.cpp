@@ -2,6 +2,7 @@
 #include "documents/DocumentsFrame.h"
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -224,9 +225,10 @@ TEST_F(FrameNothingFound, WhileAScanRunsWaitsFiveMinutesFromWhenTheTutorialWasDu
     const Instant due = sample.clock->now();
     for (const bool mail : {true, false}) {
         if (mail) {
-            sample.model.setMailProgress({{QStringLiteral("inbox"), QStringLiteral("3 of 9")}});
+            sample.model.intake().setMailProgress(
+                {{QStringLiteral("inbox"), QStringLiteral("3 of 9")}});
         } else {
-            sample.model.setMailProgress({});
+            sample.model.intake().setMailProgress({});
             sample.model.setBusy({QStringLiteral("scan.pdf")});
         }
         EXPECT_EQ(sample.model.nothingFoundYet(due + std::chrono::seconds(299)), std::nullopt)

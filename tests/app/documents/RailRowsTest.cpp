@@ -5,6 +5,7 @@
 #include "core/MoneyFormat.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
@@ -160,17 +161,17 @@ TEST_F(RailRowsTest, TheInvoiceCountSaysHowManyAreLateWhenAnyIs) {
 TEST_F(RailRowsTest, TheSourcesLineSaysHowLongAgoIntakeLastBroughtSomethingIn) {
     AppModel& model = sample.model;
     const Instant now = sample.clock->now();
-    model.setMailboxes({});
-    model.setSources({});
-    model.setIntakeLog({});
+    model.intake().setMailboxes({});
+    model.intake().setSources({});
+    model.intake().setIntakeLog({});
     EXPECT_EQ(railSourcesLine(model, now), QStringLiteral("none yet"));
     // Files added by hand alone: nothing is watched, nothing synced.
     EventRecord added{};
     added.at = now;
-    model.setIntakeLog({added});
+    model.intake().setIntakeLog({added});
     EXPECT_EQ(railSourcesLine(model, now), QStringLiteral("none yet"));
-    model.setIntakeLog({});
-    model.setSources({SourceRecord{}});
+    model.intake().setIntakeLog({});
+    model.intake().setSources({SourceRecord{}});
     EXPECT_EQ(railSourcesLine(model, now), QStringLiteral("watching"));
 
     struct Case {
@@ -193,7 +194,7 @@ TEST_F(RailRowsTest, TheSourcesLineSaysHowLongAgoIntakeLastBroughtSomethingIn) {
         newest.at = now - c.ago;
         EventRecord older{};
         older.at = now - minutes(1440 * 30);
-        model.setIntakeLog({newest, older});
+        model.intake().setIntakeLog({newest, older});
         EXPECT_EQ(railSourcesLine(model, now), QString::fromUtf8(c.line)) << c.ago.count();
     }
 }

@@ -1,5 +1,6 @@
 #include "app/model/ModelOverStore.h"
 #include "intake/PrintedInvoices.h"
+#include "model/IntakeFacet.h"
 #include "shell/DropTarget.h"
 #include "support/TemporaryFolder.h"
 
@@ -37,7 +38,7 @@ bool waitForTally(AppModel& model) {
 class DroppedOnTheWindow : public ::testing::Test {
 protected:
     DroppedOnTheWindow() {
-        books.model.dropInboxRoot = temporary.path() / "Drops";
+        books.model.intake().dropInboxRoot = temporary.path() / "Drops";
         target.setModel(&books.model);
     }
     ModelOverStore books;
@@ -60,8 +61,8 @@ TEST_F(DroppedOnTheWindow, dropped_files_are_tallied_and_the_refused_ones_report
     ASSERT_TRUE(waitForTally(books.model));
     EXPECT_EQ(books.model.toast(),
               QStringLiteral("Added 1 document to review · 1 not a document"));
-    ASSERT_TRUE(books.model.intakeReport());
-    EXPECT_EQ(books.model.intakeReport()->files,
+    ASSERT_TRUE(books.model.intake().intakeReport());
+    EXPECT_EQ(books.model.intake().intakeReport()->files,
               (std::vector<RefusedFile>{{"notes.txt", "not a kind of file it reads", false}}));
 }
 
@@ -81,8 +82,8 @@ TEST_F(DroppedOnTheWindow, data_without_a_file_goes_through_the_drop_inbox_and_l
     const auto from = books.value<std::string>(
         "SELECT origin_path FROM document WHERE origin_path LIKE '%/Facture 0602.pdf'");
     ASSERT_TRUE(from);
-    EXPECT_TRUE(from->starts_with(books.model.dropInboxRoot.string() + "/"));
-    EXPECT_TRUE(fs::is_empty(books.model.dropInboxRoot));
+    EXPECT_TRUE(from->starts_with(books.model.intake().dropInboxRoot.string() + "/"));
+    EXPECT_TRUE(fs::is_empty(books.model.intake().dropInboxRoot));
 }
 
 TEST_F(DroppedOnTheWindow, a_drag_with_nothing_to_take_is_refused_and_changes_nothing) {

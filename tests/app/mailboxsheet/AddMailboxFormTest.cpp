@@ -1,11 +1,13 @@
 // The add-mailbox form over a model without a store: what it shows, when its
 // button is enabled, how found settings follow the typed server, and the
 // server lookup's pause, keys and guards, with lookups answered by the test.
+#include "mailboxsheet/AddMailboxForm.h"
+
 #include "app/model/FakeDelayedCalls.h"
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
-#include "mailboxsheet/AddMailboxForm.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -69,7 +71,8 @@ protected:
 
     // Sign-in offered for Gmail and Outlook, configured as asked.
     void configureSignIn(bool configured) {
-        model.mailAccess.oauth = [configured](const std::string& id) -> std::optional<OAuthClient> {
+        model.intake().mailAccess.oauth =
+            [configured](const std::string& id) -> std::optional<OAuthClient> {
             if (id != "gmail" && id != "outlook") {
                 return std::nullopt;
             }
@@ -79,7 +82,8 @@ protected:
 
     // Lookups answered with `answer`, each address asked written down.
     void answerLookups(MailServerSettings answer) {
-        model.mailAccess.lookup = [this, answer](const std::string& address, bool, Instant) {
+        model.intake().mailAccess.lookup = [this, answer](const std::string& address, bool,
+                                                          Instant) {
             asked.push_back(address);
             ++answered;
             return answer;
@@ -140,7 +144,7 @@ TEST_F(AddMailboxFormTest, a_new_form_offers_gmail_with_an_app_password) {
               "Signing in with Google isn't configured in this build. Use an app password.");
     EXPECT_EQ(form.passwordLabel(), u"App password"_s);
     EXPECT_EQ(form.passwordPlaceholder(), u"16 letters, from Google"_s);
-    EXPECT_EQ(form.explanation(), AppModel::mailProviders().front().help);
+    EXPECT_EQ(form.explanation(), IntakeFacet::mailProviders().front().help);
     EXPECT_EQ(form.primaryLabel(), u"Add mailbox"_s);
     EXPECT_FALSE(form.primaryEnabled());
     EXPECT_EQ(form.sheetHeight(), 560);
@@ -291,7 +295,7 @@ TEST_F(AddMailboxFormTest, found_settings_follow_the_typed_server_exactly) {
 
 TEST_F(AddMailboxFormTest, a_held_result_is_replaced_by_the_lookup_of_a_new_domain) {
     int calls = 0;
-    model.mailAccess.lookup = [&calls](const std::string& address, bool, Instant) {
+    model.intake().mailAccess.lookup = [&calls](const std::string& address, bool, Instant) {
         ++calls;
         const std::string domain = MailServerLookup::domain(address);
         return settingsFor("generic", "mail." + domain, 993, MailServerSettings::Origin::srv());

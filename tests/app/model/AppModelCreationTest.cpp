@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 
 #include <QSignalSpy>
@@ -44,7 +45,7 @@ TEST(AppModelCreation, ReadsTheStatisticsSpanAndTheSyncPauseFromThePreferences) 
         {"surrounding spaces, negative", " thisYear ", -5, StatisticsSpan::last12, Instant::min()},
         {"wrong types", 3, "soon", StatisticsSpan::last12, Instant::min()},
         {"a pause beyond any instant is a pause until resumed", std::nullopt, 1e300,
-         StatisticsSpan::last12, AppModel::pauseUntilResumed()},
+         StatisticsSpan::last12, IntakeFacet::pauseUntilResumed()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +56,7 @@ TEST(AppModelCreation, ReadsTheStatisticsSpanAndTheSyncPauseFromThePreferences) 
             fixture.preferences->setValue("Rizozazez.syncPausedUntil", *c.pausedUntil);
         AppModel model(fixture.services());
         EXPECT_EQ(model.ledger().statisticsSpan(), c.expectedSpan);
-        EXPECT_EQ(model.pausedUntil(), c.expectedPause);
+        EXPECT_EQ(model.intake().pausedUntil(), c.expectedPause);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/model/ModelOverStore.h"
 #include "core/Localized.h"
 #include "intake/PrintedInvoices.h"
+#include "model/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 #include "support/TemporaryFolder.h"
 
@@ -56,7 +57,7 @@ TEST(AppModelDrop, promised_files_are_read_after_the_dropped_ones_with_their_inb
     ModelOverStore books;
     AppModel& model = books.model;
     testing::TemporaryFolder temporary;
-    model.dropInboxRoot = temporary.path() / "drops";
+    model.intake().dropInboxRoot = temporary.path() / "drops";
     writeBytes(temporary.path() / "a.pdf", printedInvoice("F-2026-0401"));
     writeBytes(temporary.path() / "b.pdf", printedInvoice("F-2026-0402"));
     auto sender = std::make_shared<SenderPromise>("mail.pdf", printedInvoice("F-2026-0403"));
@@ -69,8 +70,8 @@ TEST(AppModelDrop, promised_files_are_read_after_the_dropped_ones_with_their_inb
             }
         }
     });
-    ASSERT_TRUE(model.takeDrop({temporary.path() / "a.pdf", temporary.path() / "b.pdf"}, {sender},
-                               false));
+    ASSERT_TRUE(model.intake().takeDrop({temporary.path() / "a.pdf", temporary.path() / "b.pdf"},
+                                        {sender}, false));
     EXPECT_EQ(model.busy(), QStringList{QString::fromUtf8("\u00B7Receiving 1 dropped items…")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty() && model.busy().isEmpty(); },
                                 120'000));
@@ -81,8 +82,8 @@ TEST(AppModelDrop, promised_files_are_read_after_the_dropped_ones_with_their_inb
                                  QStringLiteral("a.pdf"), QStringLiteral("b.pdf"),
                                  QStringLiteral("mail.pdf")}));
     ASSERT_TRUE(sender->asked);
-    EXPECT_EQ(sender->asked->parent_path(), model.dropInboxRoot);
-    EXPECT_TRUE(folderIsEmpty(model.dropInboxRoot));
+    EXPECT_EQ(sender->asked->parent_path(), model.intake().dropInboxRoot);
+    EXPECT_TRUE(folderIsEmpty(model.intake().dropInboxRoot));
     Interface::setLocale(nullptr);
 }
 
@@ -93,19 +94,19 @@ TEST(AppModelDrop, a_drop_without_promised_files_ends_as_the_user_expects) {
     ModelOverStore books;
     AppModel& model = books.model;
     testing::TemporaryFolder temporary;
-    model.dropInboxRoot = temporary.path() / "drops";
-    model.dropPatience = std::chrono::milliseconds(50);
+    model.intake().dropInboxRoot = temporary.path() / "drops";
+    model.intake().dropPatience = std::chrono::milliseconds(50);
 
-    EXPECT_FALSE(model.takeDrop({}, {}, false));
+    EXPECT_FALSE(model.intake().takeDrop({}, {}, false));
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_TRUE(model.toast().isEmpty());
 
     writeBytes(temporary.path() / "only.pdf", printedInvoice("F-2026-0411"));
-    ASSERT_TRUE(model.takeDrop({temporary.path() / "only.pdf"}, {}, false));
+    ASSERT_TRUE(model.intake().takeDrop({temporary.path() / "only.pdf"}, {}, false));
     EXPECT_FALSE(model.busy().contains(QString::fromUtf8("\u00B7Receiving 1 dropped items…")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty() && model.busy().isEmpty(); },
                                 120'000));
-    EXPECT_FALSE(fs::exists(model.dropInboxRoot));
+    EXPECT_FALSE(fs::exists(model.intake().dropInboxRoot));
 
     const struct {
         const char* language;
@@ -120,21 +121,21 @@ TEST(AppModelDrop, a_drop_without_promised_files_ends_as_the_user_expects) {
         Interface::setLocale([&language] { return std::string(language.language); });
         model.setToast({});
         auto silent = std::make_shared<SenderPromise>("message.eml", std::nullopt);
-        ASSERT_TRUE(model.takeDrop({}, {silent}, false));
+        ASSERT_TRUE(model.intake().takeDrop({}, {silent}, false));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));
         EXPECT_EQ(model.toast().toStdString(), language.toast);
         EXPECT_TRUE(model.busy().isEmpty());
-        EXPECT_TRUE(folderIsEmpty(model.dropInboxRoot)) << language.language;
+        EXPECT_TRUE(folderIsEmpty(model.intake().dropInboxRoot)) << language.language;
     }
     Interface::setLocale(nullptr);
 
     // The inbox's place is taken by a file: nothing is asked, and the error
     // is the one shown.
     writeBytes(temporary.path() / "taken", "x");
-    model.dropInboxRoot = temporary.path() / "taken";
+    model.intake().dropInboxRoot = temporary.path() / "taken";
     model.setToast({});
     auto unasked = std::make_shared<SenderPromise>("message.eml", std::string("x"));
-    EXPECT_TRUE(model.takeDrop({}, {unasked}, false));
+    EXPECT_TRUE(model.intake().takeDrop({}, {unasked}, false));
     EXPECT_FALSE(unasked->asked);
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_FALSE(model.errorMessage().isEmpty());

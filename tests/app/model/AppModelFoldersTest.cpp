@@ -1,14 +1,15 @@
 #include "app/model/ModelOverStore.h"
 #include "intake/PrintedInvoices.h"
+#include "model/IntakeFacet.h"
 #include "sources/FolderWatcher.h"
 #include "sources/WatchedFolders.h"
 #include "support/TemporaryFolder.h"
 
 #include <QTest>
 #include <condition_variable>
-#include <mutex>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace rz {
 namespace app_model_folders_test {
@@ -48,10 +49,10 @@ protected:
         model->setStore(std::shared_ptr<Store>(std::shared_ptr<Store>(), &books.store()));
         model->reload();
     }
-    ~FoldersModel() override { model->stopFolderWatchers(); }
+    ~FoldersModel() override { model->intake().stopFolderWatchers(); }
 
     const SourceRecord* folderAt(const fs::path& folder) const {
-        for (const SourceRecord& source : model->allFolders()) {
+        for (const SourceRecord& source : model->intake().allFolders()) {
             if (source.displayName == FolderSource::displayPath(folder, FolderSource::userHome())) {
                 return &source;
             }
@@ -74,13 +75,13 @@ protected:
 TEST_F(FoldersModel, a_watched_folder_is_scanned_now_and_on_change_and_forgotten_on_request) {
     const fs::path folder = temporary.path() / "Scanner";
     writeInvoice(folder / "first.pdf", "F-2026-0401");
-    model->watchFolder(folder);
+    model->intake().watchFolder(folder);
     ASSERT_TRUE(model->errorMessage().isEmpty()) << model->errorMessage().toStdString();
     const SourceRecord* source = folderAt(folder);
     ASSERT_NE(source, nullptr);
     const std::string id = source->id;
     const std::string name = source->displayName;
-    EXPECT_TRUE(model->folderWatchers().contains(id));
+    EXPECT_TRUE(model->intake().folderWatchers().contains(id));
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(model->toast().toStdString(), name + ": 1 new document to review");
     EXPECT_NE(std::find(routines->calls.begin(), routines->calls.end(), "newForReview"),
@@ -92,9 +93,9 @@ TEST_F(FoldersModel, a_watched_folder_is_scanned_now_and_on_change_and_forgotten
     EXPECT_EQ(model->toast().toStdString(), name + ": 1 new document to review");
 
     const SourceRecord forgotten = *folderAt(folder);
-    model->stopWatching(forgotten);
+    model->intake().stopWatching(forgotten);
     EXPECT_EQ(folderAt(folder), nullptr);
-    EXPECT_FALSE(model->folderWatchers().contains(id));
+    EXPECT_FALSE(model->intake().folderWatchers().contains(id));
     EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM folder_file_state WHERE source_id = ?",
                                          {id}),
               0);
@@ -107,23 +108,23 @@ TEST_F(FoldersModel, a_watched_folder_is_scanned_now_and_on_change_and_forgotten
 }
 
 TEST_F(FoldersModel, a_folder_that_is_not_there_is_refused_with_its_name) {
-    model->watchFolder(temporary.path() / "gone");
+    model->intake().watchFolder(temporary.path() / "gone");
     EXPECT_EQ(model->errorMessage(), QStringLiteral("gone isn't a folder."));
-    EXPECT_TRUE(model->allFolders().empty());
+    EXPECT_TRUE(model->intake().allFolders().empty());
 }
 
 // The hourly timer is made once and runs its steps in order; the sweep
 // follows the interval in the settings and stops at 0.
 TEST_F(FoldersModel, the_hourly_timer_is_made_once_and_the_sweep_follows_the_settings) {
-    model->overdueInterval = std::chrono::milliseconds(20);
-    model->scheduleSweep();
-    QTimer* hourly = model->overdueTimer();
+    model->intake().overdueInterval = std::chrono::milliseconds(20);
+    model->intake().scheduleSweep();
+    QTimer* hourly = model->intake().overdueTimer();
     ASSERT_NE(hourly, nullptr);
-    ASSERT_NE(model->sweepTimer(), nullptr);
-    EXPECT_EQ(model->sweepTimer()->interval(), 15 * 60 * 1000);
-    model->scheduleSweep();
-    model->scheduleSweep();
-    EXPECT_EQ(model->overdueTimer(), hourly);
+    ASSERT_NE(model->intake().sweepTimer(), nullptr);
+    EXPECT_EQ(model->intake().sweepTimer()->interval(), 15 * 60 * 1000);
+    model->intake().scheduleSweep();
+    model->intake().scheduleSweep();
+    EXPECT_EQ(model->intake().overdueTimer(), hourly);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return routines->calls.size() >= 4; }, 5'000));
     const std::vector<std::string> hour(routines->calls.begin(), routines->calls.begin() + 4);
@@ -133,34 +134,34 @@ TEST_F(FoldersModel, the_hourly_timer_is_made_once_and_the_sweep_follows_the_set
     AppSettings settings = model->settings();
     settings.syncMinutes = 5;
     model->setSettings(settings);
-    ASSERT_NE(model->sweepTimer(), nullptr);
-    EXPECT_EQ(model->sweepTimer()->interval(), 5 * 60 * 1000);
+    ASSERT_NE(model->intake().sweepTimer(), nullptr);
+    EXPECT_EQ(model->intake().sweepTimer()->interval(), 5 * 60 * 1000);
     settings.syncMinutes = 0;
     model->setSettings(settings);
-    EXPECT_EQ(model->sweepTimer(), nullptr);
-    EXPECT_EQ(model->overdueTimer(), hourly);
+    EXPECT_EQ(model->intake().sweepTimer(), nullptr);
+    EXPECT_EQ(model->intake().overdueTimer(), hourly);
 }
 
 // The accountant neither adds folders nor sweeps them.
 TEST_F(FoldersModel, the_accountant_adds_and_sweeps_no_folder) {
     const fs::path folder = temporary.path() / "Inbox";
     writeInvoice(folder / "a.pdf", "F-2026-0501");
-    model->watchFolder(folder);
+    model->intake().watchFolder(folder);
     ASSERT_TRUE(waitForToast());
     model->setToast({});
     // Only what the test asks for scans from here on.
-    model->stopFolderWatchers();
+    model->intake().stopFolderWatchers();
 
     model->setProfile(Profile::accountant("Claire"));
     int asked = 0;
     model->chooseFolder = [&asked](const QString&, const QString&, auto) { ++asked; };
-    model->chooseFolderToWatch();
+    model->intake().chooseFolderToWatch();
     EXPECT_EQ(asked, 0);
     writeInvoice(folder / "b.pdf", "F-2026-0502");
-    model->syncAll();
+    model->intake().syncAll();
     EXPECT_TRUE(model->busy().isEmpty());
     // Asked for directly, the scan still runs.
-    model->scan(*folderAt(folder));
+    model->intake().scan(*folderAt(folder));
     ASSERT_TRUE(waitForToast());
 }
 
@@ -197,24 +198,24 @@ private:
 TEST_F(FoldersModel, a_rescan_waits_on_the_clock_that_counts_while_asleep) {
     const fs::path folder = temporary.path() / "Cloud";
     writeInvoice(folder / "a.pdf", "F-2026-0601");
-    model->watchFolder(folder);
+    model->intake().watchFolder(folder);
     ASSERT_TRUE(waitForToast());
     model->setToast({});
-    model->stopFolderWatchers();
+    model->intake().stopFolderWatchers();
     writeInvoice(folder / "b.pdf", "F-2026-0602");
 
     auto clock = std::make_shared<RecordingContinuousClock>();
-    model->retryClock = clock;
+    model->intake().retryClock = clock;
     const SourceRecord source = *folderAt(folder);
-    model->scanAgainSoon(source);
+    model->intake().scanAgainSoon(source);
     ASSERT_TRUE(QTest::qWaitFor([&] { return clock->waits().size() == 1; }, 5'000));
-    EXPECT_TRUE(model->rescanPending(source.id));
-    model->scanAgainSoon(source);
+    EXPECT_TRUE(model->intake().rescanPending(source.id));
+    model->intake().scanAgainSoon(source);
     ASSERT_TRUE(waitForToast());
     EXPECT_EQ(model->toast().toStdString(), source.displayName + ": 1 new document to review");
     EXPECT_EQ(clock->waits(), (std::vector<std::chrono::nanoseconds>(2, std::chrono::seconds(30))));
     EXPECT_TRUE(clock->firstStopped());
-    EXPECT_FALSE(model->rescanPending(source.id));
+    EXPECT_FALSE(model->intake().rescanPending(source.id));
 }
 
 } // namespace app_model_folders_test

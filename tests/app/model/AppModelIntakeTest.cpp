@@ -1,11 +1,12 @@
 #include "app/model/ModelOverStore.h"
 #include "app/support/ModelServices.h"
+#include "core/Localized.h"
 #include "export/ZipOutput.h"
 #include "export/ZipWriter.h"
 #include "intake/MessageFiles.h"
 #include "intake/Pipeline.h"
 #include "intake/PrintedInvoices.h"
-#include "core/Localized.h"
+#include "model/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 #include "sources/WatchedFolders.h"
 #include "support/TemporaryFolder.h"
@@ -17,13 +18,13 @@
 #include <cairo.h>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <fstream>
 #include <future>
+#include <gtest/gtest.h>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 namespace rz {
 namespace app_model_intake_test {
@@ -125,7 +126,7 @@ TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
     std::vector<QStringList> progress;
     QObject::connect(&model, &AppModel::busyChanged, [&] { progress.push_back(model.busy()); });
     QSignalSpy reloads(&model, &AppModel::revisionChanged);
-    model.addDocuments({folder}, false, std::nullopt);
+    model.intake().addDocuments({folder}, false, std::nullopt);
     ASSERT_TRUE(waitForRun(model));
 
     QStringList names;
@@ -164,8 +165,8 @@ TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
 
     // Failures are named in the report, not one alert after another.
     EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
-    ASSERT_TRUE(model.intakeReport());
-    const IntakeRefusals& report = *model.intakeReport();
+    ASSERT_TRUE(model.intake().intakeReport());
+    const IntakeRefusals& report = *model.intake().intakeReport();
     EXPECT_EQ(report.summary, model.toast().toStdString());
     const RefusedFile* huge = refusedNamed(report, "g-huge.pdf");
     ASSERT_NE(huge, nullptr);
@@ -241,7 +242,7 @@ TEST(AppModelIntake, a_sync_programs_placeholder_is_read_once_it_has_come_down) 
     const std::int64_t before = *books.value<std::int64_t>("SELECT count(*) FROM document");
 
     // No sync program answers: nothing is read, and the toast says why.
-    model.addDocuments({placeholder}, false, std::nullopt);
+    model.intake().addDocuments({placeholder}, false, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));
     EXPECT_EQ(model.toast().toStdString(),
               "1 file still in the cloud and not on this computer: add it again once it has "
@@ -254,7 +255,7 @@ TEST(AppModelIntake, a_sync_programs_placeholder_is_read_once_it_has_come_down) 
              {"ar", "1 ملف ما زال في السحابة وليس على هذا الحاسوب: أضفه مجددًا بعد تنزيله"}}) {
         Interface::setLocale([language] { return language; });
         model.setToast(QString());
-        model.addDocuments({placeholder}, false, std::nullopt);
+        model.intake().addDocuments({placeholder}, false, std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));
         EXPECT_EQ(model.toast().toStdString(), sentence);
     }
@@ -269,7 +270,7 @@ TEST(AppModelIntake, a_sync_programs_placeholder_is_read_once_it_has_come_down) 
             waited << entry;
         }
     });
-    model.addDocuments({placeholder}, false, std::nullopt);
+    model.intake().addDocuments({placeholder}, false, std::nullopt);
     EXPECT_TRUE(waited.contains(QString::fromUtf8("\u00B7Waiting for 1 file from the cloud…")));
     QTimer::singleShot(1500, [&] { writeBytes(placeholder, printedInvoice("F-2026-0301")); });
     ASSERT_TRUE(waitForRun(model, 60'000));
@@ -287,19 +288,19 @@ TEST(AppModelIntake, one_new_document_is_selected_in_review_and_two_leave_the_se
     const QString selectedBefore = model.selectedReviewID();
 
     writeBytes(temporary.path() / "one.pdf", printedInvoice("F-2026-0201"));
-    model.addDocuments({temporary.path() / "one.pdf"}, false, std::nullopt);
+    model.intake().addDocuments({temporary.path() / "one.pdf"}, false, std::nullopt);
     ASSERT_TRUE(waitForRun(model));
     const auto created = books.value<std::string>(
         "SELECT id FROM document WHERE origin_path = ?", {(temporary.path() / "one.pdf").string()});
     ASSERT_TRUE(created);
     EXPECT_EQ(model.selectedReviewID().toStdString(), *created);
-    EXPECT_FALSE(model.intakeReport());
+    EXPECT_FALSE(model.intake().intakeReport());
 
     model.setToast({});
     model.setSelectedReviewID(selectedBefore);
     writeBytes(temporary.path() / "two" / "a.pdf", printedInvoice("F-2026-0202"));
     writeBytes(temporary.path() / "two" / "b.pdf", printedInvoice("F-2026-0203"));
-    model.addDocuments({temporary.path() / "two"}, false, std::nullopt);
+    model.intake().addDocuments({temporary.path() / "two"}, false, std::nullopt);
     ASSERT_TRUE(waitForRun(model));
     EXPECT_EQ(model.selectedReviewID(), selectedBefore);
     EXPECT_EQ(model.toast(), QStringLiteral("Added 2 documents to review"));
@@ -332,19 +333,20 @@ TEST(AppModelIntake, a_dropped_file_is_read_while_every_network_wait_hangs) {
         }
     } hang;
     hang.workers.setMaxThreadCount(2);
-    model.mailAccess.lookupLimit = std::chrono::minutes(5);
-    model.mailAccess.lookup = [released = hang.released](const std::string&, bool, Instant) {
+    model.intake().mailAccess.lookupLimit = std::chrono::minutes(5);
+    model.intake().mailAccess.lookup = [released = hang.released](const std::string&, bool,
+                                                                  Instant) {
         released.wait();
         return MailServerSettings{};
     };
     int answered = 0;
     for (int lookup = 0; lookup < 12; ++lookup) {
-        model.lookUpMailServer(QStringLiteral("ana@example.org"),
-                               [&answered](MailServerSettings) { ++answered; });
+        model.intake().lookUpMailServer(QStringLiteral("ana@example.org"),
+                                        [&answered](MailServerSettings) { ++answered; });
     }
 
     writeBytes(temporary.path() / "dropped.pdf", printedInvoice("F-2026-0301"));
-    model.addDocuments({temporary.path() / "dropped.pdf"}, false, std::nullopt);
+    model.intake().addDocuments({temporary.path() / "dropped.pdf"}, false, std::nullopt);
     ASSERT_TRUE(waitForRun(model, 60'000));
     EXPECT_TRUE(books.value<std::string>("SELECT id FROM document WHERE origin_path = ?",
                                          {(temporary.path() / "dropped.pdf").string()}));
@@ -364,7 +366,7 @@ TEST(AppModelIntake, closing_the_store_ends_the_run_after_the_file_being_read) {
                    printedInvoice(number));
     }
     const std::int64_t before = *books.value<std::int64_t>("SELECT count(*) FROM document");
-    model.addDocuments({temporary.path() / "run"}, false, std::nullopt);
+    model.intake().addDocuments({temporary.path() / "run"}, false, std::nullopt);
     model.setStore(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.busy().isEmpty(); }, 60'000));
     QTest::qWait(200);
@@ -388,7 +390,7 @@ TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     writeBytes(temporary.path() / "annotations-huge.json", "[");
     fs::resize_file(temporary.path() / "annotations-huge.json", 40'000'000);
     for (const char* name : {"Annotations-March.JSON", "annotations-huge.json"}) {
-        model.addDocuments({temporary.path() / name}, false, std::nullopt);
+        model.intake().addDocuments({temporary.path() / name}, false, std::nullopt);
         EXPECT_FALSE(model.blocked()) << name;
         ASSERT_TRUE(QTest::qWaitFor([&] { return model.blocked().has_value(); }, 10'000)) << name;
         EXPECT_EQ(model.blocked()->message,
@@ -400,17 +402,17 @@ TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     // A ZIP beside an ordinary store is read for notes only.
     writeBytes(temporary.path() / "receipts.zip",
                zipOf({{"march.pdf", printedInvoice("F-2026-0301")}}));
-    model.addDocuments({temporary.path() / "receipts.zip"}, false, std::nullopt);
+    model.intake().addDocuments({temporary.path() / "receipts.zip"}, false, std::nullopt);
     EXPECT_EQ(model.toast(), QStringLiteral("No notes in receipts.zip"));
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM document"), before);
 
     // Without a store it is offered for opening, and its inbox is kept.
     AppModel empty(model_services::servicesOver());
-    empty.dropInboxRoot = temporary.path() / "Drops";
-    const fs::path inbox = DroppedFiles::makeInbox(empty.dropInboxRoot);
+    empty.intake().dropInboxRoot = temporary.path() / "Drops";
+    const fs::path inbox = DroppedFiles::makeInbox(empty.intake().dropInboxRoot);
     writeBytes(inbox / "bundle.zip", zipOf({{"documents.json", "[]"}}));
-    empty.addDocuments({inbox / "bundle.zip"}, false, inbox);
+    empty.intake().addDocuments({inbox / "bundle.zip"}, false, inbox);
     EXPECT_EQ(empty.openingBundle().toStdString(), (inbox / "bundle.zip").string());
     EXPECT_TRUE(fs::exists(inbox / "bundle.zip"));
     EXPECT_FALSE(empty.blocked().has_value());
@@ -418,7 +420,7 @@ TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     // A document added without a store is refused, and the person told how
     // to open one.
     writeBytes(temporary.path() / "invoice.pdf", printedInvoice("F-2026-0302"));
-    empty.addDocuments({temporary.path() / "invoice.pdf"}, false, std::nullopt);
+    empty.intake().addDocuments({temporary.path() / "invoice.pdf"}, false, std::nullopt);
     ASSERT_TRUE(empty.blocked().has_value());
     EXPECT_TRUE(empty.blocked()->message.contains(QStringLiteral("No store is open")))
         << empty.blocked()->message.toStdString();

@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/IntakeFacet.h"
 #include "records/EventRecord.h"
 
 #include <QSignalSpy>
@@ -19,15 +20,16 @@ struct ReloadSpies {
           categories(&model, &AppModel::categoriesChanged),
           vendors(&model, &AppModel::vendorsChanged), periods(&model, &AppModel::periodsChanged),
           accountant(&model, &AppModel::accountantChanged),
-          review(&model, &AppModel::reviewChanged), sources(&model, &AppModel::sourcesChanged),
-          mailboxes(&model, &AppModel::mailboxesChanged),
-          allFolders(&model, &AppModel::allFoldersChanged),
+          review(&model, &AppModel::reviewChanged),
+          sources(&model.intake(), &IntakeFacet::sourcesChanged),
+          mailboxes(&model.intake(), &IntakeFacet::mailboxesChanged),
+          allFolders(&model.intake(), &IntakeFacet::allFoldersChanged),
           allMailboxes(&model, &AppModel::allMailboxesChanged),
           documentCount(&model, &AppModel::documentCountChanged),
           kindCounts(&model, &AppModel::kindCountsChanged),
           library(&model, &AppModel::libraryChanged),
-          sourceStats(&model, &AppModel::sourceStatsChanged),
-          intakeLog(&model, &AppModel::intakeLogChanged),
+          sourceStats(&model.intake(), &IntakeFacet::sourceStatsChanged),
+          intakeLog(&model.intake(), &IntakeFacet::intakeLogChanged),
           emailTemplates(&model, &AppModel::emailTemplatesChanged),
           revision(&model, &AppModel::revisionChanged),
           selectedReviewID(&model, &AppModel::selectedReviewIDChanged),
@@ -105,7 +107,7 @@ TEST(AppModelReload, CountsTheBusinessesDocumentsByKindAndByOrigin) {
     const AppModel::KindCounts kinds{{Kind::receipt, 1}, {Kind::invoice, 2}, {Kind::other, 1}};
     EXPECT_EQ(model.kindCounts(), kinds);
     // Rejected documents count by origin; issued ones only in the total.
-    EXPECT_EQ(model.sourceStats(), (SourceStats{5, 1, 1, 2}));
+    EXPECT_EQ(model.intake().sourceStats(), (SourceStats{5, 1, 1, 2}));
     ASSERT_EQ(model.review().size(), 2U);
     EXPECT_EQ(model.review()[0].id(), newID(1));
 }
@@ -157,10 +159,10 @@ TEST(AppModelReload, WithoutABusinessNothingOfTheLastOneStaysOnShow) {
     EXPECT_TRUE(model.emailTemplates().empty());
     EXPECT_EQ(model.documentCount(), 0);
     EXPECT_TRUE(model.kindCounts().empty());
-    EXPECT_EQ(model.sourceStats(), SourceStats{});
+    EXPECT_EQ(model.intake().sourceStats(), SourceStats{});
     EXPECT_EQ(model.revision(), revision + 1);
     // What belongs to the whole store still shows.
-    EXPECT_EQ(model.intakeLog().size(), 1U);
+    EXPECT_EQ(model.intake().intakeLog().size(), 1U);
 }
 
 TEST(AppModelReload, TheIntakeLogKeepsTheFortyNewestIntakeEventsOfTheWholeStore) {
@@ -179,7 +181,7 @@ TEST(AppModelReload, TheIntakeLogKeepsTheFortyNewestIntakeEventsOfTheWholeStore)
             expected.push_back(newID(n));
     }
     std::vector<std::string> shown;
-    for (const auto& event : model.intakeLog())
+    for (const auto& event : model.intake().intakeLog())
         shown.push_back(event.id);
     EXPECT_EQ(shown, expected);
 }

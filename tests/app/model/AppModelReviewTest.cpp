@@ -1,5 +1,6 @@
 #include "ModelOverStore.h"
 #include "ReviewBooks.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 
 #include <QSignalSpy>
@@ -123,10 +124,12 @@ TEST(AppModelLibrary, GivesSourceNumbersEntriesAndTotalsOrNothing) {
     sample.sql("UPDATE document SET origin_path = '/srv/scans-old/' || id WHERE origin_kind = "
                "'folder'");
     model.reload();
-    ASSERT_EQ(model.sources().size(), 2U);
-    EXPECT_EQ(model.numbers(model.sources()[0]).documents, 0) << "a prefix of the other's path";
-    EXPECT_EQ(model.numbers(model.sources()[1]).documents, model.sourceStats().fromFolders);
-    EXPECT_EQ(model.sourceStats().fromFolders, 2);
+    ASSERT_EQ(model.intake().sources().size(), 2U);
+    EXPECT_EQ(model.numbers(model.intake().sources()[0]).documents, 0)
+        << "a prefix of the other's path";
+    EXPECT_EQ(model.numbers(model.intake().sources()[1]).documents,
+              model.intake().sourceStats().fromFolders);
+    EXPECT_EQ(model.intake().sourceStats().fromFolders, 2);
 
     const auto numbered = std::find_if(model.library().begin(), model.library().end(),
                                        [](const auto& item) { return item.document.periodId; });
@@ -139,7 +142,7 @@ TEST(AppModelLibrary, GivesSourceNumbersEntriesAndTotalsOrNothing) {
     EXPECT_FALSE(model.ledger().totals(QStringLiteral("no-such-period")));
 
     AppModel storeless(model_over_store::testServices());
-    EXPECT_EQ(storeless.numbers(model.sources()[1]), SourceNumbers{});
+    EXPECT_EQ(storeless.numbers(model.intake().sources()[1]), SourceNumbers{});
     EXPECT_TRUE(storeless.ledger().entries(period).empty());
     EXPECT_FALSE(storeless.ledger().totals(period));
 }

@@ -2,6 +2,7 @@
 #include "core/NetworkGate.h"
 #include "intake/Pipeline.h"
 #include "mail/PasswordStore.h"
+#include "model/IntakeFacet.h"
 #include "sources/OAuthTokens.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
@@ -35,7 +36,7 @@ struct StoreWithTwo {
                       "keychain_ref) VALUES (?, ?, 'imap', 'Mail', 1, '2026-10-01T00:00:00Z', ?)",
                       {std::string(id), entity, std::string(ref)});
         }
-        model.mailAccess.source = [this](Store& store, std::shared_ptr<EmailRenderer>) {
+        model.intake().mailAccess.source = [this](Store& store, std::shared_ptr<EmailRenderer>) {
             return MailboxSource(store, Pipeline(store), passwords, nullptr, {},
                                  std::make_shared<OAuthTokens>(), std::make_shared<NetworkGate>(),
                                  {}, [] { return ledger_books::now(); });

@@ -2,6 +2,7 @@
 #include "model/DetailFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 
@@ -112,7 +113,7 @@ const std::vector<GatedOperation>& gatedOperations() {
          }},
         {"addDocuments", false,
          [](AppModel& m, D, D, D) {
-             m.addDocuments({fs::path(RZ_SOURCE_DIR) / "README.md"}, true, std::nullopt);
+             m.intake().addDocuments({fs::path(RZ_SOURCE_DIR) / "README.md"}, true, std::nullopt);
          }},
         {"chooseFolderToWatch", false,
          [](AppModel& m, D, D, D) {
@@ -120,7 +121,7 @@ const std::vector<GatedOperation>& gatedOperations() {
                                  std::function<void(const fs::path&)> then) {
                  then(fs::temp_directory_path());
              };
-             m.chooseFolderToWatch();
+             m.intake().chooseFolderToWatch();
          }},
         {"accept", false,
          [](AppModel& m, D, D, D) {

@@ -3,6 +3,7 @@
 // the message estimate's answers without a mailbox to count.
 #include "app/model/AppModelFixture.h"
 #include "income/LocalCalendar.h"
+#include "model/IntakeFacet.h"
 #include "records/SourceRecord.h"
 #include "store/Store.h"
 
@@ -81,8 +82,8 @@ TEST(FirstScanModel, a_folder_gets_its_first_day_and_no_mail_sync) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->sinceDate, day);
     EXPECT_FALSE(fixture.calls->contains("startMail"));
-    EXPECT_TRUE(model.mailProgress().empty());
-    ASSERT_EQ(model.sources().size(), 1u) << "the model reloaded its sources";
+    EXPECT_TRUE(model.intake().mailProgress().empty());
+    ASSERT_EQ(model.intake().sources().size(), 1u) << "the model reloaded its sources";
 }
 
 TEST(FirstScanModel, months_back_give_the_first_of_the_month_whole_years_back) {

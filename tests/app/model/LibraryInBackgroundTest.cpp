@@ -1,11 +1,12 @@
 #include "ModelOverStore.h"
+#include "model/IntakeFacet.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QThreadPool>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,7 @@ TEST(LibraryInBackground, TheCountsOfAReloadLandAfterItAsTheReadInPlaceCounts) {
     // The first reload of a business reads them with the rest.
     EXPECT_EQ(model.documentCount(), inPlace.model.documentCount());
     EXPECT_EQ(model.kindCounts(), inPlace.model.kindCounts());
-    EXPECT_EQ(model.sourceStats(), inPlace.model.sourceStats());
+    EXPECT_EQ(model.intake().sourceStats(), inPlace.model.intake().sourceStats());
 
     const qint64 before = model.documentCount();
     ASSERT_FALSE(inPlace.model.review().empty());
@@ -138,7 +139,7 @@ TEST(LibraryInBackground, TheCountsOfAReloadLandAfterItAsTheReadInPlaceCounts) {
     QCoreApplication::processEvents();
     EXPECT_EQ(model.documentCount(), inPlace.model.documentCount());
     EXPECT_EQ(model.kindCounts(), inPlace.model.kindCounts());
-    EXPECT_EQ(model.sourceStats(), inPlace.model.sourceStats());
+    EXPECT_EQ(model.intake().sourceStats(), inPlace.model.intake().sourceStats());
 }
 
 // What counts a model shows is its own: a model made where an earlier one
@@ -160,7 +161,7 @@ TEST(LibraryInBackground, AModelMadeWhereAnEarlierOneWasReadsItsFirstCountsWithT
     model->reload();
     EXPECT_EQ(model->documentCount(), over.model.documentCount());
     EXPECT_EQ(model->kindCounts(), over.model.kindCounts());
-    EXPECT_EQ(model->sourceStats(), over.model.sourceStats());
+    EXPECT_EQ(model->intake().sourceStats(), over.model.intake().sourceStats());
     ASSERT_TRUE(readDone(*model));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "sources/OAuthTokens.h"
 
 #include <atomic>
@@ -60,11 +61,11 @@ TEST(MailboxWatchers, WatchEveryEnabledMailboxOnlyWhileSyncingMayRun) {
     model.open(folder);
     EXPECT_EQ(watching.watchers->watched(), std::vector<std::string>{newID(1)});
 
-    model.setPausedUntil(fixedNow() + std::chrono::hours(1));
+    model.intake().setPausedUntil(fixedNow() + std::chrono::hours(1));
     watching.watchers->start(model);
     EXPECT_TRUE(watching.watchers->watched().empty()) << "paused";
 
-    model.setPausedUntil(fixedNow() - std::chrono::hours(1));
+    model.intake().setPausedUntil(fixedNow() - std::chrono::hours(1));
     watching.watchers->start(model);
     EXPECT_EQ(watching.watchers->watched().size(), 1U);
     model.setProfile(Profile::accountant("Claire"));

@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "model/IntakeFacet.h"
 #include "records/Connection.h"
 #include "records/SignatureEventRecord.h"
 
@@ -42,7 +43,7 @@ TEST(NetworkHosts, MailboxesAndTheirSignInsComeFirstWithHostPortStateAndAge) {
     other.provider = "fastmail";
     other.host = "imap.fastmail.com";
     other.lastSyncAt = now - 2h;
-    sample.model.setMailboxes({work, google, other});
+    sample.model.intake().setMailboxes({work, google, other});
 
     const auto rows = rowsOf(sample.model);
     ASSERT_GE(rows.size(), 4u);
@@ -60,7 +61,7 @@ TEST(NetworkHosts, MailboxesAndTheirSignInsComeFirstWithHostPortStateAndAge) {
     EXPECT_EQ(rows.size(), 9u);
 
     google.enabled = true;
-    sample.model.setMailboxes({google});
+    sample.model.intake().setMailboxes({google});
     const auto resumed = rowsOf(sample.model);
     EXPECT_EQ(resumed[0][2], "on");
     EXPECT_EQ(resumed[1][2], "on");
@@ -69,7 +70,7 @@ TEST(NetworkHosts, MailboxesAndTheirSignInsComeFirstWithHostPortStateAndAge) {
 TEST(NetworkHosts, TheFixedDestinationsFollowTheSettingsAndTheBusiness) {
     SampleModel sample;
     const Instant now = StonebayOctober::now();
-    sample.model.setMailboxes({});
+    sample.model.intake().setMailboxes({});
     const std::string document = sample.store().writer().read([](Connection& db) {
         return db.fetchValue<std::string>("SELECT id FROM document").value();
     });
@@ -145,15 +146,15 @@ TEST(NetworkHosts, TheLastLookupAndUpdateCheckAreReadFromThePreferencesAfterARes
         auto services = sample_model::servicesIn(sample.folder.path(), sample.clock);
         services.preferences = preferences;
         AppModel before(std::move(services));
-        before.mailAccess.lookup = [](const std::string&, bool, Instant) {
+        before.intake().mailAccess.lookup = [](const std::string&, bool, Instant) {
             MailServerSettings found;
             found.host = "imap.example.org";
             found.origin = MailServerSettings::Origin::srv();
             return found;
         };
         bool answered = false;
-        before.lookUpMailServer(QStringLiteral("ana@example.org"),
-                                [&answered](MailServerSettings) { answered = true; });
+        before.intake().lookUpMailServer(QStringLiteral("ana@example.org"),
+                                         [&answered](MailServerSettings) { answered = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10'000));
     }
     preferences->setInstant("Rizozazez.lastUpdateCheck", now - 2h);

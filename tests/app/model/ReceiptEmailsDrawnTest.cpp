@@ -6,6 +6,7 @@
 #include "app/model/DrawnReceipts.h"
 #include "app/model/ModelOverStore.h"
 #include "mail/ProcessEmailRenderer.h"
+#include "model/IntakeFacet.h"
 #include "support/TemporaryFolder.h"
 
 #include <QTest>
@@ -31,7 +32,7 @@ protected:
                                                 "origin_kind = 'email_body'")
                            .value_or("");
     }
-    ~ReceiptEmailsDrawn() override { model->stopFolderWatchers(); }
+    ~ReceiptEmailsDrawn() override { model->intake().stopFolderWatchers(); }
 
     // A receipt mail written a day before the model's clock, so that a scan
     // does not take it for a file still being written.
@@ -87,7 +88,7 @@ TEST(ReceiptEmailRenderer, the_programs_renderer_lays_mail_out_680_points_wide_f
 
 TEST_F(ReceiptEmailsDrawn, a_receipt_mail_added_by_hand_is_drawn_and_read_back) {
     const fs::path mail = writeMail(temporary.path() / "ride.eml", "RIDE-2026-0117");
-    model->addDocuments({mail}, false, std::nullopt);
+    model->intake().addDocuments({mail}, false, std::nullopt);
     ASSERT_TRUE(waitForToast());
     EXPECT_TRUE(model->errorMessage().isEmpty()) << model->errorMessage().toStdString();
     EXPECT_TRUE(model->toast().startsWith(QStringLiteral("Added 1 "))) << model->toast().toStdString();
@@ -99,7 +100,7 @@ TEST_F(ReceiptEmailsDrawn, a_receipt_mail_added_by_hand_is_drawn_and_read_back) 
 TEST_F(ReceiptEmailsDrawn, a_receipt_mail_in_a_watched_folder_is_drawn_and_read_back) {
     const fs::path folder = temporary.path() / "Mail";
     writeMail(folder / "ride.eml", "RIDE-2026-0118");
-    model->watchFolder(folder);
+    model->intake().watchFolder(folder);
     ASSERT_TRUE(model->errorMessage().isEmpty()) << model->errorMessage().toStdString();
     ASSERT_TRUE(waitForToast());
     EXPECT_NE(model->toast().toStdString().find(": 1 new document to review"), std::string::npos)

@@ -3,6 +3,7 @@
 #include "export/ZipOutput.h"
 #include "export/ZipWriter.h"
 #include "model/HandOverFacet.h"
+#include "model/IntakeFacet.h"
 #include "store/Annotations.h"
 #include "store/BundleCopy.h"
 
@@ -129,13 +130,13 @@ TEST_F(ReceivedBundle, a_copy_opens_takes_notes_for_the_owner_and_closes_back_to
     EXPECT_EQ(model.profile(), Profile::owner());
     EXPECT_FALSE(fs::exists(copyFolder.toStdString()));
 
-    model.importNotes(bytesOf(saved), saved);
+    model.intake().importNotes(bytesOf(saved), saved);
     EXPECT_EQ(model.toast(), QStringLiteral("1 note from your accountant"));
     const auto taken = model.notes(QString::fromStdString(approved));
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].author, "Sam Ledger");
     EXPECT_EQ(model.openNotes().at(QString::fromStdString(approved)), 1);
-    model.importNotes(bytesOf(saved), saved);
+    model.intake().importNotes(bytesOf(saved), saved);
     EXPECT_EQ(model.toast(), QStringLiteral("No new notes in annotations.json"));
 }
 

@@ -6,6 +6,7 @@
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
+#include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
 
@@ -57,7 +58,7 @@ protected:
     void open(const std::function<void(Store&, const EntityRecord&)>& fill) {
         const auto folder = fixture.makeStore("Books", fill);
         model = std::make_unique<AppModel>(fixture.services());
-        model->mailAccess.source = unreachableMailboxes(gate);
+        model->intake().mailAccess.source = unreachableMailboxes(gate);
         model->open(folder);
         ASSERT_TRUE(model->store());
     }
@@ -66,7 +67,7 @@ protected:
     void settle() {
         QElapsedTimer timer;
         timer.start();
-        while (model && !model->mailProgress().empty() && timer.elapsed() < 10000) {
+        while (model && !model->intake().mailProgress().empty() && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
     }
@@ -110,7 +111,7 @@ TEST_F(ScanFurtherBack, MovesEveryMailboxToTheBeginningAndSyncsThemAll) {
             Record::insert(db, folderRow(entity, 4, summer));
         });
     });
-    ASSERT_EQ(model->mailboxes().size(), 3u);
+    ASSERT_EQ(model->intake().mailboxes().size(), 3u);
     noteWrites();
 
     model->scanFurtherBack();
@@ -123,12 +124,12 @@ TEST_F(ScanFurtherBack, MovesEveryMailboxToTheBeginningAndSyncsThemAll) {
     EXPECT_EQ(since(3), everything);
     EXPECT_EQ(since(4), summer) << "a watched folder keeps its day";
     // The model's list was read again.
-    for (const SourceRecord& mailbox : model->mailboxes()) {
+    for (const SourceRecord& mailbox : model->intake().mailboxes()) {
         EXPECT_EQ(mailbox.sinceDate, everything) << mailbox.id;
     }
     // Each mailbox syncs, the one already at the beginning too.
     for (int n : {1, 2, 3}) {
-        EXPECT_TRUE(model->mailProgress().contains(QString::fromStdString(newID(n)))) << n;
+        EXPECT_TRUE(model->intake().mailProgress().contains(QString::fromStdString(newID(n)))) << n;
     }
     EXPECT_EQ(model->toast().toStdString(),
               "Looking through everything in your mail, newest first.");
@@ -147,7 +148,7 @@ TEST_F(ScanFurtherBack, WithoutMailboxesWritesAndSyncsNothingButStillSaysSo) {
     EXPECT_TRUE(touched().empty());
 
     EXPECT_EQ(since(4), summer);
-    EXPECT_TRUE(model->mailProgress().empty());
+    EXPECT_TRUE(model->intake().mailProgress().empty());
     EXPECT_EQ(model->toast().toStdString(),
               "Looking through everything in your mail, newest first.");
 }

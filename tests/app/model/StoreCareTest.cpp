@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/IntakeFacet.h"
 #include "model/StoreCareFacet.h"
 #include "model/StoreCareRules.h"
 #include "records/DocumentIndex.h"
@@ -336,10 +337,10 @@ TEST(Backups, TheTimerCopiesDailyAfterASyncOrOnlyByHand) {
     // After a sync: only when something came in since the last copy.
     books.useBackupFolder(backups, "after_sync");
     clock.advance(90000s);
-    model.setIntakeLog({});
+    model.intake().setIntakeLog({});
     books.backUpIfDue();
     EXPECT_EQ(newest(), second);
-    model.setIntakeLog({synced(clock.now())});
+    model.intake().setIntakeLog({synced(clock.now())});
     clock.advance(60s);
     books.backUpIfDue();
     const Instant third = clock.now();
@@ -351,7 +352,7 @@ TEST(Backups, TheTimerCopiesDailyAfterASyncOrOnlyByHand) {
     // Manual: the timer never copies; the button does.
     books.useBackupFolder(backups, "manual");
     clock.advance(10 * 86400s);
-    model.setIntakeLog({synced(clock.now())});
+    model.intake().setIntakeLog({synced(clock.now())});
     books.backUpIfDue();
     EXPECT_EQ(newest(), third);
     model.storeCare().backUpNow();

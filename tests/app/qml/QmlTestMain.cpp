@@ -10,6 +10,7 @@
 #include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
@@ -79,7 +80,7 @@ public:
         // each sample starts on the test's.
         model.undoManager = &undo;
         model.openSample(true);
-        model.chooseDocumentFiles = [this](auto) { ++choosersOpened_; };
+        model.intake().chooseDocumentFiles = [this](auto) { ++choosersOpened_; };
     }
     // For the income screen's tests: every status of issued invoice and
     // kind of payout (app/support/IncomeScreenSample.h), or none at all.
@@ -88,7 +89,7 @@ public:
         income_screen_sample::clear(model);
         if (full)
             income_screen_sample::add(model);
-        model.chooseDocumentFiles = [this](auto) { ++choosersOpened_; };
+        model.intake().chooseDocumentFiles = [this](auto) { ++choosersOpened_; };
     }
     Q_INVOKABLE int choosersOpened() const { return choosersOpened_; }
     // For the rules pane's tests: a rule that flags what a vendor name
@@ -205,12 +206,12 @@ public:
             model.setKindCounts({});
             model.income().setInvoices({});
             model.income().setPayouts({});
-            model.setSources({});
-            model.setMailboxes({});
-            model.setMailErrors({});
-            model.setMailProgress({});
+            model.intake().setSources({});
+            model.intake().setMailboxes({});
+            model.intake().setMailErrors({});
+            model.intake().setMailProgress({});
             model.setSelectedSourceID({});
-            model.setIntakeLog({});
+            model.intake().setIntakeLog({});
             model.setSelectedReviewID({});
             model.setSelectedLibraryID({});
             model.setMultiSelection({});
@@ -322,7 +323,7 @@ public:
             paths.push_back(handed / it.key().toStdString());
             std::ofstream(paths.back(), std::ios::binary) << it.value().toString().toStdString();
         }
-        model.addDocuments(paths, false, std::nullopt);
+        model.intake().addDocuments(paths, false, std::nullopt);
     }
     int handedRuns = 0;
     // For the missing-rate sheet's tests: asks for the rate of `currency`

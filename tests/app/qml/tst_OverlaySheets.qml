@@ -25,7 +25,7 @@ TestCase {
         Language.chooseLanguage("en")
         AppModel.errorMessage = ""
         AppModel.showingShortcuts = false
-        AppModel.addingMailbox = false
+        AppModel.intake.addingMailbox = false
         AppModel.income.recordingInvoice = false
         AppModel.storeCare.restoring = false
         AppModel.bulkApproving = false
@@ -80,10 +80,10 @@ TestCase {
     }
 
     function test_the_model_emptying_a_field_closes_its_modal() {
-        AppModel.addingMailbox = true
+        AppModel.intake.addingMailbox = true
         const loader = findChild(sheets, "addingMailboxLoader")
         tryVerify(() => loader.active && loader.item !== null)
-        AppModel.addingMailbox = false
+        AppModel.intake.addingMailbox = false
         verify(!loader.active)
         compare(sheets.visible, false)
     }

@@ -26,7 +26,7 @@ TestCase {
     }
 
     function cleanup() {
-        AppModel.addingMailbox = false
+        AppModel.intake.addingMailbox = false
         TestSample.close()
     }
 
@@ -55,6 +55,6 @@ TestCase {
         const pane = createTemporaryObject(paneComponent, testCase)
         waitForRendering(pane)
         mouseClick(findChild(pane, "addMailboxLink"))
-        verify(AppModel.addingMailbox)
+        verify(AppModel.intake.addingMailbox)
     }
 }

@@ -33,7 +33,7 @@ TestCase {
     }
 
     function cleanup() {
-        AppModel.addingMailbox = false
+        AppModel.intake.addingMailbox = false
         TestSample.close()
     }
 
@@ -75,7 +75,7 @@ TestCase {
         verify(!findChild(screen, "sourceDetail").visible)
         compare(findChild(screen, "byHandCard").visible, true)
         mouseClick(findChild(screen, "addMailboxButton"))
-        compare(AppModel.addingMailbox, true)
+        compare(AppModel.intake.addingMailbox, true)
     }
 
     // The files added by hand are no source to select: their card opens

@@ -57,7 +57,7 @@ TestCase {
         Theme.chooseSkin("glass")
         Theme.chooseAppearance("light")
         Language.chooseLanguage("system")
-        AppModel.addingMailbox = false
+        AppModel.intake.addingMailbox = false
         AppModel.search = ""
         AppModel.go(review)
     }
@@ -196,7 +196,7 @@ TestCase {
         tryCompare(menu, "opened", true)
         verify(findChild(add, "addFolder").enabled)
         mouseClick(findChild(add, "addMailbox"))
-        verify(AppModel.addingMailbox)
+        verify(AppModel.intake.addingMailbox)
     }
 
     function test_the_search_placeholder_shows_whole_in_every_language_and_skin_data() {

@@ -10,6 +10,7 @@
 #include "intake/PrintedInvoices.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
+#include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
 #include "setup/ScanStep.h"
 #include "setup/SourceStep.h"
@@ -56,11 +57,11 @@ protected:
                 then(*picked);
             }
         };
-        model.mailAccess.source = unreachableMailboxes(gate);
+        model.intake().mailAccess.source = unreachableMailboxes(gate);
     }
     void TearDown() override {
-        model.stopFolderWatchers();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model.mailProgress().empty(); }, 10'000));
+        model.intake().stopFolderWatchers();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.intake().mailProgress().empty(); }, 10'000));
         rz::networkPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
@@ -109,11 +110,11 @@ TEST_F(FirstSourceOverAStore, the_chosen_folder_is_watched_and_the_scan_step_cou
     picked = scans;
     step.chooseFolder();
     EXPECT_EQ(next.count(), 1);
-    ASSERT_EQ(model.sources().size(), 1u);
-    const SourceRecord& source = model.sources().front();
+    ASSERT_EQ(model.intake().sources().size(), 1u);
+    const SourceRecord& source = model.intake().sources().front();
     EXPECT_EQ(source.kind, SourceRecord::Kind::folder);
-    EXPECT_TRUE(model.folderWatchers().contains(source.id));
-    EXPECT_TRUE(model.mailboxes().empty());
+    EXPECT_TRUE(model.intake().folderWatchers().contains(source.id));
+    EXPECT_TRUE(model.intake().mailboxes().empty());
 
     ScanStepCounts counts;
     counts.setModel(&model);
@@ -142,7 +143,7 @@ TEST_F(FirstSourceOverAStore, the_chosen_folder_is_watched_and_the_scan_step_cou
     EXPECT_TRUE(again.primaryEnabled());
     again.chooseFolder();
     EXPECT_EQ(nextAgain.count(), 1);
-    EXPECT_EQ(model.sources().size(), 1u);
+    EXPECT_EQ(model.intake().sources().size(), 1u);
 }
 
 TEST_F(FirstSourceOverAStore, everything_without_counts_warns_and_scans_from_1990) {
@@ -172,7 +173,7 @@ TEST_F(FirstSourceOverAStore, everything_without_counts_warns_and_scans_from_199
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->sinceDate, LocalDate::make(1990, 1, 1));
     EXPECT_TRUE(fixture.calls->contains("startMail"));
-    EXPECT_TRUE(model.mailProgress().contains(id)) << "the first scan of the mailbox runs";
+    EXPECT_TRUE(model.intake().mailProgress().contains(id)) << "the first scan of the mailbox runs";
 }
 
 TEST_F(FirstSourceOverAStore, an_add_that_selects_nothing_moves_on_at_once) {
@@ -186,7 +187,7 @@ TEST_F(FirstSourceOverAStore, an_add_that_selects_nothing_moves_on_at_once) {
 
 TEST_F(FirstSourceOverAStore, back_ends_a_browser_sign_in_and_keeps_the_form) {
     int browsersOpened = 0;
-    model.mailAccess.oauth = [](const std::string& id) -> std::optional<OAuthClient> {
+    model.intake().mailAccess.oauth = [](const std::string& id) -> std::optional<OAuthClient> {
         if (id != "outlook") {
             return std::nullopt;
         }
@@ -195,7 +196,7 @@ TEST_F(FirstSourceOverAStore, back_ends_a_browser_sign_in_and_keeps_the_form) {
         return OAuthClient(provider, NetworkGate::shared());
     };
     // The browser opens and the person never signs in.
-    model.mailAccess.openBrowser = [&](const std::string&) { ++browsersOpened; };
+    model.intake().mailAccess.openBrowser = [&](const std::string&) { ++browsersOpened; };
     SourceStepForm step;
     step.setModel(&model);
     QSignalSpy back(&step, &SourceStepForm::goBack);
@@ -218,7 +219,7 @@ TEST_F(FirstSourceOverAStore, back_ends_a_browser_sign_in_and_keeps_the_form) {
     EXPECT_TRUE(step.error().isEmpty()) << step.error().toStdString();
     EXPECT_EQ(step.mode(), u"mailbox"_s);
     EXPECT_EQ(step.address(), u"ana@outlook.com"_s);
-    EXPECT_TRUE(model.mailboxes().empty());
+    EXPECT_TRUE(model.intake().mailboxes().empty());
 
     step.back();
     EXPECT_EQ(step.mode(), u"tiles"_s);

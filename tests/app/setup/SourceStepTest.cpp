@@ -7,6 +7,7 @@
 #include "app/model/FakeDelayedCalls.h"
 #include "core/NetworkGate.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "setup/ScanStep.h"
 
 #include <QCoreApplication>
@@ -115,7 +116,8 @@ protected:
     }
 
     void configureSignIn(bool configured) {
-        model.mailAccess.oauth = [configured](const std::string& id) -> std::optional<OAuthClient> {
+        model.intake().mailAccess.oauth =
+            [configured](const std::string& id) -> std::optional<OAuthClient> {
             if (id != "gmail" && id != "outlook") {
                 return std::nullopt;
             }
@@ -127,7 +129,8 @@ protected:
     }
 
     void answerLookups(MailServerSettings answer) {
-        model.mailAccess.lookup = [this, answer](const std::string& address, bool, Instant) {
+        model.intake().mailAccess.lookup = [this, answer](const std::string& address, bool,
+                                                          Instant) {
             asked.push_back(address);
             return answer;
         };

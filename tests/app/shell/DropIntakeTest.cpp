@@ -1,6 +1,7 @@
 #include "app/model/ModelOverStore.h"
 #include "app/support/ModelServices.h"
 #include "intake/Pipeline.h"
+#include "model/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 #include "support/TemporaryFolder.h"
 
@@ -27,8 +28,8 @@ TEST(DropIntake, a_run_expands_folders_reads_in_the_background_and_sums_up_in_th
     model_over_store::ModelOverStore books;
     AppModel& model = books.model;
     testing::TemporaryFolder temporary;
-    model.dropInboxRoot = temporary.path() / "Drops";
-    const fs::path inbox = DroppedFiles::makeInbox(model.dropInboxRoot);
+    model.intake().dropInboxRoot = temporary.path() / "Drops";
+    const fs::path inbox = DroppedFiles::makeInbox(model.intake().dropInboxRoot);
     writeFile(inbox / "notes.txt", "not a document");
     writeFile(inbox / "more" / "list.txt", "not one either");
     writeFile(inbox / ".hidden.txt", "left out");
@@ -38,7 +39,7 @@ TEST(DropIntake, a_run_expands_folders_reads_in_the_background_and_sums_up_in_th
         if (!model.busy().isEmpty() && !read.contains(model.busy().front()))
             read << model.busy().front();
     });
-    model.addDocuments({inbox, inbox / "missing.pdf"}, false, inbox);
+    model.intake().addDocuments({inbox, inbox / "missing.pdf"}, false, inbox);
     // The files are read one at a time, each standing in the progress line
     // while it is; the hidden one is never read.
     EXPECT_EQ(model.busy(), QStringList{QStringLiteral("list.txt")});
@@ -46,14 +47,14 @@ TEST(DropIntake, a_run_expands_folders_reads_in_the_background_and_sums_up_in_th
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
     EXPECT_EQ(read, (QStringList{QStringLiteral("list.txt"), QStringLiteral("notes.txt")}));
     EXPECT_EQ(model.toast(), QStringLiteral("2 not a document"));
-    ASSERT_TRUE(model.intakeReport());
-    EXPECT_EQ(model.intakeReport()->files,
+    ASSERT_TRUE(model.intake().intakeReport());
+    EXPECT_EQ(model.intake().intakeReport()->files,
               (std::vector<RefusedFile>{{"list.txt", "not a kind of file it reads", false},
                                         {"notes.txt", "not a kind of file it reads", false}}));
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_TRUE(model.errorMessage().isEmpty());
     EXPECT_FALSE(fs::exists(inbox));
-    EXPECT_TRUE(fs::exists(model.dropInboxRoot));
+    EXPECT_TRUE(fs::exists(model.intake().dropInboxRoot));
 }
 
 // A file the intake reads and lets go is counted in the toast and named in
@@ -83,11 +84,11 @@ TEST(DropIntake, the_report_names_each_file_let_go_and_why) {
         for (const std::string& name : c.files) {
             writeFile(folder / name, "%PDF-1.4\n%%EOF\n");
         }
-        model.addDocuments({folder}, false, std::nullopt);
+        model.intake().addDocuments({folder}, false, std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
         EXPECT_EQ(model.toast().toStdString(), c.toast);
-        ASSERT_TRUE(model.intakeReport());
-        EXPECT_EQ(model.intakeReport()->files, c.report);
+        ASSERT_TRUE(model.intake().intakeReport());
+        EXPECT_EQ(model.intake().intakeReport()->files, c.report);
     }
 }
 
@@ -128,11 +129,11 @@ TEST(DropIntake, a_file_over_the_intakes_limit_is_refused_unread_and_the_others_
     const ReadWatch watch(huge);
     ASSERT_TRUE(watch.watching());
 
-    model.addDocuments({huge, payouts}, false, std::nullopt);
+    model.intake().addDocuments({huge, payouts}, false, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 60'000));
     // The intake's own reason, as a watched folder records it, in the report.
-    ASSERT_TRUE(model.intakeReport());
-    EXPECT_EQ(model.intakeReport()->files,
+    ASSERT_TRUE(model.intake().intakeReport());
+    EXPECT_EQ(model.intake().intakeReport()->files,
               (std::vector<RefusedFile>{
                   {"huge.pdf", IngestError(IngestError::Case::tooLarge).description(), true}}));
     EXPECT_FALSE(watch.read()) << "the file over the limit was read";
@@ -151,7 +152,7 @@ TEST(DropIntake, a_file_whose_name_is_not_utf8_is_taken_in_by_its_path) {
     const fs::path file = temporary.path() / "caf\xe9.csv";
     writeFile(file, "date,amount\n2026-10-01,12.00\n");
 
-    model.addDocuments({file}, false, std::nullopt);
+    model.intake().addDocuments({file}, false, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
     EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
     EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM document WHERE origin_path = ?",
@@ -163,11 +164,11 @@ TEST(DropIntake, nothing_to_take_in_says_so_at_once_and_clears_the_inbox) {
     model_over_store::ModelOverStore books;
     AppModel& model = books.model;
     testing::TemporaryFolder temporary;
-    model.dropInboxRoot = temporary.path() / "Drops";
-    const fs::path inbox = DroppedFiles::makeInbox(model.dropInboxRoot);
+    model.intake().dropInboxRoot = temporary.path() / "Drops";
+    const fs::path inbox = DroppedFiles::makeInbox(model.intake().dropInboxRoot);
     writeFile(inbox / ".only-hidden", "x");
 
-    model.addDocuments({inbox}, false, inbox);
+    model.intake().addDocuments({inbox}, false, inbox);
     EXPECT_EQ(model.toast(), QStringLiteral("Nothing to add there."));
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_FALSE(fs::exists(inbox));
@@ -176,10 +177,10 @@ TEST(DropIntake, nothing_to_take_in_says_so_at_once_and_clears_the_inbox) {
 TEST(DropIntake, without_a_store_nothing_is_taken_and_the_inbox_goes) {
     AppModel model(servicesOver());
     testing::TemporaryFolder temporary;
-    model.dropInboxRoot = temporary.path() / "Drops";
-    const fs::path inbox = DroppedFiles::makeInbox(model.dropInboxRoot);
+    model.intake().dropInboxRoot = temporary.path() / "Drops";
+    const fs::path inbox = DroppedFiles::makeInbox(model.intake().dropInboxRoot);
     writeFile(inbox / "a.pdf", "%PDF");
-    model.addDocuments({inbox / "a.pdf"}, false, inbox);
+    model.intake().addDocuments({inbox / "a.pdf"}, false, inbox);
     EXPECT_TRUE(model.toast().isEmpty());
     EXPECT_TRUE(model.busy().isEmpty());
     EXPECT_FALSE(fs::exists(inbox));

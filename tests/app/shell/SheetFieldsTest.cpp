@@ -4,6 +4,7 @@
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -32,7 +33,7 @@ struct Sheets {
 // Puts a value into each modal's field, the way whoever wants the modal does.
 const std::map<QString, std::function<void(AppModel&)>>& raisers() {
     static const std::map<QString, std::function<void(AppModel&)>> table{
-        {QStringLiteral("addingMailbox"), [](AppModel& m) { m.setAddingMailbox(true); }},
+        {QStringLiteral("addingMailbox"), [](AppModel& m) { m.intake().setAddingMailbox(true); }},
         {QStringLiteral("recordingInvoice"),
          [](AppModel& m) { m.income().setRecordingInvoice(true); }},
         {QStringLiteral("verifying"),
@@ -57,7 +58,7 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
          [](AppModel& m) { m.setRejectedMatch(Duplicates::RejectedMatch{}); }},
         {QStringLiteral("intakeReport"),
          [](AppModel& m) {
-             m.setIntakeReport(IntakeRefusals{"Nothing added.", {}});
+             m.intake().setIntakeReport(IntakeRefusals{"Nothing added.", {}});
          }},
         {QStringLiteral("errorMessage"),
          [](AppModel& m) { m.setErrorMessage(QStringLiteral("Disk full")); }},

@@ -4,6 +4,7 @@
 #include "app/support/ModelServices.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
+#include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/SigningFacet.h"
 
@@ -174,7 +175,7 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
     bar.recordInvoice();
     EXPECT_TRUE(model.income().recordingInvoice());
     bar.addMailbox();
-    EXPECT_TRUE(model.addingMailbox());
+    EXPECT_TRUE(model.intake().addingMailbox());
 
     // The paper back control keeps the search text.
     model.setSearch(QStringLiteral("atlas"));
@@ -190,7 +191,7 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
     // "Add document" asks the window's chooser for documents.
     EXPECT_TRUE(bar.addDocumentEnabled());
     int asked = 0;
-    model.chooseDocumentFiles = [&asked](auto) { ++asked; };
+    model.intake().chooseDocumentFiles = [&asked](auto) { ++asked; };
     bar.addDocument();
     EXPECT_EQ(asked, 1);
 
@@ -205,10 +206,11 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
 
     // "Sync now" stands still while any mailbox syncs.
     EXPECT_TRUE(bar.syncEnabled());
-    model.setMailProgress({{QStringLiteral("m1"), QStringLiteral("INBOX: 3 new messages")}});
+    model.intake().setMailProgress(
+        {{QStringLiteral("m1"), QStringLiteral("INBOX: 3 new messages")}});
     EXPECT_FALSE(bar.syncEnabled());
     EXPECT_EQ(bar.syncTitle(), QStringLiteral("Syncing…"));
-    model.setMailProgress({});
+    model.intake().setMailProgress({});
     EXPECT_TRUE(bar.syncEnabled());
 }
 

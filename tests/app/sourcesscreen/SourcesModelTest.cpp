@@ -7,6 +7,7 @@
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
+#include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
 #include "sourcesscreen/SourceDetailModel.h"
@@ -93,7 +94,7 @@ protected:
         auto services = fixture.services();
         services.routines = std::make_shared<NoticeCalls>(fixture.calls);
         model = std::make_unique<AppModel>(services);
-        model->mailAccess.source = [this](Store& store, std::shared_ptr<EmailRenderer>) {
+        model->intake().mailAccess.source = [this](Store& store, std::shared_ptr<EmailRenderer>) {
             return MailboxSource(
                 store, Pipeline(store), passwords, nullptr, {}, tokens, gate,
                 [this](const ServerAddress&,
@@ -134,7 +135,7 @@ TEST_F(SourcesModelTest, TheProviderHelpAndTheMissingServerSentenceReadAsWritten
         {"other", "Any mail server with IMAP over TLS (port 993) or STARTTLS (port 143). "
                   "Rizozazez Zudur never connects without encryption."},
     };
-    const auto providers = AppModel::mailProviders();
+    const auto providers = IntakeFacet::mailProviders();
     ASSERT_EQ(providers.size(), help.size());
     for (std::size_t i = 0; i < help.size(); ++i) {
         EXPECT_EQ(providers[i].id.toStdString(), help[i].first);
@@ -147,10 +148,10 @@ TEST_F(SourcesModelTest, TheProviderHelpAndTheMissingServerSentenceReadAsWritten
              {"ar", "أدخل عنوان خادم البريد، مثلًا imap.example.com."}}) {
         Interface::setLocale([language] { return language; });
         std::optional<std::optional<QString>> answer;
-        model->addMailbox(QStringLiteral("other"), QString(), 993, std::nullopt,
-                          QStringLiteral("ana@example.org"), QStringLiteral("pw"),
-                          *LocalDate::make(2026, 1, 1), false,
-                          [&answer](std::optional<QString> message) { answer = message; });
+        model->intake().addMailbox(QStringLiteral("other"), QString(), 993, std::nullopt,
+                                   QStringLiteral("ana@example.org"), QStringLiteral("pw"),
+                                   *LocalDate::make(2026, 1, 1), false,
+                                   [&answer](std::optional<QString> message) { answer = message; });
         ASSERT_TRUE(settle([&] { return answer.has_value(); }));
         EXPECT_EQ(answer->value_or(QString()).toStdString(), sentence) << language;
         EXPECT_EQ(connecting, 0);
@@ -162,24 +163,24 @@ TEST_F(SourcesModelTest, AFailedSyncKeepsItsSentenceAndFreesTheMailboxForTheNext
     open([](Store& store, const EntityRecord& entity) {
         store.writer().write([&](Connection& db) { Record::insert(db, mailboxRow(entity, 1)); });
     });
-    ASSERT_EQ(model->mailboxes().size(), 1u);
-    const SourceRecord mailbox = model->mailboxes().front();
+    ASSERT_EQ(model->intake().mailboxes().size(), 1u);
+    const SourceRecord mailbox = model->intake().mailboxes().front();
 
-    model->syncMailbox(mailbox);
-    EXPECT_EQ(model->mailProgress().at(id(1)).toStdString(), "connecting…");
+    model->intake().syncMailbox(mailbox);
+    EXPECT_EQ(model->intake().mailProgress().at(id(1)).toStdString(), "connecting…");
     // A second request while the first runs is dropped.
-    model->syncMailbox(mailbox);
-    ASSERT_TRUE(settle([&] { return model->mailProgress().empty(); }));
+    model->intake().syncMailbox(mailbox);
+    ASSERT_TRUE(settle([&] { return model->intake().mailProgress().empty(); }));
     EXPECT_EQ(connecting, 1);
-    ASSERT_TRUE(model->mailErrors().contains(id(1)));
-    EXPECT_TRUE(model->mailErrors().at(id(1)).startsWith(QStringLiteral("QX-IMAP-")))
-        << model->mailErrors().at(id(1)).toStdString();
+    ASSERT_TRUE(model->intake().mailErrors().contains(id(1)));
+    EXPECT_TRUE(model->intake().mailErrors().at(id(1)).startsWith(QStringLiteral("QX-IMAP-")))
+        << model->intake().mailErrors().at(id(1)).toStdString();
     EXPECT_TRUE(fixture.calls->contains("syncFailure:" + newID(1)));
     EXPECT_FALSE(fixture.calls->contains("syncSuccess:" + newID(1)));
 
     // The mailbox can be synced again at once.
-    model->syncMailbox(mailbox);
-    ASSERT_TRUE(settle([&] { return model->mailProgress().empty(); }));
+    model->intake().syncMailbox(mailbox);
+    ASSERT_TRUE(settle([&] { return model->intake().mailProgress().empty(); }));
     EXPECT_EQ(connecting, 2);
 }
 
@@ -196,34 +197,35 @@ TEST_F(SourcesModelTest, SyncAllRespectsThePauseTheAccountantAndSwitchedOffMailb
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
 
-    model->setPausedUntil(fixedNow() + 1h);
-    model->syncAll();
-    EXPECT_TRUE(model->mailProgress().empty());
-    model->setPausedUntil(Instant::min());
+    model->intake().setPausedUntil(fixedNow() + 1h);
+    model->intake().syncAll();
+    EXPECT_TRUE(model->intake().mailProgress().empty());
+    model->intake().setPausedUntil(Instant::min());
     model->setProfile(Profile::accountant("Claire"));
-    model->syncAll();
-    EXPECT_TRUE(model->mailProgress().empty());
+    model->intake().syncAll();
+    EXPECT_TRUE(model->intake().mailProgress().empty());
     EXPECT_TRUE(model->busy().isEmpty());
 
     model->setProfile(Profile::owner());
-    model->syncAll();
+    model->intake().syncAll();
     // The folder is being read and only the enabled mailbox syncs.
     EXPECT_TRUE(model->busy().contains(QString::fromStdString(scans.path().string())));
-    EXPECT_EQ(model->mailProgress().size(), 1u);
-    EXPECT_TRUE(model->mailProgress().contains(id(1)));
-    ASSERT_TRUE(settle([&] { return model->mailProgress().empty() && model->busy().isEmpty(); }));
+    EXPECT_EQ(model->intake().mailProgress().size(), 1u);
+    EXPECT_TRUE(model->intake().mailProgress().contains(id(1)));
+    ASSERT_TRUE(
+        settle([&] { return model->intake().mailProgress().empty() && model->busy().isEmpty(); }));
 }
 
 TEST_F(SourcesModelTest, NewMailSyncsTheMailboxUnlessGoneOrAlreadySyncing) {
     open([](Store& store, const EntityRecord& entity) {
         store.writer().write([&](Connection& db) { Record::insert(db, mailboxRow(entity, 1)); });
     });
-    model->newMailArrived(newID(9));
-    EXPECT_TRUE(model->mailProgress().empty());
-    model->newMailArrived(newID(1));
-    model->newMailArrived(newID(1));
-    EXPECT_EQ(model->mailProgress().size(), 1u);
-    ASSERT_TRUE(settle([&] { return model->mailProgress().empty(); }));
+    model->intake().newMailArrived(newID(9));
+    EXPECT_TRUE(model->intake().mailProgress().empty());
+    model->intake().newMailArrived(newID(1));
+    model->intake().newMailArrived(newID(1));
+    EXPECT_EQ(model->intake().mailProgress().size(), 1u);
+    ASSERT_TRUE(settle([&] { return model->intake().mailProgress().empty(); }));
     EXPECT_EQ(connecting, 1);
 }
 
@@ -238,18 +240,18 @@ TEST_F(SourcesModelTest, SenderListsAreSavedAndAnEmptyListAsNone) {
 
     detail.addSender(true, QStringLiteral("  Billing@Shop.Example "));
     ASSERT_TRUE(settle([&] { return !detail.allowSenders().isEmpty(); }));
-    EXPECT_EQ(model->mailboxes().front().allowSendersJson, R"(["billing@shop.example"])");
+    EXPECT_EQ(model->intake().mailboxes().front().allowSendersJson, R"(["billing@shop.example"])");
     EXPECT_EQ(detail.allowSenders(), QStringList{QStringLiteral("billing@shop.example")});
 
     detail.addSender(false, QStringLiteral("*@promo.example"));
     ASSERT_TRUE(settle([&] { return !detail.denySenders().isEmpty(); }));
     detail.removeSender(true, QStringLiteral("billing@shop.example"));
     ASSERT_TRUE(settle([&] { return detail.allowSenders().isEmpty(); }));
-    EXPECT_EQ(model->mailboxes().front().allowSendersJson, std::nullopt);
-    EXPECT_EQ(model->mailboxes().front().denySendersJson, R"(["*@promo.example"])");
+    EXPECT_EQ(model->intake().mailboxes().front().allowSendersJson, std::nullopt);
+    EXPECT_EQ(model->intake().mailboxes().front().denySendersJson, R"(["*@promo.example"])");
 
     detail.setPick(QStringLiteral("allPdfs"), true);
-    ASSERT_TRUE(settle([&] { return model->mailboxes().front().pickAllPdfs; }));
+    ASSERT_TRUE(settle([&] { return model->intake().mailboxes().front().pickAllPdfs; }));
     EXPECT_TRUE(detail.picks().at(2).toMap().value(QStringLiteral("checked")).toBool());
 }
 
@@ -266,8 +268,8 @@ TEST_F(SourcesModelTest, RemovingAMailboxKeepsItsDocumentsAndClearsTheSelection)
     const qint64 documents = model->documentCount();
     // Another source is selected: the selection goes all the same.
     model->setSelectedSourceID(id(3));
-    model->removeMailbox(model->mailboxes().front());
-    ASSERT_TRUE(settle([&] { return model->mailboxes().empty(); }));
+    model->intake().removeMailbox(model->intake().mailboxes().front());
+    ASSERT_TRUE(settle([&] { return model->intake().mailboxes().empty(); }));
     EXPECT_EQ(model->selectedSourceID(), QString());
     EXPECT_EQ(model->toast().toStdString(),
               "Removed ana1 · imap.example.org. Its documents stay.");
@@ -298,8 +300,8 @@ TEST_F(SourcesModelTest, TheScreenShowsTheChosenSourceOrTheFirstListedOne) {
     EXPECT_EQ(model->selectedSourceID(), id(42));
 
     // A mailbox that syncs with an error kept: syncing, in the danger colour.
-    model->setMailProgress({{id(1), QStringLiteral("INBOX: 3 new messages")}});
-    model->setMailErrors({{id(1), QStringLiteral("QX-IMAP-0101: refused")}});
+    model->intake().setMailProgress({{id(1), QStringLiteral("INBOX: 3 new messages")}});
+    model->intake().setMailErrors({{id(1), QStringLiteral("QX-IMAP-0101: refused")}});
     const QVariantMap mailbox = screen.mailboxRows().front().toMap();
     EXPECT_EQ(mailbox.value(QStringLiteral("state")).toString(), QStringLiteral("● syncing"));
     EXPECT_EQ(mailbox.value(QStringLiteral("stateRole")).toString(), QStringLiteral("danger"));
@@ -314,12 +316,12 @@ TEST_F(SourcesModelTest, TheScreenShowsTheChosenSourceOrTheFirstListedOne) {
     EXPECT_EQ(detail.error(), QStringLiteral("QX-IMAP-0101: refused"));
     // Neither sync nor sign-in again while the mailbox syncs.
     detail.syncNow();
-    EXPECT_TRUE(model->mailErrors().contains(id(1)));
-    model->setMailProgress({});
+    EXPECT_TRUE(model->intake().mailErrors().contains(id(1)));
+    model->intake().setMailProgress({});
     detail.syncNow();
-    EXPECT_FALSE(model->mailErrors().contains(id(1)));
-    EXPECT_TRUE(model->mailProgress().contains(id(1)));
-    ASSERT_TRUE(settle([&] { return model->mailProgress().empty(); }));
+    EXPECT_FALSE(model->intake().mailErrors().contains(id(1)));
+    EXPECT_TRUE(model->intake().mailProgress().contains(id(1)));
+    ASSERT_TRUE(settle([&] { return model->intake().mailProgress().empty(); }));
 
     model->setProfile(Profile::accountant("Claire"));
     EXPECT_TRUE(screen.accountant());
@@ -329,11 +331,12 @@ TEST_F(SourcesModelTest, NoStoreMeansNoSyncAndAnEmptyScreen) {
     AppModel bare(fixture.services());
     SourceRecord mailbox = SourceRecord::create(newID(1), "e", SourceRecord::Kind::imap, "x",
                                                 std::nullopt, std::nullopt, fixedNow());
-    bare.syncMailbox(mailbox);
-    EXPECT_TRUE(bare.mailProgress().empty());
-    AppModel::SignInOutcome outcome{AppModel::SignInOutcome::Kind::added, {}};
-    bare.signInAgain(mailbox, [&outcome](AppModel::SignInOutcome ended) { outcome = ended; });
-    EXPECT_EQ(outcome.kind, AppModel::SignInOutcome::Kind::cancelled);
+    bare.intake().syncMailbox(mailbox);
+    EXPECT_TRUE(bare.intake().mailProgress().empty());
+    IntakeFacet::SignInOutcome outcome{IntakeFacet::SignInOutcome::Kind::added, {}};
+    bare.intake().signInAgain(mailbox,
+                              [&outcome](IntakeFacet::SignInOutcome ended) { outcome = ended; });
+    EXPECT_EQ(outcome.kind, IntakeFacet::SignInOutcome::Kind::cancelled);
     SourcesScreenModel screen;
     screen.setModel(&bare);
     EXPECT_EQ(screen.selectedID(), QString());

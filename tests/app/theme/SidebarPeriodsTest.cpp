@@ -1,4 +1,5 @@
 #include "../model/SampleModel.h"
+#include "model/IntakeFacet.h"
 #include "theme/PeriodTree.h"
 #include "theme/SidebarSummary.h"
 
@@ -253,19 +254,19 @@ TEST(SidebarSummaryOverTheSample, ShowsOnlyTheSourcesLineWithoutAnOpenPeriodOrIt
 TEST(SidebarSummaryOverTheSample, SourcesTurnGoodWithTheFirstSourceAndBackWithTheLast) {
     SampleModel sample;
     SidebarSummary summary;
-    sample.model.setMailboxes({});
-    sample.model.setSources({});
+    sample.model.intake().setMailboxes({});
+    sample.model.intake().setSources({});
     summary.setModel(&sample.model);
     EXPECT_FALSE(summary.sourcesActive());
 
     const auto folder = SourceRecord::create("folder", "e", SourceRecord::Kind::folder, "Scans",
                                              std::nullopt, std::nullopt, Instant());
-    sample.model.setSources({folder});
+    sample.model.intake().setSources({folder});
     EXPECT_TRUE(summary.sourcesActive());
-    sample.model.setSources({});
-    sample.model.setMailboxes({folder});
+    sample.model.intake().setSources({});
+    sample.model.intake().setMailboxes({folder});
     EXPECT_TRUE(summary.sourcesActive());
-    sample.model.setMailboxes({});
+    sample.model.intake().setMailboxes({});
     EXPECT_FALSE(summary.sourcesActive());
 }
 

@@ -2,6 +2,7 @@
 
 #include "../model/AppModelFixture.h"
 #include "../model/SampleModel.h"
+#include "model/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
 #include "theme/SidebarFilters.h"
@@ -90,10 +91,10 @@ TEST(SidebarSourcesLine, ReadsHowLongAgoTheLastIntakeWas) {
     // Files added by hand are no source: without one nothing has synced.
     EventRecord added{};
     added.at = now;
-    model.setIntakeLog({added});
+    model.intake().setIntakeLog({added});
     EXPECT_EQ(sourcesLine(model, now), QStringLiteral("none yet"));
-    model.setIntakeLog({});
-    model.setSources({SourceRecord{}});
+    model.intake().setIntakeLog({});
+    model.intake().setSources({SourceRecord{}});
     EXPECT_EQ(sourcesLine(model, now), QStringLiteral("● watching"));
 
     struct Case {
@@ -116,7 +117,7 @@ TEST(SidebarSourcesLine, ReadsHowLongAgoTheLastIntakeWas) {
         newest.at = now - c.ago;
         EventRecord older{};
         older.at = now - minutes(1440 * 30);
-        model.setIntakeLog({newest, older});
+        model.intake().setIntakeLog({newest, older});
         EXPECT_EQ(sourcesLine(model, now), QString::fromUtf8(c.line)) << c.ago.count();
     }
 }
@@ -125,11 +126,11 @@ TEST(SidebarSourcesGlyph, ErrorsComeBeforeProgressAndProgressBeforeWatching) {
     ModelFixture fixture;
     AppModel model(fixture.services());
     EXPECT_EQ(sourcesGlyph(model), SourcesGlyph::none);
-    model.setMailboxes({SourceRecord{}});
+    model.intake().setMailboxes({SourceRecord{}});
     EXPECT_EQ(sourcesGlyph(model), SourcesGlyph::synced);
-    model.setMailProgress({{QStringLiteral("a"), QStringLiteral("3 of 9")}});
+    model.intake().setMailProgress({{QStringLiteral("a"), QStringLiteral("3 of 9")}});
     EXPECT_EQ(sourcesGlyph(model), SourcesGlyph::syncing);
-    model.setMailErrors({{QStringLiteral("a"), QStringLiteral("refused")}});
+    model.intake().setMailErrors({{QStringLiteral("a"), QStringLiteral("refused")}});
     EXPECT_EQ(sourcesGlyph(model), SourcesGlyph::attention);
 }
 

@@ -1,6 +1,7 @@
 #include "tray/TrayItem.h"
 
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(TrayPause, pausing_for_an_hour_keeps_the_pause_stops_mail_and_confirms_the_
     TrayItem item(*model, [] { return false; });
     item.perform(TrayAction::pauseForAnHour);
 
-    EXPECT_EQ(model->pausedUntil(), parisTime(17, 11 * 60));
+    EXPECT_EQ(model->intake().pausedUntil(), parisTime(17, 11 * 60));
     EXPECT_EQ(model->toast(), QStringLiteral("Sync paused until 11:00"));
     EXPECT_EQ(fixture.heard->calls, (std::vector<std::string>{"stopMail", "updateMenuBar"}));
     const auto seconds =
@@ -108,7 +109,7 @@ TEST(TrayPause, until_tomorrow_late_at_night_names_the_day_in_the_toast) {
     QAction* tomorrow = actionTitled(item.menu(), QStringLiteral("Until tomorrow"));
     ASSERT_NE(tomorrow, nullptr);
     tomorrow->trigger();
-    EXPECT_EQ(model->pausedUntil(), parisTime(18, 8 * 60));
+    EXPECT_EQ(model->intake().pausedUntil(), parisTime(18, 8 * 60));
     EXPECT_EQ(model->toast(), QStringLiteral("Sync paused until 18 Dec 08:00"));
 }
 
@@ -121,7 +122,7 @@ TEST(TrayPause, a_pause_until_resumed_survives_a_relaunch) {
     }
     fixture.clock->advance(24h * 400);
     auto relaunched = fixture.launch();
-    EXPECT_EQ(relaunched->pausedUntil(), AppModel::pauseUntilResumed());
+    EXPECT_EQ(relaunched->intake().pausedUntil(), IntakeFacet::pauseUntilResumed());
     TrayItem item(*relaunched, [] { return false; });
     item.rebuildMenu();
     EXPECT_NE(actionTitled(item.menu(), QStringLiteral("Sync paused")), nullptr);
@@ -145,13 +146,13 @@ TEST(TrayPause, sync_now_resumes_a_pause_before_asking_for_a_sync) {
         auto model = fixture.launch();
         TrayItem item(*model, [] { return false; });
         if (c.paused) {
-            model->pauseSync(fixture.clock->now() + 1h);
+            model->intake().pauseSync(fixture.clock->now() + 1h);
         }
         fixture.heard->calls.clear();
         QSignalSpy sync(&item, &TrayItem::syncRequested);
         item.perform(TrayAction::syncNow);
         EXPECT_EQ(sync.size(), 1);
-        EXPECT_EQ(model->pausedUntil(), Instant::min());
+        EXPECT_EQ(model->intake().pausedUntil(), Instant::min());
         EXPECT_FALSE(storedPause(*fixture.preferences));
         EXPECT_EQ(fixture.heard->calls, c.calls);
     }
@@ -174,10 +175,11 @@ TEST(TrayMenuActions, the_review_entry_clears_the_search_and_brings_the_window_f
     EXPECT_TRUE(model->search().isEmpty());
     EXPECT_EQ(broughtForward, 1);
 
-    model->setMailboxes({SourceRecord::create("box-1", "e", SourceRecord::Kind::imap, "Work & Co",
-                                              std::nullopt, std::nullopt, fixture.clock->now())});
-    model->setMailErrors({{QStringLiteral("box-1"), QStringLiteral("Password rejected")},
-                          {QStringLiteral("gone"), QStringLiteral("Server unreachable")}});
+    model->intake().setMailboxes(
+        {SourceRecord::create("box-1", "e", SourceRecord::Kind::imap, "Work & Co", std::nullopt,
+                              std::nullopt, fixture.clock->now())});
+    model->intake().setMailErrors({{QStringLiteral("box-1"), QStringLiteral("Password rejected")},
+                                   {QStringLiteral("gone"), QStringLiteral("Server unreachable")}});
     item.rebuildMenu();
     QAction* fix =
         actionTitled(item.menu(), QStringLiteral("Work && Co: Password rejected — Fix…"));

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "tray/TrayIconImage.h"
 
 #include <gtest/gtest.h>
@@ -128,10 +129,10 @@ TEST(TraySyncLine, the_line_says_the_first_of_progress_pause_and_last_sync) {
          [](TrayFacts& f) { f.pausedUntil = parisAt(2026, 12, 18, 8 * 60); },
          "Sync paused until 18 Dec 08:00"},
         {"paused until resumed",
-         [](TrayFacts& f) { f.pausedUntil = AppModel::pauseUntilResumed(); }, "Sync paused"},
+         [](TrayFacts& f) { f.pausedUntil = IntakeFacet::pauseUntilResumed(); }, "Sync paused"},
         {"mail being fetched while paused",
          [](TrayFacts& f) {
-             f.pausedUntil = AppModel::pauseUntilResumed();
+             f.pausedUntil = IntakeFacet::pauseUntilResumed();
              f.progress = QStringLiteral("Work: 4 of 12");
          },
          "Work: 4 of 12"},
@@ -206,7 +207,7 @@ TEST(TrayMenu, the_menu_offers_pausing_while_sync_runs) {
 
 TEST(TrayMenu, a_pause_in_force_is_offered_to_resume) {
     TrayFacts facts = factsAt(morning);
-    facts.pausedUntil = AppModel::pauseUntilResumed();
+    facts.pausedUntil = IntakeFacet::pauseUntilResumed();
     const auto menu = lines(trayMenu(facts));
     ASSERT_GE(menu.size(), 6u);
     EXPECT_EQ(menu[0], "Nothing needs review" + action(TrayAction::openReview) + " {bold}");
@@ -232,7 +233,7 @@ TEST(PauseEnd, pauses_end_an_hour_on_tomorrow_morning_or_never) {
         // The clocks go forward that night: 08:00 comes 22 hours later.
         {"tomorrow across the change to summer time", parisAt(2026, 3, 28, 9 * 60),
          TrayAction::pauseUntilTomorrow, parisAt(2026, 3, 29, 8 * 60)},
-        {"until resumed", morning, TrayAction::pauseUntilResumed, AppModel::pauseUntilResumed()},
+        {"until resumed", morning, TrayAction::pauseUntilResumed, IntakeFacet::pauseUntilResumed()},
         {"not a pause", morning, TrayAction::resume, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "intake/MessageFiles.h"
 #include "intake/PrintedInvoices.h"
+#include "model/IntakeFacet.h"
 #include "shell/DirectSaveDrops.h"
 #include "support/TemporaryFolder.h"
 
@@ -177,8 +178,8 @@ TEST(DirectSaveDropWindows, AMessageDraggedOutOfAMailProgramIsRead) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     AppModel& model = windows->sample->model;
     testing::TemporaryFolder temporary;
-    model.dropInboxRoot = temporary.path() / "drops";
-    model.dropPatience = std::chrono::milliseconds(300);
+    model.intake().dropInboxRoot = temporary.path() / "drops";
+    model.intake().dropPatience = std::chrono::milliseconds(300);
     const auto drops = DirectSaveDrops::install(*mainWindow(), model);
     ASSERT_TRUE(drops);
     const auto target = static_cast<xcb_window_t>(mainWindow()->winId());
@@ -202,7 +203,7 @@ TEST(DirectSaveDropWindows, AMessageDraggedOutOfAMailProgramIsRead) {
         ASSERT_TRUE(url);
         const fs::path saved = QUrl(QString::fromStdString(*url)).path().toStdString();
         EXPECT_EQ(saved.filename(), "F-0501 March.eml");
-        EXPECT_EQ(saved.parent_path().parent_path(), model.dropInboxRoot);
+        EXPECT_EQ(saved.parent_path().parent_path(), model.intake().dropInboxRoot);
         EXPECT_TRUE(model.busy().contains(QString::fromUtf8("\u00B7Receiving 1 dropped items…")));
         // A sender left unanswered hears that the drop is over once it is
         // no longer waited for.
@@ -215,10 +216,10 @@ TEST(DirectSaveDropWindows, AMessageDraggedOutOfAMailProgramIsRead) {
         } else {
             EXPECT_EQ(model.toast().toStdString(), nothing);
         }
-        EXPECT_TRUE(fs::is_empty(model.dropInboxRoot));
+        EXPECT_TRUE(fs::is_empty(model.intake().dropInboxRoot));
     }
-    model.dropInboxRoot.clear();
-    model.dropPatience = DroppedFiles::promisePatience;
+    model.intake().dropInboxRoot.clear();
+    model.intake().dropPatience = DroppedFiles::promisePatience;
 }
 
 } // namespace main_window_screenshots_test

@@ -1,12 +1,13 @@
 #include "ProgramWindows.h"
 #include "app/support/ScreenTexts.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "model/IntakeTally.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
-#include <QScopeGuard>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -112,15 +113,21 @@ TEST(IntakeWindows, TheIntakeReportIsDrawnInEverySkinAndLanguage) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     AppModel& model = windows->sample->model;
-    const auto restore = restoringIntakeWindow([&] { model.setIntakeReport(std::nullopt); });
-    shootIntake({
-        {Skin::paper, AppearanceChoice::light, UILanguage::en, "intake-report-paper-light"},
-        {Skin::glass, AppearanceChoice::dark, UILanguage::en, "intake-report-glass-dark"},
-        {Skin::glass, AppearanceChoice::light, UILanguage::fr, "intake-report-glass-light-french"},
-        {Skin::paper, AppearanceChoice::light, UILanguage::ar, "intake-report-paper-light-arabic"},
-        {Skin::glass, AppearanceChoice::dark, UILanguage::ar, "intake-report-glass-dark-arabic"},
-    }, [&] { model.setIntakeReport(intakeWindowsReport()); });
-    EXPECT_TRUE(model.intakeReport().has_value());
+    const auto restore =
+        restoringIntakeWindow([&] { model.intake().setIntakeReport(std::nullopt); });
+    shootIntake(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "intake-report-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::en, "intake-report-glass-dark"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr,
+             "intake-report-glass-light-french"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::ar,
+             "intake-report-paper-light-arabic"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::ar,
+             "intake-report-glass-dark-arabic"},
+        },
+        [&] { model.intake().setIntakeReport(intakeWindowsReport()); });
+    EXPECT_TRUE(model.intake().intakeReport().has_value());
 }
 
 // The progress line while a file of a run is read.

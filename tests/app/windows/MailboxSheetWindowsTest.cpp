@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "mailboxsheet/AddMailboxForm.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -48,7 +49,7 @@ TEST(MailboxSheets, TheAddMailboxSheetIsDrawnInEverySkinAndLanguage) {
     AppModel& model = windows->sample->model;
     const int attached = windows->notifierAttached;
     const auto restore = qScopeGuard([&model, attached] {
-        model.setAddingMailbox(false);
+        model.intake().setAddingMailbox(false);
         LanguageStore::shared().choose(UILanguage::en);
         ThemeStore::shared().choose(Skin::glass);
         ThemeStore::shared().choose(AppearanceChoice::light);
@@ -70,14 +71,14 @@ TEST(MailboxSheets, TheAddMailboxSheetIsDrawnInEverySkinAndLanguage) {
         ThemeStore::shared().choose(shot.skin);
         ThemeStore::shared().choose(shot.appearance);
         if (LanguageStore::shared().choice() != shot.language) {
-            model.setAddingMailbox(false);
+            model.intake().setAddingMailbox(false);
             LanguageStore::shared().choose(shot.language);
             window = reopenedMainWindow();
             ASSERT_NE(window, nullptr);
         }
         // A new sheet each time: nothing typed survives its closing.
-        model.setAddingMailbox(false);
-        model.setAddingMailbox(true);
+        model.intake().setAddingMailbox(false);
+        model.intake().setAddingMailbox(true);
         AddMailboxForm* form = shownMailboxForm(window);
         ASSERT_NE(form, nullptr) << shot.name;
         EXPECT_EQ(form->address(), QString()) << shot.name;

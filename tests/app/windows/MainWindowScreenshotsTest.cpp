@@ -3,6 +3,7 @@
 #include "app/support/ScreenTexts.h"
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
 #include "sections/SectionTypes.h"
@@ -470,13 +471,13 @@ TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     AppModel& model = windows->sample->model;
-    const auto kept = model.chooseDocumentFiles;
-    const auto putBack = qScopeGuard([&] { model.chooseDocumentFiles = kept; });
+    const auto kept = model.intake().chooseDocumentFiles;
+    const auto putBack = qScopeGuard([&] { model.intake().chooseDocumentFiles = kept; });
     QObject* menu = openedMenu(window, 1);
     ASSERT_NE(menu, nullptr);
     int panels = 0;
     bool menuShownUnderPanel = true;
-    model.chooseDocumentFiles = [&](auto) {
+    model.intake().chooseDocumentFiles = [&](auto) {
         ++panels;
         menuShownUnderPanel = menu->property("visible").toBool();
     };

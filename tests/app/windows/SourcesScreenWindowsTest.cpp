@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "records/Record.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -46,16 +47,17 @@ void addSampleSources(AppModel& model) {
         Record::insert(db, folder);
     });
     model.reload();
-    model.setMailErrors({{QStringLiteral("windows-mailbox"),
-                          QStringLiteral("QX-IMAP-0201: imap.stonebay.ma refused the sign-in. "
-                                         "Check the app password.")}});
+    model.intake().setMailErrors(
+        {{QStringLiteral("windows-mailbox"),
+          QStringLiteral("QX-IMAP-0201: imap.stonebay.ma refused the sign-in. "
+                         "Check the app password.")}});
 }
 
 void removeSampleSources(AppModel& model) {
     model.store()->writer().write([](Connection& db) {
         db.execute("DELETE FROM source WHERE id IN ('windows-mailbox', 'windows-folder')");
     });
-    model.setMailErrors({});
+    model.intake().setMailErrors({});
     model.setSelectedSourceID({});
     model.reload();
 }

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -196,7 +197,8 @@ TEST(StoreChanges, WithoutAStoreTheWindowSaysSoAndRefusesDocuments) {
     QQuickWindow* window = reopenedMainWindow();
     ASSERT_NE(window, nullptr);
     model.forgetStore();
-    model.addDocuments({std::filesystem::path(RZ_SOURCE_DIR) / "README.md"}, false, std::nullopt);
+    model.intake().addDocuments({std::filesystem::path(RZ_SOURCE_DIR) / "README.md"}, false,
+                                std::nullopt);
     settle(window);
     ASSERT_TRUE(model.blocked().has_value());
     shoot(window, QStringLiteral("no-store-add-document-refused"));

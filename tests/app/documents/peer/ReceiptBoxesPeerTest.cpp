@@ -3,6 +3,7 @@
 #include "documents/OriginalFileView.h"
 #include "documents/PageGeometry.h"
 #include "intake/PrintedInvoices.h"
+#include "model/IntakeFacet.h"
 #include "support/TemporaryFolder.h"
 
 #include <QImageReader>
@@ -92,7 +93,7 @@ protected:
     // Takes the file in and gives the new document's id.
     std::string takeIn(const fs::path& file) {
         model.setToast({});
-        model.addDocuments({file}, false, std::nullopt);
+        model.intake().addDocuments({file}, false, std::nullopt);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !model.toast().isEmpty() && model.busy().isEmpty(); }, 180'000));
         const auto id = sample.store().writer().read([&](Connection& c) {

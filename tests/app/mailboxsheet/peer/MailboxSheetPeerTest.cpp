@@ -4,14 +4,15 @@
 // store only, and the folder chooser lists and saves the server's folders.
 #include "../../model/AppModelFixture.h"
 #include "../../model/FakeDelayedCalls.h"
-#include "mail/FakeIdentityProvider.h"
 #include "MailPeers.h"
 #include "core/NetworkGate.h"
 #include "income/LocalCalendar.h"
 #include "intake/Pipeline.h"
+#include "mail/FakeIdentityProvider.h"
 #include "mail/PasswordStore.h"
 #include "mailboxsheet/AddMailboxForm.h"
 #include "mailboxsheet/FolderChooserForm.h"
+#include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
 
@@ -75,7 +76,7 @@ protected:
                                             static_cast<std::uint16_t>(dovecot_->tlsPort()));
             return OAuthClient(provider, *gate_);
         };
-        auto& access = model_->mailAccess;
+        auto& access = model_->intake().mailAccess;
         access.oauth = [oauth](const std::string& id) { return oauth(id); };
         access.source = [this, oauth](Store& store, std::shared_ptr<EmailRenderer>) {
             return MailboxSource(store, Pipeline(store), passwords_, nullptr, oauth, tokens_,
@@ -106,7 +107,7 @@ protected:
     }
 
     std::optional<SourceRecord> added() const {
-        for (const SourceRecord& row : model_->mailboxes()) {
+        for (const SourceRecord& row : model_->intake().mailboxes()) {
             if (QString::fromStdString(row.id) == model_->selectedSourceID()) {
                 return row;
             }
@@ -138,7 +139,7 @@ TEST_F(MailboxSheetPeer, a_refused_password_stays_in_the_form_and_nothing_is_kep
               "imap.test refused the password. If you use two-step verification, imap.test needs "
               "an app password, not your normal one.");
     EXPECT_EQ(form_.password(), u"not the password"_s);
-    EXPECT_TRUE(model_->mailboxes().empty());
+    EXPECT_TRUE(model_->intake().mailboxes().empty());
 }
 
 TEST_F(MailboxSheetPeer, a_checked_password_goes_to_the_password_store_and_leaves_the_form) {
@@ -201,10 +202,11 @@ TEST_F(MailboxSheetPeer, a_checked_password_goes_to_the_password_store_and_leave
 // day and syncs the mailbox.
 TEST_F(MailboxSheetPeer, a_new_mailbox_is_counted_and_scanned_from_its_first_day) {
     std::optional<std::optional<QString>> answer;
-    model_->addMailbox(u"other"_s, u"imap.test"_s, static_cast<std::uint16_t>(dovecot_->tlsPort()),
-                       std::nullopt, QString::fromLatin1(Dovecot::user),
-                       QString::fromUtf8(Dovecot::password), *LocalDate::make(2025, 3, 1), false,
-                       [&](std::optional<QString> message) { answer = std::move(message); });
+    model_->intake().addMailbox(
+        u"other"_s, u"imap.test"_s, static_cast<std::uint16_t>(dovecot_->tlsPort()), std::nullopt,
+        QString::fromLatin1(Dovecot::user), QString::fromUtf8(Dovecot::password),
+        *LocalDate::make(2025, 3, 1), false,
+        [&](std::optional<QString> message) { answer = std::move(message); });
     ASSERT_TRUE(settle([&] { return answer.has_value(); }));
     ASSERT_FALSE(*answer) << answer->value_or(QString()).toStdString();
     const auto row = added();
@@ -235,7 +237,7 @@ TEST_F(MailboxSheetPeer, startls_is_used_only_as_found_and_never_falls_back_to_p
     form_.add();
     ASSERT_TRUE(settle([&] { return !form_.working(); }));
     EXPECT_TRUE(form_.error().startsWith(u"QX-IMAP-01"_s)) << form_.error().toStdString();
-    EXPECT_TRUE(model_->mailboxes().empty());
+    EXPECT_TRUE(model_->intake().mailboxes().empty());
 
     // Found by the lookup with STARTTLS, the same server is upgraded first.
     MailServerSettings found;
@@ -243,7 +245,9 @@ TEST_F(MailboxSheetPeer, startls_is_used_only_as_found_and_never_falls_back_to_p
     found.port = static_cast<std::uint16_t>(dovecot_->plainPort());
     found.security = ServerAddress::Security::startTLS;
     found.origin = MailServerSettings::Origin::srv();
-    model_->mailAccess.lookup = [found](const std::string&, bool, Instant) { return found; };
+    model_->intake().mailAccess.lookup = [found](const std::string&, bool, Instant) {
+        return found;
+    };
     form_.setHost(u""_s);
     form_.setAddress(u"tester@imap.test"_s);
     delays_->advance(600ms);
@@ -260,7 +264,9 @@ TEST_F(MailboxSheetPeer, startls_is_used_only_as_found_and_never_falls_back_to_p
 }
 
 TEST_F(MailboxSheetPeer, a_browser_sign_in_adds_the_mailbox_without_a_password) {
-    model_->mailAccess.openBrowser = [this](const std::string& url) { idp_.authorize(url); };
+    model_->intake().mailAccess.openBrowser = [this](const std::string& url) {
+        idp_.authorize(url);
+    };
     QSignalSpy closing(&form_, &AddMailboxForm::closeRequested);
     form_.chooseProvider(u"outlook"_s);
     form_.setAddress(u" tester "_s);
@@ -299,7 +305,9 @@ TEST_F(MailboxSheetPeer, cancel_ends_a_waiting_sign_in_quietly_and_keeps_the_for
 
 TEST_F(MailboxSheetPeer, a_sign_in_the_mail_server_refuses_says_so) {
     idp_.user = "someone-else";
-    model_->mailAccess.openBrowser = [this](const std::string& url) { idp_.authorize(url); };
+    model_->intake().mailAccess.openBrowser = [this](const std::string& url) {
+        idp_.authorize(url);
+    };
     form_.chooseProvider(u"gmail"_s);
     form_.chooseSignIn(true);
     form_.setAddress(QString::fromLatin1(Dovecot::user));
@@ -308,7 +316,7 @@ TEST_F(MailboxSheetPeer, a_sign_in_the_mail_server_refuses_says_so) {
     EXPECT_EQ(form_.error().toStdString(),
               "Google signed you in, but the mail server refused it. Check that the address is "
               "the account you signed in with, and that IMAP is on.");
-    EXPECT_TRUE(model_->mailboxes().empty());
+    EXPECT_TRUE(model_->intake().mailboxes().empty());
 }
 
 } // namespace mailbox_sheet_peer_test

@@ -11,6 +11,7 @@
 #include "intake/Pipeline.h"
 #include "mail/FakeIdentityProvider.h"
 #include "mail/PasswordStore.h"
+#include "model/IntakeFacet.h"
 #include "model/MailboxWatchers.h"
 #include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
@@ -96,7 +97,7 @@ protected:
                                             static_cast<std::uint16_t>(dovecot_->tlsPort()));
             return OAuthClient(provider, *gate_);
         };
-        auto& access = model_->mailAccess;
+        auto& access = model_->intake().mailAccess;
         access.oauth = [oauth](const std::string& id) { return oauth(id); };
         access.openBrowser = [this](const std::string& url) { idp_.authorize(url); };
         access.bringToFront = [] {};
@@ -110,7 +111,7 @@ protected:
     }
 
     void TearDown() override {
-        model_->stopMailWatchers();
+        model_->intake().stopMailWatchers();
         rz::networkPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
@@ -123,18 +124,19 @@ protected:
     // Adds Dovecot's mailbox with its password, without a first sync.
     SourceRecord addMailbox() {
         std::optional<std::optional<QString>> answer;
-        model_->addMailbox(QStringLiteral("other"), QString::fromLatin1(TestAuthority::serverName),
-                           static_cast<std::uint16_t>(dovecot_->tlsPort()), std::nullopt,
-                           QString::fromLatin1(Dovecot::user), QString::fromUtf8(Dovecot::password),
-                           *LocalDate::make(2020, 1, 1), false,
-                           [&answer](std::optional<QString> message) { answer = message; });
+        model_->intake().addMailbox(
+            QStringLiteral("other"), QString::fromLatin1(TestAuthority::serverName),
+            static_cast<std::uint16_t>(dovecot_->tlsPort()), std::nullopt,
+            QString::fromLatin1(Dovecot::user), QString::fromUtf8(Dovecot::password),
+            *LocalDate::make(2020, 1, 1), false,
+            [&answer](std::optional<QString> message) { answer = message; });
         EXPECT_TRUE(settleSources([&] { return answer.has_value(); }));
         EXPECT_EQ(answer.value_or(QStringLiteral("none")), std::nullopt);
-        EXPECT_EQ(model_->mailboxes().size(), 1u);
-        return model_->mailboxes().front();
+        EXPECT_EQ(model_->intake().mailboxes().size(), 1u);
+        return model_->intake().mailboxes().front();
     }
 
-    bool synced() const { return model_->mailProgress().empty(); }
+    bool synced() const { return model_->intake().mailProgress().empty(); }
 
     FakeIdentityProvider idp_;
     TestAuthority authority_;
@@ -153,12 +155,12 @@ TEST_F(SourcesPeer, a_sync_takes_the_invoice_in_and_a_quiet_one_only_reloads) {
     const qint64 before = model_->revision();
     fixture_.calls->names.clear();
 
-    model_->syncMailbox(mailbox);
-    EXPECT_EQ(model_->mailProgress().at(id).toStdString(), "connecting…");
+    model_->intake().syncMailbox(mailbox);
+    EXPECT_EQ(model_->intake().mailProgress().at(id).toStdString(), "connecting…");
     QStringList lines;
-    QObject::connect(model_.get(), &AppModel::mailProgressChanged, [&] {
-        if (model_->mailProgress().contains(id)) {
-            lines << model_->mailProgress().at(id);
+    QObject::connect(&model_->intake(), &IntakeFacet::mailProgressChanged, [&] {
+        if (model_->intake().mailProgress().contains(id)) {
+            lines << model_->intake().mailProgress().at(id);
         }
     });
     ASSERT_TRUE(settleSources([&] { return synced(); }));
@@ -167,13 +169,13 @@ TEST_F(SourcesPeer, a_sync_takes_the_invoice_in_and_a_quiet_one_only_reloads) {
     EXPECT_GT(model_->revision(), before);
     EXPECT_EQ(fixture_.calls->names,
               (std::vector<std::string>{"syncSuccess", "newForReview"}));
-    EXPECT_FALSE(model_->mailErrors().contains(id));
-    EXPECT_TRUE(model_->mailboxes().front().lastSyncAt);
+    EXPECT_FALSE(model_->intake().mailErrors().contains(id));
+    EXPECT_TRUE(model_->intake().mailboxes().front().lastSyncAt);
 
     // Nothing new: no toast, no announcement, but the mailbox works.
     model_->setToast({});
     fixture_.calls->names.clear();
-    model_->syncMailbox(model_->mailboxes().front());
+    model_->intake().syncMailbox(model_->intake().mailboxes().front());
     ASSERT_TRUE(settleSources([&] { return synced(); }));
     EXPECT_EQ(model_->toast(), QString());
     EXPECT_EQ(fixture_.calls->names, std::vector<std::string>{"syncSuccess"});
@@ -184,45 +186,45 @@ TEST_F(SourcesPeer, a_refused_password_stays_the_mailboxs_error_after_a_later_su
     const QString id = QString::fromStdString(mailbox.id);
     ASSERT_TRUE(mailbox.keychainRef);
     passwords_->save("not the password", *mailbox.keychainRef);
-    model_->syncMailbox(mailbox);
+    model_->intake().syncMailbox(mailbox);
     ASSERT_TRUE(settleSources([&] { return synced(); }));
-    ASSERT_TRUE(model_->mailErrors().contains(id));
-    EXPECT_TRUE(model_->mailErrors().at(id).startsWith(QStringLiteral("QX-IMAP-")));
+    ASSERT_TRUE(model_->intake().mailErrors().contains(id));
+    EXPECT_TRUE(model_->intake().mailErrors().at(id).startsWith(QStringLiteral("QX-IMAP-")));
     EXPECT_TRUE(fixture_.calls->contains("syncFailure"));
 
     passwords_->save(Dovecot::password, *mailbox.keychainRef);
-    model_->syncMailbox(mailbox);
+    model_->intake().syncMailbox(mailbox);
     ASSERT_TRUE(settleSources([&] { return synced(); }));
     EXPECT_TRUE(fixture_.calls->contains("syncSuccess"));
-    EXPECT_TRUE(model_->mailErrors().contains(id)) << "only signing in again clears it";
+    EXPECT_TRUE(model_->intake().mailErrors().contains(id)) << "only signing in again clears it";
 }
 
 TEST_F(SourcesPeer, signing_in_again_replaces_the_grant_clears_the_error_and_syncs) {
-    std::optional<AppModel::SignInOutcome> added;
-    model_->signInMailbox(QStringLiteral("gmail"), QString::fromLatin1(Dovecot::user),
-                          *LocalDate::make(2020, 1, 1), false,
-                          [&added](AppModel::SignInOutcome outcome) { added = outcome; });
+    std::optional<IntakeFacet::SignInOutcome> added;
+    model_->intake().signInMailbox(
+        QStringLiteral("gmail"), QString::fromLatin1(Dovecot::user), *LocalDate::make(2020, 1, 1),
+        false, [&added](IntakeFacet::SignInOutcome outcome) { added = outcome; });
     ASSERT_TRUE(settleSources([&] { return added.has_value(); }));
-    ASSERT_EQ(added->kind, AppModel::SignInOutcome::Kind::added) << added->message.toStdString();
-    const SourceRecord mailbox = model_->mailboxes().front();
+    ASSERT_EQ(added->kind, IntakeFacet::SignInOutcome::Kind::added) << added->message.toStdString();
+    const SourceRecord mailbox = model_->intake().mailboxes().front();
     const QString id = QString::fromStdString(mailbox.id);
-    model_->setMailErrors({{id, QStringLiteral("QX-IMAP-0426: no longer accepted")}});
+    model_->intake().setMailErrors({{id, QStringLiteral("QX-IMAP-0426: no longer accepted")}});
 
     SourceDetailModel detail;
     detail.setModel(model_.get());
     detail.setSourceID(id);
     ASSERT_TRUE(detail.signsInWithBrowser());
     detail.signInAgain();
-    ASSERT_TRUE(settleSources([&] { return !model_->mailErrors().contains(id); }));
-    EXPECT_TRUE(model_->mailProgress().contains(id)) << "a sync follows the sign-in";
+    ASSERT_TRUE(settleSources([&] { return !model_->intake().mailErrors().contains(id); }));
+    EXPECT_TRUE(model_->intake().mailProgress().contains(id)) << "a sync follows the sign-in";
     ASSERT_TRUE(settleSources([&] { return synced(); }));
-    EXPECT_FALSE(model_->mailErrors().contains(id));
+    EXPECT_FALSE(model_->intake().mailErrors().contains(id));
 
     // A sign-in the server refuses becomes the mailbox's error.
     idp_.user = "someone-else";
     detail.signInAgain();
-    ASSERT_TRUE(settleSources([&] { return model_->mailErrors().contains(id); }));
-    EXPECT_EQ(model_->mailErrors().at(id).toStdString(),
+    ASSERT_TRUE(settleSources([&] { return model_->intake().mailErrors().contains(id); }));
+    EXPECT_EQ(model_->intake().mailErrors().at(id).toStdString(),
               "Google signed you in, but the mail server refused it. Check that the address is "
               "the account you signed in with, and that IMAP is on.");
 }
@@ -230,13 +232,13 @@ TEST_F(SourcesPeer, signing_in_again_replaces_the_grant_clears_the_error_and_syn
 TEST_F(SourcesPeer, a_removed_mailbox_keeps_its_documents_and_leaves_no_secret) {
     dovecot_->deliver("INBOX", sourcesInvoiceMail("F-2026-0102"));
     const SourceRecord mailbox = addMailbox();
-    model_->syncMailbox(mailbox);
+    model_->intake().syncMailbox(mailbox);
     ASSERT_TRUE(settleSources([&] { return synced(); }));
     const qint64 documents = model_->documentCount();
     ASSERT_GT(documents, 0);
 
-    model_->removeMailbox(model_->mailboxes().front());
-    ASSERT_TRUE(settleSources([&] { return model_->mailboxes().empty(); }));
+    model_->intake().removeMailbox(model_->intake().mailboxes().front());
+    ASSERT_TRUE(settleSources([&] { return model_->intake().mailboxes().empty(); }));
     EXPECT_EQ(model_->documentCount(), documents);
     EXPECT_EQ(passwords_->password(*mailbox.keychainRef), std::nullopt);
     EXPECT_EQ(model_->toast().toStdString(), "Removed tester · imap.test. Its documents stay.");
@@ -249,7 +251,7 @@ protected:
 
 TEST_F(SourcesWatchPeer, new_mail_in_a_watched_inbox_is_synced_at_once) {
     const SourceRecord mailbox = addMailbox();
-    model_->startMailWatchers();
+    model_->intake().startMailWatchers();
     // Let the watch reach its IDLE before the mail arrives.
     settleSources([] { return false; }, 1500);
     dovecot_->deliver("INBOX", sourcesInvoiceMail("F-2026-0103"));
@@ -257,10 +259,10 @@ TEST_F(SourcesWatchPeer, new_mail_in_a_watched_inbox_is_synced_at_once) {
     EXPECT_EQ(model_->toast().toStdString(), "tester · imap.test: 1 new document to review");
 
     // Switched off, the mailbox is no longer watched.
-    SourceRecord off = model_->mailboxes().front();
+    SourceRecord off = model_->intake().mailboxes().front();
     off.enabled = false;
-    model_->saveMailbox(off);
-    ASSERT_TRUE(settleSources([&] { return !model_->mailboxes().front().enabled; }));
+    model_->intake().saveMailbox(off);
+    ASSERT_TRUE(settleSources([&] { return !model_->intake().mailboxes().front().enabled; }));
     ASSERT_TRUE(settleSources([&] { return synced(); }));
     model_->setToast({});
     dovecot_->deliver("INBOX", sourcesInvoiceMail("F-2026-0104"));
@@ -292,12 +294,12 @@ TEST_F(SourcesPeerDrawing, a_receipt_email_without_attachment_is_drawn_into_a_do
         connection.execute("UPDATE source SET pick_receipt_emails = 1 WHERE id = ?", {added.id});
     });
     model_->reload();
-    const SourceRecord mailbox = model_->mailboxes().front();
+    const SourceRecord mailbox = model_->intake().mailboxes().front();
     ASSERT_TRUE(mailbox.pickReceiptEmails);
 
-    model_->syncMailbox(mailbox);
+    model_->intake().syncMailbox(mailbox);
     ASSERT_TRUE(settleSources([&] { return synced(); }, 400'000));
-    EXPECT_FALSE(model_->mailErrors().contains(QString::fromStdString(mailbox.id)));
+    EXPECT_FALSE(model_->intake().mailErrors().contains(QString::fromStdString(mailbox.id)));
     EXPECT_EQ(model_->toast().toStdString(), "tester · imap.test: 1 new document to review");
     const auto path = model_->store()->writer().read([](Connection& connection) {
         return connection.fetchValue<std::string>(

@@ -9,6 +9,7 @@
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
 #include "sources/MailDNS.h"
 #include "sources/OAuthTokens.h"
@@ -79,8 +80,8 @@ std::string mailboxNamePart(const std::string& address) {
     return address;
 }
 
-std::optional<AppModel::MailProvider> mailProviderRow(const QString& id) {
-    for (AppModel::MailProvider& row : AppModel::mailProviders()) {
+std::optional<IntakeFacet::MailProvider> mailProviderRow(const QString& id) {
+    for (IntakeFacet::MailProvider& row : IntakeFacet::mailProviders()) {
         if (row.id == id) {
             return std::move(row);
         }
@@ -95,7 +96,7 @@ constexpr std::string_view microsoftAccountHost = "account.microsoft.com";
 
 } // namespace
 
-std::vector<AppModel::MailProvider> AppModel::mailProviders() {
+std::vector<IntakeFacet::MailProvider> IntakeFacet::mailProviders() {
     return {
         {QStringLiteral("gmail"), QStringLiteral("Gmail"),
          mailboxSheetText(L("Gmail needs an app password, not your normal one: Google Account → "
@@ -122,9 +123,9 @@ std::vector<AppModel::MailProvider> AppModel::mailProviders() {
     };
 }
 
-MailboxSource AppModel::mailboxSourceFor(Store& store) const {
+MailboxSource IntakeFacet::mailboxSourceFor(Store& store) const {
     if (mailAccess.source) {
-        return mailAccess.source(store, services_.emailRenderer);
+        return mailAccess.source(store, model().services().emailRenderer);
     }
     // The process's gate, token cache and keyring, shared with every other
     // mailbox operation of this run.
@@ -132,17 +133,16 @@ MailboxSource AppModel::mailboxSourceFor(Store& store) const {
     static const std::shared_ptr<OAuthTokens> tokens = std::make_shared<OAuthTokens>();
     static const std::shared_ptr<PasswordStore> passwords =
         std::make_shared<SecretServicePasswords>();
-    const std::shared_ptr<Clock> clock = services_.clock;
-    return MailboxSource(store, Pipeline(store), passwords, services_.emailRenderer, {}, tokens,
-                         gate, {},
-                         [clock] { return clock->now(); });
+    const std::shared_ptr<Clock> clock = model().services().clock;
+    return MailboxSource(store, Pipeline(store), passwords, model().services().emailRenderer, {},
+                         tokens, gate, {}, [clock] { return clock->now(); });
 }
 
-void AppModel::lookUpMailServer(const QString& address,
-                                std::function<void(MailServerSettings)> then) {
-    const bool useNetwork = settings_.lookupMailServers;
+void IntakeFacet::lookUpMailServer(const QString& address,
+                                   std::function<void(MailServerSettings)> then) {
+    const bool useNetwork = model().settings().lookupMailServers;
     const std::string typed = address.toStdString();
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     auto lookup = mailAccess.lookup;
     const auto limit = mailAccess.lookupLimit;
     if (!lookup) {
@@ -152,7 +152,7 @@ void AppModel::lookUpMailServer(const QString& address,
         };
     }
     runMailboxWork<MailServerSettings>(
-        this,
+        &model(),
         [lookup, typed, useNetwork, now, limit] {
             // The lookup runs on a thread of its own so that a slow answer is
             // given up after the limit; it ends on its own later.
@@ -180,10 +180,10 @@ void AppModel::lookUpMailServer(const QString& address,
         },
         [this, useNetwork, then = std::move(then)](MailServerSettings settings) {
             if (useNetwork && settings.origin.kind != MailServerSettings::Origin::Kind::known &&
-                services_.preferences) {
+                model().services().preferences) {
                 try {
-                    services_.preferences->setInstant("network.mailLookup.last",
-                                                      services_.clock->now());
+                    model().services().preferences->setInstant("network.mailLookup.last",
+                                                               model().services().clock->now());
                 } catch (const PreferencesError& error) {
                     // Only the network pane's "last used" line misses it.
                     Log::note("Mail lookup time not kept", LogField::error(error));
@@ -195,21 +195,21 @@ void AppModel::lookUpMailServer(const QString& address,
         });
 }
 
-void AppModel::addMailbox(const QString& provider, const QString& host, std::uint16_t port,
-                          std::optional<ServerAddress::Security> security, const QString& address,
-                          QString password, LocalDate since, bool startSync,
-                          std::function<void(std::optional<QString>)> then) {
+void IntakeFacet::addMailbox(const QString& provider, const QString& host, std::uint16_t port,
+                             std::optional<ServerAddress::Security> security,
+                             const QString& address, QString password, LocalDate since,
+                             bool startSync, std::function<void(std::optional<QString>)> then) {
     const auto answer = [&](std::optional<QString> message) {
         wipeMailboxSecret(password);
         if (then) {
             then(std::move(message));
         }
     };
-    if (!store_) {
+    if (!model().store()) {
         answer(mailboxSheetText(L("Open a store first.")));
         return;
     }
-    if (auto reason = readOnlyReason()) {
+    if (auto reason = model().readOnlyReason()) {
         answer(std::move(reason));
         return;
     }
@@ -242,12 +242,12 @@ void AppModel::addMailbox(const QString& provider, const QString& host, std::uin
     wipeMailboxSecret(password);
     auto sharedSecret = std::make_shared<std::string>(std::move(secret));
     wipeMailboxSecret(secret);
-    const StorePtr books = store_;
+    const StorePtr books = model().store();
     const MailboxSource source = mailboxSourceFor(*books);
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     using Outcome = std::variant<SourceRecord, QString>;
     runMailboxWork<Outcome>(
-        this,
+        &model(),
         [books, source, account, sharedSecret, now, name]() -> Outcome {
             Outcome outcome = QString();
             try {
@@ -283,15 +283,15 @@ void AppModel::addMailbox(const QString& provider, const QString& host, std::uin
 }
 
 std::shared_ptr<std::stop_source>
-AppModel::signInMailbox(const QString& provider, const QString& address, LocalDate since,
-                        bool startSync, std::function<void(SignInOutcome)> then) {
+IntakeFacet::signInMailbox(const QString& provider, const QString& address, LocalDate since,
+                           bool startSync, std::function<void(SignInOutcome)> then) {
     auto stop = std::make_shared<std::stop_source>();
     const auto answer = [&](SignInOutcome outcome) {
         if (then) {
             then(std::move(outcome));
         }
     };
-    if (!store_) {
+    if (!model().store()) {
         answer({SignInOutcome::Kind::failed, mailboxSheetText(L("Open a store first."))});
         return stop;
     }
@@ -312,20 +312,20 @@ AppModel::signInMailbox(const QString& provider, const QString& address, LocalDa
                            since};
     account.displayName = mailboxNamePart(username) + " \u00B7 " +
                           (row ? row->name.toStdString() : providerName);
-    const StorePtr books = store_;
+    const StorePtr books = model().store();
     const MailboxSource source = mailboxSourceFor(*books);
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     const auto timeout = mailAccess.signInTimeout;
     auto open = mailAccess.openBrowser;
     if (!open) {
         open = [](const std::string& url) { DesktopBrowser().open(url); };
     }
     auto toFront = mailAccess.bringToFront;
-    QPointer<AppModel> guard(this);
+    QPointer<IntakeFacet> guard(this);
     using Outcome = std::variant<SourceRecord, SignInOutcome>;
     const OAuthClient signer = *client;
     runMailboxWork<Outcome>(
-        this,
+        &model(),
         [books, source, signer, account, username, providerName, now, timeout, open,
          stop]() -> Outcome {
             try {
@@ -356,8 +356,8 @@ AppModel::signInMailbox(const QString& provider, const QString& address, LocalDa
         [this, startSync, toFront, then = std::move(then)](Outcome outcome) {
             if (toFront) {
                 toFront();
-            } else if (openMainWindow) {
-                openMainWindow();
+            } else if (model().openMainWindow) {
+                model().openMainWindow();
             }
             if (auto* ended = std::get_if<SignInOutcome>(&outcome)) {
                 if (then) {
@@ -373,11 +373,11 @@ AppModel::signInMailbox(const QString& provider, const QString& address, LocalDa
     return stop;
 }
 
-void AppModel::finishAddingMailbox(const SourceRecord& record, bool startSync) {
+void IntakeFacet::finishAddingMailbox(const SourceRecord& record, bool startSync) {
     Log::note("Mailbox added", LogField::id("source", record.id));
-    reload();
-    setSelectedSourceID(QString::fromStdString(record.id));
-    if (!startSync || !store_) {
+    model().reload();
+    model().setSelectedSourceID(QString::fromStdString(record.id));
+    if (!startSync || !model().store()) {
         return;
     }
     startMailWatchers();
@@ -386,18 +386,18 @@ void AppModel::finishAddingMailbox(const SourceRecord& record, bool startSync) {
     syncMailbox(record);
 }
 
-void AppModel::loadFolders(const SourceRecord& source, std::function<void(FolderListing)> then) {
-    if (!store_) {
+void IntakeFacet::loadFolders(const SourceRecord& source, std::function<void(FolderListing)> then) {
+    if (!model().store()) {
         if (then) {
             then(QString::fromStdString(IMAPError::notConnected().description()));
         }
         return;
     }
-    const StorePtr books = store_;
+    const StorePtr books = model().store();
     const MailboxSource mailboxes = mailboxSourceFor(*books);
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     runMailboxWork<FolderListing>(
-        this,
+        &model(),
         [books, mailboxes, source, now]() -> FolderListing {
             try {
                 return mailboxes.folders(source, now);
@@ -410,14 +410,14 @@ void AppModel::loadFolders(const SourceRecord& source, std::function<void(Folder
         std::move(then));
 }
 
-void AppModel::saveMailbox(const SourceRecord& source) {
-    if (!store_) {
+void IntakeFacet::saveMailbox(const SourceRecord& source) {
+    if (!model().store()) {
         return;
     }
-    const StorePtr books = store_;
+    const StorePtr books = model().store();
     const MailboxSource mailboxes = mailboxSourceFor(*books);
     runMailboxWork<std::optional<QString>>(
-        this,
+        &model(),
         [books, mailboxes, source]() -> std::optional<QString> {
             try {
                 mailboxes.save(source);
@@ -428,15 +428,15 @@ void AppModel::saveMailbox(const SourceRecord& source) {
         },
         [this, books](std::optional<QString> failure) {
             if (failure) {
-                setErrorMessage(*failure);
+                model().setErrorMessage(*failure);
                 return;
             }
-            if (store_ != books) {
+            if (model().store() != books) {
                 return;
             }
-            reload();
-            if (services_.mailWatchers) {
-                services_.mailWatchers->start(*this);
+            model().reload();
+            if (model().services().mailWatchers) {
+                model().services().mailWatchers->start(model());
             }
         });
 }

@@ -7,6 +7,7 @@
 #include "mail/OAuthError.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ void runSourcesWork(AppModel* model, std::function<Result()> work,
     });
 }
 
-const SourceRecord* sourcesMailboxNamed(const AppModel::Sources& mailboxes,
+const SourceRecord* sourcesMailboxNamed(const IntakeFacet::Sources& mailboxes,
                                         const std::string& id) {
     for (const SourceRecord& mailbox : mailboxes) {
         if (mailbox.id == id) {
@@ -50,9 +51,9 @@ const SourceRecord* sourcesMailboxNamed(const AppModel::Sources& mailboxes,
 }
 
 // How a sign-in that threw ended, for the person who asked for it.
-AppModel::SignInOutcome sourcesSignInFailure(const std::exception_ptr& thrown,
-                                             const std::string& providerName) {
-    using Outcome = AppModel::SignInOutcome;
+IntakeFacet::SignInOutcome sourcesSignInFailure(const std::exception_ptr& thrown,
+                                                const std::string& providerName) {
+    using Outcome = IntakeFacet::SignInOutcome;
     try {
         std::rethrow_exception(thrown);
     } catch (const OAuthError& failure) {
@@ -84,8 +85,8 @@ QString sourcesSyncError(const std::exception& failure) {
 
 } // namespace
 
-void AppModel::syncMailbox(const SourceRecord& source) {
-    if (!store_) {
+void IntakeFacet::syncMailbox(const SourceRecord& source) {
+    if (!model().store()) {
         return;
     }
     const QString id = QString::fromStdString(source.id);
@@ -96,12 +97,12 @@ void AppModel::syncMailbox(const SourceRecord& source) {
     starting[id] = sourcesModelText(L("connecting…", {}, "A mailbox sync has just started."));
     setMailProgress(std::move(starting));
 
-    const Instant started = services_.clock->now();
-    const StorePtr books = store_;
+    const Instant started = model().services().clock->now();
+    const StorePtr books = model().store();
     const MailboxSource service = mailboxSourceFor(*books);
     MailSyncOptions options;
     options.batchSize = 500;
-    QPointer<AppModel> guard(this);
+    QPointer<IntakeFacet> guard(this);
     // Progress lines are queued to the main thread in the order the sync makes
     // them, and the end after all of them, so the end's removal is final.
     const auto report = [guard, id](const std::string& line) {
@@ -119,7 +120,7 @@ void AppModel::syncMailbox(const SourceRecord& source) {
     };
     using Outcome = std::variant<MailSyncSummary, std::exception_ptr>;
     runSourcesWork<Outcome>(
-        this,
+        &model(),
         [service, source, options, started, report]() -> Outcome {
             try {
                 return service.sync(source, options, started, report);
@@ -128,12 +129,12 @@ void AppModel::syncMailbox(const SourceRecord& source) {
             }
         },
         [books, source, id, started](AppModel& model, Outcome outcome) {
-            TextMap ended = model.mailProgress_;
+            TextMap ended = model.intake().mailProgress();
             ended.erase(id);
-            model.setMailProgress(std::move(ended));
+            model.intake().setMailProgress(std::move(ended));
             // A sync of a store since closed reports nothing to the one open now.
-            const bool sameStore = model.store_ == books;
-            StoreRoutines& routines = *model.services_.routines;
+            const bool sameStore = model.store() == books;
+            StoreRoutines& routines = *model.services().routines;
             if (const auto* summary = std::get_if<MailSyncSummary>(&outcome)) {
                 Log::note("Mailbox synced", LogField::id("source", source.id));
                 if (!sameStore) {
@@ -154,35 +155,35 @@ void AppModel::syncMailbox(const SourceRecord& source) {
             } catch (const std::exception& failure) {
                 Log::note("Mailbox sync failed", LogField::id("source", source.id),
                           LogField::error(failure));
-                TextMap errors = model.mailErrors_;
+                TextMap errors = model.intake().mailErrors();
                 errors[id] = sourcesSyncError(failure);
-                model.setMailErrors(std::move(errors));
+                model.intake().setMailErrors(std::move(errors));
                 if (sameStore) {
                     model.reload();
                     routines.noteSyncFailure(model, source, failure);
                 }
             } catch (...) {
-                TextMap errors = model.mailErrors_;
+                TextMap errors = model.intake().mailErrors();
                 errors[id] = sourcesModelText(L("The mailbox could not be synced."));
-                model.setMailErrors(std::move(errors));
+                model.intake().setMailErrors(std::move(errors));
             }
         });
 }
 
-void AppModel::startMailWatchers() {
-    if (services_.mailWatchers) {
-        services_.mailWatchers->start(*this);
+void IntakeFacet::startMailWatchers() {
+    if (model().services().mailWatchers) {
+        model().services().mailWatchers->start(model());
     }
 }
 
-void AppModel::stopMailWatchers() {
-    if (services_.mailWatchers) {
-        services_.mailWatchers->stop();
+void IntakeFacet::stopMailWatchers() {
+    if (model().services().mailWatchers) {
+        model().services().mailWatchers->stop();
     }
 }
 
-void AppModel::newMailArrived(const std::string& sourceID) {
-    const SourceRecord* mailbox = sourcesMailboxNamed(allMailboxes_, sourceID);
+void IntakeFacet::newMailArrived(const std::string& sourceID) {
+    const SourceRecord* mailbox = sourcesMailboxNamed(model().allMailboxes(), sourceID);
     if (!mailbox || mailProgress_.contains(QString::fromStdString(sourceID))) {
         return;
     }
@@ -190,13 +191,13 @@ void AppModel::newMailArrived(const std::string& sourceID) {
     syncMailbox(current);
 }
 
-void AppModel::signInAgain(const SourceRecord& source, std::function<void(SignInOutcome)> then) {
+void IntakeFacet::signInAgain(const SourceRecord& source, std::function<void(SignInOutcome)> then) {
     const auto answer = [&then](SignInOutcome outcome) {
         if (then) {
             then(std::move(outcome));
         }
     };
-    if (!store_) {
+    if (!model().store()) {
         answer({SignInOutcome::Kind::cancelled, {}});
         return;
     }
@@ -212,9 +213,9 @@ void AppModel::signInAgain(const SourceRecord& source, std::function<void(SignIn
         answer({SignInOutcome::Kind::cancelled, {}});
         return;
     }
-    const StorePtr books = store_;
+    const StorePtr books = model().store();
     const MailboxSource service = mailboxSourceFor(*books);
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     const auto timeout = mailAccess.signInTimeout;
     auto open = mailAccess.openBrowser;
     if (!open) {
@@ -226,7 +227,7 @@ void AppModel::signInAgain(const SourceRecord& source, std::function<void(SignIn
     const std::optional<std::string> hint = source.username;
     using Outcome = std::optional<SignInOutcome>;
     runSourcesWork<Outcome>(
-        this,
+        &model(),
         [service, signer, source, hint, now, timeout, open, providerName]() -> Outcome {
             try {
                 const OAuthGrant grant = signer.signIn(hint, timeout, now, open);
@@ -250,12 +251,12 @@ void AppModel::signInAgain(const SourceRecord& source, std::function<void(SignIn
                 return;
             }
             Log::note("Mailbox signed in again", LogField::id("source", source.id));
-            TextMap errors = model.mailErrors_;
+            TextMap errors = model.intake().mailErrors();
             errors.erase(QString::fromStdString(source.id));
-            model.setMailErrors(std::move(errors));
-            if (model.store_ == books) {
-                model.syncMailbox(source);
-                model.startMailWatchers();
+            model.intake().setMailErrors(std::move(errors));
+            if (model.store() == books) {
+                model.intake().syncMailbox(source);
+                model.intake().startMailWatchers();
             }
             if (then) {
                 then({SignInOutcome::Kind::added, {}});
@@ -263,24 +264,24 @@ void AppModel::signInAgain(const SourceRecord& source, std::function<void(SignIn
         });
 }
 
-void AppModel::setSenders(const SourceRecord& source, bool allow,
-                          const std::vector<std::string>& senders) {
+void IntakeFacet::setSenders(const SourceRecord& source, bool allow,
+                             const std::vector<std::string>& senders) {
     SourceRecord changed = source;
     (allow ? changed.allowSendersJson : changed.denySendersJson) =
         SourceRecord::senderListJson(senders);
     saveMailbox(changed);
 }
 
-void AppModel::removeMailbox(const SourceRecord& source) {
-    if (!store_) {
+void IntakeFacet::removeMailbox(const SourceRecord& source) {
+    if (!model().store()) {
         return;
     }
-    const StorePtr books = store_;
+    const StorePtr books = model().store();
     const MailboxSource service = mailboxSourceFor(*books);
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     using Failure = std::optional<QString>;
     runSourcesWork<Failure>(
-        this,
+        &model(),
         [service, source, now]() -> Failure {
             try {
                 service.remove(source, now);
@@ -294,18 +295,18 @@ void AppModel::removeMailbox(const SourceRecord& source) {
                 model.setErrorMessage(*failure);
                 // The row may be gone although its secret was not deleted:
                 // the list shows what the store now holds.
-                if (model.store_ == books) {
+                if (model.store() == books) {
                     model.reload();
                 }
                 return;
             }
             Log::note("Mailbox removed", LogField::id("source", source.id));
-            if (model.store_ != books) {
+            if (model.store() != books) {
                 return;
             }
             model.setSelectedSourceID({});
             model.reload();
-            model.startMailWatchers();
+            model.intake().startMailWatchers();
             model.setToast(sourcesModelText(
                 L("Removed %@. Its documents stay.", {source.displayName},
                   "Confirms that a mailbox was removed; %@ is its name.")));

@@ -3,6 +3,7 @@
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "sources/CloudFiles.h"
@@ -33,7 +34,7 @@ FolderSource folderSourceOver(Store& store, std::shared_ptr<EmailRenderer> rende
     return FolderSource(store, Pipeline(store), std::move(renderer), cloudOfThisUser());
 }
 
-const SourceRecord* folderNamed(const AppModel::Sources& folders, const std::string& id) {
+const SourceRecord* folderNamed(const IntakeFacet::Sources& folders, const std::string& id) {
     for (const SourceRecord& folder : folders) {
         if (folder.id == id) {
             return &folder;
@@ -44,51 +45,54 @@ const SourceRecord* folderNamed(const AppModel::Sources& folders, const std::str
 
 } // namespace
 
-void AppModel::chooseFolderToWatch() {
-    if (!store_ || profile_.isAccountant() || !writable() || !chooseFolder) {
+void IntakeFacet::chooseFolderToWatch() {
+    if (!model().store() || model().profile().isAccountant() || !model().writable() ||
+        !model().chooseFolder) {
         return;
     }
-    QPointer<AppModel> self(this);
-    chooseFolder(folderText(L("Watch Folder", {}, "Button of the panel that picks a folder to watch.")),
-                 folderText(L("Rizozazez Zudur will look at the documents in this folder now and "
-                              "whenever new ones arrive. It never moves, renames or deletes them.")),
-                 [self](const fs::path& folder) {
-                     if (self) {
-                         self->watchFolder(folder);
-                     }
-                 });
+    QPointer<IntakeFacet> self(this);
+    model().chooseFolder(
+        folderText(L("Watch Folder", {}, "Button of the panel that picks a folder to watch.")),
+        folderText(L("Rizozazez Zudur will look at the documents in this folder now and "
+                     "whenever new ones arrive. It never moves, renames or deletes them.")),
+        [self](const fs::path& folder) {
+            if (self) {
+                self->watchFolder(folder);
+            }
+        });
 }
 
-void AppModel::watchFolder(const fs::path& folder) {
-    if (!store_) {
+void IntakeFacet::watchFolder(const fs::path& folder) {
+    if (!model().store()) {
         return;
     }
     SourceRecord source;
     try {
-        source = folderSourceOver(*store_, nullptr).add(folder, true, services_.clock->now());
+        source = folderSourceOver(*model().store(), nullptr)
+                     .add(folder, true, model().services().clock->now());
     } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
+        model().setErrorMessage(errorText(error));
         return;
     }
-    reload();
+    model().reload();
     startWatching();
     scan(source);
 }
 
-void AppModel::stopFolderWatchers() {
+void IntakeFacet::stopFolderWatchers() {
     for (auto& [id, watcher] : folderWatchers_) {
         watcher->stop();
     }
     folderWatchers_.clear();
 }
 
-void AppModel::startWatching() {
+void IntakeFacet::startWatching() {
     stopFolderWatchers();
-    if (!store_) {
+    if (!model().store()) {
         return;
     }
-    const FolderSource folders = folderSourceOver(*store_, nullptr);
-    QPointer<AppModel> model(this);
+    const FolderSource folders = folderSourceOver(*model().store(), nullptr);
+    QPointer<IntakeFacet> facet(this);
     for (const SourceRecord& source : allFolders_) {
         if (!source.enabled) {
             continue;
@@ -103,15 +107,15 @@ void AppModel::startWatching() {
         const std::string id = source.id;
         // Runs on the watcher's own thread once a burst of changes is over;
         // the scan itself is started on the main thread.
-        auto changed = [model, id] {
+        auto changed = [facet, id] {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, id] {
-                    if (!model) {
+                [facet, id] {
+                    if (!facet) {
                         return;
                     }
-                    if (const SourceRecord* current = folderNamed(model->allFolders_, id)) {
-                        model->scan(*current);
+                    if (const SourceRecord* current = folderNamed(facet->allFolders_, id)) {
+                        facet->scan(*current);
                     }
                 },
                 Qt::QueuedConnection);
@@ -124,13 +128,13 @@ void AppModel::startWatching() {
     scanAll();
 }
 
-void AppModel::stopWatching(const SourceRecord& source) {
-    if (!store_) {
+void IntakeFacet::stopWatching(const SourceRecord& source) {
+    if (!model().store()) {
         return;
     }
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     try {
-        store_->writer().write([&](Connection& connection) {
+        model().store()->writer().write([&](Connection& connection) {
             const std::string messagesOfSource = "SELECT id FROM message WHERE source_id = ?";
             connection.execute("UPDATE document SET message_id = NULL WHERE message_id IN (" +
                                    messagesOfSource + ")",
@@ -150,29 +154,29 @@ void AppModel::stopWatching(const SourceRecord& source) {
                                        std::nullopt});
         });
     } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
+        model().setErrorMessage(errorText(error));
         return;
     }
     if (auto watcher = folderWatchers_.find(source.id); watcher != folderWatchers_.end()) {
         watcher->second->stop();
         folderWatchers_.erase(watcher);
     }
-    reload();
+    model().reload();
 }
 
-void AppModel::scan(const SourceRecord& source) {
-    if (!store_) {
+void IntakeFacet::scan(const SourceRecord& source) {
+    if (!model().store()) {
         return;
     }
-    const Instant started = services_.clock->now();
+    const Instant started = model().services().clock->now();
     const QString entry = QString::fromStdString(source.displayName);
-    beginBusy(entry);
-    QPointer<AppModel> model(this);
-    const JobTicket ticket = storeTicket();
-    std::shared_ptr<void> writing = beginWriting(ticket);
-    QThreadPool::globalInstance()->start([model, ticket, writing = std::move(writing), source,
+    model().beginBusy(entry);
+    QPointer<IntakeFacet> facet(this);
+    const JobTicket ticket = model().storeTicket();
+    std::shared_ptr<void> writing = model().beginWriting(ticket);
+    QThreadPool::globalInstance()->start([facet, ticket, writing = std::move(writing), source,
                                           entry, started,
-                                          renderer = services_.emailRenderer]() mutable {
+                                          renderer = model().services().emailRenderer]() mutable {
         std::variant<ScanSummary, QString> outcome;
         try {
             outcome = folderSourceOver(*ticket.store, std::move(renderer)).scan(source, started);
@@ -182,35 +186,37 @@ void AppModel::scan(const SourceRecord& source) {
         writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, ticket, source, entry, started, outcome = std::move(outcome)] {
-                if (!model) {
+            [facet, ticket, source, entry, started, outcome = std::move(outcome)] {
+                if (!facet) {
                     return;
                 }
-                if (!model->stillOpen(ticket, "folder scan")) {
-                    model->endBusy(entry);
+                if (!facet->model().stillOpen(ticket, "folder scan")) {
+                    facet->model().endBusy(entry);
                     return;
                 }
                 if (const auto* summary = std::get_if<ScanSummary>(&outcome)) {
-                    model->reload();
+                    facet->model().reload();
                     if (summary->downloading > 0) {
-                        model->scanAgainSoon(source);
+                        facet->scanAgainSoon(source);
                     }
                     if (summary->added > 0) {
-                        model->setToast(folderText(L("%@: %lld new documents to review",
-                                                     {source.displayName, summary->added})));
-                        model->services_.routines->notifyNewForReview(*model, started);
+                        facet->model().setToast(
+                            folderText(L("%@: %lld new documents to review",
+                                         {source.displayName, summary->added})));
+                        facet->model().services().routines->notifyNewForReview(facet->model(),
+                                                                               started);
                     }
                 } else {
-                    model->setErrorMessage(std::get<QString>(outcome));
+                    facet->model().setErrorMessage(std::get<QString>(outcome));
                 }
-                model->endBusy(entry);
+                facet->model().endBusy(entry);
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppModel::scanAll() {
-    if (profile_.isAccountant()) {
+void IntakeFacet::scanAll() {
+    if (model().profile().isAccountant()) {
         return;
     }
     const Sources folders = allFolders_;
@@ -221,7 +227,7 @@ void AppModel::scanAll() {
     }
 }
 
-void AppModel::scanAgainSoon(const SourceRecord& source) {
+void IntakeFacet::scanAgainSoon(const SourceRecord& source) {
     const std::string id = source.id;
     if (auto pending = cloudRetries_.find(id); pending != cloudRetries_.end()) {
         pending->second->request_stop();
@@ -231,49 +237,49 @@ void AppModel::scanAgainSoon(const SourceRecord& source) {
     cloudRetries_[id] = retry;
     // A timer of the event loop stops counting while the computer sleeps;
     // the wait runs on a thread of its own on a clock that does not.
-    QPointer<AppModel> model(this);
-    std::thread([model, retry, id, clock = retryClock, delay = cloudRetryDelay] {
+    QPointer<IntakeFacet> facet(this);
+    std::thread([facet, retry, id, clock = retryClock, delay = cloudRetryDelay] {
         clock->wait(delay, retry->get_token());
         if (retry->stop_requested()) {
             return;
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, retry, id] {
-                if (!model || retry->stop_requested()) {
+            [facet, retry, id] {
+                if (!facet || retry->stop_requested()) {
                     return;
                 }
-                const auto pending = model->cloudRetries_.find(id);
-                if (pending == model->cloudRetries_.end() || pending->second != retry) {
+                const auto pending = facet->cloudRetries_.find(id);
+                if (pending == facet->cloudRetries_.end() || pending->second != retry) {
                     return;
                 }
-                model->cloudRetries_.erase(pending);
-                if (const SourceRecord* current = folderNamed(model->allFolders_, id);
+                facet->cloudRetries_.erase(pending);
+                if (const SourceRecord* current = folderNamed(facet->allFolders_, id);
                     current && current->enabled) {
-                    model->scan(*current);
+                    facet->scan(*current);
                 }
             },
             Qt::QueuedConnection);
     }).detach();
 }
 
-void AppModel::scheduleSweep() {
+void IntakeFacet::scheduleSweep() {
     if (!overdueTimer_) {
         overdueTimer_ = new QTimer(this);
         overdueTimer_->setInterval(overdueInterval);
         connect(overdueTimer_, &QTimer::timeout, this, [this] {
-            if (!store_) {
+            if (!model().store()) {
                 return;
             }
-            StoreRoutines& routines = *services_.routines;
+            StoreRoutines& routines = *model().services().routines;
             // A received bundle's copy is never written to.
-            if (!bundleCopy_) {
-                routines.refreshIncome(*this);
+            if (!model().bundleCopy()) {
+                routines.refreshIncome(model());
             }
-            reload();
-            routines.notifyPeriods(*this);
-            routines.notifyOverdue(*this);
-            routines.notifyStaleBackup(*this);
+            model().reload();
+            routines.notifyPeriods(model());
+            routines.notifyOverdue(model());
+            routines.notifyStaleBackup(model());
         });
         overdueTimer_->start();
     }
@@ -282,21 +288,21 @@ void AppModel::scheduleSweep() {
         sweepTimer_->deleteLater();
         sweepTimer_ = nullptr;
     }
-    if (settings_.syncMinutes <= 0) {
+    if (model().settings().syncMinutes <= 0) {
         return;
     }
     sweepTimer_ = new QTimer(this);
-    sweepTimer_->setInterval(std::chrono::seconds(settings_.syncMinutes * 60));
+    sweepTimer_->setInterval(std::chrono::seconds(model().settings().syncMinutes * 60));
     connect(sweepTimer_, &QTimer::timeout, this, [this] { syncAll(); });
     sweepTimer_->start();
 }
 
-void AppModel::syncAll() {
-    if (pausedUntil_ > services_.clock->now() || profile_.isAccountant()) {
+void IntakeFacet::syncAll() {
+    if (pausedUntil_ > model().services().clock->now() || model().profile().isAccountant()) {
         return;
     }
     scanAll();
-    const Sources mailboxes = allMailboxes_;
+    const Sources mailboxes = model().allMailboxes();
     for (const SourceRecord& mailbox : mailboxes) {
         if (mailbox.enabled) {
             syncMailbox(mailbox);

@@ -1,3 +1,5 @@
+#include "model/IntakeFacet.h"
+
 #include "bundle/BundleCopy.h"
 #include "core/Localized.h"
 #include "intake/FileIntake.h"
@@ -118,10 +120,44 @@ HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, Instant
     }
 }
 
+constexpr std::string_view syncPausedUntilKey = "Rizozazez.syncPausedUntil";
+
+Instant storedPause(const Preferences& preferences) {
+    const auto value = preferences.value(syncPausedUntilKey);
+    if (!value || !value->is_number())
+        return Instant::min();
+    const double seconds = value->get<double>();
+    if (!(seconds > 0))
+        return Instant::min();
+    // A moment later than any an Instant holds (a damaged file, or infinity)
+    // reads as paused until resumed rather than overflowing.
+    const double latest =
+        std::chrono::duration<double>(IntakeFacet::pauseUntilResumed().time_since_epoch()).count();
+    if (seconds >= latest)
+        return IntakeFacet::pauseUntilResumed();
+    return Instant(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(seconds)));
+}
+
 } // namespace
 
+IntakeFacet::IntakeFacet(AppModel& model) : ModelFacet(model) {
+    pausedUntil_ = storedPause(*model.services().preferences);
+}
+
+IntakeFacet::~IntakeFacet() {
+    // Waiting rescans end at once rather than at the end of their wait.
+    for (auto& [id, retry] : cloudRetries_) {
+        retry->request_stop();
+    }
+}
+
+IntakeFacet& IntakeFacet::of(const AppModel& model) {
+    return model.intake();
+}
+
 // One run of files added by hand, carried from file to file.
-struct AppModel::IntakeRun {
+struct IntakeFacet::IntakeRun {
     std::vector<fs::path> files;
     std::size_t next = 0;
     IntakeTally tally;
@@ -144,64 +180,67 @@ struct AppModel::IntakeRun {
     bool reading = false;
 };
 
-void AppModel::discardInbox(const fs::path& inbox) {
+void IntakeFacet::discardInbox(const fs::path& inbox) {
     const std::string prefix = inbox.string() + "/";
-    if (!openingBundle_.isEmpty() && openingBundle_.toStdString().starts_with(prefix)) {
+    if (!model().openingBundle().isEmpty() &&
+        model().openingBundle().toStdString().starts_with(prefix)) {
         return;
     }
     DroppedFiles::discard(inbox, dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot);
 }
 
-void AppModel::importNotes(const std::vector<std::uint8_t>& bytes, const fs::path& from) {
-    if (!store_) {
+void IntakeFacet::importNotes(const std::vector<std::uint8_t>& bytes, const fs::path& from) {
+    if (!model().store()) {
         return;
     }
     const std::string name = from.filename().string();
     try {
-        const auto side = profile_.isAccountant() ? AnnotationRecord::Role::accountant
-                                                  : AnnotationRecord::Role::owner;
-        const std::int64_t added = Annotations(*store_).importFile(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), side,
-            services_.clock->now());
-        reload();
-        setToast(intakeText(added > 0 ? L("%lld notes from your accountant", {added})
-                                      : L("No new notes in %@", {name})));
+        const auto side = model().profile().isAccountant() ? AnnotationRecord::Role::accountant
+                                                           : AnnotationRecord::Role::owner;
+        const std::int64_t added =
+            Annotations(*model().store())
+                .importFile(
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    side, model().services().clock->now());
+        model().reload();
+        model().setToast(intakeText(added > 0 ? L("%lld notes from your accountant", {added})
+                                              : L("No new notes in %@", {name})));
     } catch (const DataCorrupted&) {
-        setBlocked(notANotesFile(name));
+        model().setBlocked(notANotesFile(name));
     } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
+        model().setErrorMessage(errorText(error));
     }
 }
 
-void AppModel::readNotesAside(const fs::path& file) {
-    if (!store_) {
+void IntakeFacet::readNotesAside(const fs::path& file) {
+    if (!model().store()) {
         return;
     }
     // Read off the main thread; taken in only into the store it was handed
     // to. A notes file that cannot be read is passed over.
-    QPointer<AppModel> model(this);
-    std::shared_ptr<Store> store = store_;
-    QThreadPool::globalInstance()->start([model, store, file] {
+    QPointer<IntakeFacet> facet(this);
+    std::shared_ptr<Store> store = model().store();
+    QThreadPool::globalInstance()->start([facet, store, file] {
         ReadNotes read = readNotesFile(file);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, store, file, read = std::move(read)] {
-                if (!model || model->store_ != store) {
+            [facet, store, file, read = std::move(read)] {
+                if (!facet || facet->model().store() != store) {
                     return;
                 }
                 if (read.bytes) {
-                    model->importNotes(*read.bytes, file);
+                    facet->importNotes(*read.bytes, file);
                 } else if (read.tooLarge) {
-                    model->setBlocked(notANotesFile(file.filename().string()));
+                    facet->model().setBlocked(notANotesFile(file.filename().string()));
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar,
-                            const std::optional<fs::path>& inbox) {
-    const Instant started = services_.clock->now();
+void IntakeFacet::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar,
+                               const std::optional<fs::path>& inbox) {
+    const Instant started = model().services().clock->now();
     const auto discardGiven = [this, &inbox] {
         if (inbox) {
             discardInbox(*inbox);
@@ -213,14 +252,14 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
         if (isNotesFile(file)) {
             readNotesAside(file);
         } else if (isBundleFile(file)) {
-            if (store_ && !bundleCopy_) {
+            if (model().store() && !model().bundleCopy()) {
                 if (auto notes = BundleCopy::annotations(file)) {
                     importNotes(*notes, file);
                 } else {
-                    setToast(intakeText(L("No notes in %@", {file.filename().string()})));
+                    model().setToast(intakeText(L("No notes in %@", {file.filename().string()})));
                 }
             } else {
-                setOpeningBundle(QString::fromStdString(file.string()));
+                model().setOpeningBundle(QString::fromStdString(file.string()));
             }
         } else {
             rest.push_back(file);
@@ -230,16 +269,16 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
         discardGiven();
         return;
     }
-    if (!store_) {
+    if (!model().store()) {
         // Nothing is taken in without a store, and the person is told so.
-        setBlocked(Blocked::make(intakeText(
+        model().setBlocked(Blocked::make(intakeText(
             L("No store is open, so nothing was added. Open one with File › Open Store…, or "
               "set one up with File › Set Up a Business…, then add the files again.",
               {}, "Refusal when files are added while no store is open"))));
         discardGiven();
         return;
     }
-    if (!writable()) {
+    if (!model().writable()) {
         discardGiven();
         return;
     }
@@ -256,8 +295,9 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
         }
     }
     if (expanded.empty()) {
-        setToast(intakeText(L("Nothing to add there.", {},
-                              "Toast when the files handed over hold nothing to take in.")));
+        model().setToast(
+            intakeText(L("Nothing to add there.", {},
+                         "Toast when the files handed over hold nothing to take in.")));
         discardGiven();
         return;
     }
@@ -277,14 +317,15 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
     run->fromMenuBar = fromMenuBar;
     run->started = started;
     run->inbox = inbox;
-    run->store = store_;
-    run->intake = std::make_shared<const FileIntake>(Pipeline(*store_), services_.emailRenderer);
+    run->store = model().store();
+    run->intake = std::make_shared<const FileIntake>(Pipeline(*model().store()),
+                                                     model().services().emailRenderer);
     run->inboxRoot = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
     setIntakeReport(std::nullopt);
     takeNextFile(std::move(run));
 }
 
-void AppModel::takeNextFile(std::shared_ptr<IntakeRun> run) {
+void IntakeFacet::takeNextFile(std::shared_ptr<IntakeRun> run) {
     if (run->next >= run->files.size()) {
         run->reading = false;
         if (!run->waiting) {
@@ -295,67 +336,68 @@ void AppModel::takeNextFile(std::shared_ptr<IntakeRun> run) {
     run->reading = true;
     const fs::path file = run->files[run->next];
     const QString entry = QString::fromStdString(file.filename().string());
-    beginBusy(entry);
-    QPointer<AppModel> model(this);
-    const Instant now = services_.clock->now();
-    QThreadPool::globalInstance()->start([model, run, file, entry, now,
-                                          writing = beginWriting({run->store, {}})]() mutable {
-        HandedFile handed = takeInOneFile(*run->intake, file, now);
-        writing.reset();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [model, run, file, entry, handed = std::move(handed)]() mutable {
-                if (!model) {
-                    // Nobody is left to show the rest: the files stay where
-                    // they are, the inbox's copies go.
-                    if (run->inbox) {
-                        DroppedFiles::discard(*run->inbox, run->inboxRoot);
+    model().beginBusy(entry);
+    QPointer<IntakeFacet> facet(this);
+    const Instant now = model().services().clock->now();
+    QThreadPool::globalInstance()->start(
+        [facet, run, file, entry, now, writing = model().beginWriting({run->store, {}})]() mutable {
+            HandedFile handed = takeInOneFile(*run->intake, file, now);
+            writing.reset();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [facet, run, file, entry, handed = std::move(handed)]() mutable {
+                    if (!facet) {
+                        // Nobody is left to show the rest: the files stay where
+                        // they are, the inbox's copies go.
+                        if (run->inbox) {
+                            DroppedFiles::discard(*run->inbox, run->inboxRoot);
+                        }
+                        return;
                     }
-                    return;
-                }
-                if (model->store_ != run->store) {
-                    // The store was closed or another one opened: the rest
-                    // is not written into a store nobody shows any more. The
-                    // files stay where they are, and so does a drop inbox,
-                    // whose copies may be all the user has of them.
-                    model->endBusy(entry);
-                    return;
-                }
-                const std::string name = file.filename().string();
-                IntakeTally& tally = run->tally;
-                if (auto* report = std::get_if<IntakeReport>(&handed)) {
-                    tally.add(name, *report);
-                    const std::vector<std::string> created = report->created();
-                    if (run->selectIfOne && created.size() == 1) {
-                        model->setSelectedReviewID(QString::fromStdString(created.front()));
+                    if (facet->model().store() != run->store) {
+                        // The store was closed or another one opened: the rest
+                        // is not written into a store nobody shows any more. The
+                        // files stay where they are, and so does a drop inbox,
+                        // whose copies may be all the user has of them.
+                        facet->model().endBusy(entry);
+                        return;
                     }
-                    if (!tally.rejected && model->store_) {
-                        Duplicates duplicates(*model->store_);
-                        for (const std::string& id : report->duplicates()) {
-                            try {
-                                if (auto match = duplicates.rejectedMatch(id)) {
-                                    tally.rejected = std::move(match);
-                                    break;
+                    const std::string name = file.filename().string();
+                    IntakeTally& tally = run->tally;
+                    if (auto* report = std::get_if<IntakeReport>(&handed)) {
+                        tally.add(name, *report);
+                        const std::vector<std::string> created = report->created();
+                        if (run->selectIfOne && created.size() == 1) {
+                            facet->model().setSelectedReviewID(
+                                QString::fromStdString(created.front()));
+                        }
+                        if (!tally.rejected && facet->model().store()) {
+                            Duplicates duplicates(*facet->model().store());
+                            for (const std::string& id : report->duplicates()) {
+                                try {
+                                    if (auto match = duplicates.rejectedMatch(id)) {
+                                        tally.rejected = std::move(match);
+                                        break;
+                                    }
+                                } catch (const std::exception&) {
+                                    // A lookup that fails counts as no match.
                                 }
-                            } catch (const std::exception&) {
-                                // A lookup that fails counts as no match.
                             }
                         }
+                    } else {
+                        tally.fail(name, std::get<std::string>(handed));
                     }
-                } else {
-                    tally.fail(name, std::get<std::string>(handed));
-                }
-                ++tally.count;
-                model->reload();
-                model->endBusy(entry);
-                ++run->next;
-                model->takeNextFile(run);
-            },
-            Qt::QueuedConnection);
-    });
+                    ++tally.count;
+                    facet->model().reload();
+                    facet->model().endBusy(entry);
+                    ++run->next;
+                    facet->takeNextFile(run);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
-void AppModel::finishIntake(IntakeRun& run) {
+void IntakeFacet::finishIntake(IntakeRun& run) {
     if (run.inbox) {
         discardInbox(*run.inbox);
     }
@@ -373,16 +415,16 @@ void AppModel::finishIntake(IntakeRun& run) {
                            "computer; %lld is how many"));
     }
     if (!pieces.empty()) {
-        setToast(intakeText(IntakeSentences::join(pieces)));
+        model().setToast(intakeText(IntakeSentences::join(pieces)));
     }
     if (tally.rejected) {
-        setRejectedMatch(tally.rejected);
+        model().setRejectedMatch(tally.rejected);
     }
-    if (tally.added > 0 && section_ != Section::review) {
-        setSection(Section::review);
+    if (tally.added > 0 && model().section() != Section::review) {
+        model().setSection(Section::review);
     }
     if (tally.added > 0 && run.fromMenuBar) {
-        services_.routines->notifyNewForReview(*this, run.started);
+        model().services().routines->notifyNewForReview(model(), run.started);
     }
     // Every refused file is named with its reason in one report, rather than
     // one alert per failure that the next one would replace.
@@ -408,21 +450,21 @@ void AppModel::finishIntake(IntakeRun& run) {
         intakeText(L("Waiting for %lld files from the cloud…",
                      {static_cast<long long>(run.asked.size())},
                      "Busy line while a sync program downloads files added by hand"));
-    beginBusy(entry);
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, late, entry, asked = run.asked,
+    model().beginBusy(entry);
+    QPointer<IntakeFacet> facet(this);
+    QThreadPool::globalInstance()->start([facet, late, entry, asked = run.asked,
                                           cloud = run.cloud] {
         const auto clock = ContinuousClock::boottime();
-        const auto arrived = [model, late](const std::vector<fs::path>& batch) {
+        const auto arrived = [facet, late](const std::vector<fs::path>& batch) {
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, late, batch] {
-                    if (!model || model->store_ != late->store) {
+                [facet, late, batch] {
+                    if (!facet || facet->model().store() != late->store) {
                         return;
                     }
                     late->files.insert(late->files.end(), batch.begin(), batch.end());
                     if (!late->reading) {
-                        model->takeNextFile(late);
+                        facet->takeNextFile(late);
                     }
                 },
                 Qt::QueuedConnection);
@@ -438,37 +480,37 @@ void AppModel::finishIntake(IntakeRun& run) {
             arrived);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, late, entry, never = never.size()] {
-                if (!model) {
+            [facet, late, entry, never = never.size()] {
+                if (!facet) {
                     return;
                 }
-                model->endBusy(entry);
-                if (model->store_ != late->store) {
+                facet->model().endBusy(entry);
+                if (facet->model().store() != late->store) {
                     return;
                 }
                 late->waiting = false;
                 late->notHere = never;
                 if (!late->reading) {
-                    model->finishIntake(*late);
+                    facet->finishIntake(*late);
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppModel::chooseDocuments() {
+void IntakeFacet::chooseDocuments() {
     if (!chooseDocumentFiles)
         return;
-    QPointer<AppModel> self(this);
+    QPointer<IntakeFacet> self(this);
     chooseDocumentFiles([self](std::vector<fs::path> chosen) {
         if (self && !chosen.empty())
             self->addDocuments(chosen, false, std::nullopt);
     });
 }
 
-bool AppModel::takeDrop(const std::vector<fs::path>& files,
-                        const std::vector<std::shared_ptr<FilePromise>>& promises,
-                        bool fromMenuBar) {
+bool IntakeFacet::takeDrop(const std::vector<fs::path>& files,
+                           const std::vector<std::shared_ptr<FilePromise>>& promises,
+                           bool fromMenuBar) {
     if (promises.empty()) {
         if (files.empty()) {
             return false;
@@ -481,37 +523,37 @@ bool AppModel::takeDrop(const std::vector<fs::path>& files,
         QStringLiteral("\u00B7") +
         intakeText(L("Receiving %lld dropped items…", {static_cast<long long>(promises.size())},
                      "Busy line while another program writes the files dragged onto the window"));
-    beginBusy(entry);
+    model().beginBusy(entry);
     const fs::path root = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
-    QPointer<AppModel> model(this);
-    const auto arrived = [model, entry, files, fromMenuBar, root](const fs::path& folder,
+    QPointer<IntakeFacet> facet(this);
+    const auto arrived = [facet, entry, files, fromMenuBar, root](const fs::path& folder,
                                                                   std::vector<fs::path> received) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, entry, files, fromMenuBar, root, folder, received = std::move(received)] {
-                if (!model) {
+            [facet, entry, files, fromMenuBar, root, folder, received = std::move(received)] {
+                if (!facet) {
                     DroppedFiles::discard(folder, root);
                     return;
                 }
-                model->endBusy(entry);
+                facet->model().endBusy(entry);
                 std::vector<fs::path> all = files;
                 all.insert(all.end(), received.begin(), received.end());
                 if (!all.empty()) {
-                    model->addDocuments(all, fromMenuBar, folder);
+                    facet->addDocuments(all, fromMenuBar, folder);
                     return;
                 }
                 DroppedFiles::discard(folder, root);
-                model->setToast(intakeText(
-                    L("Nothing arrived from the drop. Save the email as a file, then drop the file.",
-                      {}, "Toast when a program dragging a message never wrote it")));
+                facet->model().setToast(intakeText(L(
+                    "Nothing arrived from the drop. Save the email as a file, then drop the file.",
+                    {}, "Toast when a program dragging a message never wrote it")));
             },
             Qt::QueuedConnection);
     };
     try {
         DroppedFiles::receive(promises, dropPatience, arrived, root);
     } catch (const std::exception& error) {
-        endBusy(entry);
-        setErrorMessage(errorText(error));
+        model().endBusy(entry);
+        model().setErrorMessage(errorText(error));
     }
     return true;
 }
