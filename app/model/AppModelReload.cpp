@@ -1,5 +1,6 @@
 #include "bundle/EmailTemplates.h"
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/IncomeFacet.h"
 #include "model/LibraryRows.h"
@@ -230,10 +231,11 @@ void AppModel::reload() {
     }
 
     if (!entity_) {
-        setEmailTemplates({});
+        emails().setEmailTemplates({});
     } else {
         try {
-            setEmailTemplates(EmailTemplates(*store_).all(entity_->id, services_.clock->now()));
+            emails().setEmailTemplates(
+                EmailTemplates(*store_).all(entity_->id, services_.clock->now()));
         } catch (const std::exception& error) {
             setErrorMessage(errorText(error));
             return;

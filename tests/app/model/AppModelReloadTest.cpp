@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/EmailFacet.h"
 #include "records/EventRecord.h"
 
 #include <QSignalSpy>
@@ -28,7 +29,7 @@ struct ReloadSpies {
           library(&model, &AppModel::libraryChanged),
           sourceStats(&model, &AppModel::sourceStatsChanged),
           intakeLog(&model, &AppModel::intakeLogChanged),
-          emailTemplates(&model, &AppModel::emailTemplatesChanged),
+          emailTemplates(&model.emails(), &EmailFacet::emailTemplatesChanged),
           revision(&model, &AppModel::revisionChanged),
           selectedReviewID(&model, &AppModel::selectedReviewIDChanged),
           errorMessage(&model, &AppModel::errorMessageChanged) {}
@@ -154,7 +155,7 @@ TEST(AppModelReload, WithoutABusinessNothingOfTheLastOneStaysOnShow) {
     EXPECT_TRUE(model.categories().empty());
     EXPECT_TRUE(model.periods().empty());
     EXPECT_TRUE(model.library().empty());
-    EXPECT_TRUE(model.emailTemplates().empty());
+    EXPECT_TRUE(model.emails().emailTemplates().empty());
     EXPECT_EQ(model.documentCount(), 0);
     EXPECT_TRUE(model.kindCounts().empty());
     EXPECT_EQ(model.sourceStats(), SourceStats{});
