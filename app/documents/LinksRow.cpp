@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
 #include "model/DetailFacet.h"
+#include "model/EmailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
@@ -168,7 +169,7 @@ bool LinksRowPresenter::canEmail() const {
 
 void LinksRowPresenter::email(const QString& signedCopyID) {
     if (model_ && !documentID_.isEmpty()) {
-        model_->emailDocument(documentID_, signedCopyID);
+        model_->emails().emailDocument(documentID_, signedCopyID);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "emailflow/ContactTemplateChoice.h"
 
 #include "core/Localized.h"
+#include "model/EmailFacet.h"
 
 #include <QVariantMap>
 
@@ -14,10 +15,12 @@ void ContactTemplateChoice::setModel(QObject* model) {
     }
     if (auto* previous = appModel()) {
         disconnect(previous, nullptr, this, nullptr);
+        disconnect(&previous->emails(), nullptr, this, nullptr);
     }
     model_ = model;
     if (auto* app = appModel()) {
-        connect(app, &AppModel::emailTemplatesChanged, this, &ContactTemplateChoice::changed);
+        connect(&app->emails(), &EmailFacet::emailTemplatesChanged, this,
+                &ContactTemplateChoice::changed);
     }
     Q_EMIT changed();
 }
@@ -28,7 +31,7 @@ std::vector<EmailTemplateRecord> ContactTemplateChoice::listed() const {
     if (!key || !appModel()) {
         return records;
     }
-    for (const auto& record : appModel()->emailTemplates()) {
+    for (const auto& record : appModel()->emails().emailTemplates()) {
         if (record.key == *key) {
             records.push_back(record);
         }
@@ -61,8 +64,8 @@ QString ContactTemplateChoice::selection() const {
 
 void ContactTemplateChoice::choose(const QString& value) {
     if (auto* app = appModel()) {
-        app->setContactTemplate(contactID_, value.isEmpty() ? std::nullopt
-                                                            : std::optional<QString>(value));
+        app->emails().setContactTemplate(
+            contactID_, value.isEmpty() ? std::nullopt : std::optional<QString>(value));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "emailflow/EmailSheetForm.h"
 
 #include "core/Localized.h"
+#include "model/EmailFacet.h"
 #include "model/Format.h"
 
 #include <QVariantMap>
@@ -117,11 +118,13 @@ void EmailSheetForm::setModel(QObject* model) {
     }
     if (auto* previous = appModel()) {
         disconnect(previous, nullptr, this, nullptr);
+        disconnect(&previous->emails(), nullptr, this, nullptr);
     }
     model_ = model;
     if (auto* app = appModel()) {
-        connect(app, &AppModel::emailDraftChanged, this, &EmailSheetForm::takeModelDraft);
-        connect(app, &AppModel::emailTemplatesChanged, this, &EmailSheetForm::changed);
+        connect(&app->emails(), &EmailFacet::emailDraftChanged, this,
+                &EmailSheetForm::takeModelDraft);
+        connect(&app->emails(), &EmailFacet::emailTemplatesChanged, this, &EmailSheetForm::changed);
     }
     draft_.reset();
     takeModelDraft();
@@ -130,7 +133,7 @@ void EmailSheetForm::setModel(QObject* model) {
 
 void EmailSheetForm::takeModelDraft() {
     auto* app = appModel();
-    const auto& offered = app ? app->emailDraft() : std::nullopt;
+    const auto& offered = app ? app->emails().emailDraft() : std::nullopt;
     if (!offered) {
         // Closed by the model: the sheet goes with it.
         if (draft_) {
@@ -185,7 +188,7 @@ bool EmailSheetForm::rightToLeft() const {
     if (!draft_ || !draft_->templateID || !appModel()) {
         return false;
     }
-    for (const auto& each : appModel()->emailTemplates()) {
+    for (const auto& each : appModel()->emails().emailTemplates()) {
         if (each.id == *draft_->templateID) {
             return each.language == "ar";
         }
@@ -214,7 +217,8 @@ QVariantList EmailSheetForm::templateOptions() const {
     if (!draft_ || !appModel()) {
         return list;
     }
-    for (const auto& record : EmailTemplates::choices(draft_->key, appModel()->emailTemplates())) {
+    for (const auto& record :
+         EmailTemplates::choices(draft_->key, appModel()->emails().emailTemplates())) {
         list.append(QVariantMap{{QStringLiteral("value"), QString::fromStdString(record.id)},
                                 {QStringLiteral("label"), emailTemplateLabel(record)}});
     }
@@ -273,7 +277,7 @@ void EmailSheetForm::changeRecipient(const QString& text) {
     if (!same) {
         draft_->contact = found;
         if (!draft_->edited && appModel()) {
-            appModel()->render(*draft_, true);
+            appModel()->emails().render(*draft_, true);
         }
     }
     touched();
@@ -293,7 +297,7 @@ void EmailSheetForm::chooseTemplate(const QString& templateID) {
         return;
     }
     draft_->templateID = templateID.toStdString();
-    appModel()->render(*draft_, false);
+    appModel()->emails().render(*draft_, false);
     touched();
 }
 
@@ -325,7 +329,7 @@ void EmailSheetForm::chooseCopy(int row, int index) {
     }
     const std::string id = document.id;
     const auto copy = document.copies[static_cast<std::size_t>(index)].copy;
-    const auto refused = appModel()->changeCopy(*draft_, id, copy);
+    const auto refused = appModel()->emails().changeCopy(*draft_, id, copy);
     error_ = refused.value_or(QString());
     Q_EMIT changed();
 }
@@ -334,7 +338,7 @@ void EmailSheetForm::compress() {
     if (!draft_ || !appModel()) {
         return;
     }
-    appModel()->compressAttachments(*draft_);
+    appModel()->emails().compressAttachments(*draft_);
     touched();
 }
 
@@ -351,7 +355,7 @@ void EmailSheetForm::saveInstead() {
         return;
     }
     QPointer<EmailSheetForm> self(this);
-    appModel()->saveInstead(*draft_, [self](std::optional<QString> refused) {
+    appModel()->emails().saveInstead(*draft_, [self](std::optional<QString> refused) {
         if (self && refused) {
             self->error_ = *refused;
             Q_EMIT self->changed();
@@ -361,7 +365,7 @@ void EmailSheetForm::saveInstead() {
 
 void EmailSheetForm::cancel() {
     if (auto* app = appModel()) {
-        app->setEmailDraft(std::nullopt);
+        app->emails().setEmailDraft(std::nullopt);
     }
 }
 
@@ -374,7 +378,7 @@ void EmailSheetForm::openInMail() {
     // The model closes the draft once it has been handed over.
     const EmailDraft handed = *draft_;
     QPointer<EmailSheetForm> self(this);
-    appModel()->handOff(handed, [self](std::optional<QString> refused) {
+    appModel()->emails().handOff(handed, [self](std::optional<QString> refused) {
         if (!self) {
             return;
         }

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "export/Snapshot.h"
 #include "handover/HandOverTexts.h"
+#include "model/EmailFacet.h"
 #include "model/Format.h"
 #include "model/HandOverFacet.h"
 #include "model/MailHandOff.h"
@@ -352,14 +353,14 @@ void HandOverPresenter::handToMail() {
     if (!model_ || !scope_ || !hasEntries())
         return;
     if (builtBundle_) {
-        model_->openInMail(*builtBundle_);
+        model_->emails().openInMail(*builtBundle_);
         return;
     }
     QPointer<AppModel> model = model_;
     model_->handOver().buildBundle(*scope_, model_->handOver().bundleOptions().preset, currentKey(),
                                    [model](const BundleResult& bundle) {
                                        if (model)
-                                           model->openInMail(bundle);
+                                           model->emails().openInMail(bundle);
                                    });
 }
 

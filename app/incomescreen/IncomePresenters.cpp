@@ -6,6 +6,7 @@
 #include "incomescreen/InvoiceListTexts.h"
 #include "incomescreen/PayoutRowTexts.h"
 #include "incomescreen/StatusPill.h"
+#include "model/EmailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
@@ -275,7 +276,7 @@ QString IncomeScreenFrame::placeholder() const {
 
 InvoiceDetailPresenter::InvoiceDetailPresenter(QObject* parent)
     : ModelPresenter({&IncomeFacet::invoicesChanged, &IncomeFacet::payoutsChanged,
-                      &AppModel::revisionChanged, &AppModel::emailTemplatesChanged,
+                      &AppModel::revisionChanged, &EmailFacet::emailTemplatesChanged,
                       &AppModel::storeChanged},
                      parent) {
     followLanguage(this, [this] { modelUpdated(); });
@@ -335,7 +336,7 @@ void InvoiceDetailPresenter::refresh() {
     const InvoiceDetailTexts::LedgerValue ledger = InvoiceDetailTexts::ledgerValue(item, parts);
     reviewDocumentID_ = ledger.reviewDocumentID;
     for (const auto& line :
-         InvoiceDetailTexts::values(item, ledger, model.emailTemplates(), today)) {
+         InvoiceDetailTexts::values(item, ledger, model.emails().emailTemplates(), today)) {
         values_.append(QVariantMap{{QStringLiteral("key"), line.key},
                                    {QStringLiteral("label"), line.label},
                                    {QStringLiteral("value"), line.value},
@@ -385,7 +386,7 @@ void InvoiceDetailPresenter::remind() {
     if (!model_)
         return;
     if (const InvoiceItem* item = model_->income().invoiceItem(invoiceID_))
-        model_->remind(*item);
+        model_->emails().remind(*item);
 }
 
 void InvoiceDetailPresenter::setClientLanguage(const QVariant& language) {

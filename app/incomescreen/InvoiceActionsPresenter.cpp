@@ -1,5 +1,6 @@
 #include "incomescreen/InvoiceActionsPresenter.h"
 
+#include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void InvoiceActionsPresenter::markPaid() {
 
 void InvoiceActionsPresenter::remind() {
     if (model_ && item_)
-        model_->remind(*item_);
+        model_->emails().remind(*item_);
 }
 
 void InvoiceActionsPresenter::markUnpaid() {

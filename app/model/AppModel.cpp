@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/DetailFacet.h"
+#include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
@@ -100,10 +101,14 @@ AppServices withDefaults(AppServices services) {
 
 AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(withDefaults(std::move(services))),
-      income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
-      ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
-      storeCare_(new StoreCareFacet(*this)), detail_(new DetailFacet(*this)),
-      intake_(new IntakeFacet(*this)) {
+      income_(new IncomeFacet(*this)),
+      handOver_(new HandOverFacet(*this)),
+      ledger_(new LedgerFacet(*this)),
+      signing_(new SigningFacet(*this)),
+      storeCare_(new StoreCareFacet(*this)),
+      detail_(new DetailFacet(*this)),
+      intake_(new IntakeFacet(*this)),
+      emails_(new EmailFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);
@@ -129,6 +134,10 @@ AppModel::~AppModel() = default;
 
 LocalDate AppModel::today() const {
     return services_.clock->today();
+}
+
+std::optional<LocalDate> AppModel::localDay(Instant instant) const {
+    return services_.clock->calendar().day(instant);
 }
 
 void AppModel::setAllMailboxes(Sources mailboxes) {

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "model/AppModel.h"
 #include "model/EmailDraft.h"
+#include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/MailHandOff.h"
 #include "model/Support.h"
@@ -129,7 +130,7 @@ void AppModel::contactSupport() {
         }
         if (model->store_ && model->entity_) {
             // The program's own e-mail sheet, over the main window.
-            model->emailSupport(*file);
+            model->emails().emailSupport(*file);
             if (model->openMainWindow) {
                 model->openMainWindow();
             }
@@ -139,7 +140,7 @@ void AppModel::contactSupport() {
         if (!mail) {
             return;
         }
-        const std::string address = supportAddress();
+        const std::string address = EmailFacet::supportAddress();
         std::vector<std::string> recipients;
         if (!address.empty()) {
             recipients.push_back(address);

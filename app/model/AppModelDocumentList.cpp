@@ -1,5 +1,6 @@
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/LibraryRows.h"
 #include "model/ReviewItem.h"
@@ -195,6 +196,35 @@ std::vector<MarkedRun> AppModel::snippet(const QString& text) {
 
 bool AppModel::openInMail(const Search::Email&) {
     return false;
+}
+
+void AppModel::emailSelection() {
+    std::vector<QString> chosen;
+    if (multiSelection_.size() >= 2) {
+        // In the order the queue shows them, so the draft reads like the list.
+        for (const auto& item : visibleReview()) {
+            const auto id = QString::fromStdString(item.id());
+            if (multiSelection_.contains(id)) {
+                chosen.push_back(id);
+            }
+        }
+        for (const auto& id : multiSelection_) {
+            if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
+                chosen.push_back(id);
+            }
+        }
+    } else {
+        const QString& selected =
+            section_ == Section::library ? selectedLibraryID_ : selectedReviewID_;
+        if (!selected.isEmpty()) {
+            chosen.push_back(selected);
+        }
+    }
+    std::vector<Outbox::Item> items;
+    for (const auto& id : chosen) {
+        items.push_back({id.toStdString(), Outbox::Copy::original()});
+    }
+    emails().email(items);
 }
 
 } // namespace rz

@@ -1,5 +1,6 @@
 #include "bundle/EmailTemplates.h"
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
@@ -231,10 +232,11 @@ void AppModel::reload() {
     }
 
     if (!entity_) {
-        setEmailTemplates({});
+        emails().setEmailTemplates({});
     } else {
         try {
-            setEmailTemplates(EmailTemplates(*store_).all(entity_->id, services_.clock->now()));
+            emails().setEmailTemplates(
+                EmailTemplates(*store_).all(entity_->id, services_.clock->now()));
         } catch (const std::exception& error) {
             setErrorMessage(errorText(error));
             return;

@@ -1,6 +1,7 @@
 #include "model/MainModals.h"
 
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/SigningFacet.h"
@@ -58,7 +59,7 @@ std::span<const MainModal> mainModals() {
         RZ_VALUE_MODAL_OF(SigningFacet, verifying, setVerifying),
         RZ_FLAG_MODAL_OF(StoreCareFacet, restoring, setRestoring),
         RZ_VALUE_MODAL(ratePrompt, setRatePrompt),
-        RZ_VALUE_MODAL(emailDraft, setEmailDraft),
+        RZ_VALUE_MODAL_OF(EmailFacet, emailDraft, setEmailDraft),
         RZ_VALUE_MODAL_OF(SigningFacet, toolSheet, setToolSheet),
         RZ_VALUE_MODAL_OF(StoreCareFacet, verifyReport, setVerifyReport),
         RZ_FLAG_MODAL(bulkApproving, setBulkApproving),

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "records/Record.h"
 #include "sign/Signing.h"
 
@@ -147,7 +148,7 @@ void SigningFacet::signedCopyMade(const QString& documentID, const Signing::Sign
     model().reload();
     model().setToast(confirmation);
     if (thenEmail) {
-        model().emailDocument(documentID, signModelText(copy.eventID));
+        model().emails().emailDocument(documentID, signModelText(copy.eventID));
     }
 }
 

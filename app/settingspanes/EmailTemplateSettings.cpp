@@ -2,6 +2,7 @@
 
 #include "bundle/EmailTemplates.h"
 #include "core/Localized.h"
+#include "model/EmailFacet.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -238,7 +239,7 @@ namespace pane = email_template_settings;
 
 EmailTemplateSettings::EmailTemplateSettings(QObject* parent)
     : ModelPresenter(
-          {&AppModel::emailTemplatesChanged, &AppModel::entityChanged, &AppModel::storeChanged},
+          {&EmailFacet::emailTemplatesChanged, &AppModel::entityChanged, &AppModel::storeChanged},
           parent) {}
 
 void EmailTemplateSettings::modelUpdated() {
@@ -252,7 +253,8 @@ void EmailTemplateSettings::tell() {
 }
 
 QVariantList EmailTemplateSettings::sections() const {
-    return pane::sections(model_ ? model_->emailTemplates() : std::vector<EmailTemplateRecord>{},
+    return pane::sections(model_ ? model_->emails().emailTemplates()
+                                 : std::vector<EmailTemplateRecord>{},
                           selectedID_);
 }
 
@@ -269,7 +271,7 @@ std::optional<EmailTemplateRecord> EmailTemplateSettings::openRecord() const {
         return std::nullopt;
     }
     const std::string wanted = selectedID_.toStdString();
-    for (const EmailTemplateRecord& record : model_->emailTemplates()) {
+    for (const EmailTemplateRecord& record : model_->emails().emailTemplates()) {
         if (record.id == wanted) {
             return record;
         }
@@ -333,8 +335,8 @@ QString EmailTemplateSettings::preview(const QString& given, bool singleLine) co
     if (!record) {
         return {};
     }
-    const EmailTemplates::Values values =
-        EmailTemplates::isolatedFor(record->language, model_->sampleEmailValues(record->language));
+    const EmailTemplates::Values values = EmailTemplates::isolatedFor(
+        record->language, model_->emails().sampleEmailValues(record->language));
     const QString filled =
         QString::fromStdString(EmailTemplates::render(given.toStdString(), values, singleLine));
     const pane::BraceCheck check = pane::braceCheck(given);
@@ -378,7 +380,7 @@ void EmailTemplateSettings::newTemplate() {
     if (!model_) {
         return;
     }
-    const AppModel::EmailTemplateEdit edit = model_->newEmailTemplate();
+    const EmailFacet::EmailTemplateEdit edit = model_->emails().newEmailTemplate();
     if (edit.made) {
         take(*edit.made);
     }
@@ -390,7 +392,7 @@ void EmailTemplateSettings::deleteTemplate() {
     if (!model_ || selectedID_.isEmpty()) {
         return;
     }
-    problem_ = model_->deleteEmailTemplate(selectedID_).value_or(QString());
+    problem_ = model_->emails().deleteEmailTemplate(selectedID_).value_or(QString());
     selectedID_.clear();
     tell();
 }
@@ -399,7 +401,7 @@ void EmailTemplateSettings::resetTemplate() {
     if (!model_ || selectedID_.isEmpty()) {
         return;
     }
-    const std::optional<QString> problem = model_->resetEmailTemplate(selectedID_);
+    const std::optional<QString> problem = model_->emails().resetEmailTemplate(selectedID_);
     if (const auto record = openRecord()) {
         take(*record);
     }
@@ -411,7 +413,7 @@ void EmailTemplateSettings::duplicateTemplate() {
     if (!model_ || selectedID_.isEmpty()) {
         return;
     }
-    const AppModel::EmailTemplateEdit edit = model_->duplicateEmailTemplate(selectedID_);
+    const EmailFacet::EmailTemplateEdit edit = model_->emails().duplicateEmailTemplate(selectedID_);
     if (edit.made) {
         take(*edit.made);
     }
@@ -429,7 +431,8 @@ void EmailTemplateSettings::save() {
     if (!model_ || selectedID_.isEmpty()) {
         return;
     }
-    problem_ = model_->saveEmailTemplate(selectedID_, name_, subject_, text_).value_or(QString());
+    problem_ =
+        model_->emails().saveEmailTemplate(selectedID_, name_, subject_, text_).value_or(QString());
     tell();
 }
 

@@ -4,6 +4,7 @@
 #include "applock/Authenticator.h"
 #include "applock/SessionEvents.h"
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/SessionState.h"
 #include "notify/Badge.h"
@@ -97,7 +98,7 @@ Program::Program(Setup setup, QObject* parent) : QObject(parent) {
         model.switchBusiness(id);
     };
     notifier_->actions.remind = [](AppModel& model, const InvoiceItem& item) {
-        model.remind(item);
+        model.emails().remind(item);
     };
     model_->undoManager = &undoStack_;
     OverlayHooks::shared().setUndoStack(&undoStack_);

@@ -2,6 +2,7 @@
 #include "../model/SampleModel.h"
 #include "documents/DocumentListTexts.h"
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "model/LibraryRows.h"
 #include "pdftools/ToolsFixture.h"
 
@@ -273,22 +274,22 @@ TEST(ListEmailSelection, TheDraftCarriesTheMultiSelectionInQueueOrderElseTheSele
     model.emailSelection();
     const auto draftIDs = [&] {
         std::vector<std::string> ids;
-        for (const auto& document : model.emailDraft()->documents)
+        for (const auto& document : model.emails().emailDraft()->documents)
             ids.push_back(document.id);
         return ids;
     };
-    ASSERT_TRUE(model.emailDraft());
+    ASSERT_TRUE(model.emails().emailDraft());
     EXPECT_EQ(draftIDs(), std::vector<std::string>{queue[1]});
 
     model.setMultiSelection({QString::fromStdString(queue[2]), QString::fromStdString(queue[0])});
     model.emailSelection();
     EXPECT_EQ(draftIDs(), (std::vector<std::string>{queue[0], queue[2]}));
 
-    model.setEmailDraft({});
+    model.emails().setEmailDraft({});
     model.setMultiSelection({});
     model.setSelectedReviewID({});
     model.emailSelection();
-    EXPECT_FALSE(model.emailDraft());
+    EXPECT_FALSE(model.emails().emailDraft());
 }
 
 TEST(ListMerge, JoinsThePagesIntoANewDocumentInReviewAndKeepsTheOriginals) {

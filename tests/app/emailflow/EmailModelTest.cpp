@@ -6,6 +6,7 @@
 #include "app/model/SampleModel.h"
 #include "emailflow/ContactTemplateChoice.h"
 #include "emailflow/EmailSheetForm.h"
+#include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/MailHandOff.h"
 #include "records/EventRecord.h"
@@ -63,7 +64,7 @@ AppServices emailServices(const fs::path& root, std::shared_ptr<Clock> clock,
 // Hands the draft over and waits for the mail program's answer.
 std::optional<QString> handedOver(AppModel& model, const EmailDraft& draft) {
     std::optional<std::optional<QString>> answer;
-    model.handOff(draft, [&answer](std::optional<QString> refused) { answer = refused; });
+    model.emails().handOff(draft, [&answer](std::optional<QString> refused) { answer = refused; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30'000));
     return answer.value_or(std::nullopt);
 }
@@ -95,7 +96,7 @@ public:
         });
     }
     const EmailTemplateRecord& shipped(EmailTemplateRecord::Key key, const std::string& language) {
-        for (const auto& each : model.emailTemplates()) {
+        for (const auto& each : model.emails().emailTemplates()) {
             if (each.key == key && each.language == language && each.isDefault) {
                 return each;
             }
@@ -115,9 +116,9 @@ public:
         for (const auto& id : ids) {
             items.push_back({id, Outbox::Copy::original()});
         }
-        model.email(items);
-        EXPECT_TRUE(model.emailDraft());
-        return model.emailDraft().value_or(EmailDraft{});
+        model.emails().email(items);
+        EXPECT_TRUE(model.emails().emailDraft());
+        return model.emails().emailDraft().value_or(EmailDraft{});
     }
 
     testing::TemporaryFolder folder;
@@ -136,8 +137,8 @@ TEST(EmailDrafts, TheSelectionBecomesDocumentsWithPreparedCopiesAndAFilledTempla
     model.setMultiSelection({QStringLiteral("another")});
     model.emailSelection();
 
-    ASSERT_TRUE(model.emailDraft());
-    const EmailDraft& draft = *model.emailDraft();
+    ASSERT_TRUE(model.emails().emailDraft());
+    const EmailDraft& draft = *model.emails().emailDraft();
     EXPECT_EQ(draft.key, EmailTemplateRecord::Key::document);
     ASSERT_EQ(draft.documents.size(), 1u);
     EXPECT_EQ(draft.documents[0].id, id);
@@ -160,8 +161,8 @@ TEST(EmailDrafts, MoreThanTwentyDocumentsAreRefusedWithTheOutboxSentence) {
     for (int i = 0; i < 21; ++i) {
         items.push_back({"doc" + std::to_string(i), Outbox::Copy::original()});
     }
-    sample.model.email(items);
-    EXPECT_FALSE(sample.model.emailDraft());
+    sample.model.emails().email(items);
+    EXPECT_FALSE(sample.model.emails().emailDraft());
     ASSERT_TRUE(sample.model.blocked());
     EXPECT_EQ(sample.model.blocked()->message,
               QStringLiteral("One message takes up to 20 documents; choose fewer."));
@@ -178,13 +179,13 @@ TEST(EmailTemplateValues, ReminderAndSeveralDocumentsFillTheirOwnValues) {
     for (const std::optional<LocalDate> due :
          {std::optional<LocalDate>(), std::optional(model.today())}) {
         item.invoice.dueDate = due;
-        model.remind(item);
-        EXPECT_FALSE(model.emailDraft());
+        model.emails().remind(item);
+        EXPECT_FALSE(model.emails().emailDraft());
     }
     item.invoice.dueDate = LocalDate::fromDayNumber(model.today().dayNumber() - 1);
-    model.remind(item);
-    ASSERT_TRUE(model.emailDraft());
-    const auto reminder = model.emailValues(*model.emailDraft());
+    model.emails().remind(item);
+    ASSERT_TRUE(model.emails().emailDraft());
+    const auto reminder = model.emails().emailValues(*model.emails().emailDraft());
     ASSERT_EQ(reminder.documents.size(), 1u);
     EXPECT_EQ(reminder.documents[0].at("vendor"), model.entity()->name);
     EXPECT_EQ(reminder.documents[0].at("days_overdue"), "1");
@@ -194,14 +195,14 @@ TEST(EmailTemplateValues, ReminderAndSeveralDocumentsFillTheirOwnValues) {
     EXPECT_FALSE(reminder.shared.contains("period"));
 
     const auto four = sample.draftOf(sample.documentsWithOriginals(4));
-    const auto values = model.emailValues(four);
+    const auto values = model.emails().emailValues(four);
     EXPECT_EQ(values.documents.size(), 4u);
     EXPECT_TRUE(values.shared.at("documents").starts_with("4 documents: "));
     EXPECT_TRUE(values.shared.at("documents").ends_with("…"));
     EXPECT_EQ(values.shared.at("file_names").find('\n', 0) != std::string::npos, true);
     EXPECT_FALSE(values.shared.at("file_names").ends_with("\n"));
 
-    const auto preview = model.sampleEmailValues();
+    const auto preview = model.emails().sampleEmailValues();
     EXPECT_EQ(preview.shared.size(), 15u);
     EXPECT_EQ(preview.shared.at("bundle.size"), "12.4 MB");
     EXPECT_EQ(preview.shared.at("doc_count"), "23");
@@ -242,9 +243,9 @@ TEST(EmailSheetRules, RecipientPicksTheContactsTemplateUntilTheTextIsEdited) {
     EXPECT_NE(form.subject(), QStringLiteral("My own words"));
     EXPECT_TRUE(form.body().startsWith(QStringLiteral("Hello")));
     // The model's draft is untouched until the person acts.
-    EXPECT_NE(model.emailDraft()->to, form.draft()->to);
+    EXPECT_NE(model.emails().emailDraft()->to, form.draft()->to);
     form.cancel();
-    EXPECT_FALSE(model.emailDraft());
+    EXPECT_FALSE(model.emails().emailDraft());
     EXPECT_FALSE(form.present());
 }
 
@@ -272,7 +273,7 @@ TEST(EmailHandOff, SplitMessagesGetPartsInTheTemplatesLanguageAndOneRecord) {
                   std::vector<fs::path>{draft.attachments[i].url});
     }
     EXPECT_EQ(model.toast(), QStringLiteral("Opened in your mail program — press Send there."));
-    EXPECT_FALSE(model.emailDraft());
+    EXPECT_FALSE(model.emails().emailDraft());
     EXPECT_TRUE(model.multiSelection().isEmpty());
     EXPECT_EQ(sample.handOffSummaries(),
               (std::vector<std::string>(
@@ -307,7 +308,7 @@ TEST(EmailHandOff, TheMailProgramIsWaitedForOffTheMainThread) {
     for (const auto& id : ids) {
         items.push_back({id, Outbox::Copy::original()});
     }
-    model.email(items);
+    model.emails().email(items);
     EmailSheetForm form;
     form.setModel(&model);
     ASSERT_TRUE(form.present());
@@ -316,7 +317,7 @@ TEST(EmailHandOff, TheMailProgramIsWaitedForOffTheMainThread) {
     form.openInMail();
     EXPECT_EQ(slow->composed, 0);
     EXPECT_TRUE(form.handing());
-    EXPECT_TRUE(model.emailDraft());
+    EXPECT_TRUE(model.emails().emailDraft());
     const QString handing = QStringLiteral("·Handing the message to your mail program…");
     EXPECT_TRUE(model.busy().contains(handing));
 
@@ -344,7 +345,7 @@ TEST(EmailHandOff, WithoutAMailProgramTheFilesAreShownAndTheAddressOpened) {
     ASSERT_TRUE(model.blocked());
     EXPECT_TRUE(model.blocked()->message.contains(QStringLiteral("The files are shown")));
     EXPECT_TRUE(model.toast().isEmpty());
-    EXPECT_FALSE(model.emailDraft());
+    EXPECT_FALSE(model.emails().emailDraft());
     EXPECT_EQ(sample.handOffSummaries().size(), 2u);
 
     // No attachment: only the address opens.
@@ -436,7 +437,7 @@ TEST(EmailHandOff, WithoutAnyMailAppABareMessageStaysADraft) {
     EXPECT_EQ(handedOver(sample.model, draft),
               QStringLiteral("Your mail app couldn't be opened, so the message wasn't handed "
                              "over."));
-    EXPECT_TRUE(sample.model.emailDraft());
+    EXPECT_TRUE(sample.model.emails().emailDraft());
     EXPECT_TRUE(sample.handOffSummaries().empty());
 }
 
@@ -448,7 +449,7 @@ TEST(EmailHandOff, AnAddressTheMailProgramCannotTakeKeepsTheDraftOpen) {
     const auto refused = handedOver(model, draft);
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains(QStringLiteral("-x@example.com")));
-    EXPECT_TRUE(model.emailDraft());
+    EXPECT_TRUE(model.emails().emailDraft());
     EXPECT_TRUE(sample.handOffSummaries().empty());
     EXPECT_TRUE(sample.mail->addresses.empty());
 }
@@ -459,10 +460,10 @@ TEST(EmailHandOff, AReminderStampsItsInvoice) {
     InvoiceItem item = model.income().invoices().at(0);
     // Only an invoice past its due date is reminded of.
     item.invoice.dueDate = LocalDate::fromDayNumber(model.today().dayNumber() - 1);
-    model.remind(item);
-    ASSERT_TRUE(model.emailDraft());
-    EXPECT_TRUE(model.emailDraft()->isReminder());
-    handedOver(model, *model.emailDraft());
+    model.emails().remind(item);
+    ASSERT_TRUE(model.emails().emailDraft());
+    EXPECT_TRUE(model.emails().emailDraft()->isReminder());
+    handedOver(model, *model.emails().emailDraft());
     const auto stamped = model.store()->writer().read([&](Connection& c) {
         return Record::fetchOne<IssuedInvoiceRecord>(c, {item.invoice.id});
     });
@@ -533,7 +534,7 @@ TEST(EmailHandOff, ALeadingDashRecipientNeverReachesXdgEmail) {
     }();
     EXPECT_TRUE(handedOver(sample.model, draft));
     EXPECT_FALSE(fs::exists(scratch.file("calls")));
-    EXPECT_TRUE(sample.model.emailDraft());
+    EXPECT_TRUE(sample.model.emails().emailDraft());
 }
 
 TEST(EmailSaveInstead, ReplacesOnlyARegularFileAndRefusesFoldersAndLinks) {
@@ -551,27 +552,27 @@ TEST(EmailSaveInstead, ReplacesOnlyARegularFileAndRefusesFoldersAndLinks) {
     std::ofstream(target.path() / first.filename()) << "older file";
     // A folder of the same name: nothing is saved, the folder stays.
     fs::create_directory(target.path() / second.filename());
-    const auto refusedFolder = model.saveAttachments(draft, target.path());
+    const auto refusedFolder = model.emails().saveAttachments(draft, target.path());
     ASSERT_TRUE(refusedFolder);
     EXPECT_TRUE(refusedFolder->contains(QString::fromStdString(second.filename().string())));
     EXPECT_EQ(content(target.path() / first.filename()), "older file");
     EXPECT_TRUE(fs::is_directory(target.path() / second.filename()));
-    EXPECT_TRUE(model.emailDraft());
+    EXPECT_TRUE(model.emails().emailDraft());
 
     // A link of the same name is not followed.
     fs::remove(target.path() / second.filename());
     testing::TemporaryFolder elsewhere;
     std::ofstream(elsewhere.path() / "kept") << "someone else's";
     fs::create_symlink(elsewhere.path() / "kept", target.path() / second.filename());
-    EXPECT_TRUE(model.saveAttachments(draft, target.path()));
+    EXPECT_TRUE(model.emails().saveAttachments(draft, target.path()));
     EXPECT_EQ(content(elsewhere.path() / "kept"), "someone else's");
 
     // A regular file is replaced; the sheet closes and the files are shown.
     fs::remove(target.path() / second.filename());
-    EXPECT_FALSE(model.saveAttachments(draft, target.path()));
+    EXPECT_FALSE(model.emails().saveAttachments(draft, target.path()));
     EXPECT_EQ(content(target.path() / first.filename()), content(first));
     EXPECT_EQ(content(target.path() / second.filename()), content(second));
-    EXPECT_FALSE(model.emailDraft());
+    EXPECT_FALSE(model.emails().emailDraft());
     ASSERT_EQ(sample.mail->revealed.size(), 1u);
     EXPECT_EQ(sample.mail->revealed[0],
               (std::vector<fs::path>{target.path() / first.filename(),
@@ -579,7 +580,7 @@ TEST(EmailSaveInstead, ReplacesOnlyARegularFileAndRefusesFoldersAndLinks) {
 
     // Saving into the folder the files already lie in leaves them whole.
     const std::string before = content(first);
-    EXPECT_FALSE(model.saveAttachments(draft, first.parent_path()));
+    EXPECT_FALSE(model.emails().saveAttachments(draft, first.parent_path()));
     EXPECT_EQ(content(first), before);
 }
 
@@ -590,18 +591,18 @@ TEST(EmailAttachments, CompressingLeavesSignedPdfsAloneAndAChangeOfCopyClearsThe
     const fs::path file = draft.attachments[0].url.parent_path() / "signed.pdf";
     const std::string signedBytes = "%PDF-1.7\n1 0 obj << /Type /Sig /ByteRange [0 1 2 3] >>\n";
     std::ofstream(file, std::ios::binary) << signedBytes;
-    draft.attachments = AppModel::attachments({file});
-    model.compressAttachments(draft);
+    draft.attachments = EmailFacet::attachments({file});
+    model.emails().compressAttachments(draft);
     EXPECT_EQ(draft.compressNote, "Already compact: compressing gains nothing here.");
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), signedBytes);
 
-    EXPECT_FALSE(model.changeCopy(draft, draft.documents[0].id, Outbox::Copy::original()));
+    EXPECT_FALSE(model.emails().changeCopy(draft, draft.documents[0].id, Outbox::Copy::original()));
     EXPECT_FALSE(draft.compressNote);
     EXPECT_NE(draft.attachments[0].url, file);
 
-    const auto missing = model.changeCopy(draft, draft.documents[0].id,
-                                          Outbox::Copy::signedBy("no-such-signature"));
+    const auto missing = model.emails().changeCopy(draft, draft.documents[0].id,
+                                                   Outbox::Copy::signedBy("no-such-signature"));
     EXPECT_TRUE(missing);
     EXPECT_EQ(draft.documents[0].copy, Outbox::Copy::signedBy("no-such-signature"));
 }

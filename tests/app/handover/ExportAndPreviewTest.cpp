@@ -3,6 +3,7 @@
 #include "core/MoneyFormat.h"
 #include "handover/CoverPreviewPages.h"
 #include "handover/HandOverPresenter.h"
+#include "model/EmailFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/LedgerFacet.h"
 
@@ -231,10 +232,10 @@ TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
     screen.refresh();
     screen.handToMail();
     ASSERT_TRUE(waitUntilIdle());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.emailDraft().has_value(); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.emails().emailDraft().has_value(); }, 60'000));
     screen.refresh();
     ASSERT_TRUE(model.handOver().lastBundle().has_value());
-    const std::string mail = model.emailDraft()->body;
+    const std::string mail = model.emails().emailDraft()->body;
 
     const std::filesystem::path pdf = sample.folder.path() / "cover-sheet.pdf";
     const std::optional<QString> zipped =

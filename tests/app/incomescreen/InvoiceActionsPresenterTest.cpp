@@ -1,6 +1,7 @@
 #include "incomescreen/InvoiceActionsPresenter.h"
 
 #include "IncomeSheetsFixture.h"
+#include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 
 namespace rz::income_sheets_test {
@@ -72,12 +73,12 @@ TEST_F(InvoiceActions, ActionsChangeTheInvoiceOrOpenItsSheets) {
     // Not due yet: no reminder. Past its due date, one opens as a draft in
     // the e-mail sheet.
     actions.remind();
-    EXPECT_FALSE(model.emailDraft().has_value());
+    EXPECT_FALSE(model.emails().emailDraft().has_value());
     sample.sql("UPDATE issued_invoice SET due_date = '2026-10-20' WHERE id = 'i'");
     model.reload();
     actions.remind();
-    EXPECT_TRUE(model.emailDraft().has_value());
-    model.setEmailDraft(std::nullopt);
+    EXPECT_TRUE(model.emails().emailDraft().has_value());
+    model.emails().setEmailDraft(std::nullopt);
     actions.voidInvoice();
     ASSERT_TRUE(model.income().voidingInvoice().has_value());
     EXPECT_EQ(model.income().voidingInvoice()->id, "i");

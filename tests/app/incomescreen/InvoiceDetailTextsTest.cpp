@@ -1,6 +1,7 @@
 #include "incomescreen/InvoiceDetailTexts.h"
 
 #include "IncomeScreenFixture.h"
+#include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 
 #include <map>
@@ -43,8 +44,8 @@ TEST_F(InvoiceDetailValues, ValuesOfEachStatus) {
     for (const Case& c : cases) {
         const InvoiceItem& invoice = item(c.number);
         const auto ledger = InvoiceDetailTexts::ledgerValue(invoice, {});
-        auto values = valuesByKey(
-            InvoiceDetailTexts::values(invoice, ledger, model().emailTemplates(), model().today()));
+        auto values = valuesByKey(InvoiceDetailTexts::values(
+            invoice, ledger, model().emails().emailTemplates(), model().today()));
         EXPECT_EQ(values[u("client")], u(c.client)) << c.number;
         EXPECT_TRUE(values.contains(u("writesIn")) && values.contains(u("reminder"))) << c.number;
         EXPECT_EQ(values[u("number")], u(c.number));

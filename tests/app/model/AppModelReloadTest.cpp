@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/EmailFacet.h"
 #include "model/IntakeFacet.h"
 #include "records/EventRecord.h"
 
@@ -30,7 +31,7 @@ struct ReloadSpies {
           library(&model, &AppModel::libraryChanged),
           sourceStats(&model.intake(), &IntakeFacet::sourceStatsChanged),
           intakeLog(&model.intake(), &IntakeFacet::intakeLogChanged),
-          emailTemplates(&model, &AppModel::emailTemplatesChanged),
+          emailTemplates(&model.emails(), &EmailFacet::emailTemplatesChanged),
           revision(&model, &AppModel::revisionChanged),
           selectedReviewID(&model, &AppModel::selectedReviewIDChanged),
           errorMessage(&model, &AppModel::errorMessageChanged) {}
@@ -156,7 +157,7 @@ TEST(AppModelReload, WithoutABusinessNothingOfTheLastOneStaysOnShow) {
     EXPECT_TRUE(model.categories().empty());
     EXPECT_TRUE(model.periods().empty());
     EXPECT_TRUE(model.library().empty());
-    EXPECT_TRUE(model.emailTemplates().empty());
+    EXPECT_TRUE(model.emails().emailTemplates().empty());
     EXPECT_EQ(model.documentCount(), 0);
     EXPECT_TRUE(model.kindCounts().empty());
     EXPECT_EQ(model.intake().sourceStats(), SourceStats{});

@@ -1,6 +1,7 @@
 #include "app/model/AppModelFixture.h"
 #include "app/model/SampleModel.h"
 #include "core/EngineLog.h"
+#include "model/EmailFacet.h"
 #include "model/MailHandOff.h"
 #include "model/Support.h"
 #include "records/Connection.h"
@@ -229,8 +230,8 @@ TEST(DiagnosticsModel, ContactingSupportAttachesTheArchiveWhereItCan) {
     {
         DiagnosticsSample sample;
         sample.model.contactSupport();
-        ASSERT_TRUE(waitUntil([&] { return sample.model.emailDraft().has_value(); }));
-        const auto& attachments = sample.model.emailDraft()->attachments;
+        ASSERT_TRUE(waitUntil([&] { return sample.model.emails().emailDraft().has_value(); }));
+        const auto& attachments = sample.model.emails().emailDraft()->attachments;
         ASSERT_EQ(attachments.size(), 1u);
         EXPECT_NE(attachments.front().url.filename().string().find("RizozazezRezir-diagnostics-"),
                   std::string::npos);

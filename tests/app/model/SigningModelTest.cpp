@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "model/DetailFacet.h"
+#include "model/EmailFacet.h"
 #include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
@@ -157,7 +158,8 @@ TEST_F(SigningModel, a_signature_ending_after_another_store_opened_is_kept_but_n
     const QString shown = model.toast();
     ASSERT_TRUE(waitUntilIdle());
     EXPECT_EQ(model.toast(), shown);
-    EXPECT_FALSE(model.emailDraft().has_value()) << "an e-mail for the other store's document";
+    EXPECT_FALSE(model.emails().emailDraft().has_value())
+        << "an e-mail for the other store's document";
     EXPECT_FALSE(model.blocked());
     EXPECT_EQ(Signing(*books).signedCopies(documentID).size(), 1u);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.holdsSampleLock(); }, 10'000));

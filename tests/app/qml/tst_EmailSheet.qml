@@ -45,7 +45,7 @@ TestCase {
 
     function openDraft() {
         verify(AppModel.selectedReviewID !== "")
-        AppModel.emailDocument(AppModel.selectedReviewID)
+        AppModel.emails.emailDocument(AppModel.selectedReviewID)
         tryCompare(sheets, "current", "emailDraft")
         const sheet = findChild(sheets, "emailSheet")
         verify(sheet)

@@ -2,6 +2,7 @@
 
 #include "app/model/SampleModel.h"
 #include "bundle/EmailTemplates.h"
+#include "model/EmailFacet.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ protected:
         pane.setCheckColor(QStringLiteral("#c00"));
     }
     const EmailTemplateRecord& shipped(EmailTemplateRecord::Key key, const std::string& language) {
-        for (const EmailTemplateRecord& record : model.emailTemplates()) {
+        for (const EmailTemplateRecord& record : model.emails().emailTemplates()) {
             if (record.key == key && record.language == language && record.isDefault) {
                 return record;
             }
@@ -113,7 +114,7 @@ protected:
         throw std::runtime_error("no shipped template");
     }
     std::optional<EmailTemplateRecord> stored(const QString& id) {
-        for (const EmailTemplateRecord& record : model.emailTemplates()) {
+        for (const EmailTemplateRecord& record : model.emails().emailTemplates()) {
             if (record.id == id.toStdString()) {
                 return record;
             }
@@ -228,11 +229,11 @@ TEST_F(EmailTemplatePane, OwnTemplatesAreMadeDuplicatedAndDeleted) {
     // A shipped template stays, with the reason.
     const QString kept =
         QString::fromStdString(shipped(EmailTemplateRecord::Key::support, "en").id);
-    EXPECT_EQ(model.deleteEmailTemplate(kept),
+    EXPECT_EQ(model.emails().deleteEmailTemplate(kept),
               QStringLiteral(
                   "A shipped template can't be deleted; reset it to its shipped wording instead."));
     EXPECT_TRUE(stored(kept));
-    EXPECT_EQ(model.saveEmailTemplate(QStringLiteral("gone"), QStringLiteral("A"), {}, {}),
+    EXPECT_EQ(model.emails().saveEmailTemplate(QStringLiteral("gone"), QStringLiteral("A"), {}, {}),
               QStringLiteral("That template no longer exists."));
 }
 
@@ -244,14 +245,16 @@ TEST_F(EmailTemplatePane, ThePreviewFillsSampleValuesInTheTemplatesLanguageAndMa
     EXPECT_EQ(pane.strayWarning(),
               QStringLiteral("Not a placeholder, left as typed: \u2066{client}\u2069"));
     // The interface goes on speaking English.
-    EXPECT_EQ(EmailTemplates::render("{period}", model.sampleEmailValues(), true), "October 2026");
+    EXPECT_EQ(EmailTemplates::render("{period}", model.emails().sampleEmailValues(), true),
+              "October 2026");
 
     pane.setText(QStringLiteral("Total {total_base} <ok>\n{doc_count} documents"));
-    EXPECT_EQ(pane.previewText(),
-              QString::fromStdString(
-                  "Total " +
-                  EmailTemplates::render("{total_base}", model.sampleEmailValues("fr"), false) +
-                  " &lt;ok&gt;<br>23 documents"));
+    EXPECT_EQ(
+        pane.previewText(),
+        QString::fromStdString(
+            "Total " +
+            EmailTemplates::render("{total_base}", model.emails().sampleEmailValues("fr"), false) +
+            " &lt;ok&gt;<br>23 documents"));
 
     pane.addPlaceholder(QStringLiteral("documents"));
     EXPECT_TRUE(pane.text().endsWith(QStringLiteral("documents{documents}")));

@@ -3,6 +3,7 @@
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/SigningFacet.h"
@@ -40,7 +41,7 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
          [](AppModel& m) { m.signing().setVerifying(SignatureEventRecord{}); }},
         {QStringLiteral("restoring"), [](AppModel& m) { m.storeCare().setRestoring(true); }},
         {QStringLiteral("ratePrompt"), [](AppModel& m) { m.setRatePrompt(RatePrompt{}); }},
-        {QStringLiteral("emailDraft"), [](AppModel& m) { m.setEmailDraft(EmailDraft{}); }},
+        {QStringLiteral("emailDraft"), [](AppModel& m) { m.emails().setEmailDraft(EmailDraft{}); }},
         {QStringLiteral("toolSheet"), [](AppModel& m) { m.signing().setToolSheet(ToolSheet{}); }},
         {QStringLiteral("verifyReport"),
          [](AppModel& m) { m.storeCare().setVerifyReport(StoreCheck::Report{}); }},

@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "emailflow/EmailSheetForm.h"
 #include "model/AppModel.h"
+#include "model/EmailFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -60,17 +61,17 @@ std::vector<std::string> emailedDocuments(AppModel& model, int count) {
 // A draft of the case made by the model, its sizes then set as a large
 // scan would make them: the sizes are what the sheet's line is about.
 void makeEmailDraft(AppModel& model, EmailCase which) {
-    model.setEmailDraft(std::nullopt);
+    model.emails().setEmailDraft(std::nullopt);
     const int count = which == EmailCase::oneDocument ? 1 : 3;
     std::vector<Outbox::Item> items;
     for (const auto& id : emailedDocuments(model, count)) {
         items.push_back({id, Outbox::Copy::original()});
     }
-    model.email(items);
-    if (!model.emailDraft() || which == EmailCase::oneDocument) {
+    model.emails().email(items);
+    if (!model.emails().emailDraft() || which == EmailCase::oneDocument) {
         return;
     }
-    EmailDraft draft = *model.emailDraft();
+    EmailDraft draft = *model.emails().emailDraft();
     const std::vector<std::int64_t> sizes = which == EmailCase::split
                                                 ? std::vector<std::int64_t>{14'200'000, 9'800'000, 6'100'000}
                                                 : std::vector<std::int64_t>{31'000'000, 22'500'000, 8'400'000};
@@ -78,8 +79,8 @@ void makeEmailDraft(AppModel& model, EmailCase which) {
         draft.attachments[i].bytes = sizes[i];
     }
     draft.splitIntoMessages = which == EmailCase::split;
-    model.setEmailDraft(std::nullopt);
-    model.setEmailDraft(draft);
+    model.emails().setEmailDraft(std::nullopt);
+    model.emails().setEmailDraft(draft);
 }
 
 } // namespace
@@ -93,7 +94,7 @@ TEST(EmailSheet, TheEmailSheetIsDrawnInEverySkinAndLanguage) {
     AppModel& model = windows->sample->model;
     const int attached = windows->notifierAttached;
     const auto restore = qScopeGuard([&model, attached] {
-        model.setEmailDraft(std::nullopt);
+        model.emails().setEmailDraft(std::nullopt);
         LanguageStore::shared().choose(UILanguage::en);
         ThemeStore::shared().choose(Skin::glass);
         ThemeStore::shared().choose(AppearanceChoice::light);
@@ -119,18 +120,18 @@ TEST(EmailSheet, TheEmailSheetIsDrawnInEverySkinAndLanguage) {
         ThemeStore::shared().choose(shot.skin);
         ThemeStore::shared().choose(shot.appearance);
         if (LanguageStore::shared().choice() != shot.language) {
-            model.setEmailDraft(std::nullopt);
+            model.emails().setEmailDraft(std::nullopt);
             LanguageStore::shared().choose(shot.language);
             window = reopenedMainWindow();
             ASSERT_NE(window, nullptr);
         }
         makeEmailDraft(model, shot.which);
-        ASSERT_TRUE(model.emailDraft()) << shot.name;
+        ASSERT_TRUE(model.emails().emailDraft()) << shot.name;
         QQuickItem* sheet = shownEmailSheet(window);
         ASSERT_NE(sheet, nullptr) << shot.name;
         auto* form = qobject_cast<EmailSheetForm*>(sheet->property("form").value<QObject*>());
         ASSERT_NE(form, nullptr) << shot.name;
-        EXPECT_EQ(form->draft()->id, model.emailDraft()->id) << shot.name;
+        EXPECT_EQ(form->draft()->id, model.emails().emailDraft()->id) << shot.name;
         shoot(window, QString::fromLatin1(shot.name));
     }
 }

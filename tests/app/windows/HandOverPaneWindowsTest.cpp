@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "export/NamedPresets.h"
+#include "model/EmailFacet.h"
 #include "model/HandOverFacet.h"
 
 #include <QCursor>
@@ -23,7 +24,7 @@ QObject* formOf(QQuickItem* frame, const char* pane) {
 }
 
 QString templateID(EmailTemplateRecord::Key key, const std::string& language) {
-    for (const EmailTemplateRecord& record : windows->sample->model.emailTemplates()) {
+    for (const EmailTemplateRecord& record : windows->sample->model.emails().emailTemplates()) {
         if (record.key == key && record.language == language && record.isDefault)
             return QString::fromStdString(record.id);
     }

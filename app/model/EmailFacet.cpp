@@ -1,3 +1,5 @@
+#include "model/EmailFacet.h"
+
 #include "bundle/DiagnosticsArchive.h"
 #include "bundle/ShippedEmail.h"
 #include "core/EngineLog.h"
@@ -52,15 +54,21 @@ std::string bundleTotalText(const PeriodTotals& totals) {
 
 } // namespace
 
+EmailFacet::EmailFacet(AppModel& model) : ModelFacet(model) {}
+
+EmailFacet& EmailFacet::of(const AppModel& model) {
+    return model.emails();
+}
+
 // Making drafts
 
-EmailDraft AppModel::newDraft(EmailTemplateRecord::Key key, EmailDraft::Purpose purpose,
-                              const std::string& to) {
-    const std::string entityID = entity_ ? entity_->id : std::string();
+EmailDraft EmailFacet::newDraft(EmailTemplateRecord::Key key, EmailDraft::Purpose purpose,
+                                const std::string& to) {
+    const std::string entityID = model().entity() ? model().entity()->id : std::string();
     std::vector<ContactRecord> contacts;
-    if (store_) {
+    if (model().store()) {
         try {
-            contacts = store_->writer().read([&](Connection& db) {
+            contacts = model().store()->writer().read([&](Connection& db) {
                 return Record::fetchAllFromSql<ContactRecord>(
                     db,
                     "SELECT * FROM contact WHERE email IS NOT NULL AND email <> '' "
@@ -84,7 +92,7 @@ EmailDraft AppModel::newDraft(EmailTemplateRecord::Key key, EmailDraft::Purpose 
 }
 
 std::vector<EmailDraft::Attachment>
-AppModel::attachments(const std::vector<std::filesystem::path>& files) {
+EmailFacet::attachments(const std::vector<std::filesystem::path>& files) {
     std::vector<EmailDraft::Attachment> described;
     for (const auto& file : files) {
         EmailDraft::Attachment attachment{file, 0, {}};
@@ -103,7 +111,7 @@ AppModel::attachments(const std::vector<std::filesystem::path>& files) {
     return described;
 }
 
-void AppModel::render(EmailDraft& draft, bool pickTemplate) {
+void EmailFacet::render(EmailDraft& draft, bool pickTemplate) {
     const auto present = [&](const std::optional<std::string>& id) {
         return id && std::any_of(emailTemplates_.begin(), emailTemplates_.end(),
                                  [&](const EmailTemplateRecord& t) { return t.id == *id; });
@@ -144,14 +152,14 @@ void AppModel::render(EmailDraft& draft, bool pickTemplate) {
     draft.edited = false;
 }
 
-std::vector<EmailDraft::CopyChoice> AppModel::copyChoices(const std::string& documentID) {
+std::vector<EmailDraft::CopyChoice> EmailFacet::copyChoices(const std::string& documentID) {
     std::vector<EmailDraft::CopyChoice> choices{
         {Outbox::Copy::original(), L("Original file", {}, "The document's own file, attached")}};
-    if (!store_) {
+    if (!model().store()) {
         return choices;
     }
     try {
-        const auto [signatures, derived] = store_->writer().read([&](Connection& db) {
+        const auto [signatures, derived] = model().store()->writer().read([&](Connection& db) {
             return std::pair{
                 Record::fetchAll<SignatureEventRecord>(
                     db, {.where = "document_id = ?", .arguments = {documentID},
@@ -169,7 +177,7 @@ std::vector<EmailDraft::CopyChoice> AppModel::copyChoices(const std::string& doc
         for (const auto& file : derived) {
             choices.push_back(
                 {Outbox::Copy::derivedFrom(file.id),
-                 L("Redacted copy of %@", {Format::shortDate(localDay(file.createdAt))},
+                 L("Redacted copy of %@", {Format::shortDate(model().localDay(file.createdAt))},
                    "A redacted copy to attach; the placeholder is the day it was made")});
         }
     } catch (const std::exception&) {
@@ -178,15 +186,15 @@ std::vector<EmailDraft::CopyChoice> AppModel::copyChoices(const std::string& doc
     return choices;
 }
 
-void AppModel::email(const std::vector<Outbox::Item>& items) {
-    if (!store_ || items.empty()) {
+void EmailFacet::email(const std::vector<Outbox::Item>& items) {
+    if (!model().store() || items.empty()) {
         return;
     }
     Outbox::Prepared prepared;
     try {
-        prepared = Outbox(*store_).prepare(items, services_.clock->now());
+        prepared = Outbox(*model().store()).prepare(items, model().services().clock->now());
     } catch (const std::exception& error) {
-        fail(error);
+        model().fail(error);
         return;
     }
     std::vector<EmailDraft::Document> documents;
@@ -205,7 +213,7 @@ void AppModel::email(const std::vector<Outbox::Item>& items) {
     setEmailDraft(std::move(draft));
 }
 
-void AppModel::emailDocument(const QString& documentID, const QString& signedCopyID) {
+void EmailFacet::emailDocument(const QString& documentID, const QString& signedCopyID) {
     if (documentID.isEmpty()) {
         return;
     }
@@ -214,50 +222,21 @@ void AppModel::emailDocument(const QString& documentID, const QString& signedCop
                                           : Outbox::Copy::signedBy(signedCopyID.toStdString())}});
 }
 
-void AppModel::emailSelection() {
-    std::vector<QString> chosen;
-    if (multiSelection_.size() >= 2) {
-        // In the order the queue shows them, so the draft reads like the list.
-        for (const auto& item : visibleReview()) {
-            const auto id = QString::fromStdString(item.id());
-            if (multiSelection_.contains(id)) {
-                chosen.push_back(id);
-            }
-        }
-        for (const auto& id : multiSelection_) {
-            if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
-                chosen.push_back(id);
-            }
-        }
-    } else {
-        const QString& selected =
-            section_ == Section::library ? selectedLibraryID_ : selectedReviewID_;
-        if (!selected.isEmpty()) {
-            chosen.push_back(selected);
-        }
-    }
-    std::vector<Outbox::Item> items;
-    for (const auto& id : chosen) {
-        items.push_back({id.toStdString(), Outbox::Copy::original()});
-    }
-    email(items);
-}
-
-void AppModel::openInMail(const BundleResult& bundle) {
-    const std::int64_t fiscalStart = entity_ ? entity_->fiscalYearStartMonth : 1;
+void EmailFacet::openInMail(const BundleResult& bundle) {
+    const std::int64_t fiscalStart = model().entity() ? model().entity()->fiscalYearStartMonth : 1;
     std::optional<PeriodRecord> period;
     // A period's bundle names its period; its label is the file label
     // ("2026-10"), which no display label equals. A supplement holds only
     // the late documents, so it is not given the whole period.
     if (bundle.record.periodId && !bundle.record.supplementNo) {
-        for (const auto& each : periods_) {
+        for (const auto& each : model().periods()) {
             if (each.id == *bundle.record.periodId) {
                 period = each;
                 break;
             }
         }
     }
-    for (const auto& each : periods_) {
+    for (const auto& each : model().periods()) {
         if (period) {
             break;
         }
@@ -265,7 +244,9 @@ void AppModel::openInMail(const BundleResult& bundle) {
             period = each;
         }
     }
-    const std::string to = accountant_ && accountant_->email ? *accountant_->email : std::string();
+    const std::string to = model().accountant() && model().accountant()->email
+                               ? *model().accountant()->email
+                               : std::string();
     EmailDraft draft = newDraft(EmailTemplateRecord::Key::bundle,
                                 EmailDraft::BundlePurpose{bundle, period}, to);
     draft.attachments = attachments(bundle.files);
@@ -273,19 +254,20 @@ void AppModel::openInMail(const BundleResult& bundle) {
     setEmailDraft(std::move(draft));
 }
 
-void AppModel::remind(const InvoiceItem& item) {
+void EmailFacet::remind(const InvoiceItem& item) {
     // A reminder tells the due day and the days since; an invoice that is
     // not past a due date has neither, and no reminder is written for it.
-    if (!item.isOverdue(today())) {
+    if (!item.isOverdue(model().today())) {
         Log::note("No reminder for an invoice that is not overdue");
         return;
     }
     EmailDraft draft = newDraft(EmailTemplateRecord::Key::reminder, EmailDraft::ReminderPurpose{item},
                                 item.clientEmail.value_or(std::string()));
-    if (store_ && item.document && item.document->originalPath) {
+    if (model().store() && item.document && item.document->originalPath) {
         try {
-            const auto prepared = Outbox(*store_).prepare(
-                {{item.document->id, Outbox::Copy::original()}}, services_.clock->now());
+            const auto prepared = Outbox(*model().store())
+                                      .prepare({{item.document->id, Outbox::Copy::original()}},
+                                               model().services().clock->now());
             draft.documents = {{item.document->id, Outbox::Copy::original(), {}}};
             draft.attachments = attachments(prepared.files);
         } catch (const std::exception&) {
@@ -297,7 +279,7 @@ void AppModel::remind(const InvoiceItem& item) {
     setEmailDraft(std::move(draft));
 }
 
-void AppModel::emailSupport(const std::filesystem::path& attaching) {
+void EmailFacet::emailSupport(const std::filesystem::path& attaching) {
     EmailDraft draft =
         newDraft(EmailTemplateRecord::Key::support, EmailDraft::SupportPurpose{}, supportAddress());
     draft.attachments = attachments({attaching});
@@ -305,34 +287,31 @@ void AppModel::emailSupport(const std::filesystem::path& attaching) {
     setEmailDraft(std::move(draft));
 }
 
-void AppModel::setContactTemplate(const QString& contactID,
-                                  const std::optional<QString>& templateID) {
-    if (!store_) {
+void EmailFacet::setContactTemplate(const QString& contactID,
+                                    const std::optional<QString>& templateID) {
+    if (!model().store()) {
         return;
     }
     try {
-        EmailTemplates(*store_).setContactTemplate(
-            contactID.toStdString(),
-            templateID ? std::optional<std::string>(templateID->toStdString()) : std::nullopt);
+        EmailTemplates(*model().store())
+            .setContactTemplate(contactID.toStdString(),
+                                templateID ? std::optional<std::string>(templateID->toStdString())
+                                           : std::nullopt);
     } catch (const std::exception& error) {
-        fail(error);
+        model().fail(error);
         return;
     }
-    reload();
+    model().reload();
 }
 
 // Template values
 
-std::optional<LocalDate> AppModel::localDay(Instant instant) const {
-    return services_.clock->calendar().day(instant);
-}
-
 std::map<std::string, std::string>
-AppModel::documentValues(const std::string& vendor, const std::optional<std::string>& number,
-                         const std::optional<LocalDate>& date, const std::optional<Money>& amount,
-                         const std::optional<LocalDate>& due,
-                         const std::optional<std::string>& ledgerNo,
-                         const std::optional<std::string>& origin) const {
+EmailFacet::documentValues(const std::string& vendor, const std::optional<std::string>& number,
+                           const std::optional<LocalDate>& date, const std::optional<Money>& amount,
+                           const std::optional<LocalDate>& due,
+                           const std::optional<std::string>& ledgerNo,
+                           const std::optional<std::string>& origin) const {
     std::map<std::string, std::string> values{
         {"vendor", vendor},
         {"doc_number", number.value_or(std::string())},
@@ -342,18 +321,19 @@ AppModel::documentValues(const std::string& vendor, const std::optional<std::str
         {"ledger_no", ledgerNo.value_or(std::string())},
         {"origin", origin.value_or(std::string())}};
     if (due) {
-        const auto days = today().dayNumber() - due->dayNumber();
+        const auto days = model().today().dayNumber() - due->dayNumber();
         values["days_overdue"] = std::to_string(days < 1 ? 0 : days);
     }
     return values;
 }
 
-EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
+EmailTemplates::Values EmailFacet::emailValues(const EmailDraft& draft) {
     EmailTemplates::Values values;
     auto& shared = values.shared;
-    shared["entity.name"] = entity_ ? entity_->name : std::string();
-    shared["entity.legal_name"] =
-        entity_ ? entity_->legalName.value_or(entity_->name) : std::string();
+    shared["entity.name"] = model().entity() ? model().entity()->name : std::string();
+    shared["entity.legal_name"] = model().entity()
+                                      ? model().entity()->legalName.value_or(model().entity()->name)
+                                      : std::string();
     shared["contact.name"] = draft.contact ? draft.contact->name : std::string();
     shared["contact.first_name"] = draft.contact ? firstWordOf(draft.contact->name) : std::string();
     std::string names;
@@ -367,9 +347,9 @@ EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
     shared["sha256_list"] = sums;
 
     std::vector<DocumentRecord> records;
-    if (store_ && !draft.documents.empty()) {
+    if (model().store() && !draft.documents.empty()) {
         try {
-            records = store_->writer().read([&](Connection& db) {
+            records = model().store()->writer().read([&](Connection& db) {
                 std::vector<DocumentRecord> found;
                 for (const auto& document : draft.documents) {
                     if (auto record = Record::fetchOne<DocumentRecord>(db, {document.id})) {
@@ -386,17 +366,17 @@ EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
     std::vector<std::string> descriptions;
     for (const auto& record : records) {
         std::string vendor = "Unknown";
-        if (record.vendorId && vendors_.contains(*record.vendorId)) {
-            vendor = vendors_.at(*record.vendorId).name;
+        if (record.vendorId && model().vendors().contains(*record.vendorId)) {
+            vendor = model().vendors().at(*record.vendorId).name;
         } else if (record.counterpartyName) {
             vendor = *record.counterpartyName;
         }
         std::optional<std::string> origin;
-        if (store_) {
+        if (model().store()) {
             try {
-                if (const auto sender = Outbox(*store_).sender(record.id)) {
+                if (const auto sender = Outbox(*model().store()).sender(record.id)) {
                     origin = L("received from %@ on %@",
-                               {sender->address, Format::shortDate(localDay(sender->at))},
+                               {sender->address, Format::shortDate(model().localDay(sender->at))},
                                "Where a document came from: the sender's address and the day");
                 }
             } catch (const std::exception&) {
@@ -406,8 +386,8 @@ EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
         values.documents.push_back(documentValues(vendor, record.docNumber, record.docDate,
                                                   emailAmountOf(record.totalMinor, record.currency),
                                                   record.dueDate, record.ledgerNo, origin));
-        std::string description =
-            Format::kind(record.kind) + " " + Format::shortVendor(vendorName(record).toStdString());
+        std::string description = Format::kind(record.kind) + " " +
+                                  Format::shortVendor(model().vendorName(record).toStdString());
         if (const auto& number = record.ledgerNo ? record.ledgerNo : record.docNumber) {
             description += " " + *number;
         }
@@ -430,13 +410,14 @@ EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
     shared["doc_count"] = std::to_string(records.size());
 
     if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
-        shared["period"] = bundle->period ? label(*bundle->period).toStdString() : bundle->result.label;
+        shared["period"] =
+            bundle->period ? model().label(*bundle->period).toStdString() : bundle->result.label;
         if (bundle->period) {
             shared["period.start"] = Format::longDate(bundle->period->startDate);
             shared["period.end"] = Format::longDate(bundle->period->endDate);
-            if (entity_) {
+            if (model().entity()) {
                 if (const auto totals =
-                        ledger().totals(QString::fromStdString(bundle->period->id))) {
+                        model().ledger().totals(QString::fromStdString(bundle->period->id))) {
                     shared["total_base"] = bundleTotalText(*totals);
                 }
             }
@@ -448,8 +429,8 @@ EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
     } else if (const auto* reminder = std::get_if<EmailDraft::ReminderPurpose>(&draft.purpose)) {
         const auto& invoice = reminder->item.invoice;
         values.documents = {documentValues(
-            entity_ ? entity_->name : std::string(), invoice.number, invoice.issueDate,
-            emailAmountOf(invoice.totalMinor, invoice.currency), invoice.dueDate,
+            model().entity() ? model().entity()->name : std::string(), invoice.number,
+            invoice.issueDate, emailAmountOf(invoice.totalMinor, invoice.currency), invoice.dueDate,
             reminder->item.document ? reminder->item.document->ledgerNo : std::nullopt,
             std::nullopt)};
         shared["documents"] =
@@ -459,14 +440,15 @@ EmailTemplates::Values AppModel::emailValues(const EmailDraft& draft) {
     return values;
 }
 
-EmailTemplates::Values AppModel::sampleEmailValues() const {
-    const Currency currency = entity_ ? entity_->baseCurrency : Currency::mad();
+EmailTemplates::Values EmailFacet::sampleEmailValues() const {
+    const Currency currency = model().entity() ? model().entity()->baseCurrency : Currency::mad();
     const LocalDate october = *LocalDate::make(2026, 10, 1);
     EmailTemplates::Values values;
     auto& shared = values.shared;
-    shared["entity.name"] = entity_ ? entity_->name : std::string("Stone Bay");
-    shared["entity.legal_name"] =
-        entity_ ? entity_->legalName.value_or(entity_->name) : std::string("Stone Bay SARL");
+    shared["entity.name"] = model().entity() ? model().entity()->name : std::string("Stone Bay");
+    shared["entity.legal_name"] = model().entity()
+                                      ? model().entity()->legalName.value_or(model().entity()->name)
+                                      : std::string("Stone Bay SARL");
     shared["contact.name"] = "Salma Idrissi";
     shared["contact.first_name"] = "Salma";
     shared["period"] = Format::monthYear(october);

@@ -1,4 +1,4 @@
-#include "model/AppModel.h"
+#include "model/EmailFacet.h"
 
 // The address support drafts go to, set when the program is built (the
 // build checks that it is empty or one plain address).
@@ -8,7 +8,7 @@
 
 namespace rz {
 
-std::string AppModel::supportAddress() {
+std::string EmailFacet::supportAddress() {
     return RZ_SUPPORT_ADDRESS;
 }
 

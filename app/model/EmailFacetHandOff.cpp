@@ -1,3 +1,5 @@
+#include "model/EmailFacet.h"
+
 #include "core/Localized.h"
 #include "core/LocaleFunction.h"
 #include "core/Log.h"
@@ -78,9 +80,9 @@ bool replaceAttachmentFile(const std::filesystem::path& target, std::string_view
 
 } // namespace
 
-std::optional<QString> AppModel::changeCopy(EmailDraft& draft, const std::string& documentID,
-                                            const Outbox::Copy& to) {
-    if (!store_) {
+std::optional<QString> EmailFacet::changeCopy(EmailDraft& draft, const std::string& documentID,
+                                              const Outbox::Copy& to) {
+    if (!model().store()) {
         return std::nullopt;
     }
     const auto entry = std::find_if(draft.documents.begin(), draft.documents.end(),
@@ -95,7 +97,7 @@ std::optional<QString> AppModel::changeCopy(EmailDraft& draft, const std::string
     }
     Outbox::Prepared prepared;
     try {
-        prepared = Outbox(*store_).prepare(items, services_.clock->now());
+        prepared = Outbox(*model().store()).prepare(items, model().services().clock->now());
     } catch (const std::exception& error) {
         // The sheet stands over the window's reports: it shows the sentence
         // itself, where the person is looking.
@@ -115,7 +117,7 @@ std::optional<QString> AppModel::changeCopy(EmailDraft& draft, const std::string
     return std::nullopt;
 }
 
-void AppModel::compressAttachments(EmailDraft& draft) {
+void EmailFacet::compressAttachments(EmailDraft& draft) {
     const std::int64_t before = draft.totalBytes();
     std::vector<std::filesystem::path> files;
     for (const auto& attachment : draft.attachments) {
@@ -211,8 +213,8 @@ Blocked mailFallbackReport(const std::vector<std::filesystem::path>& files, bool
 
 } // namespace
 
-Outbox::HandOff AppModel::handOffRecord(const EmailDraft& draft,
-                                        const std::vector<std::string>& recipients) const {
+Outbox::HandOff EmailFacet::handOffRecord(const EmailDraft& draft,
+                                          const std::vector<std::string>& recipients) const {
     const EmailTemplateRecord* chosen = nullptr;
     if (draft.templateID) {
         for (const auto& each : emailTemplates_) {
@@ -269,8 +271,9 @@ ComposeOutcome composeAll(MailHandOff& mail, const std::vector<MailDraft>& messa
 
 } // namespace
 
-void AppModel::handOff(const EmailDraft& draft, std::function<void(std::optional<QString>)> done) {
-    if (!store_) {
+void EmailFacet::handOff(const EmailDraft& draft,
+                         std::function<void(std::optional<QString>)> done) {
+    if (!model().store()) {
         if (done) {
             done(std::nullopt);
         }
@@ -315,7 +318,7 @@ void AppModel::handOff(const EmailDraft& draft, std::function<void(std::optional
         }
     }
 
-    const std::shared_ptr<MailHandOff> mail = services_.mail;
+    const std::shared_ptr<MailHandOff> mail = model().services().mail;
     if (!mail) {
         finishHandOff(draft, recipients, false, done);
         return;
@@ -326,29 +329,29 @@ void AppModel::handOff(const EmailDraft& draft, std::function<void(std::optional
         QString::fromStdString(
             L("Handing the message to your mail program…", {},
               "Progress line while the mail program opens the messages of an e-mail"));
-    beginBusy(entry);
-    QPointer<AppModel> model(this);
-    mailHandOffThread().start([model, store = store_, mail, messages = std::move(messages), draft,
-                               recipients, entry, done = std::move(done)]() mutable {
+    model().beginBusy(entry);
+    QPointer<EmailFacet> facet(this);
+    mailHandOffThread().start([facet, store = model().store(), mail, messages = std::move(messages),
+                               draft, recipients, entry, done = std::move(done)]() mutable {
         ComposeOutcome outcome = composeAll(*mail, messages);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, store, draft = std::move(draft), recipients = std::move(recipients), entry,
+            [facet, store, draft = std::move(draft), recipients = std::move(recipients), entry,
              outcome = std::move(outcome), done = std::move(done)] {
-                if (!model) {
+                if (!facet) {
                     return;
                 }
-                model->endBusy(entry);
+                facet->model().endBusy(entry);
                 std::optional<QString> refused;
-                if (model->store_ != store) {
+                if (facet->model().store() != store) {
                     // Closed, or another store opened, while the mail program
                     // worked: the draft's store is not there to record it.
-                } else if (outcome && outcome->failureCase() ==
-                                          MailProgram::Failure::Case::unusableAddress) {
+                } else if (outcome &&
+                           outcome->failureCase() == MailProgram::Failure::Case::unusableAddress) {
                     // Nothing was opened: the person corrects the address first.
                     refused = QString::fromStdString(outcome->description());
                 } else {
-                    model->finishHandOff(draft, recipients, !outcome, done);
+                    facet->finishHandOff(draft, recipients, !outcome, done);
                     return;
                 }
                 if (done) {
@@ -359,22 +362,23 @@ void AppModel::handOff(const EmailDraft& draft, std::function<void(std::optional
     });
 }
 
-void AppModel::finishHandOff(const EmailDraft& draft, const std::vector<std::string>& recipients,
-                             bool composed,
-                             const std::function<void(std::optional<QString>)>& done) {
+void EmailFacet::finishHandOff(const EmailDraft& draft, const std::vector<std::string>& recipients,
+                               bool composed,
+                               const std::function<void(std::optional<QString>)>& done) {
     const auto answer = [&done](std::optional<QString> sentence) {
         if (done) {
             done(std::move(sentence));
         }
     };
     if (composed) {
-        setToast(QString::fromStdString(L("Opened in your mail program — press Send there.")));
+        model().setToast(
+            QString::fromStdString(L("Opened in your mail program — press Send there.")));
     } else {
         std::vector<std::filesystem::path> files;
         for (const auto& attachment : draft.attachments) {
             files.push_back(attachment.url);
         }
-        auto* mail = services_.mail.get();
+        auto* mail = model().services().mail.get();
         const bool shown = mail && !files.empty() && mail->reveal(files);
         bool opened = false;
         if (const auto address = mailtoAddress(recipients, draft.subject, draft.body);
@@ -389,20 +393,20 @@ void AppModel::finishHandOff(const EmailDraft& draft, const std::vector<std::str
             return;
         }
         if (!files.empty()) {
-            setBlocked(mailFallbackReport(files, shown, opened));
+            model().setBlocked(mailFallbackReport(files, shown, opened));
         }
     }
 
-    const Instant now = services_.clock->now();
+    const Instant now = model().services().clock->now();
     try {
-        Outbox(*store_).record(handOffRecord(draft, recipients), now);
+        Outbox(*model().store()).record(handOffRecord(draft, recipients), now);
     } catch (const std::exception&) {
         // The mail program has the message already.
         Log::note("A hand-off could not be recorded");
     }
     if (const auto* reminder = std::get_if<EmailDraft::ReminderPurpose>(&draft.purpose)) {
         try {
-            store_->writer().write([&](Connection& db) {
+            model().store()->writer().write([&](Connection& db) {
                 if (auto invoice =
                         Record::fetchOne<IssuedInvoiceRecord>(db, {reminder->item.invoice.id})) {
                     invoice->reminderLastAt = now;
@@ -414,28 +418,28 @@ void AppModel::finishHandOff(const EmailDraft& draft, const std::vector<std::str
         }
     }
     setEmailDraft(std::nullopt);
-    setMultiSelection({});
-    reload();
+    model().setMultiSelection({});
+    model().reload();
     answer(std::nullopt);
 }
 
-void AppModel::saveInstead(const EmailDraft& draft,
-                           std::function<void(std::optional<QString>)> done) {
-    if (!chooseFolder) {
+void EmailFacet::saveInstead(const EmailDraft& draft,
+                             std::function<void(std::optional<QString>)> done) {
+    if (!model().chooseFolder) {
         return;
     }
-    chooseFolder(QString::fromStdString(L("Save Here")),
-                 QString::fromStdString(L("Save the attachments in a folder")),
-                 [this, draft, done](const std::filesystem::path& folder) {
-                     const auto refused = saveAttachments(draft, folder);
-                     if (done) {
-                         done(refused);
-                     }
-                 });
+    model().chooseFolder(QString::fromStdString(L("Save Here")),
+                         QString::fromStdString(L("Save the attachments in a folder")),
+                         [this, draft, done](const std::filesystem::path& folder) {
+                             const auto refused = saveAttachments(draft, folder);
+                             if (done) {
+                                 done(refused);
+                             }
+                         });
 }
 
-std::optional<QString> AppModel::saveAttachments(const EmailDraft& draft,
-                                                 const std::filesystem::path& folder) {
+std::optional<QString> EmailFacet::saveAttachments(const EmailDraft& draft,
+                                                   const std::filesystem::path& folder) {
     struct Placement {
         std::filesystem::path from;
         std::filesystem::path to;
@@ -472,7 +476,7 @@ std::optional<QString> AppModel::saveAttachments(const EmailDraft& draft,
             Log::note("An attachment could not be saved");
         }
     }
-    if (auto* mail = services_.mail.get()) {
+    if (auto* mail = model().services().mail.get()) {
         mail->reveal(targets);
     }
     setEmailDraft(std::nullopt);
