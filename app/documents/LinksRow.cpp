@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
+#include "model/BusinessFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
@@ -121,7 +122,7 @@ void LinksRowPresenter::refresh() {
     subject.frozen = document.frozen;
     subject.hasOriginal = document.originalPath.has_value();
     subject.cameByEmail = model_->emailFor(documentID_).has_value();
-    const auto businesses = model_->liveBusinesses();
+    const auto businesses = model_->business().liveBusinesses();
     subject.liveBusinesses = businesses.size();
     const auto copies = subject.hasOriginal ? model_->signedCopies(documentID_)
                                             : std::vector<SignatureEventRecord>{};
@@ -195,7 +196,7 @@ bool LinksRowPresenter::any() const {
 
 void LinksRowPresenter::moveTo(const QString& businessID) {
     if (model_ && snapshot_.links.move) {
-        model_->moveDocument(documentID_, businessID);
+        model_->business().moveDocument(documentID_, businessID);
     }
 }
 

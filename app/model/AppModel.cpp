@@ -1,6 +1,7 @@
 #include "model/AppModel.h"
 
 #include "core/Localized.h"
+#include "model/BusinessFacet.h"
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
@@ -118,7 +119,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(withDefaults(std::move(services))),
       income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
       ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
-      storeCare_(new StoreCareFacet(*this)) {
+      storeCare_(new StoreCareFacet(*this)), business_(new BusinessFacet(*this)) {
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {

@@ -4,6 +4,7 @@
 #include "intake/LocalFile.h"
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/ErrorText.h"
 #include "sources/CloudFiles.h"
 #include "sources/ContinuousClock.h"
@@ -146,7 +147,8 @@ struct AppModel::IntakeRun {
 
 void AppModel::discardInbox(const fs::path& inbox) {
     const std::string prefix = inbox.string() + "/";
-    if (!openingBundle_.isEmpty() && openingBundle_.toStdString().starts_with(prefix)) {
+    if (!business().openingBundle().isEmpty() &&
+        business().openingBundle().toStdString().starts_with(prefix)) {
         return;
     }
     DroppedFiles::discard(inbox, dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot);
@@ -220,7 +222,7 @@ void AppModel::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar
                     setToast(intakeText(L("No notes in %@", {file.filename().string()})));
                 }
             } else {
-                setOpeningBundle(QString::fromStdString(file.string()));
+                business().setOpeningBundle(QString::fromStdString(file.string()));
             }
         } else {
             rest.push_back(file);

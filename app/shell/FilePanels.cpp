@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/SigningFacet.h"
 
@@ -176,7 +177,7 @@ void useFilePanels(AppModel& model) {
                               suggestedName);
     };
     model.handOver().chooseKitFile = [] { return modalOpenFile(zipFileNameFilter(), QString()); };
-    model.chooseNotesSavePlace = [](const QString& suggestedName) {
+    model.business().chooseNotesSavePlace = [](const QString& suggestedName) {
         return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),
                               QString::fromStdString(L("Save")), suggestedName);
     };

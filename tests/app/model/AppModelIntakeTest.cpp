@@ -6,6 +6,7 @@
 #include "intake/Pipeline.h"
 #include "intake/PrintedInvoices.h"
 #include "core/Localized.h"
+#include "model/BusinessFacet.h"
 #include "sources/DroppedFiles.h"
 #include "sources/WatchedFolders.h"
 #include "support/TemporaryFolder.h"
@@ -411,7 +412,7 @@ TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     const fs::path inbox = DroppedFiles::makeInbox(empty.dropInboxRoot);
     writeBytes(inbox / "bundle.zip", zipOf({{"documents.json", "[]"}}));
     empty.addDocuments({inbox / "bundle.zip"}, false, inbox);
-    EXPECT_EQ(empty.openingBundle().toStdString(), (inbox / "bundle.zip").string());
+    EXPECT_EQ(empty.business().openingBundle().toStdString(), (inbox / "bundle.zip").string());
     EXPECT_TRUE(fs::exists(inbox / "bundle.zip"));
     EXPECT_FALSE(empty.blocked().has_value());
 
