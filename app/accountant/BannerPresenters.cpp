@@ -1,6 +1,7 @@
 #include "accountant/BannerPresenters.h"
 
 #include "accountant/AccountantTexts.h"
+#include "model/BusinessFacet.h"
 
 #include <QVariantMap>
 #include <filesystem>
@@ -47,19 +48,19 @@ void BusinessBannerState::refresh() {
 
 void BusinessBannerState::saveNotes() {
     if (model_) {
-        model_->saveNotesForOwner();
+        model_->business().saveNotesForOwner();
     }
 }
 
 void BusinessBannerState::closeBundle() {
     if (model_) {
-        model_->closeBundle();
+        model_->business().closeBundle();
     }
 }
 
 void BusinessBannerState::unarchive() {
     if (model_ && !archivedID_.isEmpty()) {
-        model_->setArchived(archivedID_, false);
+        model_->business().setArchived(archivedID_, false);
     }
 }
 
@@ -79,7 +80,7 @@ QString OpenBundleChoice::fileName() const {
 
 QString OpenBundleChoice::startingName() const {
     if (model_) {
-        if (auto name = model_->lastAccountantName()) {
+        if (auto name = model_->business().lastAccountantName()) {
             return *name;
         }
     }
@@ -94,12 +95,12 @@ void OpenBundleChoice::open(const QString& name) {
     if (!model_ || bundle_.isEmpty() || !nameTyped(name)) {
         return;
     }
-    model_->openBundle(std::filesystem::path(bundle_.toStdString()), name);
+    model_->business().openBundle(std::filesystem::path(bundle_.toStdString()), name);
 }
 
 void OpenBundleChoice::cancel() {
-    if (model_ && !model_->openingBundle().isEmpty()) {
-        model_->setOpeningBundle({});
+    if (model_ && !model_->business().openingBundle().isEmpty()) {
+        model_->business().setOpeningBundle({});
     }
 }
 
@@ -121,7 +122,7 @@ void AlsoInList::modelUpdated() {
 
 void AlsoInList::refresh() {
     burstAnswered();
-    hits_ = model_ && !documentID_.isEmpty() ? model_->alsoIn(documentID_)
+    hits_ = model_ && !documentID_.isEmpty() ? model_->business().alsoIn(documentID_)
                                              : std::vector<Entities::AlsoIn>{};
     QVariantList notes;
     for (const auto& hit : hits_) {

@@ -2,6 +2,7 @@
 
 #include "accountant/AccountantTexts.h"
 #include "core/Localized.h"
+#include "model/BusinessFacet.h"
 
 #include <QVariantMap>
 
@@ -13,7 +14,7 @@ ProfileChoice::ProfileChoice(QObject* parent)
                      parent) {}
 
 void ProfileChoice::modelUpdated() {
-    madeHere_ = model_ && model_->storeMadeHere();
+    madeHere_ = model_ && model_->business().storeMadeHere();
     Q_EMIT changed();
 }
 
@@ -61,7 +62,7 @@ QString ProfileChoice::change(bool asAccountant, const QString& name, const QStr
     }
     const Profile profile = asAccountant ? Profile::accountant(name.trimmed().toStdString())
                                          : Profile::owner();
-    return model_->changeProfile(profile, words).value_or(QString());
+    return model_->business().changeProfile(profile, words).value_or(QString());
 }
 
 NotesList::NotesList(QObject* parent)
@@ -83,8 +84,8 @@ void NotesList::modelUpdated() {
 
 void NotesList::refresh() {
     burstAnswered();
-    const auto notes = model_ && !documentID_.isEmpty() ? model_->notes(documentID_)
-                                                         : std::vector<AnnotationRecord>{};
+    const auto notes = model_ && !documentID_.isEmpty() ? model_->business().notes(documentID_)
+                                                        : std::vector<AnnotationRecord>{};
     const Instant now = model_ ? model_->services().clock->now() : Instant{};
     QVariantList rows;
     for (const auto& note : notes) {
@@ -113,13 +114,13 @@ void NotesList::add(const QString& draft) {
     // A blank draft still goes to the model, which stores nothing and
     // reloads: Return in the field is not held back by the button.
     if (model_ && !documentID_.isEmpty()) {
-        model_->addNote(documentID_, draft);
+        model_->business().addNote(documentID_, draft);
     }
 }
 
 void NotesList::setResolved(const QString& noteID, bool resolved) {
     if (model_) {
-        model_->setNoteResolved(noteID, resolved);
+        model_->business().setNoteResolved(noteID, resolved);
     }
 }
 

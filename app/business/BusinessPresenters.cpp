@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 #include "theme/LanguageStore.h"
@@ -139,7 +140,7 @@ bool NewBusinessForm::add() {
             businessSheetText(L("Choose a currency.", {},
                                 "New-business sheet: no store open, or an unknown currency."));
     else
-        refusal = model_->addBusiness({name_, country_, currency_, vat_, vatNumber_});
+        refusal = model_->business().addBusiness({name_, country_, currency_, vat_, vatNumber_});
     problem_ = refusal.value_or(QString());
     Q_EMIT formChanged();
     return !refusal;
@@ -169,7 +170,7 @@ bool DeleteBusinessForm::deleteNow() {
                                       "Delete sheet: deleting from a received copy or as the "
                                       "accountant."));
     else
-        refusal = model_->deleteBusiness(businessID_, typed_);
+        refusal = model_->business().deleteBusiness(businessID_, typed_);
     problem_ = refusal.value_or(QString());
     Q_EMIT formChanged();
     return !refusal;
@@ -186,7 +187,7 @@ LifecycleRowsState lifecycleRows(AppModel& model) {
     rows.activeName = QString::fromStdString(active->name);
     rows.activeArchived = active->archived;
 
-    const auto businesses = model.businesses();
+    const auto businesses = model.business().businesses();
     rows.showsArchiveAndDelete = businesses.size() >= 2;
     std::size_t live = 0;
     for (const auto& business : businesses) {
@@ -272,13 +273,13 @@ QVariantList BusinessLifecycleModel::archived() const {
 
 void BusinessLifecycleModel::setMayClose(bool mayClose) {
     if (model_)
-        model_->setAccountantMayClose(mayClose);
+        model_->business().setAccountantMayClose(mayClose);
     refresh();
 }
 
 void BusinessLifecycleModel::toggleArchived() {
     if (model_ && !state_.activeID.isEmpty())
-        model_->setArchived(state_.activeID, !state_.activeArchived);
+        model_->business().setArchived(state_.activeID, !state_.activeArchived);
     refresh();
 }
 
@@ -290,7 +291,7 @@ void BusinessLifecycleModel::show(const QString& id) {
 
 void BusinessLifecycleModel::unarchive(const QString& id) {
     if (model_)
-        model_->setArchived(id, false);
+        model_->business().setArchived(id, false);
     refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "documents/DocumentListTexts.h"
 #include "documents/DocumentRowTexts.h"
+#include "model/BusinessFacet.h"
 #include "model/SearchMark.h"
 
 #include <QScopedValueRollback>
@@ -48,6 +49,7 @@ void DocumentListRows::setModel(QObject* object) {
     }
     if (model_) {
         disconnect(model_, nullptr, this, nullptr);
+        disconnect(&model_->business(), nullptr, this, nullptr);
     }
     model_ = model;
     if (model_) {
@@ -56,11 +58,12 @@ void DocumentListRows::setModel(QObject* object) {
             connect(model_, signal, this, &DocumentListRows::sync);
         }
         for (auto signal : {&AppModel::revisionChanged, &AppModel::searchChanged,
-                            &AppModel::searchSnippetsChanged, &AppModel::openNotesChanged,
-                            &AppModel::profileChanged, &AppModel::categoriesChanged,
-                            &AppModel::sectionChanged}) {
+                            &AppModel::searchSnippetsChanged, &AppModel::profileChanged,
+                            &AppModel::categoriesChanged, &AppModel::sectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::refreshTexts);
         }
+        connect(&model_->business(), &BusinessFacet::openNotesChanged, this,
+                &DocumentListRows::refreshTexts);
         for (auto signal : {&AppModel::selectedReviewIDChanged, &AppModel::selectedLibraryIDChanged,
                             &AppModel::multiSelectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::refreshSelection);

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
+#include "model/BusinessFacet.h"
 #include "model/Format.h"
 #include "model/Spoken.h"
 
@@ -119,8 +120,8 @@ QString receivedHelp(const ReviewItem& item) {
 }
 
 QString notesBadge(const AppModel& model, const ReviewItem& item) {
-    const auto found = model.openNotes().find(QString::fromStdString(item.id()));
-    if (found == model.openNotes().end()) {
+    const auto found = model.business().openNotes().find(QString::fromStdString(item.id()));
+    if (found == model.business().openNotes().end()) {
         return {};
     }
     return q(L("%lld notes", {static_cast<long long>(found->second)}));

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
+#include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
 #include "model/EmailFacet.h"
 #include "model/Format.h"
@@ -123,7 +124,7 @@ void LinksRowPresenter::refresh() {
     subject.frozen = document.frozen;
     subject.hasOriginal = document.originalPath.has_value();
     subject.cameByEmail = model_->detail().emailFor(documentID_).has_value();
-    const auto businesses = model_->liveBusinesses();
+    const auto businesses = model_->business().liveBusinesses();
     subject.liveBusinesses = businesses.size();
     const auto copies = subject.hasOriginal ? model_->detail().signedCopies(documentID_)
                                             : std::vector<SignatureEventRecord>{};
@@ -197,7 +198,7 @@ bool LinksRowPresenter::any() const {
 
 void LinksRowPresenter::moveTo(const QString& businessID) {
     if (model_ && snapshot_.links.move) {
-        model_->moveDocument(documentID_, businessID);
+        model_->business().moveDocument(documentID_, businessID);
     }
 }
 

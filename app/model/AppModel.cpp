@@ -1,6 +1,7 @@
 #include "model/AppModel.h"
 
 #include "core/Localized.h"
+#include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
 #include "model/EmailFacet.h"
 #include "model/ErrorText.h"
@@ -108,7 +109,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
       storeCare_(new StoreCareFacet(*this)),
       detail_(new DetailFacet(*this)),
       intake_(new IntakeFacet(*this)),
-      emails_(new EmailFacet(*this)) {
+      emails_(new EmailFacet(*this)),
+      business_(new BusinessFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);

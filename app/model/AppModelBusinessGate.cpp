@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 
 namespace rz {
 
@@ -62,7 +63,9 @@ bool AppModel::writable() {
                 {QStringLiteral("unarchive"),
                  gateText(L("Unarchive %@", {business.name},
                             "Action of the archived-business report; %@ is the business's name.")),
-                 [this, id = QString::fromStdString(business.id)] { setArchived(id, false); }});
+                 [this, id = QString::fromStdString(business.id)] {
+                     this->business().setArchived(id, false);
+                 }});
         }
         setBlocked(std::move(report));
         return false;

@@ -7,6 +7,7 @@
 #include "core/WorkerSocket.h"
 #include "mail/ProcessEmailRenderer.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
@@ -102,7 +103,7 @@ void AppModel::openOnLaunch() {
     }
     const std::filesystem::path folder(*path);
     if (BundleCopy::isBundle(folder)) {
-        setOpeningBundle(folderText(folder));
+        business().setOpeningBundle(folderText(folder));
         return;
     }
     open(folder);

@@ -1,5 +1,6 @@
 #include "bundle/EmailTemplates.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/IncomeFacet.h"
@@ -32,7 +33,7 @@ struct ReloadRead {
     // Absent when the library is read after the reload, in the background.
     std::optional<AppModel::ReviewItems> library;
     std::int64_t libraryListed = 0;
-    AppModel::NoteCounts openNotes;
+    BusinessFacet::NoteCounts openNotes;
     std::function<void()> assignIncome;
     AppModel::Events intakeLog;
 };
@@ -73,7 +74,7 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
         model.setLibrary(std::move(*read.library));
         model.setLibraryListed(read.libraryListed);
     }
-    model.setOpenNotes(std::move(read.openNotes));
+    model.business().setOpenNotes(std::move(read.openNotes));
     if (read.counts) {
         model.intake().setSourceStats(read.counts->sources);
     }
@@ -84,9 +85,9 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
 
 // Per document of the business, the unresolved notes written by the other
 // party than `profile`; none when the notes cannot be read.
-AppModel::NoteCounts unresolvedNotes(const EntityRecord& business, Connection& db,
-                                     const Profile& profile) {
-    AppModel::NoteCounts counts;
+BusinessFacet::NoteCounts unresolvedNotes(const EntityRecord& business, Connection& db,
+                                          const Profile& profile) {
+    BusinessFacet::NoteCounts counts;
     try {
         for (const auto& [document, count] : unresolvedNoteCounts(
                  business.id, profile.isAccountant() ? "owner" : "accountant", db)) {

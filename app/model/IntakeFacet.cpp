@@ -6,6 +6,7 @@
 #include "intake/LocalFile.h"
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/ErrorText.h"
 #include "sources/CloudFiles.h"
 #include "sources/ContinuousClock.h"
@@ -182,8 +183,8 @@ struct IntakeFacet::IntakeRun {
 
 void IntakeFacet::discardInbox(const fs::path& inbox) {
     const std::string prefix = inbox.string() + "/";
-    if (!model().openingBundle().isEmpty() &&
-        model().openingBundle().toStdString().starts_with(prefix)) {
+    if (!model().business().openingBundle().isEmpty() &&
+        model().business().openingBundle().toStdString().starts_with(prefix)) {
         return;
     }
     DroppedFiles::discard(inbox, dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot);
@@ -259,7 +260,7 @@ void IntakeFacet::addDocuments(const std::vector<fs::path>& files, bool fromMenu
                     model().setToast(intakeText(L("No notes in %@", {file.filename().string()})));
                 }
             } else {
-                model().setOpeningBundle(QString::fromStdString(file.string()));
+                model().business().setOpeningBundle(QString::fromStdString(file.string()));
             }
         } else {
             rest.push_back(file);

@@ -1,6 +1,7 @@
 #include "setup/AccountantStep.h"
 
 #include "core/Localized.h"
+#include "model/BusinessFacet.h"
 
 #include <algorithm>
 
@@ -39,7 +40,7 @@ bool AccountantForm::canContinue(const QString& name, const QString& email) cons
 
 void AccountantForm::record(const QString& name, const QString& email) {
     if (model_) {
-        model_->addAccountant(name, email);
+        model_->business().addAccountant(name, email);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "bundle/BundleCopy.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "shell/FilePanels.h"
 
 #include <QFileInfo>
@@ -12,7 +13,7 @@ namespace rz {
 void openChosenStore(AppModel& model, const std::filesystem::path& chosen) {
     if (BundleCopy::isBundle(chosen)) {
         // The root view offers the bundle from this request.
-        model.setOpeningBundle(QString::fromStdString(chosen.string()));
+        model.business().setOpeningBundle(QString::fromStdString(chosen.string()));
         return;
     }
     model.open(chosen);

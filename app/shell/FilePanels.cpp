@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/SigningFacet.h"
@@ -178,7 +179,7 @@ void useFilePanels(AppModel& model) {
                               suggestedName);
     };
     model.handOver().chooseKitFile = [] { return modalOpenFile(zipFileNameFilter(), QString()); };
-    model.chooseNotesSavePlace = [](const QString& suggestedName) {
+    model.business().chooseNotesSavePlace = [](const QString& suggestedName) {
         return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),
                               QString::fromStdString(L("Save")), suggestedName);
     };

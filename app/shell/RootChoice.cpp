@@ -1,5 +1,6 @@
 #include "shell/RootChoice.h"
 
+#include "model/BusinessFacet.h"
 #include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
@@ -9,7 +10,8 @@ RootChoice::RootChoice(QObject* parent) : RootChoice(LanguageStore::shared(), pa
 
 RootChoice::RootChoice(LanguageStore& language, QObject* parent)
     : ModelPresenter({&AppModel::launchChanged, &AppModel::sectionChanged, &AppModel::storeChanged,
-                      &SigningFacet::signingDocumentIDChanged, &AppModel::openingBundleChanged},
+                      &SigningFacet::signingDocumentIDChanged,
+                      &BusinessFacet::openingBundleChanged},
                      parent),
       language_(language), languageCode_(language.code()) {
     connect(&language_, &LanguageStore::languageChanged, this, &RootChoice::languageChanged);
@@ -54,12 +56,12 @@ QString RootChoice::screenKey() const {
 }
 
 QString RootChoice::openingBundle() const {
-    return model_ ? model_->openingBundle() : QString();
+    return model_ ? model_->business().openingBundle() : QString();
 }
 
 void RootChoice::bundleSheetClosed() {
     if (model_)
-        model_->setOpeningBundle({});
+        model_->business().setOpeningBundle({});
 }
 
 void RootChoice::languageChanged() {

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "model/BusinessFacet.h"
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
@@ -279,7 +280,7 @@ QString Sidebar::businessID() const {
 QVariantList Sidebar::businesses() const {
     const QString active = businessID();
     QVariantList list;
-    for (const auto& business : model_.switcherBusinesses()) {
+    for (const auto& business : model_.business().switcherBusinesses()) {
         const QString id = QString::fromStdString(business.id);
         list.append(QVariantMap{{QStringLiteral("id"), id},
                                 {QStringLiteral("name"), QString::fromStdString(business.name)},

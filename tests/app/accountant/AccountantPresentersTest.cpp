@@ -3,6 +3,7 @@
 #include "accountant/NotesPresenters.h"
 #include "app/model/AppModelFixture.h"
 #include "core/Localized.h"
+#include "model/BusinessFacet.h"
 #include "store/BundleCopy.h"
 
 #include <QSignalSpy>
@@ -185,9 +186,9 @@ TEST(OpenBundleChoice, starts_from_the_last_name_and_cancelling_lets_the_bundle_
     EXPECT_EQ(choice.startingName(), QStringLiteral("Sam Ledger"));
     EXPECT_FALSE(choice.canOpen(QStringLiteral(" \t")));
 
-    books.model.setOpeningBundle(choice.bundle());
+    books.model.business().setOpeningBundle(choice.bundle());
     choice.cancel();
-    EXPECT_TRUE(books.model.openingBundle().isEmpty());
+    EXPECT_TRUE(books.model.business().openingBundle().isEmpty());
 }
 
 TEST(ProfileChoice, the_row_follows_the_store_and_the_sheet_starts_on_the_other_choice) {

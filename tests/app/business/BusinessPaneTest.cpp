@@ -1,6 +1,7 @@
 #include "business/BusinessPane.h"
 
 #include "app/model/ModelOverStore.h"
+#include "model/BusinessFacet.h"
 #include "model/IncomeFacet.h"
 
 #include <QCoreApplication>
@@ -173,8 +174,8 @@ TEST_F(BusinessPaneOverSample, FollowsTheActiveBusinessAndNeverSavesOneOntoAnoth
         form.setLegalName(QStringLiteral("Typed for Stone Bay"));
         const QString name = waitForTheReload ? QStringLiteral("Atelier Sud")
                                               : QStringLiteral("Atelier Nord");
-        ASSERT_EQ(books.model.addBusiness({name, QStringLiteral("FR"), QStringLiteral("EUR"),
-                                           false, QString()}),
+        ASSERT_EQ(books.model.business().addBusiness(
+                      {name, QStringLiteral("FR"), QStringLiteral("EUR"), false, QString()}),
                   std::nullopt);
         if (waitForTheReload) {
             QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "business/BusinessPresenters.h"
 
 #include "app/model/ModelOverStore.h"
+#include "model/BusinessFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 
@@ -163,7 +164,7 @@ TEST(LifecycleRows, FollowArchivingShowingAndTheDeletionBlocker) {
 
     // Studio Lumen archived: the sample is the only live one, so it cannot
     // be archived, and Lumen is listed.
-    model.setArchived(QString::fromStdString(two.lumen.id), true);
+    model.business().setArchived(QString::fromStdString(two.lumen.id), true);
     rows = lifecycleRows(model);
     EXPECT_FALSE(rows.archiveEnabled);
     ASSERT_EQ(rows.archived.size(), 1u);

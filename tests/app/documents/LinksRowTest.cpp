@@ -4,6 +4,7 @@
 #include "DetailActionsBooks.h"
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
+#include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
 #include "model/SigningFacet.h"
 #include "records/DatabaseTimestamp.h"
@@ -248,7 +249,7 @@ TEST(LinksRowMove, AClosedPeriodIsReportedWithItsReopenAction) {
     row.sample.sql("UPDATE period SET status = 'closed' WHERE id = ?", {*period});
     row.sample.model.reload();
 
-    row.sample.model.moveDocument(row.qid(), QString::fromStdString(other));
+    row.sample.model.business().moveDocument(row.qid(), QString::fromStdString(other));
     ASSERT_TRUE(row.sample.model.blocked());
     EXPECT_EQ(row.sample.value<std::string>("SELECT status FROM document WHERE id = ?", {row.id}),
               "approved");
@@ -287,7 +288,7 @@ TEST(LinksRowLookups, TheMailAndTheSignedCopiesShowOnceTheStoreHasThem) {
     row.sample.model.setStore(nullptr);
     EXPECT_FALSE(row.sample.model.detail().emailFor(row.qid()));
     EXPECT_TRUE(row.sample.model.detail().signedCopies(row.qid()).empty());
-    EXPECT_TRUE(row.sample.model.liveBusinesses().empty());
+    EXPECT_TRUE(row.sample.model.business().liveBusinesses().empty());
 }
 
 // "Sign…" remembers where to come back to and opens the sign section with

@@ -2,6 +2,7 @@
 #include "../model/SampleModel.h"
 #include "documents/DocumentListTexts.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/EmailFacet.h"
 #include "model/LibraryRows.h"
 #include "pdftools/ToolsFixture.h"
@@ -256,13 +257,13 @@ TEST(ListOpenNotes, CountsTheOtherPartysUnresolvedNotesPerDocument) {
     note(first, "accountant", 1, 3); // resolved
     note(second, "owner", 0, 4);     // the owner's own note
     model.reload();
-    EXPECT_EQ(model.openNotes(),
-              (AppModel::NoteCounts{{QString::fromStdString(first), 2}}));
+    EXPECT_EQ(model.business().openNotes(),
+              (BusinessFacet::NoteCounts{{QString::fromStdString(first), 2}}));
 
     model.setProfile(Profile::accountant("Jo"));
     model.reload();
-    EXPECT_EQ(model.openNotes(),
-              (AppModel::NoteCounts{{QString::fromStdString(second), 1}}));
+    EXPECT_EQ(model.business().openNotes(),
+              (BusinessFacet::NoteCounts{{QString::fromStdString(second), 1}}));
 }
 
 TEST(ListEmailSelection, TheDraftCarriesTheMultiSelectionInQueueOrderElseTheSelectedDocument) {

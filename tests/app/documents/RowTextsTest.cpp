@@ -1,6 +1,7 @@
 #include "../model/AppModelFixture.h"
 #include "core/Localized.h"
 #include "documents/DocumentRowTexts.h"
+#include "model/BusinessFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -146,7 +147,7 @@ TEST(RowBadges, ReceivedFromTwiceAndNotesOfTheOtherPartyWithTheirHelp) {
     EXPECT_EQ(receivedBadge(item), QString());
     item.originCount = 2;
     EXPECT_EQ(notesBadge(model, item), QString());
-    model.setOpenNotes({{QStringLiteral("d1"), 3}, {QStringLiteral("other"), 1}});
+    model.business().setOpenNotes({{QStringLiteral("d1"), 3}, {QStringLiteral("other"), 1}});
     struct Expected {
         const char* received;
         const char* help;
@@ -173,7 +174,7 @@ TEST(RowBadges, ReceivedFromTwiceAndNotesOfTheOtherPartyWithTheirHelp) {
         EXPECT_EQ(s(notesHelp(model)), e.accountant);
     }
     const InterfaceIn english("en");
-    model.setOpenNotes({{QStringLiteral("d1"), 1}});
+    model.business().setOpenNotes({{QStringLiteral("d1"), 1}});
     EXPECT_EQ(s(notesBadge(model, item)), "1 note");
 }
 

@@ -6,6 +6,7 @@
 #include "intake/MessageFiles.h"
 #include "intake/Pipeline.h"
 #include "intake/PrintedInvoices.h"
+#include "model/BusinessFacet.h"
 #include "model/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 #include "sources/WatchedFolders.h"
@@ -413,7 +414,7 @@ TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     const fs::path inbox = DroppedFiles::makeInbox(empty.intake().dropInboxRoot);
     writeBytes(inbox / "bundle.zip", zipOf({{"documents.json", "[]"}}));
     empty.intake().addDocuments({inbox / "bundle.zip"}, false, inbox);
-    EXPECT_EQ(empty.openingBundle().toStdString(), (inbox / "bundle.zip").string());
+    EXPECT_EQ(empty.business().openingBundle().toStdString(), (inbox / "bundle.zip").string());
     EXPECT_TRUE(fs::exists(inbox / "bundle.zip"));
     EXPECT_FALSE(empty.blocked().has_value());
 

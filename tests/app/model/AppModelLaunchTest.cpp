@@ -1,5 +1,6 @@
 #include "app/model/AppModelFixture.h"
 #include "bundle/BundleCopy.h"
+#include "model/BusinessFacet.h"
 #include "store/BundleCopy.h"
 #include "store/ChildProcess.h"
 #include "store/StoreManifest.h"
@@ -81,7 +82,7 @@ TEST(AppModelLaunch, ChoosesWhatTheWindowShowsFromTheLastStoreFolder) {
         model.openOnLaunch();
         EXPECT_EQ(model.launch().kind, c.launch);
         EXPECT_EQ(model.store() != nullptr, c.attached);
-        EXPECT_EQ(!model.openingBundle().isEmpty(), c.offersBundle);
+        EXPECT_EQ(!model.business().openingBundle().isEmpty(), c.offersBundle);
         if (c.attached) {
             EXPECT_TRUE(fixture.calls->contains("startWatching+lock") ||
                         fixture.calls->contains("startWatching"));

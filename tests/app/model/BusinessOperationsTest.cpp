@@ -2,6 +2,7 @@
 #include "core/NetworkGate.h"
 #include "intake/Pipeline.h"
 #include "mail/PasswordStore.h"
+#include "model/BusinessFacet.h"
 #include "model/IntakeFacet.h"
 #include "sources/OAuthTokens.h"
 #include "store/Business.h"
@@ -62,7 +63,7 @@ TEST(BusinessLifecycle, ArchivingTheActiveBusinessShowsAnotherAndPausesItsSource
     AppModel& model = two.books.model;
     model.switchBusiness(QString::fromStdString(two.lumen.id));
 
-    model.setArchived(QString::fromStdString(two.lumen.id), true);
+    model.business().setArchived(QString::fromStdString(two.lumen.id), true);
     EXPECT_EQ(model.entity()->id, two.sampleID);
     EXPECT_EQ(model.toast(), QStringLiteral("Studio Lumen archived. Its sources are paused; it's "
                                             "still in Export everything."));
@@ -70,12 +71,13 @@ TEST(BusinessLifecycle, ArchivingTheActiveBusinessShowsAnotherAndPausesItsSource
         two.books.value<std::int64_t>(
             "SELECT count(*) FROM source WHERE entity_id = ? AND enabled = 1", {two.lumen.id}),
         0);
-    EXPECT_EQ(model.liveBusinesses().size(), 1u);
-    EXPECT_EQ(model.archivedBusinesses().front().id, two.lumen.id);
-    EXPECT_EQ(model.switcherBusinesses().size(), 1u) << "an archived business leaves the switcher";
+    EXPECT_EQ(model.business().liveBusinesses().size(), 1u);
+    EXPECT_EQ(model.business().archivedBusinesses().front().id, two.lumen.id);
+    EXPECT_EQ(model.business().switcherBusinesses().size(), 1u)
+        << "an archived business leaves the switcher";
 
     // The last live business cannot be archived.
-    model.setArchived(QString::fromStdString(two.sampleID), true);
+    model.business().setArchived(QString::fromStdString(two.sampleID), true);
     ASSERT_TRUE(model.blocked().has_value());
     EXPECT_EQ(model.blocked()->message,
               QString::fromUtf8("This is the only business left in the store. To remove "
@@ -83,17 +85,17 @@ TEST(BusinessLifecycle, ArchivingTheActiveBusinessShowsAnotherAndPausesItsSource
     EXPECT_FALSE(model.entity()->archived);
 
     // Unarchiving brings it back with its sources still off.
-    model.setArchived(QString::fromStdString(two.lumen.id), false);
+    model.business().setArchived(QString::fromStdString(two.lumen.id), false);
     EXPECT_EQ(model.toast(),
               QStringLiteral("Studio Lumen is back. Turn its sources on again in Sources."));
-    EXPECT_EQ(model.liveBusinesses().size(), 2u);
+    EXPECT_EQ(model.business().liveBusinesses().size(), 2u);
     EXPECT_EQ(
         two.books.value<std::int64_t>(
             "SELECT count(*) FROM source WHERE entity_id = ? AND enabled = 1", {two.lumen.id}),
         0);
 
     // A business that is gone.
-    model.setArchived(QStringLiteral("no-such-business"), true);
+    model.business().setArchived(QStringLiteral("no-such-business"), true);
     EXPECT_EQ(model.blocked()->message, QStringLiteral("That business isn't there any more."));
 }
 
@@ -105,11 +107,11 @@ TEST(BusinessLifecycle, OnlyTheOwnerOfAnOrdinaryStoreArchivesAndDeletes) {
             model.setBundleCopy(BundleCopyInfo{"b.zip", "ab", ledger_books::now(), "x", "y"});
         else
             model.setProfile(Profile::accountant("Nadia"));
-        model.setArchived(QString::fromStdString(two.lumen.id), true);
+        model.business().setArchived(QString::fromStdString(two.lumen.id), true);
         EXPECT_FALSE(model.blocked().has_value());
         EXPECT_TRUE(model.toast().isEmpty());
-        EXPECT_EQ(model.deleteBusiness(QString::fromStdString(two.lumen.id),
-                                       QStringLiteral("Studio Lumen")),
+        EXPECT_EQ(model.business().deleteBusiness(QString::fromStdString(two.lumen.id),
+                                                  QStringLiteral("Studio Lumen")),
                   QStringLiteral("Only the owner deletes a business."));
         EXPECT_EQ(Business::all(two.books.store()).size(), 2u);
         EXPECT_FALSE(Business::all(two.books.store()).back().archived);
@@ -123,17 +125,18 @@ TEST(BusinessLifecycle, DeletingNeedsTheExactNameAndLeavesTheOtherBusinessAlone)
     const std::string before = two.sampleBooks();
     const QString id = QString::fromStdString(two.lumen.id);
 
-    EXPECT_EQ(model.deleteBusiness(id, QStringLiteral("studio lumen")),
+    EXPECT_EQ(model.business().deleteBusiness(id, QStringLiteral("studio lumen")),
               QString::fromUtf8("Type “Studio Lumen” exactly to delete it."));
-    EXPECT_EQ(model.deleteBusiness(id, QStringLiteral("Studio Lumen\n")),
+    EXPECT_EQ(model.business().deleteBusiness(id, QStringLiteral("Studio Lumen\n")),
               QString::fromUtf8("Type “Studio Lumen” exactly to delete it."));
-    EXPECT_EQ(model.businesses().size(), 2u);
+    EXPECT_EQ(model.business().businesses().size(), 2u);
 
-    EXPECT_EQ(model.deleteBusiness(id, QStringLiteral(" \tStudio Lumen  ")), std::nullopt);
+    EXPECT_EQ(model.business().deleteBusiness(id, QStringLiteral(" \tStudio Lumen  ")),
+              std::nullopt);
     EXPECT_EQ(model.toast(),
               QStringLiteral("Deleted. Its files are in the store's trash for 30 days."));
     EXPECT_EQ(model.entity()->id, two.sampleID) << "the first live business is shown";
-    EXPECT_EQ(model.businesses().size(), 1u);
+    EXPECT_EQ(model.business().businesses().size(), 1u);
     EXPECT_FALSE(two.passwords->password("lumen-1").has_value());
     EXPECT_FALSE(two.passwords->password("lumen-2").has_value());
     EXPECT_EQ(two.passwords->password("sample-1"), std::string("kept"));
@@ -147,15 +150,15 @@ TEST(BusinessLifecycle, ABusinessWithBindingBooksOrTheLastOneIsNotDeleted) {
     const auto blocker = Business::deletionBlocker(two.books.store(), two.sampleID);
     ASSERT_TRUE(blocker.has_value()) << "the sample has closed periods and numbers";
     const std::string before = two.sampleBooks();
-    EXPECT_EQ(model.deleteBusiness(QString::fromStdString(two.sampleID),
-                                   QString::fromStdString(model.entity()->name)),
+    EXPECT_EQ(model.business().deleteBusiness(QString::fromStdString(two.sampleID),
+                                              QString::fromStdString(model.entity()->name)),
               QString::fromStdString(blocker->description()));
     EXPECT_EQ(two.sampleBooks(), before);
 
     // Once Studio Lumen is deleted, the sample is the last business.
-    ASSERT_EQ(
-        model.deleteBusiness(QString::fromStdString(two.lumen.id), QStringLiteral("Studio Lumen")),
-        std::nullopt);
+    ASSERT_EQ(model.business().deleteBusiness(QString::fromStdString(two.lumen.id),
+                                              QStringLiteral("Studio Lumen")),
+              std::nullopt);
     EXPECT_EQ(Business::deletionBlocker(two.books.store(), two.sampleID),
               Business::LifecycleFailure::lastBusiness());
 }
@@ -169,13 +172,13 @@ TEST(BusinessLifecycle, DeletingTheOnlyLiveBusinessLeavesTheArchivedOneShownRead
         Business::add(two.books.store(),
                       {"Vieux", std::nullopt, "MA", Currency::mad(), false, std::nullopt, 1, "en"},
                       ledger_books::now());
-    model.setArchived(QString::fromStdString(old.id), true);
-    model.setArchived(QString::fromStdString(two.sampleID), true);
+    model.business().setArchived(QString::fromStdString(old.id), true);
+    model.business().setArchived(QString::fromStdString(two.sampleID), true);
     ASSERT_EQ(model.entity()->id, two.lumen.id);
 
-    ASSERT_EQ(
-        model.deleteBusiness(QString::fromStdString(two.lumen.id), QStringLiteral("Studio Lumen")),
-        std::nullopt);
+    ASSERT_EQ(model.business().deleteBusiness(QString::fromStdString(two.lumen.id),
+                                              QStringLiteral("Studio Lumen")),
+              std::nullopt);
     ASSERT_TRUE(model.entity().has_value());
     EXPECT_TRUE(model.entity()->archived);
     EXPECT_TRUE(model.readOnlyReason().has_value());
@@ -185,11 +188,11 @@ TEST(BusinessLifecycle, TheAccountantSwitchGoesThroughTheGate) {
     StoreWithTwo two;
     AppModel& model = two.books.model;
     const bool was = model.entity()->accountantMayClose;
-    model.setAccountantMayClose(!was);
+    model.business().setAccountantMayClose(!was);
     EXPECT_EQ(model.entity()->accountantMayClose, !was);
 
     model.setBundleCopy(BundleCopyInfo{"b.zip", "ab", ledger_books::now(), "x", "y"});
-    model.setAccountantMayClose(was);
+    model.business().setAccountantMayClose(was);
     EXPECT_TRUE(model.blocked().has_value());
     EXPECT_EQ(model.entity()->accountantMayClose, !was);
 }
@@ -198,7 +201,7 @@ TEST(NewBusiness, AddsTrimmedAndSwitchesOrExplainsWhyNot) {
     StoreWithTwo two;
     AppModel& model = two.books.model;
     struct Case {
-        AppModel::NewBusinessForm form;
+        BusinessFacet::NewBusinessForm form;
         const char* problem;
     };
     const Case refusals[] = {
@@ -210,13 +213,14 @@ TEST(NewBusiness, AddsTrimmedAndSwitchesOrExplainsWhyNot) {
          "You already have a business called “studio LUMEN”."},
     };
     for (const auto& refusal : refusals) {
-        EXPECT_EQ(model.addBusiness(refusal.form), QString::fromUtf8(refusal.problem));
-        EXPECT_EQ(model.businesses().size(), 2u);
+        EXPECT_EQ(model.business().addBusiness(refusal.form), QString::fromUtf8(refusal.problem));
+        EXPECT_EQ(model.business().businesses().size(), 2u);
     }
 
-    EXPECT_EQ(model.addBusiness({QStringLiteral("  Atelier Nord\t"), QStringLiteral("MA"),
-                                 QStringLiteral("MAD"), false, QStringLiteral("ICE 123")}),
-              std::nullopt);
+    EXPECT_EQ(
+        model.business().addBusiness({QStringLiteral("  Atelier Nord\t"), QStringLiteral("MA"),
+                                      QStringLiteral("MAD"), false, QStringLiteral("ICE 123")}),
+        std::nullopt);
     ASSERT_TRUE(model.entity().has_value());
     EXPECT_EQ(model.entity()->name, "Atelier Nord");
     EXPECT_EQ(model.entity()->baseCurrency.code(), "MAD");
@@ -228,7 +232,7 @@ TEST(NewBusiness, AddsTrimmedAndSwitchesOrExplainsWhyNot) {
 
     AppModel empty(model_over_store::testServices());
     EXPECT_EQ(
-        empty.addBusiness(
+        empty.business().addBusiness(
             {QStringLiteral("Atelier"), QStringLiteral("MA"), QStringLiteral("MAD"), true, {}}),
         QStringLiteral("Choose a currency."));
 }
@@ -239,12 +243,13 @@ TEST(MoveDocument, FilesTheDocumentElsewhereOrExplainsTheRefusal) {
     ASSERT_GE(model.review().size(), 2u);
     const QString moved = QString::fromStdString(model.review().front().id());
     model.setSelectedReviewID(moved);
-    model.moveDocument(moved, QString::fromStdString(two.lumen.id));
+    model.business().moveDocument(moved, QString::fromStdString(two.lumen.id));
     EXPECT_EQ(model.toast(), QStringLiteral("Moved to Studio Lumen. It's in review there."));
     EXPECT_EQ(model.selectedReviewID().toStdString(), model.review().front().id());
     EXPECT_NE(model.selectedReviewID(), moved);
 
-    model.moveDocument(QString::fromStdString(model.review().front().id()), QStringLiteral("gone"));
+    model.business().moveDocument(QString::fromStdString(model.review().front().id()),
+                                  QStringLiteral("gone"));
     EXPECT_EQ(model.blocked()->message,
               QStringLiteral("That document or business isn't there any more."));
     EXPECT_TRUE(model.blocked()->actions.empty());
@@ -255,7 +260,8 @@ TEST(MoveDocument, FilesTheDocumentElsewhereOrExplainsTheRefusal) {
         "'closed' AND d.entity_id = ? LIMIT 1",
         {two.sampleID});
     ASSERT_TRUE(frozen.has_value());
-    model.moveDocument(QString::fromStdString(*frozen), QString::fromStdString(two.lumen.id));
+    model.business().moveDocument(QString::fromStdString(*frozen),
+                                  QString::fromStdString(two.lumen.id));
     ASSERT_TRUE(model.blocked().has_value());
     EXPECT_TRUE(model.blocked()->message.endsWith(QStringLiteral("Reopen it first.")));
     ASSERT_EQ(model.blocked()->actions.size(), 1u);
@@ -267,7 +273,7 @@ TEST(MoveDocument, AlsoInLooksOnlyWhenThereIsAnotherBusiness) {
     StoreWithTwo two;
     AppModel& model = two.books.model;
     const QString document = QString::fromStdString(model.review().front().id());
-    EXPECT_TRUE(model.alsoIn(document).empty());
+    EXPECT_TRUE(model.business().alsoIn(document).empty());
     // The same original filed under Studio Lumen too.
     two.books.store().writer().write([&](Connection& db) {
         db.execute("CREATE TEMP TABLE copied AS SELECT * FROM document WHERE id = ?",
@@ -278,7 +284,7 @@ TEST(MoveDocument, AlsoInLooksOnlyWhenThereIsAnotherBusiness) {
         db.execute("INSERT INTO document SELECT * FROM copied");
         db.execute("DROP TABLE copied");
     });
-    const auto found = model.alsoIn(document);
+    const auto found = model.business().alsoIn(document);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front().business, "Studio Lumen");
     EXPECT_TRUE(found.front().sameFile);

@@ -1,4 +1,5 @@
 #include "ModelOverStore.h"
+#include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
@@ -127,9 +128,12 @@ const std::vector<GatedOperation>& gatedOperations() {
          [](AppModel& m, D, D, D) {
              m.accept(Edits::TrustOffer{"vendor", "Vendor", 3});
          }},
-        {"moveDocument", false, [](AppModel& m, D doc, D, D other) { m.moveDocument(doc, other); }},
+        {"moveDocument", false,
+         [](AppModel& m, D doc, D, D other) { m.business().moveDocument(doc, other); }},
         {"setAccountantMayClose", false,
-         [](AppModel& m, D, D, D) { m.setAccountantMayClose(!m.entity()->accountantMayClose); }},
+         [](AppModel& m, D, D, D) {
+             m.business().setAccountantMayClose(!m.entity()->accountantMayClose);
+         }},
         {"buildBundle", true,
          [](AppModel& m, D, D period, D) {
              m.handOver().buildBundle(BundleScope::ofPeriod(period.toStdString()),

@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/BusinessFacet.h"
 #include "model/LibraryRows.h"
 #include "records/EventRecord.h"
 #include "store/BundleCopy.h"
@@ -74,17 +75,17 @@ struct Books {
 TEST(ProfileChange, the_recovery_key_switches_this_computer_and_the_watchers_follow) {
     Books books;
     AppModel& model = *books.model;
-    EXPECT_FALSE(model.storeMadeHere());
-    EXPECT_EQ(model.authorName(), QStringLiteral("Atelier Nord"));
+    EXPECT_FALSE(model.business().storeMadeHere());
+    EXPECT_EQ(model.business().authorName(), QStringLiteral("Atelier Nord"));
 
-    EXPECT_EQ(model.changeProfile(Profile::accountant("Ines Accountant"),
-                                  QString::fromStdString(join(books.words, 24))),
+    EXPECT_EQ(model.business().changeProfile(Profile::accountant("Ines Accountant"),
+                                             QString::fromStdString(join(books.words, 24))),
               std::nullopt);
     EXPECT_EQ(model.profile(), Profile::accountant("Ines Accountant"));
     EXPECT_EQ(books.profileEntry(), "accountant:Ines Accountant");
     EXPECT_EQ(model.toast(),
               QStringLiteral("This computer now opens the store as the accountant."));
-    EXPECT_EQ(model.authorName(), QStringLiteral("Ines Accountant"));
+    EXPECT_EQ(model.business().authorName(), QStringLiteral("Ines Accountant"));
     EXPECT_TRUE(books.fixture.calls->contains("stopMail"));
     EXPECT_FALSE(books.fixture.calls->contains("startMail"));
     EXPECT_FALSE(books.fixture.calls->contains("startWatching"));
@@ -100,8 +101,8 @@ TEST(ProfileChange, the_recovery_key_switches_this_computer_and_the_watchers_fol
     // Back to the owner: the watchers start again, and no history line.
     books.fixture.calls->names.clear();
     const auto editedBefore = edited.size();
-    EXPECT_EQ(model.changeProfile(Profile::owner(),
-                                  QString::fromStdString(join(books.words, 24) + "\n")),
+    EXPECT_EQ(model.business().changeProfile(Profile::owner(),
+                                             QString::fromStdString(join(books.words, 24) + "\n")),
               std::nullopt);
     EXPECT_EQ(model.profile(), Profile::owner());
     EXPECT_EQ(model.toast(), QStringLiteral("This computer now opens the store as the owner."));
@@ -137,22 +138,23 @@ TEST(ProfileChange, a_refusal_says_why_and_changes_nothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         model.setToast({});
-        EXPECT_EQ(model.changeProfile(c.profile, QString::fromStdString(c.words)), c.sentence);
+        EXPECT_EQ(model.business().changeProfile(c.profile, QString::fromStdString(c.words)),
+                  c.sentence);
         EXPECT_EQ(model.profile(), Profile::owner());
         EXPECT_EQ(books.profileEntry(), "");
         EXPECT_TRUE(model.toast().isEmpty());
     }
     AppModel empty(books.fixture.services());
-    EXPECT_EQ(empty.changeProfile(Profile::owner(), QString()),
+    EXPECT_EQ(empty.business().changeProfile(Profile::owner(), QString()),
               QStringLiteral("No store is open."));
 }
 
 TEST(ProfileChange, a_store_made_here_stays_the_owners) {
     Books books(true);
     AppModel& model = *books.model;
-    EXPECT_TRUE(model.storeMadeHere());
-    EXPECT_EQ(model.changeProfile(Profile::accountant("Ines"),
-                                  QString::fromStdString(join(books.words, 24))),
+    EXPECT_TRUE(model.business().storeMadeHere());
+    EXPECT_EQ(model.business().changeProfile(Profile::accountant("Ines"),
+                                             QString::fromStdString(join(books.words, 24))),
               QStringLiteral("This store was made on this computer, so it opens here as the "
                              "owner's. Your accountant opens it on their own computer."));
     EXPECT_EQ(model.profile(), Profile::owner());
@@ -164,35 +166,35 @@ TEST(Notes, each_side_writes_under_its_own_name_and_counts_the_others_open_notes
     const QString document = QString::fromStdString(books.document);
     QSignalSpy reloads(&model, &AppModel::revisionChanged);
 
-    model.addNote(document, QStringLiteral(" \t\n "));
-    EXPECT_TRUE(model.notes(document).empty());
+    model.business().addNote(document, QStringLiteral(" \t\n "));
+    EXPECT_TRUE(model.business().notes(document).empty());
     EXPECT_EQ(reloads.count(), 1);
 
-    model.addNote(document, QStringLiteral("\n  Missing VAT number  \n"));
-    auto notes = model.notes(document);
+    model.business().addNote(document, QStringLiteral("\n  Missing VAT number  \n"));
+    auto notes = model.business().notes(document);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].text, "Missing VAT number");
     EXPECT_EQ(notes[0].author, "Atelier Nord");
     EXPECT_EQ(notes[0].role, AnnotationRecord::Role::owner);
     EXPECT_FALSE(notes[0].resolved);
     // The owner's own notes are not waiting for the owner.
-    EXPECT_TRUE(model.openNotes().empty());
+    EXPECT_TRUE(model.business().openNotes().empty());
 
-    ASSERT_EQ(model.changeProfile(Profile::accountant("Ines"),
-                                  QString::fromStdString(join(books.words, 24))),
+    ASSERT_EQ(model.business().changeProfile(Profile::accountant("Ines"),
+                                             QString::fromStdString(join(books.words, 24))),
               std::nullopt);
-    EXPECT_EQ(model.openNotes().at(document), 1);
-    model.addNote(document, QStringLiteral("Added it"));
-    notes = model.notes(document);
+    EXPECT_EQ(model.business().openNotes().at(document), 1);
+    model.business().addNote(document, QStringLiteral("Added it"));
+    notes = model.business().notes(document);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[1].author, "Ines");
     EXPECT_EQ(notes[1].role, AnnotationRecord::Role::accountant);
 
-    model.setNoteResolved(QString::fromStdString(notes[0].id), true);
-    EXPECT_TRUE(model.notes(document)[0].resolved);
-    EXPECT_TRUE(model.openNotes().empty());
-    model.setNoteResolved(QString::fromStdString(notes[0].id), false);
-    EXPECT_EQ(model.openNotes().at(document), 1);
+    model.business().setNoteResolved(QString::fromStdString(notes[0].id), true);
+    EXPECT_TRUE(model.business().notes(document)[0].resolved);
+    EXPECT_TRUE(model.business().openNotes().empty());
+    model.business().setNoteResolved(QString::fromStdString(notes[0].id), false);
+    EXPECT_EQ(model.business().openNotes().at(document), 1);
 }
 
 // Every reload counts the open notes: over a large library, starting from
@@ -201,7 +203,7 @@ TEST(Notes, open_notes_are_counted_from_the_notes_alone) {
     Books books;
     AppModel& model = *books.model;
     const QString document = QString::fromStdString(books.document);
-    model.addNote(document, QStringLiteral("Missing VAT number"));
+    model.business().addNote(document, QStringLiteral("Missing VAT number"));
     const std::string business = model.entity()->id;
 
     const auto [counts, plan] = model.store()->writer().read([&](Connection& db) {
@@ -224,7 +226,7 @@ TEST(Notes, open_notes_are_counted_from_the_notes_alone) {
 TEST(Notes, the_owner_without_a_business_writes_as_owner) {
     ModelFixture fixture;
     AppModel model(fixture.services());
-    EXPECT_EQ(model.authorName(), QStringLiteral("Owner"));
+    EXPECT_EQ(model.business().authorName(), QStringLiteral("Owner"));
 }
 
 TEST(Notes, an_approval_under_the_accountant_profile_is_recorded_by_name) {
@@ -235,8 +237,8 @@ TEST(Notes, an_approval_under_the_accountant_profile_is_recorded_by_name) {
     model.recordAccountantApproval(document);
     EXPECT_TRUE(books.events("approved").empty());
 
-    ASSERT_EQ(model.changeProfile(Profile::accountant("Ines"),
-                                  QString::fromStdString(join(books.words, 24))),
+    ASSERT_EQ(model.business().changeProfile(Profile::accountant("Ines"),
+                                             QString::fromStdString(join(books.words, 24))),
               std::nullopt);
     model.recordAccountantApproval(QStringLiteral("no-such-document"));
     EXPECT_TRUE(books.events("approved").empty());
@@ -261,15 +263,16 @@ TEST(Notes, notes_are_written_in_a_received_copy) {
     model.attach(Store::open(folder, fixture.keyring, store_test::computer(), fixedNow()), folder);
     ASSERT_FALSE(model.writable());
     model.setBlocked(std::nullopt);
-    model.addNote(QString::fromStdString(document), QStringLiteral("Which project?"));
-    const auto notes = model.notes(QString::fromStdString(document));
+    model.business().addNote(QString::fromStdString(document), QStringLiteral("Which project?"));
+    const auto notes = model.business().notes(QString::fromStdString(document));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].author, "Ines Accountant");
     EXPECT_EQ(notes[0].role, AnnotationRecord::Role::accountant);
     EXPECT_FALSE(model.blocked().has_value());
-    EXPECT_EQ(model.changeProfile(Profile::owner(), QString::fromStdString(join(
-                                                         RecoveryKey::generate().words(), 24))),
-              QStringLiteral("A bundle always opens as the accountant's read-only copy."));
+    EXPECT_EQ(
+        model.business().changeProfile(
+            Profile::owner(), QString::fromStdString(join(RecoveryKey::generate().words(), 24))),
+        QStringLiteral("A bundle always opens as the accountant's read-only copy."));
 }
 
 } // namespace profile_and_notes_test

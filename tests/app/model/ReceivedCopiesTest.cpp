@@ -2,6 +2,7 @@
 #include "app/model/AppModelFixture.h"
 #include "export/ZipOutput.h"
 #include "export/ZipWriter.h"
+#include "model/BusinessFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/IntakeFacet.h"
 #include "store/Annotations.h"
@@ -80,12 +81,12 @@ protected:
 // The whole round: the accountant opens the copy, writes a note, saves it
 // for the owner and closes the copy; the owner takes the note in, once.
 TEST_F(ReceivedBundle, a_copy_opens_takes_notes_for_the_owner_and_closes_back_to_the_store) {
-    model.setOpeningBundle(QString::fromStdString(bundle.string()));
-    model.openBundle(bundle, QStringLiteral("  Sam Ledger\t"));
+    model.business().setOpeningBundle(QString::fromStdString(bundle.string()));
+    model.business().openBundle(bundle, QStringLiteral("  Sam Ledger\t"));
     EXPECT_EQ(model.busy(), QStringList{openingEntry});
-    EXPECT_TRUE(model.openingBundle().isEmpty());
+    EXPECT_TRUE(model.business().openingBundle().isEmpty());
     EXPECT_EQ(preference(model, "Rizozazez.accountantName"), "Sam Ledger");
-    EXPECT_EQ(model.lastAccountantName(), QStringLiteral("Sam Ledger"));
+    EXPECT_EQ(model.business().lastAccountantName(), QStringLiteral("Sam Ledger"));
     ASSERT_TRUE(waitUntilIdle(model));
 
     ASSERT_TRUE(model.bundleCopy().has_value());
@@ -98,19 +99,20 @@ TEST_F(ReceivedBundle, a_copy_opens_takes_notes_for_the_owner_and_closes_back_to
     const QString copyFolder = model.storeFolder();
 
     // Notes pass the edit gate's refusal.
-    model.addNote(QString::fromStdString(approved), QStringLiteral("Which project is this?"));
-    const auto notes = model.notes(QString::fromStdString(approved));
+    model.business().addNote(QString::fromStdString(approved),
+                             QStringLiteral("Which project is this?"));
+    const auto notes = model.business().notes(QString::fromStdString(approved));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].author, "Sam Ledger");
     EXPECT_EQ(notes[0].role, AnnotationRecord::Role::accountant);
 
     const fs::path saved = sample.folder.path() / "annotations.json";
     QString suggested;
-    model.chooseNotesSavePlace = [&](const QString& name) -> std::optional<fs::path> {
+    model.business().chooseNotesSavePlace = [&](const QString& name) -> std::optional<fs::path> {
         suggested = name;
         return saved;
     };
-    model.saveNotesForOwner();
+    model.business().saveNotesForOwner();
     EXPECT_EQ(suggested, QStringLiteral("annotations.json"));
     EXPECT_EQ(model.toast(),
               QStringLiteral("Saved. Send it to the owner; they drop it on Rizozazez Zudur."));
@@ -118,13 +120,13 @@ TEST_F(ReceivedBundle, a_copy_opens_takes_notes_for_the_owner_and_closes_back_to
 
     // Opening the same bundle again reuses the copy, with a new toast.
     model.setToast({});
-    model.openBundle(bundle, QStringLiteral("Sam Ledger"));
+    model.business().openBundle(bundle, QStringLiteral("Sam Ledger"));
     ASSERT_TRUE(waitUntilIdle(model));
     EXPECT_EQ(model.storeFolder(), copyFolder);
     EXPECT_FALSE(model.toast().isEmpty());
-    EXPECT_EQ(model.notes(QString::fromStdString(approved)).size(), 1u);
+    EXPECT_EQ(model.business().notes(QString::fromStdString(approved)).size(), 1u);
 
-    model.closeBundle();
+    model.business().closeBundle();
     EXPECT_FALSE(model.bundleCopy().has_value());
     EXPECT_EQ(model.storeFolder(), ownerFolder);
     EXPECT_EQ(model.profile(), Profile::owner());
@@ -132,10 +134,10 @@ TEST_F(ReceivedBundle, a_copy_opens_takes_notes_for_the_owner_and_closes_back_to
 
     model.intake().importNotes(bytesOf(saved), saved);
     EXPECT_EQ(model.toast(), QStringLiteral("1 note from your accountant"));
-    const auto taken = model.notes(QString::fromStdString(approved));
+    const auto taken = model.business().notes(QString::fromStdString(approved));
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].author, "Sam Ledger");
-    EXPECT_EQ(model.openNotes().at(QString::fromStdString(approved)), 1);
+    EXPECT_EQ(model.business().openNotes().at(QString::fromStdString(approved)), 1);
     model.intake().importNotes(bytesOf(saved), saved);
     EXPECT_EQ(model.toast(), QStringLiteral("No new notes in annotations.json"));
 }
@@ -160,7 +162,7 @@ TEST_F(ReceivedBundle, a_bundle_that_does_not_open_says_why_and_the_store_stays)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
         model.setBlocked(std::nullopt);
-        model.openBundle(c.file, QStringLiteral("Sam Ledger"));
+        model.business().openBundle(c.file, QStringLiteral("Sam Ledger"));
         ASSERT_TRUE(waitUntilIdle(model));
         ASSERT_TRUE(model.blocked().has_value());
         EXPECT_EQ(model.blocked()->message, c.message);
@@ -175,23 +177,24 @@ TEST_F(ReceivedBundle, a_bundle_that_does_not_open_says_why_and_the_store_stays)
 TEST_F(ReceivedBundle, saving_notes_says_when_there_are_none_and_a_cancel_says_nothing) {
     int asked = 0;
     std::optional<fs::path> place;
-    model.chooseNotesSavePlace = [&](const QString&) {
+    model.business().chooseNotesSavePlace = [&](const QString&) {
         ++asked;
         return place;
     };
-    model.saveNotesForOwner();
+    model.business().saveNotesForOwner();
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(model.toast(), QStringLiteral("No notes yet: add one on any document first."));
 
-    model.addNote(QString::fromStdString(approved), QStringLiteral("Is this the train?"));
+    model.business().addNote(QString::fromStdString(approved),
+                             QStringLiteral("Is this the train?"));
     model.setToast({});
-    model.saveNotesForOwner();
+    model.business().saveNotesForOwner();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(model.toast().isEmpty());
     EXPECT_FALSE(model.blocked().has_value());
 
     place = sample.folder.path() / "no such folder" / "annotations.json";
-    model.saveNotesForOwner();
+    model.business().saveNotesForOwner();
     ASSERT_TRUE(model.blocked().has_value());
     EXPECT_TRUE(model.blocked()->message.startsWith(QStringLiteral("Couldn't save it there: ")));
     EXPECT_FALSE(fs::exists(*place));
@@ -200,7 +203,7 @@ TEST_F(ReceivedBundle, saving_notes_says_when_there_are_none_and_a_cancel_says_n
 TEST(ReceivedCopy, closing_a_copy_on_a_computer_without_a_store_shows_the_setup_and_deletes_it) {
     app_testing::ModelFixture fixture;
     AppModel model(fixture.services());
-    model.closeBundle(); // nothing open: nothing happens
+    model.business().closeBundle(); // nothing open: nothing happens
     EXPECT_EQ(model.store(), nullptr);
 
     const auto folder = fixture.makeStore("Bundles/copy", [](Store& store, const EntityRecord&) {
@@ -212,9 +215,9 @@ TEST(ReceivedCopy, closing_a_copy_on_a_computer_without_a_store_shows_the_setup_
                              app_testing::fixedNow()),
                  folder);
     ASSERT_TRUE(model.bundleCopy().has_value());
-    EXPECT_EQ(model.authorName(), QStringLiteral("Ines Accountant"));
+    EXPECT_EQ(model.business().authorName(), QStringLiteral("Ines Accountant"));
 
-    model.closeBundle();
+    model.business().closeBundle();
     EXPECT_EQ(model.store(), nullptr);
     EXPECT_FALSE(model.bundleCopy().has_value());
     EXPECT_EQ(model.launch(), Launch::setup());
@@ -239,7 +242,7 @@ TEST(ReceivedCopy, the_same_document_in_another_business_is_found) {
     model.attach(Store::open(folder, fixture.keyring, store_test::computer(),
                              app_testing::fixedNow()),
                  folder);
-    EXPECT_TRUE(model.alsoIn(QString::fromStdString(mine)).empty());
+    EXPECT_TRUE(model.business().alsoIn(QString::fromStdString(mine)).empty());
 
     const EntityRecord other =
         Business::add(*model.store(),
@@ -251,7 +254,7 @@ TEST(ReceivedCopy, the_same_document_in_another_business_is_found) {
     model.store()->writer().write([&](Connection& db) {
         db.execute("UPDATE document SET original_sha256 = 'same' WHERE id = ?", {theirs});
     });
-    const auto hits = model.alsoIn(QString::fromStdString(mine));
+    const auto hits = model.business().alsoIn(QString::fromStdString(mine));
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].business, "Maison Sud");
     EXPECT_EQ(hits[0].documentID, theirs);

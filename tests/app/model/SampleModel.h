@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "records/Record.h"
 #include "sample/StonebayOctober.h"
 #include "store/Business.h"
@@ -85,8 +86,8 @@ public:
     // the active one; its id.
     std::string otherBusiness() {
         const QString sample = QString::fromStdString(model.entity()->id);
-        (void)model.addBusiness({QStringLiteral("Atelier Sud"), QStringLiteral("FR"),
-                                 QStringLiteral("EUR"), false, QString()});
+        (void)model.business().addBusiness({QStringLiteral("Atelier Sud"), QStringLiteral("FR"),
+                                            QStringLiteral("EUR"), false, QString()});
         const std::string added = model.entity()->id;
         model.switchBusiness(sample);
         return added;

@@ -42,7 +42,7 @@ TestCase {
         Language.chooseLanguage("en")
         // The sections' screens show over an open store.
         TestSample.open()
-        AppModel.openingBundle = ""
+        AppModel.business.openingBundle = ""
         AppModel.storeCare.storeDiskUnencrypted = false
         AppModel.signing.signingDocumentID = ""
         AppModel.go(review)
@@ -55,7 +55,7 @@ TestCase {
     function cleanupTestCase() {
         AppModel.signing.signingDocumentID = ""
         AppModel.go(review)
-        AppModel.openingBundle = ""
+        AppModel.business.openingBundle = ""
         AppModel.storeCare.storeDiskUnencrypted = false
     }
 
@@ -225,7 +225,7 @@ TestCase {
         view.locked = data.locked
         verify(!bundleSheet())
 
-        AppModel.openingBundle = "/home/a/March.rzbundle"
+        AppModel.business.openingBundle = "/home/a/March.rzbundle"
         tryVerify(() => bundleSheet() !== null && bundleSheet().visible)
         verify(findChild(view, data.locked ? "lockScreen" : "titleBar"))
         // On an opaque card, though the glass ground is translucent.
@@ -233,15 +233,15 @@ TestCase {
 
         keyClick(Qt.Key_Escape)
         tryVerify(() => bundleSheet() === null || !bundleSheet().visible)
-        compare(AppModel.openingBundle, "")
+        compare(AppModel.business.openingBundle, "")
     }
 
     function test_aBundleWaitingBeforeTheViewIsBuiltIsOfferedAtOnce() {
-        AppModel.openingBundle = "/home/a/April.rzbundle"
+        AppModel.business.openingBundle = "/home/a/April.rzbundle"
         made()
         tryVerify(() => bundleSheet() !== null && bundleSheet().visible)
         keyClick(Qt.Key_Escape)
-        tryCompare(AppModel, "openingBundle", "")
+        tryCompare(AppModel.business, "openingBundle", "")
     }
 
     function shortcutsSheet() {

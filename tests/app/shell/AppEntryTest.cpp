@@ -2,6 +2,7 @@
 
 #include "app/model/AppModelFixture.h"
 #include "core/Localized.h"
+#include "model/BusinessFacet.h"
 #include "shell/AppMonths.h"
 #include "shell/AppStoreChoice.h"
 #include "theme/LanguageStore.h"
@@ -55,7 +56,7 @@ TEST_F(ChoosingAStore, ABundleBecomesTheOpenBundleRequestAndTouchesNoStore) {
     for (const fs::path& chosen : {zip, folder}) {
         AppModel model(fixture.services());
         openChosenStore(model, chosen);
-        EXPECT_EQ(model.openingBundle().toStdString(), chosen.string());
+        EXPECT_EQ(model.business().openingBundle().toStdString(), chosen.string());
         EXPECT_EQ(model.store(), nullptr);
         EXPECT_FALSE(StoreLock::read(chosen).has_value());
     }
@@ -68,7 +69,7 @@ TEST_F(ChoosingAStore, AStoreFolderIsLockedAndOpened) {
 
     ASSERT_NE(model.store(), nullptr);
     EXPECT_EQ(model.storeFolder().toStdString(), folder.string());
-    EXPECT_TRUE(model.openingBundle().isEmpty());
+    EXPECT_TRUE(model.business().openingBundle().isEmpty());
     const auto holder = StoreLock::read(folder);
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->pid, StoreLock::Identity::current().pid);

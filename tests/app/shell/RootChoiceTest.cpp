@@ -3,6 +3,7 @@
 #include "app/model/AppModelFixture.h"
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
+#include "model/BusinessFacet.h"
 #include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
@@ -104,11 +105,11 @@ TEST(RootChoice, BuildsTheScreenAfreshOnlyForAnotherSectionScreenOrSigningDocume
 
 TEST(RootChoice, ClosingTheBundleSheetLeavesNoBundleWaiting) {
     Root root;
-    root.model.setOpeningBundle(QStringLiteral("/home/a/March.rzbundle"));
+    root.model.business().setOpeningBundle(QStringLiteral("/home/a/March.rzbundle"));
     EXPECT_EQ(root.choice.openingBundle(), QStringLiteral("/home/a/March.rzbundle"));
 
     root.choice.bundleSheetClosed();
-    EXPECT_TRUE(root.model.openingBundle().isEmpty());
+    EXPECT_TRUE(root.model.business().openingBundle().isEmpty());
     EXPECT_TRUE(root.choice.openingBundle().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -50,11 +51,11 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
     AppModel& model = windows->sample->model;
     const QString sampleID = QString::fromStdString(model.entity()->id);
     const QString sampleName = QString::fromStdString(model.entity()->name);
-    ASSERT_EQ(model.addBusiness({QStringLiteral("Studio Lumen"),
-                                 QStringLiteral("FR"),
-                                 QStringLiteral("EUR"),
-                                 true,
-                                 {}}),
+    ASSERT_EQ(model.business().addBusiness({QStringLiteral("Studio Lumen"),
+                                            QStringLiteral("FR"),
+                                            QStringLiteral("EUR"),
+                                            true,
+                                            {}}),
               std::nullopt);
     const QString lumenID = QString::fromStdString(model.entity()->id);
     model.switchBusiness(sampleID);
@@ -66,7 +67,7 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
     const int attached = windows->notifierAttached;
     const auto restore = qScopeGuard([&] {
         settings.reset();
-        model.deleteBusiness(lumenID, QStringLiteral("Studio Lumen"));
+        model.business().deleteBusiness(lumenID, QStringLiteral("Studio Lumen"));
         model.switchBusiness(sampleID);
         model.setToast({});
         LanguageStore::shared().choose(UILanguage::en);
@@ -177,7 +178,7 @@ TEST(BusinessWindows, TheSwitcherTheSheetsAndTheLifecycleRowsAreDrawn) {
         rows->setProperty("deleting", QVariant());
         window->close();
     }
-    EXPECT_EQ(model.businesses().size(), 2u) << "no picture deleted anything";
+    EXPECT_EQ(model.business().businesses().size(), 2u) << "no picture deleted anything";
 }
 
 } // namespace main_window_screenshots_test

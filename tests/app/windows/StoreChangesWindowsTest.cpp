@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -61,10 +62,10 @@ TEST(StoreChanges, ANewBusinessMadeWhileADocumentIsShownOpensOnItsEmptyQueue) {
     const QString sampleID = QString::fromStdString(model.entity()->id);
     const auto restore = qScopeGuard([&] {
         model.switchBusiness(sampleID);
-        for (const auto& business : model.businesses()) {
+        for (const auto& business : model.business().businesses()) {
             if (business.name.starts_with("Atelier"))
-                model.deleteBusiness(QString::fromStdString(business.id),
-                                     QString::fromStdString(business.name));
+                model.business().deleteBusiness(QString::fromStdString(business.id),
+                                                QString::fromStdString(business.name));
         }
         model.switchBusiness(sampleID);
         model.setToast({});
@@ -107,8 +108,11 @@ TEST(StoreChanges, AnEmptyBusinessOrStoreTakesThePlaceOfAShownDocument) {
     ASSERT_NE(window, nullptr);
     AppModel& model = windows->sample->model;
     const QString sampleID = QString::fromStdString(model.entity()->id);
-    ASSERT_EQ(model.addBusiness({QStringLiteral("Atelier Est"), QStringLiteral("FR"),
-                                 QStringLiteral("EUR"), false, {}}),
+    ASSERT_EQ(model.business().addBusiness({QStringLiteral("Atelier Est"),
+                                            QStringLiteral("FR"),
+                                            QStringLiteral("EUR"),
+                                            false,
+                                            {}}),
               std::nullopt);
     const QString emptyID = QString::fromStdString(model.entity()->id);
     const auto restore = qScopeGuard([&] {
@@ -116,7 +120,7 @@ TEST(StoreChanges, AnEmptyBusinessOrStoreTakesThePlaceOfAShownDocument) {
         if (!model.store() || model.storeFolder().toStdString() != sample.string())
             model.openSample(false);
         model.switchBusiness(sampleID);
-        model.deleteBusiness(emptyID, QStringLiteral("Atelier Est"));
+        model.business().deleteBusiness(emptyID, QStringLiteral("Atelier Est"));
         model.switchBusiness(sampleID);
         model.setToast({});
         settle(mainWindow());

@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/ErrorText.h"
 #include "model/IntakeFacet.h"
 #include "store/Business.h"
@@ -24,58 +25,61 @@ std::string lifecycleNameIn(const std::vector<EntityRecord>& businesses, const s
 
 } // namespace
 
-void AppModel::setArchived(const QString& id, bool archived) {
+void BusinessFacet::setArchived(const QString& id, bool archived) {
     // Only the owner's own store archives and unarchives; anyone else asks
     // for nothing that could be done.
-    if (!store_ || bundleCopy_ || profile_.isAccountant())
+    if (!model().store() || model().bundleCopy() || model().profile().isAccountant())
         return;
     const std::string entityID = id.toStdString();
     const std::string name = lifecycleNameIn(businesses(), entityID);
     try {
-        Business::setArchived(*store_, entityID, archived, services_.clock->now());
+        Business::setArchived(*model().store(), entityID, archived,
+                              model().services().clock->now());
     } catch (const std::exception& error) {
-        setBlocked(Blocked::make(errorText(error)));
+        model().setBlocked(Blocked::make(errorText(error)));
         return;
     }
-    const bool wasActive = entity_ && entity_->id == entityID;
+    const bool wasActive = model().entity() && model().entity()->id == entityID;
     bool switched = false;
     if (archived && wasActive) {
         for (const auto& other : liveBusinesses()) {
             if (other.id != entityID) {
-                switchBusiness(QString::fromStdString(other.id));
+                model().switchBusiness(QString::fromStdString(other.id));
                 switched = true;
                 break;
             }
         }
     }
     if (!switched)
-        reload();
+        model().reload();
     restartBusinessWatchers();
     if (archived)
-        setToast(lifecycleText(L("%@ archived. Its sources are paused; it's still in Export "
-                                 "everything.",
-                                 {name}, "Toast after archiving a business; %@ is its name.")));
+        model().setToast(
+            lifecycleText(L("%@ archived. Its sources are paused; it's still in Export "
+                            "everything.",
+                            {name}, "Toast after archiving a business; %@ is its name.")));
     else
-        setToast(lifecycleText(L("%@ is back. Turn its sources on again in Sources.", {name},
-                                 "Toast after unarchiving a business; %@ is its name.")));
+        model().setToast(
+            lifecycleText(L("%@ is back. Turn its sources on again in Sources.", {name},
+                            "Toast after unarchiving a business; %@ is its name.")));
 }
 
-std::optional<QString> AppModel::deleteBusiness(const QString& id, const QString& typedName) {
-    if (!store_ || bundleCopy_ || profile_.isAccountant())
+std::optional<QString> BusinessFacet::deleteBusiness(const QString& id, const QString& typedName) {
+    if (!model().store() || model().bundleCopy() || model().profile().isAccountant())
         return lifecycleText(
             L("Only the owner deletes a business.", {},
               "Delete sheet: deleting from a received copy or as the accountant."));
     const std::string entityID = id.toStdString();
-    const bool wasActive = entity_ && entity_->id == entityID;
+    const bool wasActive = model().entity() && model().entity()->id == entityID;
     Business::Deletion deletion;
     try {
-        deletion =
-            Business::delete_(*store_, entityID, typedName.toStdString(), services_.clock->now());
+        deletion = Business::delete_(*model().store(), entityID, typedName.toStdString(),
+                                     model().services().clock->now());
     } catch (const std::exception& error) {
         return errorText(error);
     }
     if (!deletion.keychainRefs.empty()) {
-        const MailboxSource mail = intake().mailboxSourceFor(*store_);
+        const MailboxSource mail = intake().model().mailboxService(*model().store());
         for (const auto& account : deletion.keychainRefs) {
             try {
                 mail.passwords().remove(account);
@@ -87,30 +91,31 @@ std::optional<QString> AppModel::deleteBusiness(const QString& id, const QString
     }
     const auto live = liveBusinesses();
     if (wasActive && !live.empty())
-        switchBusiness(QString::fromStdString(live.front().id));
+        model().switchBusiness(QString::fromStdString(live.front().id));
     else
-        reload();
+        model().reload();
     restartBusinessWatchers();
-    setToast(lifecycleText(L("Deleted. Its files are in the store's trash for 30 days.", {},
-                             "Toast after deleting a business.")));
+    model().setToast(lifecycleText(L("Deleted. Its files are in the store's trash for 30 days.", {},
+                                     "Toast after deleting a business.")));
     return std::nullopt;
 }
 
-void AppModel::setAccountantMayClose(bool mayClose) {
-    if (!store_ || !entity_ || !writable())
+void BusinessFacet::setAccountantMayClose(bool mayClose) {
+    if (!model().store() || !model().entity() || !model().writable())
         return;
     try {
-        Business::setAccountantMayClose(*store_, entity_->id, mayClose, services_.clock->now());
+        Business::setAccountantMayClose(*model().store(), model().entity()->id, mayClose,
+                                        model().services().clock->now());
     } catch (const std::exception&) {
         // The reload below shows what the store holds.
     }
-    reload();
+    model().reload();
 }
 
-void AppModel::restartBusinessWatchers() {
-    intake().startWatching();
-    intake().stopMailWatchers();
-    intake().startMailWatchers();
+void BusinessFacet::restartBusinessWatchers() {
+    model().intake().startWatching();
+    model().intake().stopMailWatchers();
+    model().intake().startMailWatchers();
 }
 
 } // namespace rz

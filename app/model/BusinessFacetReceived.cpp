@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "ledger/Entities.h"
 #include "model/AppModel.h"
+#include "model/BusinessFacet.h"
 #include "model/ErrorText.h"
 #include "store/Annotations.h"
 #include "store/Business.h"
@@ -38,27 +39,28 @@ QString withoutOuterBlanks(const QString& text) {
 
 } // namespace
 
-void AppModel::openBundle(const std::filesystem::path& bundle, const QString& accountant) {
+void BusinessFacet::openBundle(const std::filesystem::path& bundle, const QString& accountant) {
     const QString name = withoutOuterBlanks(accountant);
     try {
-        services_.preferences->setValue(accountantNameKey, name.toStdString());
+        model().services().preferences->setValue(accountantNameKey, name.toStdString());
     } catch (const std::exception& error) {
         Log::note("Accountant name not remembered", LogField::error(error));
     }
     setOpeningBundle({});
-    const QString entry = QStringLiteral("\u00B7") +
-                          receivedText(L("Opening the bundle…", {},
-                                         "Busy line while a received bundle becomes a "
-                                         "read-only copy."));
-    beginBusy(entry);
+    const QString entry =
+        QStringLiteral("\u00B7") + receivedText(L("Opening the bundle…", {},
+                                                  "Busy line while a received bundle becomes a "
+                                                  "read-only copy."));
+    model().beginBusy(entry);
 
-    const Instant now = services_.clock->now();
-    const auto root = services_.folders.bundleCopies.empty() ? BundleCopy::root()
-                                                             : services_.folders.bundleCopies;
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, bundle, accountant = name.toStdString(), root,
-                                          keyring = services_.keyring,
-                                          computer = services_.computer, now, entry]() {
+    const Instant now = model().services().clock->now();
+    const auto root = model().services().folders.bundleCopies.empty()
+                          ? BundleCopy::root()
+                          : model().services().folders.bundleCopies;
+    QPointer<AppModel> owner(&model());
+    QThreadPool::globalInstance()->start([owner, bundle, accountant = name.toStdString(), root,
+                                          keyring = model().services().keyring,
+                                          computer = model().services().computer, now, entry]() {
         std::variant<BundleCopy::Opened, std::exception_ptr> outcome = std::exception_ptr();
         try {
             outcome = BundleCopy::open(bundle, accountant, root, keyring, computer, now);
@@ -67,11 +69,11 @@ void AppModel::openBundle(const std::filesystem::path& bundle, const QString& ac
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, bundle, outcome = std::move(outcome), entry]() mutable {
-                if (!model) {
+            [owner, bundle, outcome = std::move(outcome), entry]() mutable {
+                if (!owner) {
                     return;
                 }
-                model->endBusy(entry);
+                owner->endBusy(entry);
                 if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
                     QString message;
                     try {
@@ -81,42 +83,41 @@ void AppModel::openBundle(const std::filesystem::path& bundle, const QString& ac
                     } catch (...) {
                         message = receivedText(L("The bundle couldn't be opened."));
                     }
-                    model->setBlocked(Blocked::make(message));
+                    owner->setBlocked(Blocked::make(message));
                     return;
                 }
                 auto& opened = std::get<BundleCopy::Opened>(outcome);
-                model->attach(std::move(opened.store), opened.folder);
-                std::string toast = L("Opened %@ as a read-only copy",
-                                      {bundle.filename().string()},
+                owner->attach(std::move(opened.store), opened.folder);
+                std::string toast = L("Opened %@ as a read-only copy", {bundle.filename().string()},
                                       "After a received bundle opened; %@ is its file name.");
                 // What did not come across is said, never hidden.
                 for (const auto warning : opened.warnings) {
                     toast += " " + BundleCopy::description(warning);
                 }
-                model->setToast(QString::fromStdString(toast));
+                owner->setToast(QString::fromStdString(toast));
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppModel::closeBundle() {
-    if (!bundleCopy_ || storeFolder_.isEmpty()) {
+void BusinessFacet::closeBundle() {
+    if (!model().bundleCopy() || model().storeFolder().isEmpty()) {
         return;
     }
-    const std::filesystem::path folder(storeFolder_.toStdString());
-    forgetStore();
-    BundleCopy::close(folder, services_.keyring);
-    setLaunch(Launch::setup());
-    openOnLaunch();
+    const std::filesystem::path folder(model().storeFolder().toStdString());
+    model().forgetStore();
+    BundleCopy::close(folder, model().services().keyring);
+    model().setLaunch(Launch::setup());
+    model().openOnLaunch();
 }
 
-void AppModel::saveNotesForOwner() {
-    if (!store_) {
+void BusinessFacet::saveNotesForOwner() {
+    if (!model().store()) {
         return;
     }
     std::vector<std::string> ids;
     try {
-        ids = store_->writer().read([](Connection& db) {
+        ids = model().store()->writer().read([](Connection& db) {
             std::vector<std::string> found;
             for (const auto& row : db.fetchAll("SELECT id FROM document")) {
                 found.push_back(row.get<std::string>(0));
@@ -128,12 +129,12 @@ void AppModel::saveNotesForOwner() {
     }
     std::optional<std::string> file;
     try {
-        file = Annotations(*store_).export_(ids);
+        file = Annotations(*model().store()).export_(ids);
     } catch (const std::exception&) {
         file.reset();
     }
     if (!file) {
-        setToast(receivedText(L("No notes yet: add one on any document first.")));
+        model().setToast(receivedText(L("No notes yet: add one on any document first.")));
         return;
     }
     if (!chooseNotesSavePlace) {
@@ -151,20 +152,21 @@ void AppModel::saveNotesForOwner() {
                              static_cast<qint64>(file->size()) &&
                          out.commit();
     if (!written) {
-        setBlocked(Blocked::make(
+        model().setBlocked(Blocked::make(
             receivedText(L("Couldn't save it there: %@", {out.errorString().toStdString()},
                            "When the notes file cannot be written; %@ is the system's "
                            "reason."))));
         return;
     }
-    setToast(receivedText(L("Saved. Send it to the owner; they drop it on Rizozazez Zudur.")));
+    model().setToast(
+        receivedText(L("Saved. Send it to the owner; they drop it on Rizozazez Zudur.")));
 }
 
-std::optional<QString> AppModel::lastAccountantName() const {
-    if (!services_.preferences) {
+std::optional<QString> BusinessFacet::lastAccountantName() const {
+    if (!model().services().preferences) {
         return std::nullopt;
     }
-    const auto value = services_.preferences->value(accountantNameKey);
+    const auto value = model().services().preferences->value(accountantNameKey);
     if (!value || !value->is_string()) {
         return std::nullopt;
     }

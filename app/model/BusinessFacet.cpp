@@ -1,3 +1,5 @@
+#include "model/BusinessFacet.h"
+
 #include "core/Currency.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
@@ -23,11 +25,17 @@ std::string businessNameIn(const std::vector<EntityRecord>& businesses, const st
 
 } // namespace
 
-std::vector<EntityRecord> AppModel::businesses() const {
-    if (!store_)
+BusinessFacet::BusinessFacet(AppModel& model) : ModelFacet(model) {}
+
+BusinessFacet& BusinessFacet::of(const AppModel& model) {
+    return model.business();
+}
+
+std::vector<EntityRecord> BusinessFacet::businesses() const {
+    if (!model().store())
         return {};
     try {
-        return Business::all(*store_);
+        return Business::all(*model().store());
     } catch (const std::exception&) {
         // An unreadable list shows no businesses; every operation on one
         // reports its own failure.
@@ -35,29 +43,29 @@ std::vector<EntityRecord> AppModel::businesses() const {
     }
 }
 
-std::vector<EntityRecord> AppModel::liveBusinesses() const {
+std::vector<EntityRecord> BusinessFacet::liveBusinesses() const {
     std::vector<EntityRecord> live = businesses();
     std::erase_if(live, [](const EntityRecord& each) { return each.archived; });
     return live;
 }
 
-std::vector<EntityRecord> AppModel::archivedBusinesses() const {
+std::vector<EntityRecord> BusinessFacet::archivedBusinesses() const {
     std::vector<EntityRecord> archived = businesses();
     std::erase_if(archived, [](const EntityRecord& each) { return !each.archived; });
     return archived;
 }
 
-std::vector<EntityRecord> AppModel::switcherBusinesses() const {
+std::vector<EntityRecord> BusinessFacet::switcherBusinesses() const {
     std::vector<EntityRecord> offered = businesses();
     std::erase_if(offered, [this](const EntityRecord& each) {
-        return each.archived && !(entity_ && entity_->id == each.id);
+        return each.archived && !(model().entity() && model().entity()->id == each.id);
     });
     return offered;
 }
 
-std::optional<QString> AppModel::addBusiness(const NewBusinessForm& form) {
+std::optional<QString> BusinessFacet::addBusiness(const NewBusinessForm& form) {
     const auto currency = Currency::fromCode(form.currency.toStdString());
-    if (!store_ || !currency)
+    if (!model().store() || !currency)
         return businessText(L("Choose a currency.", {},
                               "New-business sheet: no store open, or an unknown currency."));
     const Business::NewBusiness business{form.name.toStdString(),
@@ -70,7 +78,7 @@ std::optional<QString> AppModel::addBusiness(const NewBusinessForm& form) {
                                          Business::setupLanguage(Interface::locale())};
     std::optional<EntityRecord> added;
     try {
-        added = Business::add(*store_, business, services_.clock->now());
+        added = Business::add(*model().store(), business, model().services().clock->now());
     } catch (const Business::Failure& refusal) {
         // The store's refusal of a taken name speaks of setting up a store
         // in a folder; here the person is naming one more business.
@@ -81,17 +89,18 @@ std::optional<QString> AppModel::addBusiness(const NewBusinessForm& form) {
     } catch (const std::exception& error) {
         return errorText(error);
     }
-    switchBusiness(QString::fromStdString(added->id));
+    model().switchBusiness(QString::fromStdString(added->id));
     return std::nullopt;
 }
 
-void AppModel::moveDocument(const QString& documentID, const QString& businessID) {
-    if (!store_ || !writable())
+void BusinessFacet::moveDocument(const QString& documentID, const QString& businessID) {
+    if (!model().store() || !model().writable())
         return;
     const std::string targetID = businessID.toStdString();
     const std::string target = businessNameIn(businesses(), targetID);
     try {
-        Entities(*store_).move(documentID.toStdString(), targetID, services_.clock->now());
+        Entities(*model().store())
+            .move(documentID.toStdString(), targetID, model().services().clock->now());
     } catch (const Entities::Failure& refusal) {
         std::vector<Blocked::Action> actions;
         if (refusal.errorCase() == Entities::Failure::Case::closed) {
@@ -99,45 +108,47 @@ void AppModel::moveDocument(const QString& documentID, const QString& businessID
             // period when this business's list holds it.
             std::optional<std::string> periodID;
             try {
-                const auto document = store_->writer().read([&](Connection& db) {
+                const auto document = model().store()->writer().read([&](Connection& db) {
                     return Record::fetchOne<DocumentRecord>(db, {documentID.toStdString()});
                 });
                 periodID = document ? document->periodId : std::nullopt;
             } catch (const std::exception&) {
                 // Without the document the report goes without its action.
             }
-            const auto period =
-                std::find_if(periods_.begin(), periods_.end(), [&](const PeriodRecord& each) {
-                    return periodID && each.id == *periodID;
-                });
-            if (period != periods_.end()) {
-                const ReopenPrompt prompt{QString::fromStdString(period->id), label(*period)};
+            const auto period = std::find_if(
+                model().periods().begin(), model().periods().end(),
+                [&](const PeriodRecord& each) { return periodID && each.id == *periodID; });
+            if (period != model().periods().end()) {
+                const ReopenPrompt prompt{QString::fromStdString(period->id),
+                                          model().label(*period)};
                 actions.push_back(
                     {QStringLiteral("reopen"),
                      businessText(L("Reopen %@…", {prompt.label.toStdString()},
                                     "Action of a report about a closed period; %@ is the period.")),
-                     [this, prompt] { setReopenPrompt(prompt); }});
+                     [this, prompt] { model().setReopenPrompt(prompt); }});
             }
         }
-        setBlocked(Blocked::make(businessText(refusal.description()), std::move(actions)));
+        model().setBlocked(Blocked::make(businessText(refusal.description()), std::move(actions)));
         return;
     } catch (const std::exception& error) {
-        fail(error, documentID);
+        model().fail(error, documentID);
         return;
     }
-    reload();
-    setSelectedReviewID(review_.empty() ? QString() : QString::fromStdString(review_.front().id()));
+    model().reload();
+    model().setSelectedReviewID(model().review().empty()
+                                    ? QString()
+                                    : QString::fromStdString(model().review().front().id()));
     const std::string name = target.empty() ? L("the other business") : target;
-    setToast(businessText(
+    model().setToast(businessText(
         L("Moved to %@. It's in review there.", {name},
           "Toast after a document was filed under another business; %@ is that business.")));
 }
 
-std::vector<Entities::AlsoIn> AppModel::alsoIn(const QString& documentID) const {
-    if (!store_ || businesses().size() < 2)
+std::vector<Entities::AlsoIn> BusinessFacet::alsoIn(const QString& documentID) const {
+    if (!model().store() || businesses().size() < 2)
         return {};
     try {
-        return Entities(*store_).alsoIn(documentID.toStdString());
+        return Entities(*model().store()).alsoIn(documentID.toStdString());
     } catch (const std::exception&) {
         return {};
     }
