@@ -13,7 +13,7 @@
 //        window_stall_bench library [document count, default 10000] [folder]
 
 #include "model/AppModel.h"
-
+#include "model/ReviewFacet.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
 #include "support/MainWindow.h"
@@ -139,10 +139,12 @@ int main(int argc, char** argv) {
     int edit = 0;
     const std::vector<std::pair<const char*, std::function<void()>>> steps{
         {"reload", [&] { model.reload(); }},
-        {"approve the selected document", [&] { model.approve(selected()); }},
+        {"approve the selected document", [&] { model.reviewing().approve(selected()); }},
         {"undo the approval", [&] { undo.undo(); }},
         {"edit a field",
-         [&] { model.saveDrafts(selected(), {{"docNumber", fmt::format("F-{:06}", ++edit)}}); }},
+         [&] {
+             model.saveDrafts(selected(), {{"docNumber", fmt::format("F-{:06}", ++edit)}});
+         }},
         {"switch to the library", [&] { model.go(rz::Section::library); }},
         {"switch back to review", [&] { model.go(rz::Section::review); }},
     };

@@ -4,6 +4,7 @@
 #include "documents/DetailActions.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -207,7 +208,7 @@ void LinksRowPresenter::sign() {
 
 void LinksRowPresenter::undoApproval() {
     if (model_ && snapshot_.links.undoApproval) {
-        model_->undoApproval(documentID_);
+        model_->reviewing().undoApproval(documentID_);
     }
 }
 

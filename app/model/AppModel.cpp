@@ -7,6 +7,7 @@
 #include "model/LedgerFacet.h"
 #include "model/PeriodLabel.h"
 #include "model/ReasonText.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
@@ -118,7 +119,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(withDefaults(std::move(services))),
       income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
       ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
-      storeCare_(new StoreCareFacet(*this)) {
+      storeCare_(new StoreCareFacet(*this)), reviewing_(new ReviewFacet(*this)) {
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {

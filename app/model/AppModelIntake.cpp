@@ -5,6 +5,7 @@
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/ReviewFacet.h"
 #include "sources/CloudFiles.h"
 #include "sources/ContinuousClock.h"
 #include "sources/DroppedFiles.h"
@@ -376,7 +377,7 @@ void AppModel::finishIntake(IntakeRun& run) {
         setToast(intakeText(IntakeSentences::join(pieces)));
     }
     if (tally.rejected) {
-        setRejectedMatch(tally.rejected);
+        reviewing().setRejectedMatch(tally.rejected);
     }
     if (tally.added > 0 && section_ != Section::review) {
         setSection(Section::review);

@@ -1,11 +1,12 @@
 #include "ModelOverStore.h"
+#include "model/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QThreadPool>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,8 +127,8 @@ TEST(LibraryInBackground, TheCountsOfAReloadLandAfterItAsTheReadInPlaceCounts) {
 
     const qint64 before = model.documentCount();
     ASSERT_FALSE(inPlace.model.review().empty());
-    inPlace.model.reject(QString::fromStdString(inPlace.model.review().front().id()), false,
-                         QStringLiteral("a copy"));
+    inPlace.model.reviewing().reject(QString::fromStdString(inPlace.model.review().front().id()),
+                                     false, QStringLiteral("a copy"));
     inPlace.model.reload();
     ASSERT_EQ(inPlace.model.documentCount(), before - 1);
     model.reload();
