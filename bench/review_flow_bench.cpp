@@ -25,6 +25,7 @@
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
 #include "model/DetailFacet.h"
+#include "model/ReviewFacet.h"
 #include "original/OriginalDocument.h"
 #include "original/OriginalPageCache.h"
 #include "records/Connection.h"
@@ -223,7 +224,7 @@ int bulkApproval(const Setting& setting, const fs::path& root, rz::Instant now, 
     }
     model.setMultiSelection(all);
     QStringList ids;
-    for (const rz::ReviewItem& item : model.bulkCandidates()) {
+    for (const rz::ReviewItem& item : model.reviewing().bulkCandidates()) {
         ids << QString::fromStdString(item.id());
     }
     if (ids.size() != count) {
@@ -236,7 +237,7 @@ int bulkApproval(const Setting& setting, const fs::path& root, rz::Instant now, 
     // confirmation is up and nothing is working any more.
     StallMeter meter;
     const auto settled = [&] { return model.busy().isEmpty(); };
-    const double approving = meter.time([&] { model.approveAll(ids); }, settled);
+    const double approving = meter.time([&] { model.reviewing().approveAll(ids); }, settled);
     const auto first = numbers(*store);
     const bool allApproved = std::all_of(first.begin(), first.end(),
                                          [](const auto& e) { return e.second.second == "approved"; });
@@ -258,7 +259,7 @@ int bulkApproval(const Setting& setting, const fs::path& root, rz::Instant now, 
                model.review().size(), undo.canRedo());
 
     model.setMultiSelection(all);
-    const double again = meter.time([&] { model.approveAll(ids); }, settled);
+    const double again = meter.time([&] { model.reviewing().approveAll(ids); }, settled);
     const auto second = numbers(*store);
     const bool sameNumbers = second == first;
     fmt::print("approved together again: {:.0f} ms, longest main-thread stall {} ms; the same "
@@ -335,7 +336,7 @@ int approveToNextPage(const Setting& setting, const fs::path& root, rz::Instant 
             rz::OriginalPageCache::shared().clear();
         }
         const auto start = Clock::now();
-        model.approve(shown);
+        model.reviewing().approve(shown);
         approvals.push_back(millisecondsSince(start));
         const QString next = model.selectedReviewID();
         if (next.isEmpty() || next == shown || !show(next)) {
@@ -402,7 +403,7 @@ int everydaySteps(const Setting& setting, const fs::path& root, rz::Instant now,
     StallMeter meter;
     const auto settled = [&] { return model.busy().isEmpty() && !model.libraryReading(); };
     const std::pair<const char*, std::function<void()>> steps[] = {
-        {"approve one document", [&] { model.approve(first); }},
+        {"approve one document", [&] { model.reviewing().approve(first); }},
         {"undo the approval", [&] { undo.undo(); }},
         {"edit a field",
          [&] {

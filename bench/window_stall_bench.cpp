@@ -13,7 +13,7 @@
 //        window_stall_bench library [document count, default 10000] [folder]
 
 #include "model/AppModel.h"
-#include "model/DetailFacet.h"
+#include "model/DetailFacet.h"#include "model/ReviewFacet.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
 #include "support/MainWindow.h"
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     int edit = 0;
     const std::vector<std::pair<const char*, std::function<void()>>> steps{
         {"reload", [&] { model.reload(); }},
-        {"approve the selected document", [&] { model.approve(selected()); }},
+        {"approve the selected document", [&] { model.reviewing().approve(selected()); }},
         {"undo the approval", [&] { undo.undo(); }},
         {"edit a field",
          [&] {

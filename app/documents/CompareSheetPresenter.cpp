@@ -1,6 +1,7 @@
 #include "documents/CompareSheetPresenter.h"
 
 #include "documents/CompareSheetTexts.h"
+#include "model/ReviewFacet.h"
 
 #include <QVariantMap>
 
@@ -24,8 +25,8 @@ QStringList originTexts(const std::vector<Duplicates::Origin>& origins) {
 CompareSheetPresenter::CompareSheetPresenter(QObject* parent) : ModelPresenter({}, parent) {}
 
 void CompareSheetPresenter::modelUpdated() {
-    if (!comparison_ && model_ && model_->comparing()) {
-        comparison_ = *model_->comparing();
+    if (!comparison_ && model_ && model_->reviewing().comparing()) {
+        comparison_ = *model_->reviewing().comparing();
     }
     Q_EMIT changed();
 }
@@ -119,7 +120,8 @@ QVariantList CompareSheetPresenter::offers(const QString& survivor) const {
         return list;
     }
     const std::string merged = compare_sheet::mergedDocument(*comparison_, survivor.toStdString());
-    for (const Duplicates::Offer& offer : model_->offers(survivor, compareText(merged))) {
+    for (const Duplicates::Offer& offer :
+         model_->reviewing().offers(survivor, compareText(merged))) {
         list.append(QVariantMap{{QStringLiteral("field"), compareText(offer.field)},
                                 {QStringLiteral("title"), compareText(compare_sheet::offerTitle(offer))},
                                 {QStringLiteral("help"), compareText(compare_sheet::offerHelp(offer))}});
@@ -138,15 +140,16 @@ void CompareSheetPresenter::settle(int action, const QString& survivor,
     AppModel* model = model_;
     const auto chosen = static_cast<Duplicates::Action>(action);
     if (chosen != Duplicates::Action::merge) {
-        model->resolve(comparison, chosen, std::nullopt, {});
+        model->reviewing().resolve(comparison, chosen, std::nullopt, {});
         return;
     }
     std::vector<std::string> keys;
     for (const QString& key : useValues) {
         keys.push_back(key.toStdString());
     }
-    model->resolve(comparison, chosen,
-                   survivor.isEmpty() ? std::nullopt : std::optional<QString>(survivor), keys);
+    model->reviewing().resolve(comparison, chosen,
+                               survivor.isEmpty() ? std::nullopt : std::optional<QString>(survivor),
+                               keys);
 }
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/Duplicates.h"
+#include "model/ReviewFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -80,7 +81,7 @@ public:
 
     Q_INVOKABLE void compare(const QString& documentID) {
         if (model_) {
-            model_->compare(documentID);
+            model_->reviewing().compare(documentID);
         }
     }
 };

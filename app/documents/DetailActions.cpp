@@ -1,6 +1,7 @@
 #include "documents/DetailActions.h"
 
 #include "core/Localized.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -230,18 +231,18 @@ void DetailActionsPresenter::approve() {
         return;
     }
     model_->setEditing(false);
-    model_->approve(documentID_);
+    model_->reviewing().approve(documentID_);
 }
 
 void DetailActionsPresenter::reject() {
     if (model_ && !documentID_.isEmpty()) {
-        model_->setRejecting(RejectPrompt{documentID_});
+        model_->reviewing().setRejecting(RejectPrompt{documentID_});
     }
 }
 
 void DetailActionsPresenter::notADocument() {
     if (model_ && !documentID_.isEmpty()) {
-        model_->reject(documentID_, true, QString());
+        model_->reviewing().reject(documentID_, true, QString());
     }
 }
 
@@ -266,7 +267,7 @@ void DetailActionsPresenter::press(const QString& key) {
     } else if (pressed == "N") {
         notADocument();
     } else if (pressed == "D") {
-        model_->compare(id);
+        model_->reviewing().compare(id);
     } else if (pressed == "C") {
         model_->setPicking(ReviewPicker{ReviewPicker::Kind::category, id});
     } else if (pressed == "V") {

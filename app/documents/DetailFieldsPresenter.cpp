@@ -8,6 +8,7 @@
 #include "model/DetailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SearchMark.h"
 #include "theme/LanguageStore.h"
 
@@ -447,7 +448,7 @@ QVariantList DetailFieldsPresenter::noticesNow() const {
                            {QStringLiteral("invoiceID"), QString()},
                            {QStringLiteral("replaceTitle"), QString()}};
         if (note.code == "POSSIBLE_DUPLICATE") {
-            notice[QStringLiteral("merge")] = model_->isExactCopy(documentID_);
+            notice[QStringLiteral("merge")] = model_->reviewing().isExactCopy(documentID_);
         } else if (const auto invoice = model_->income().invoiceNumbered(
                        shown->document.docNumber
                            ? std::optional(detailText(*shown->document.docNumber))
@@ -471,7 +472,7 @@ QStringList DetailFieldsPresenter::remarksNow() {
     if (!remarksRead_ || remarksRead_->documentID != documentID_ ||
         remarksRead_->store != store || remarksRead_->revision != model_->revision()) {
         remarksRead_ = RemarksRead{documentID_, store, model_->revision(),
-                                   model_->duplicateNotes(documentID_)};
+                                   model_->reviewing().duplicateNotes(documentID_)};
     }
     return remarksRead_->remarks;
 }
@@ -625,7 +626,7 @@ void DetailFieldsPresenter::mergeExactCopy() {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->mergeExactCopy(id);
+        model->reviewing().mergeExactCopy(id);
     }
 }
 
@@ -633,7 +634,7 @@ void DetailFieldsPresenter::compare() {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->compare(id);
+        model->reviewing().compare(id);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "documents/DocumentListTexts.h"
 #include "documents/DocumentRowTexts.h"
 #include "model/BusinessFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SearchMark.h"
 
 #include <QScopedValueRollback>
@@ -509,7 +510,7 @@ void DocumentListHeader::modelUpdated() {
          &H::showsDuplicatesRowChanged);
     tell(duplicatesFilter_, model.reviewFilter() == ReviewFilter::duplicates,
          &H::duplicatesFilterChanged);
-    const auto duplicates = model.duplicateCounts();
+    const auto duplicates = model.reviewing().duplicateCounts();
     tell(possibleDuplicates_, DocumentListTexts::possibleDuplicates(duplicates.all),
          &H::possibleDuplicatesChanged);
     tell(exactCopies_, static_cast<int>(duplicates.exact), &H::exactCopiesChanged);
@@ -596,8 +597,8 @@ void DocumentListHeader::addFilter() {
 }
 
 void DocumentListHeader::approveSelection() {
-    if (model_ && !model_->bulkApproving()) {
-        model_->setBulkApproving(true);
+    if (model_ && !model_->reviewing().bulkApproving()) {
+        model_->reviewing().setBulkApproving(true);
     }
 }
 
@@ -654,7 +655,7 @@ void DocumentListHeader::showDuplicates() {
 
 void DocumentListHeader::mergeAllStrong() {
     if (model_) {
-        model_->mergeAllStrong();
+        model_->reviewing().mergeAllStrong();
     }
 }
 

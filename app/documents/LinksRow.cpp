@@ -7,6 +7,7 @@
 #include "model/EmailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -210,7 +211,7 @@ void LinksRowPresenter::sign() {
 
 void LinksRowPresenter::undoApproval() {
     if (model_ && snapshot_.links.undoApproval) {
-        model_->undoApproval(documentID_);
+        model_->reviewing().undoApproval(documentID_);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "documents/RejectedMatchPresenter.h"
 
 #include "documents/RejectedMatchTexts.h"
+#include "model/ReviewFacet.h"
 #include "original/OriginalDocument.h"
 
 #include <QVariantMap>
@@ -15,13 +16,13 @@ QString rejectedText(const std::string& value) {
 } // namespace
 
 RejectedMatchPresenter::RejectedMatchPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::rejectedMatchChanged, &AppModel::storeChanged,
-                      &AppModel::revisionChanged},
-                     parent) {}
+    : ModelPresenter(
+          {&ReviewFacet::rejectedMatchChanged, &AppModel::storeChanged, &AppModel::revisionChanged},
+          parent) {}
 
 void RejectedMatchPresenter::modelUpdated() {
-    if (model_ && model_->rejectedMatch()) {
-        match_ = model_->rejectedMatch();
+    if (model_ && model_->reviewing().rejectedMatch()) {
+        match_ = model_->reviewing().rejectedMatch();
     }
     Q_EMIT changed();
 }
@@ -62,17 +63,17 @@ void RejectedMatchPresenter::press(int action) {
     // it: what the action needs is copied first.
     const Duplicates::RejectedMatch match = *match_;
     AppModel* model = model_;
-    model->setRejectedMatch(std::nullopt);
+    model->reviewing().setRejectedMatch(std::nullopt);
     switch (static_cast<rejected_match::ButtonAction>(action)) {
     case rejected_match::ButtonAction::keepRejected:
         break;
     case rejected_match::ButtonAction::openMerged:
         if (match.mergedInto) {
-            model->showDocument(rejectedText(*match.mergedInto));
+            model->reviewing().showDocument(rejectedText(*match.mergedInto));
         }
         break;
     case rejected_match::ButtonAction::reviewAgain:
-        model->reviewRejectedAgain(match);
+        model->reviewing().reviewRejectedAgain(match);
         break;
     }
 }

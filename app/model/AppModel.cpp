@@ -11,6 +11,7 @@
 #include "model/LedgerFacet.h"
 #include "model/PeriodLabel.h"
 #include "model/ReasonText.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
@@ -110,7 +111,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
       detail_(new DetailFacet(*this)),
       intake_(new IntakeFacet(*this)),
       emails_(new EmailFacet(*this)),
-      business_(new BusinessFacet(*this)) {
+      business_(new BusinessFacet(*this)),
+      reviewing_(new ReviewFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);

@@ -6,6 +6,7 @@
 #include "model/ErrorText.h"
 #include "model/LedgerFacet.h"
 #include "model/MainModals.h"
+#include "model/ReviewFacet.h"
 #include "records/Record.h"
 #include "rules/Suggestions.h"
 
@@ -95,10 +96,10 @@ void editAskForRule(AppModel& model, Store& store, const QString& documentID,
                     const std::string& attribute) {
     try {
         if (auto suggestion = Corrections::suggestion(store, documentID.toStdString(), attribute)) {
-            model.setRuleSuggestion(std::move(suggestion));
+            model.reviewing().setRuleSuggestion(std::move(suggestion));
         }
     } catch (const std::exception&) {
-        model.setRuleSuggestion(std::nullopt);
+        model.reviewing().setRuleSuggestion(std::nullopt);
     }
 }
 
@@ -151,7 +152,7 @@ void AppModel::rememberForVendor(const Edits::MemoryOffer& offer) {
         setErrorMessage(errorText(error));
         return;
     }
-    setMemoryOffer(std::nullopt);
+    reviewing().setMemoryOffer(std::nullopt);
     reload();
 }
 
@@ -228,7 +229,7 @@ std::optional<OriginalFile> AppModel::original(const DocumentRecord& document) {
 }
 
 bool AppModel::sheetShown() const {
-    if (rejecting_ || !quickLookID_.isEmpty() || draftRule_) {
+    if (reviewing().rejecting() || !quickLookID_.isEmpty() || reviewing().draftRule()) {
         return true;
     }
     const auto modals = mainModals();
@@ -256,10 +257,12 @@ void AppModel::followLettersActive() {
     for (const MainModal& modal : mainModals()) {
         modal.notify.connect(*this, this, tell);
     }
-    for (const auto changed :
-         {&AppModel::editingChanged, &AppModel::searchFocusedChanged, &AppModel::pickingChanged,
-          &AppModel::rejectingChanged, &AppModel::quickLookIDChanged, &AppModel::draftRuleChanged}) {
+    for (const auto changed : {&AppModel::editingChanged, &AppModel::searchFocusedChanged,
+                               &AppModel::pickingChanged, &AppModel::quickLookIDChanged}) {
         connect(this, changed, this, tell);
+    }
+    for (const auto changed : {&ReviewFacet::rejectingChanged, &ReviewFacet::draftRuleChanged}) {
+        connect(&reviewing(), changed, this, tell);
     }
 }
 

@@ -180,4 +180,25 @@ void AppModel::move(const MovePrompt& prompt) {
                 "number, the old ledger number.")));
 }
 
+void AppModel::close(const QString& periodID, bool acceptPending) {
+    if (!store() || !writable()) {
+        return;
+    }
+    try {
+        Ledger(*store()).close(periodID.toStdString(), today(), acceptPending,
+                               services().clock->now());
+    } catch (const LedgerError& error) {
+        if (error.errorCase() == LedgerError::Case::pendingDocuments) {
+            setClosePrompt(ClosePrompt{periodID, QString::fromStdString(error.description())});
+        } else {
+            setErrorMessage(QString::fromStdString(error.description()));
+        }
+        return;
+    } catch (const std::exception& error) {
+        setErrorMessage(errorText(error));
+        return;
+    }
+    reload();
+}
+
 } // namespace rz

@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/NetworkPool.h"
+#include "model/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -251,7 +252,7 @@ void AppModel::handleMissingRate(const QString& documentID, const QString& curre
                     found.reset();
                 }
                 if (found) {
-                    model->approve(*prompt.documentID);
+                    model->reviewing().approve(*prompt.documentID);
                     return;
                 }
                 // The sheet says which happened: the bank answered without
@@ -308,7 +309,7 @@ std::optional<QString> AppModel::saveRate(const RatePrompt& prompt, const QStrin
     setRatePrompt(std::nullopt);
     reload();
     if (prompt.approveAfter && prompt.documentID)
-        approve(*prompt.documentID);
+        reviewing().approve(*prompt.documentID);
     return std::nullopt;
 }
 

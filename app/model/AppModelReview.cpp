@@ -48,4 +48,18 @@ void AppModel::moveSelection(int offset) {
     }
 }
 
+QString AppModel::nextAfter(const ReviewItems& items, const std::string& documentID) {
+    const auto found = std::find_if(items.begin(), items.end(), [&](const ReviewItem& item) {
+        return item.id() == documentID;
+    });
+    if (found == items.end() || std::next(found) == items.end()) {
+        return {};
+    }
+    return QString::fromStdString(std::next(found)->id());
+}
+
+QString AppModel::firstOf(const ReviewItems& items) {
+    return items.empty() ? QString() : QString::fromStdString(items.front().id());
+}
+
 } // namespace rz

@@ -156,4 +156,21 @@ void AppModel::showInMainWindow(Section section) {
     }
 }
 
+void AppModel::saveSettings(const AppSettings& updated) {
+    if (!store_) {
+        return;
+    }
+    try {
+        updated.save(*store_, services_.clock->now(), today());
+        // Read back, so what the screens show is what was stored (the day
+        // automatic approval started is set by the save itself).
+        setSettings(AppSettings::load(*store_));
+    } catch (const std::exception& error) {
+        setErrorMessage(errorText(error));
+        return;
+    }
+    // The export choices of the hand-over screen start from the settings.
+    services_.routines->applyExportDefaults(*this);
+}
+
 } // namespace rz

@@ -79,7 +79,7 @@ std::optional<QString> BusinessFacet::deleteBusiness(const QString& id, const QS
         return errorText(error);
     }
     if (!deletion.keychainRefs.empty()) {
-        const MailboxSource mail = intake().model().mailboxService(*model().store());
+        const MailboxSource mail = model().intake().mailboxSourceFor(*model().store());
         for (const auto& account : deletion.keychainRefs) {
             try {
                 mail.passwords().remove(account);

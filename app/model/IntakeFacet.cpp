@@ -8,6 +8,7 @@
 #include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 #include "model/ErrorText.h"
+#include "model/ReviewFacet.h"
 #include "sources/CloudFiles.h"
 #include "sources/ContinuousClock.h"
 #include "sources/DroppedFiles.h"
@@ -419,7 +420,7 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
         model().setToast(intakeText(IntakeSentences::join(pieces)));
     }
     if (tally.rejected) {
-        model().setRejectedMatch(tally.rejected);
+        model().reviewing().setRejectedMatch(tally.rejected);
     }
     if (tally.added > 0 && model().section() != Section::review) {
         model().setSection(Section::review);

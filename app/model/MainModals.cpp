@@ -4,6 +4,7 @@
 #include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -62,19 +63,19 @@ std::span<const MainModal> mainModals() {
         RZ_VALUE_MODAL_OF(EmailFacet, emailDraft, setEmailDraft),
         RZ_VALUE_MODAL_OF(SigningFacet, toolSheet, setToolSheet),
         RZ_VALUE_MODAL_OF(StoreCareFacet, verifyReport, setVerifyReport),
-        RZ_FLAG_MODAL(bulkApproving, setBulkApproving),
+        RZ_FLAG_MODAL_OF(ReviewFacet, bulkApproving, setBulkApproving),
         RZ_FLAG_MODAL(showingShortcuts, setShowingShortcuts),
         RZ_VALUE_MODAL(feedbackMoment, setFeedbackMoment),
         RZ_VALUE_MODAL_OF(IncomeFacet, payingInvoice, setPayingInvoice),
         RZ_VALUE_MODAL_OF(IncomeFacet, voidingInvoice, setVoidingInvoice),
-        RZ_VALUE_MODAL(comparing, setComparing),
-        RZ_VALUE_MODAL(rejectedMatch, setRejectedMatch),
+        RZ_VALUE_MODAL_OF(ReviewFacet, comparing, setComparing),
+        RZ_VALUE_MODAL_OF(ReviewFacet, rejectedMatch, setRejectedMatch),
         RZ_VALUE_MODAL_OF(IntakeFacet, intakeReport, setIntakeReport),
         // An error text of its own: an empty text is no error.
         refusal(MainModal{
             "errorMessage", [](const AppModel& m) { return !m.errorMessage().isEmpty(); },
             [](AppModel& m) { m.setErrorMessage({}); }, nullptr, &AppModel::errorMessageChanged}),
-        RZ_VALUE_MODAL(latePrompt, setLatePrompt),
+        RZ_VALUE_MODAL_OF(ReviewFacet, latePrompt, setLatePrompt),
         refusal(RZ_VALUE_MODAL(blocked, setBlocked)),
         RZ_VALUE_MODAL(movePrompt, setMovePrompt),
         RZ_VALUE_MODAL(reopenPrompt, setReopenPrompt),

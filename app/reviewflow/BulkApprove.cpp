@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -16,7 +17,7 @@ QString bulkText(const std::string& text) {
 }
 
 long long warnedCount(const AppModel::ReviewItems& candidates) {
-    return std::count_if(candidates.begin(), candidates.end(), &AppModel::hasWarnings);
+    return std::count_if(candidates.begin(), candidates.end(), &ReviewFacet::hasWarnings);
 }
 
 // Candidates without a warning that still carry a review reason, which the
@@ -24,7 +25,7 @@ long long warnedCount(const AppModel::ReviewItems& candidates) {
 // about them. A kind already chosen answers its own "kind unsure".
 long long notedCount(const AppModel::ReviewItems& candidates) {
     return std::count_if(candidates.begin(), candidates.end(), [](const ReviewItem& item) {
-        return !AppModel::hasWarnings(item) &&
+        return !ReviewFacet::hasWarnings(item) &&
                std::any_of(item.reasons.begin(), item.reasons.end(),
                            [&](const ReviewItem::Reason& reason) {
                                return reason.code != "KIND_UNSURE" ||
@@ -43,7 +44,7 @@ BulkApprove::BulkApprove(QObject* parent)
 }
 
 void BulkApprove::modelUpdated() {
-    candidates_ = model_ ? model_->bulkCandidates() : AppModel::ReviewItems{};
+    candidates_ = model_ ? model_->reviewing().bulkCandidates() : AppModel::ReviewItems{};
     Q_EMIT changed();
 }
 
@@ -77,10 +78,10 @@ QString BulkApprove::sentence() const {
 QVariantList BulkApprove::warned() const {
     QVariantList rows;
     for (const ReviewItem& item : candidates_) {
-        if (AppModel::hasWarnings(item)) {
+        if (ReviewFacet::hasWarnings(item)) {
             rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(item.id())},
                                     {QStringLiteral("vendor"), QString::fromStdString(item.vendor)},
-                                    {QStringLiteral("warning"), AppModel::firstWarning(item)}});
+                                    {QStringLiteral("warning"), ReviewFacet::firstWarning(item)}});
         }
     }
     return rows;
@@ -98,7 +99,7 @@ QString BulkApprove::approveLabel() const {
 QStringList BulkApprove::toApprove() const {
     QStringList ids;
     for (const ReviewItem& item : candidates_) {
-        if (!leaveOutWarnings_ || !AppModel::hasWarnings(item)) {
+        if (!leaveOutWarnings_ || !ReviewFacet::hasWarnings(item)) {
             ids << QString::fromStdString(item.id());
         }
     }
@@ -107,7 +108,7 @@ QStringList BulkApprove::toApprove() const {
 
 void BulkApprove::approve() {
     if (model_) {
-        model_->approveAll(toApprove());
+        model_->reviewing().approveAll(toApprove());
     }
 }
 

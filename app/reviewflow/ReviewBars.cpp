@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/ContinuousDelays.h"
+#include "model/ReviewFacet.h"
 #include "shell/OverlayLines.h"
 
 #include <algorithm>
@@ -30,9 +31,9 @@ QString suggestionNotForTitle(const Corrections::Suggestion& suggestion) {
 }
 
 ReviewBars::ReviewBars(QObject* parent)
-    : ModelPresenter({&AppModel::toastChanged, &AppModel::memoryOfferChanged, &AppModel::sectionChanged,
-                      &AppModel::ruleSuggestionChanged, &AppModel::trustOfferChanged,
-                      &AppModel::draftRuleChanged},
+    : ModelPresenter({&AppModel::toastChanged, &ReviewFacet::memoryOfferChanged,
+                      &AppModel::sectionChanged, &ReviewFacet::ruleSuggestionChanged,
+                      &ReviewFacet::trustOfferChanged, &ReviewFacet::draftRuleChanged},
                      parent),
       delays_(std::make_shared<ContinuousDelayedCalls>()) {}
 
@@ -72,7 +73,8 @@ void ReviewBars::trustUpdated() {
         trustBegan_.reset();
         trustModel_ = model;
     }
-    const auto& offer = model ? model->trustOffer() : std::optional<Edits::TrustOffer>();
+    const auto& offer =
+        model ? model->reviewing().trustOffer() : std::optional<Edits::TrustOffer>();
     std::optional<std::string> key;
     if (offer) {
         key = offer->vendorID;
@@ -104,33 +106,37 @@ void ReviewBars::stopTrustWait() {
 }
 
 void ReviewBars::settleTrust(const Edits::TrustOffer& began) {
-    if (trustModel_ && trustModel_->trustOffer() == began) {
-        trustModel_->setTrustOffer(std::nullopt);
+    if (trustModel_ && trustModel_->reviewing().trustOffer() == began) {
+        trustModel_->reviewing().setTrustOffer(std::nullopt);
     }
 }
 
 bool ReviewBars::showsSuggestion() const {
-    return model_ && model_->ruleSuggestion().has_value();
+    return model_ && model_->reviewing().ruleSuggestion().has_value();
 }
 
 QString ReviewBars::suggestionText() const {
-    return showsSuggestion() ? QString::fromStdString(model_->ruleSuggestion()->text()) : QString();
+    return showsSuggestion() ? QString::fromStdString(model_->reviewing().ruleSuggestion()->text())
+                             : QString();
 }
 
 QString ReviewBars::acceptTitle() const {
-    return showsSuggestion() ? suggestionAcceptTitle(*model_->ruleSuggestion()) : QString();
+    return showsSuggestion() ? suggestionAcceptTitle(*model_->reviewing().ruleSuggestion())
+                             : QString();
 }
 
 QString ReviewBars::notForTitle() const {
-    return showsSuggestion() ? suggestionNotForTitle(*model_->ruleSuggestion()) : QString();
+    return showsSuggestion() ? suggestionNotForTitle(*model_->reviewing().ruleSuggestion())
+                             : QString();
 }
 
 bool ReviewBars::showsTrust() const {
-    return model_ && model_->trustOffer().has_value();
+    return model_ && model_->reviewing().trustOffer().has_value();
 }
 
 QString ReviewBars::trustQuestion() const {
-    return showsTrust() ? QString::fromStdString(model_->trustOffer()->question()) : QString();
+    return showsTrust() ? QString::fromStdString(model_->reviewing().trustOffer()->question())
+                        : QString();
 }
 
 qreal ReviewBars::bottom() const {
@@ -141,52 +147,52 @@ qreal ReviewBars::bottom() const {
 }
 
 bool ReviewBars::drafting() const {
-    return model_ && model_->draftRule().has_value();
+    return model_ && model_->reviewing().draftRule().has_value();
 }
 
 void ReviewBars::acceptSuggestion() {
     if (showsSuggestion()) {
-        const Corrections::Suggestion suggestion = *model_->ruleSuggestion();
-        model_->accept(suggestion);
+        const Corrections::Suggestion suggestion = *model_->reviewing().ruleSuggestion();
+        model_->reviewing().accept(suggestion);
     }
 }
 
 void ReviewBars::notForSuggestion() {
     if (showsSuggestion()) {
-        const Corrections::Suggestion suggestion = *model_->ruleSuggestion();
-        model_->notFor(suggestion);
+        const Corrections::Suggestion suggestion = *model_->reviewing().ruleSuggestion();
+        model_->reviewing().notFor(suggestion);
     }
 }
 
 void ReviewBars::stopSuggesting() {
     if (model_) {
-        model_->stopSuggestingRules();
+        model_->reviewing().stopSuggestingRules();
     }
 }
 
 void ReviewBars::closeSuggestion() {
     if (model_) {
-        model_->setRuleSuggestion(std::nullopt);
+        model_->reviewing().setRuleSuggestion(std::nullopt);
     }
 }
 
 void ReviewBars::acceptTrust() {
     if (showsTrust()) {
-        const Edits::TrustOffer offer = *model_->trustOffer();
-        model_->accept(offer);
+        const Edits::TrustOffer offer = *model_->reviewing().trustOffer();
+        model_->reviewing().accept(offer);
     }
 }
 
 void ReviewBars::declineTrust() {
     if (showsTrust()) {
-        const Edits::TrustOffer offer = *model_->trustOffer();
-        model_->decline(offer);
+        const Edits::TrustOffer offer = *model_->reviewing().trustOffer();
+        model_->reviewing().decline(offer);
     }
 }
 
 void ReviewBars::closeDraft() {
     if (model_) {
-        model_->setDraftRule(std::nullopt);
+        model_->reviewing().setDraftRule(std::nullopt);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/SearchFold.h"
 #include "model/DetailFacet.h"
 #include "model/Format.h"
+#include "model/ReviewFacet.h"
 #include "original/OriginalDocument.h"
 #include "theme/LanguageStore.h"
 
@@ -135,12 +136,13 @@ int categoryStep(int highlighted, int step, int count) {
 // The sheets' state
 
 ReviewSheets::ReviewSheets(QObject* parent)
-    : ModelPresenter({&AppModel::rejectingChanged, &AppModel::quickLookIDChanged,
+    : ModelPresenter({&ReviewFacet::rejectingChanged, &AppModel::quickLookIDChanged,
                       &AppModel::pickingChanged},
                      parent) {}
 
 QString ReviewSheets::rejectingID() const {
-    return model_ && model_->rejecting() ? model_->rejecting()->documentID : QString();
+    return model_ && model_->reviewing().rejecting() ? model_->reviewing().rejecting()->documentID
+                                                     : QString();
 }
 
 QString ReviewSheets::quickLookID() const {
@@ -161,31 +163,31 @@ QString ReviewSheets::pickingID() const {
 
 void ReviewSheets::askReject(const QString& documentID) {
     if (model_ && !documentID.isEmpty()) {
-        model_->setRejecting(RejectPrompt{documentID});
+        model_->reviewing().setRejecting(RejectPrompt{documentID});
     }
 }
 
 void ReviewSheets::reject(const QString& reason) {
-    if (!model_ || !model_->rejecting()) {
+    if (!model_ || !model_->reviewing().rejecting()) {
         return;
     }
-    const QString documentID = model_->rejecting()->documentID;
-    model_->setRejecting(std::nullopt);
-    model_->reject(documentID, false, reason);
+    const QString documentID = model_->reviewing().rejecting()->documentID;
+    model_->reviewing().setRejecting(std::nullopt);
+    model_->reviewing().reject(documentID, false, reason);
 }
 
 void ReviewSheets::rejectAsNotADocument() {
-    if (!model_ || !model_->rejecting()) {
+    if (!model_ || !model_->reviewing().rejecting()) {
         return;
     }
-    const QString documentID = model_->rejecting()->documentID;
-    model_->setRejecting(std::nullopt);
-    model_->reject(documentID, true, QString());
+    const QString documentID = model_->reviewing().rejecting()->documentID;
+    model_->reviewing().setRejecting(std::nullopt);
+    model_->reviewing().reject(documentID, true, QString());
 }
 
 void ReviewSheets::cancelReject() {
     if (model_) {
-        model_->setRejecting(std::nullopt);
+        model_->reviewing().setRejecting(std::nullopt);
     }
 }
 

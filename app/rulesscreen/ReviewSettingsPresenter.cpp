@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -108,7 +109,7 @@ QVariantList ReviewSettingsModel::vendors() const {
     if (!model_) {
         return rows;
     }
-    for (const VendorRecord& vendor : model_->vendorList()) {
+    for (const VendorRecord& vendor : model_->reviewing().vendorList()) {
         rows << QVariantMap{
             {QStringLiteral("id"), QString::fromStdString(vendor.id)},
             {QStringLiteral("name"), QString::fromStdString(vendor.name)},
@@ -121,13 +122,13 @@ QVariantList ReviewSettingsModel::vendors() const {
 }
 
 void ReviewSettingsModel::readLearnedLayouts() {
-    learned_ = model_ ? model_->learnedLayoutCount() : 0;
+    learned_ = model_ ? model_->reviewing().learnedLayoutCount() : 0;
     Q_EMIT changed();
 }
 
 void ReviewSettingsModel::setVendorAutoApprove(const QString& vendorID, bool on) {
     if (model_) {
-        model_->setVendorAutoApprove(vendorID, on);
+        model_->reviewing().setVendorAutoApprove(vendorID, on);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/ReviewFacet.h"
 #include "rulesscreen/ActionRow.h"
 #include "rulesscreen/ConditionRow.h"
 #include "store/Business.h"
@@ -95,11 +96,11 @@ void RuleEditorForm::begin(const QString& ruleID, bool fromDraft) {
     problem_.clear();
     spec_ = RuleSpec{};
     bool found = false;
-    if (model_ && fromDraft && model_->draftRule()) {
-        spec_ = model_->draftRule()->rule;
+    if (model_ && fromDraft && model_->reviewing().draftRule()) {
+        spec_ = model_->reviewing().draftRule()->rule;
         found = true;
     } else if (model_ && !ruleID.isEmpty()) {
-        for (const Rules::Rule& rule : model_->rules()) {
+        for (const Rules::Rule& rule : model_->reviewing().rules()) {
             if (rule.record.id == ruleID.toStdString()) {
                 ruleID_ = ruleID;
                 spec_ = rule.spec;
@@ -327,7 +328,7 @@ bool RuleEditorForm::save(bool apply) {
     const std::optional<std::string> id =
         ruleID_.isEmpty() ? std::nullopt : std::optional(ruleID_.toStdString());
     const Instant now = model_->services().clock->now();
-    const auto problem = model_->ruleChange([&](Rules& rules) {
+    const auto problem = model_->reviewing().ruleChange([&](Rules& rules) {
         rules.save(stored, id, now);
         if (apply) {
             rules.applyToMatching(stored, now);

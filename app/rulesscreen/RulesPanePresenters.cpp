@@ -1,6 +1,7 @@
 #include "rulesscreen/RulesPanePresenters.h"
 
 #include "core/Localized.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -68,7 +69,7 @@ void RulesPaneModel::readRows() {
     burstAnswered();
     QVariantList rows;
     if (model_) {
-        const auto rules = model_->rules();
+        const auto rules = model_->reviewing().rules();
         const Instant now = model_->services().clock->now();
         for (std::size_t index = 0; index < rules.size(); ++index) {
             const auto& [record, spec] = rules[index];
@@ -99,7 +100,7 @@ void RulesPaneModel::change(const std::function<void(Rules&)>& body) {
     if (!model_) {
         return;
     }
-    setProblem(model_->ruleChange(body).value_or(QString()));
+    setProblem(model_->reviewing().ruleChange(body).value_or(QString()));
     readRows();
 }
 
@@ -130,11 +131,11 @@ void RulesPaneModel::beginImport() {
     if (!model_) {
         return;
     }
-    const auto planned = model_->planRulesImport();
+    const auto planned = model_->reviewing().planRulesImport();
     if (!planned) {
         return;
     }
-    if (const auto* failure = std::get_if<AppModel::RulesFailure>(&*planned)) {
+    if (const auto* failure = std::get_if<ReviewFacet::RulesFailure>(&*planned)) {
         setProblem(failure->message);
         return;
     }
@@ -238,7 +239,7 @@ bool RulesImportModel::importNow() {
     if (plan_.nothingNew()) {
         return false;
     }
-    const auto problem = model_ ? model_->importRules(plan_, useFile_)
+    const auto problem = model_ ? model_->reviewing().importRules(plan_, useFile_)
                                 : std::optional(rulesPaneText(L("No store is open.")));
     problem_ = problem.value_or(QString());
     Q_EMIT problemChanged();
@@ -258,7 +259,7 @@ void RulesExportModel::setIncludeIdentifiers(bool include) {
 }
 
 bool RulesExportModel::exportNow() {
-    const auto problem = model_ ? model_->exportRules(includeIdentifiers_)
+    const auto problem = model_ ? model_->reviewing().exportRules(includeIdentifiers_)
                                 : std::optional(rulesPaneText(L("No store is open.")));
     problem_ = problem.value_or(QString());
     Q_EMIT problemChanged();

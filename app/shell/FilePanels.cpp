@@ -5,6 +5,7 @@
 #include "model/BusinessFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 
 #include <QDBusConnection>
@@ -167,11 +168,11 @@ void useFilePanels(AppModel& model) {
             return;
         then(dialog.selectedFiles().first());
     };
-    model.chooseRulesSavePlace = [](const QString& suggestedName) {
+    model.reviewing().chooseRulesSavePlace = [](const QString& suggestedName) {
         return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),
                               QString::fromStdString(L("Export")), suggestedName);
     };
-    model.chooseRulesFile = [] {
+    model.reviewing().chooseRulesFile = [] {
         return modalOpenFile(rulesFileNameFilter(), QString::fromStdString(L("Import")));
     };
     model.handOver().chooseKitSavePlace = [](const QString& suggestedName) {

@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "model/UndoStep.h"
@@ -248,7 +249,7 @@ void MenuActions::run(MenuCommand command) {
         model.signing().setToolSheet(sheet);
     } break;
     case MenuCommand::approveSelected:
-        model.setBulkApproving(true);
+        model.reviewing().setBulkApproving(true);
         break;
     case MenuCommand::recordInvoice:
         model.income().setRecordingInvoice(true);

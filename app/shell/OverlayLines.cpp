@@ -1,6 +1,7 @@
 #include "shell/OverlayLines.h"
 
 #include "core/Localized.h"
+#include "model/ReviewFacet.h"
 
 namespace rz {
 
@@ -58,6 +59,7 @@ void OverlayLines::setModel(QObject* object) {
 void OverlayLines::attach(AppModel* model) {
     if (model_) {
         disconnect(model_, nullptr, this, nullptr);
+        disconnect(&model_->reviewing(), nullptr, this, nullptr);
     }
     stopTimers();
     toastKey_.clear();
@@ -66,8 +68,10 @@ void OverlayLines::attach(AppModel* model) {
     model_ = model;
     if (model_) {
         connect(model_, &AppModel::toastChanged, this, &OverlayLines::toastUpdated);
-        connect(model_, &AppModel::undoMergeIDChanged, this, &OverlayLines::changed);
-        connect(model_, &AppModel::memoryOfferChanged, this, &OverlayLines::offerUpdated);
+        connect(&model_->reviewing(), &ReviewFacet::undoMergeIDChanged, this,
+                &OverlayLines::changed);
+        connect(&model_->reviewing(), &ReviewFacet::memoryOfferChanged, this,
+                &OverlayLines::offerUpdated);
         connect(model_, &AppModel::busyChanged, this, &OverlayLines::changed);
         connect(model_, &AppModel::sectionChanged, this, &OverlayLines::changed);
         toastUpdated();
@@ -106,10 +110,11 @@ void OverlayLines::toastUpdated() {
     if (text.isEmpty() || !model_) {
         return;
     }
-    toastTimer_ = delays_->after(toastStay(!model_->undoMergeID().isEmpty()), [this, text] {
-        toastTimer_.reset();
-        settleToast(text);
-    });
+    toastTimer_ =
+        delays_->after(toastStay(!model_->reviewing().undoMergeID().isEmpty()), [this, text] {
+            toastTimer_.reset();
+            settleToast(text);
+        });
 }
 
 void OverlayLines::settleToast(const QString& began) {
@@ -122,7 +127,7 @@ void OverlayLines::settleToast(const QString& began) {
     }
     // The undo of a merge is offered only while its toast shows.
     model_->setToast({});
-    model_->setUndoMergeID({});
+    model_->reviewing().setUndoMergeID({});
 }
 
 void OverlayLines::offerUpdated() {
@@ -130,7 +135,7 @@ void OverlayLines::offerUpdated() {
     if (!model_) {
         return;
     }
-    const auto& offer = model_->memoryOffer();
+    const auto& offer = model_->reviewing().memoryOffer();
     std::optional<std::string> key;
     if (offer) {
         key = offer->documentID;
@@ -146,7 +151,7 @@ void OverlayLines::offerUpdated() {
             settleOffer(*offerBegan_);
         }
     }
-    offerBegan_ = model_ ? model_->memoryOffer() : std::nullopt;
+    offerBegan_ = model_ ? model_->reviewing().memoryOffer() : std::nullopt;
     if (!offerBegan_) {
         return;
     }
@@ -157,8 +162,8 @@ void OverlayLines::offerUpdated() {
 }
 
 void OverlayLines::settleOffer(const Edits::MemoryOffer& began) {
-    if (model_ && model_->memoryOffer() == began) {
-        model_->setMemoryOffer(std::nullopt);
+    if (model_ && model_->reviewing().memoryOffer() == began) {
+        model_->reviewing().setMemoryOffer(std::nullopt);
     }
 }
 
@@ -171,15 +176,16 @@ QString OverlayLines::toastText() const {
 }
 
 bool OverlayLines::showsUndo() const {
-    return showsToast() && !model_->undoMergeID().isEmpty();
+    return showsToast() && !model_->reviewing().undoMergeID().isEmpty();
 }
 
 bool OverlayLines::showsOffer() const {
-    return model_ && model_->memoryOffer().has_value();
+    return model_ && model_->reviewing().memoryOffer().has_value();
 }
 
 QString OverlayLines::offerQuestion() const {
-    return showsOffer() ? QString::fromStdString(model_->memoryOffer()->question()) : QString();
+    return showsOffer() ? QString::fromStdString(model_->reviewing().memoryOffer()->question())
+                        : QString();
 }
 
 bool OverlayLines::showsProgress() const {
@@ -192,20 +198,20 @@ QString OverlayLines::progressText() const {
 
 void OverlayLines::undoMerge() {
     if (model_) {
-        model_->undoMerge();
+        model_->reviewing().undoMerge();
     }
 }
 
 void OverlayLines::rememberOffer() {
-    if (model_ && model_->memoryOffer()) {
-        const Edits::MemoryOffer offer = *model_->memoryOffer();
+    if (model_ && model_->reviewing().memoryOffer()) {
+        const Edits::MemoryOffer offer = *model_->reviewing().memoryOffer();
         model_->rememberForVendor(offer);
     }
 }
 
 void OverlayLines::dismissOffer() {
     if (model_) {
-        model_->setMemoryOffer(std::nullopt);
+        model_->reviewing().setMemoryOffer(std::nullopt);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/MainModals.h"
+#include "model/ReviewFacet.h"
 #include "model/StoreCareFacet.h"
 
 #include <cstring>
@@ -147,8 +148,8 @@ QString SheetFields::blockedCancel() const {
 
 QString SheetFields::lateTitle() const {
     const QString label =
-        model_ && model_->latePrompt()
-            ? model_->latePrompt()->periodLabel
+        model_ && model_->reviewing().latePrompt()
+            ? model_->reviewing().latePrompt()->periodLabel
             : sheetText(L("This period", {}, "Stands for a closed period's name in a title."));
     return sheetText(L("%@ is closed.", {label.toStdString()},
                        "Title of the question where to book a document dated in a closed "
@@ -162,8 +163,9 @@ QString SheetFields::lateMessage() const {
 }
 
 QString SheetFields::lateSupplement() const {
-    const QString label =
-        model_ && model_->latePrompt() ? model_->latePrompt()->periodLabel : QString();
+    const QString label = model_ && model_->reviewing().latePrompt()
+                              ? model_->reviewing().latePrompt()->periodLabel
+                              : QString();
     return sheetText(L("Book as supplement to %@", {label.toStdString()},
                        "Button: books a late document in its closed period; %@ is the period."));
 }
@@ -242,13 +244,13 @@ void SheetFields::runBlockedAction(int index) {
 }
 
 void SheetFields::bookLate(bool asSupplement) {
-    if (!model_ || !model_->latePrompt()) {
+    if (!model_ || !model_->reviewing().latePrompt()) {
         return;
     }
-    const LateChoicePrompt prompt = *model_->latePrompt();
-    model_->setLatePrompt(std::nullopt);
-    model_->approve(prompt.documentID,
-                    asSupplement ? LateChoice::supplement : LateChoice::currentPeriod);
+    const LateChoicePrompt prompt = *model_->reviewing().latePrompt();
+    model_->reviewing().setLatePrompt(std::nullopt);
+    model_->reviewing().approve(prompt.documentID,
+                                asSupplement ? LateChoice::supplement : LateChoice::currentPeriod);
 }
 
 void SheetFields::moveDocument() {

@@ -209,7 +209,7 @@ FocusScope {
         onLoaded: item.forceActiveFocus()
 
         Connections {
-            target: AppModel
+            target: AppModel.reviewing
 
             function onComparingChanged() {
                 if (!compareSheet.active || !compareSheet.wanted)

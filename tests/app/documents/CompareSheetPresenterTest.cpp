@@ -1,5 +1,7 @@
-#include "SheetBooks.h"
 #include "documents/CompareSheetPresenter.h"
+
+#include "SheetBooks.h"
+#include "model/ReviewFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,8 @@ protected:
     // The sheet over the comparison of the bare receipt ("this") with the
     // numbered one ("that").
     void open() {
-        model.compare(q(bare));
-        ASSERT_TRUE(model.comparing().has_value());
+        model.reviewing().compare(q(bare));
+        ASSERT_TRUE(model.reviewing().comparing().has_value());
         sheet.setModel(&model);
         ASSERT_TRUE(sheet.ready());
     }
@@ -49,7 +51,7 @@ TEST_F(CompareSheetPresenterTest, OffersFollowTheChosenSurvivor) {
 // go (as it does once the pair is settled).
 TEST_F(CompareSheetPresenterTest, KeepsTheComparisonItOpenedOn) {
     open();
-    model.setComparing(std::nullopt);
+    model.reviewing().setComparing(std::nullopt);
     EXPECT_TRUE(sheet.ready());
     EXPECT_EQ(sheet.thisID(), q(bare));
     EXPECT_EQ(sheet.rows().size(), 11);
@@ -60,11 +62,11 @@ TEST_F(CompareSheetPresenterTest, KeepsTheComparisonItOpenedOn) {
 TEST_F(CompareSheetPresenterTest, AMergeKeepsTheChosenSurvivorAndTakesTheTickedValues) {
     open();
     sheet.settle(static_cast<int>(Action::merge), q(bare), {QStringLiteral("doc_number")});
-    EXPECT_FALSE(model.comparing().has_value());
+    EXPECT_FALSE(model.reviewing().comparing().has_value());
     EXPECT_EQ(document(bare).status, Status::needsReview);
     EXPECT_EQ(document(bare).docNumber, std::optional<std::string>("R-7"));
     EXPECT_NE(document(numbered).status, Status::needsReview);
-    EXPECT_EQ(model.undoMergeID(), q(numbered));
+    EXPECT_EQ(model.reviewing().undoMergeID(), q(numbered));
 }
 
 // Keeping both and "different" take no survivor and no values, whatever was
@@ -72,12 +74,12 @@ TEST_F(CompareSheetPresenterTest, AMergeKeepsTheChosenSurvivorAndTakesTheTickedV
 TEST_F(CompareSheetPresenterTest, KeepingBothOrDifferentTakesNoValues) {
     for (const Action action : {Action::keepBoth, Action::different}) {
         SheetBooks fresh;
-        fresh.model.compare(q(fresh.bare));
+        fresh.model.reviewing().compare(q(fresh.bare));
         CompareSheetPresenter pairSheet;
         pairSheet.setModel(&fresh.model);
         pairSheet.settle(static_cast<int>(action), q(fresh.numbered),
                          {QStringLiteral("doc_number")});
-        EXPECT_FALSE(fresh.model.comparing().has_value());
+        EXPECT_FALSE(fresh.model.reviewing().comparing().has_value());
         EXPECT_EQ(fresh.model.toast(), QStringLiteral("Kept as two documents"));
         for (const std::string& id : {fresh.bare, fresh.numbered}) {
             EXPECT_EQ(fresh.document(id).status, Status::needsReview);
@@ -94,7 +96,7 @@ TEST_F(CompareSheetPresenterTest, ARefusedSettlementLeavesTheSheetOpen) {
     model.setBundleCopy(
         BundleCopyInfo{"bundle.zip", "00", clock->now(), "Atelier Nord", "October 2026"});
     sheet.settle(static_cast<int>(Action::merge), q(bare), {QStringLiteral("doc_number")});
-    EXPECT_TRUE(model.comparing().has_value());
+    EXPECT_TRUE(model.reviewing().comparing().has_value());
     EXPECT_EQ(document(numbered).status, Status::needsReview);
     EXPECT_EQ(document(bare).docNumber, std::nullopt);
 }

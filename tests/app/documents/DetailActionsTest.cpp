@@ -1,9 +1,11 @@
-#include "../model/ModelOverStore.h"
-#include "core/Localized.h"
 #include "documents/DetailActions.h"
 
-#include <QSignalSpy>
+#include "../model/ModelOverStore.h"
+#include "core/Localized.h"
+#include "model/ReviewFacet.h"
+
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -134,14 +136,16 @@ TEST(DetailActionsLetters, NoKeyAnswersWhileTheLettersAreHeldBack) {
     const std::vector<std::pair<const char*, std::function<void(bool)>>> holds{
         {"editing", [&](bool on) { model.setEditing(on); }},
         {"search focused", [&](bool on) { model.setSearchFocused(on); }},
-        {"picker", [&](bool on) {
+        {"picker",
+         [&](bool on) {
              model.setPicking(on ? AppModel::OptionalPicker(ReviewPicker{
                                        ReviewPicker::Kind::vat, bar.id})
                                  : std::nullopt);
          }},
-        {"reject sheet", [&](bool on) {
-             model.setRejecting(on ? AppModel::OptionalRejectPrompt(RejectPrompt{bar.id})
-                                   : std::nullopt);
+        {"reject sheet",
+         [&](bool on) {
+             model.reviewing().setRejecting(
+                 on ? ReviewFacet::OptionalRejectPrompt(RejectPrompt{bar.id}) : std::nullopt);
          }},
         {"quick look", [&](bool on) { model.setQuickLookID(on ? bar.id : QString()); }},
     };
@@ -184,9 +188,9 @@ TEST(DetailActionsKeys, EachKeyCallsItsOperationWithTheDocumentsID) {
     Bar bar;
     auto& model = bar.sample.model;
     bar.actions.press(QStringLiteral("R"));
-    ASSERT_TRUE(model.rejecting());
-    EXPECT_EQ(model.rejecting()->documentID, bar.id);
-    model.setRejecting(std::nullopt);
+    ASSERT_TRUE(model.reviewing().rejecting());
+    EXPECT_EQ(model.reviewing().rejecting()->documentID, bar.id);
+    model.reviewing().setRejecting(std::nullopt);
 
     bar.actions.press(QStringLiteral("C"));
     ASSERT_TRUE(model.picking());
@@ -212,7 +216,7 @@ TEST(DetailActionsKeys, EachKeyCallsItsOperationWithTheDocumentsID) {
     // Not a possible duplicate: D is no key of this document.
     ASSERT_FALSE(bar.liveKeys().contains(QStringLiteral("D")));
     bar.actions.press(QStringLiteral("D"));
-    EXPECT_FALSE(model.comparing());
+    EXPECT_FALSE(model.reviewing().comparing());
 
     bar.actions.press(QStringLiteral("N"));
     EXPECT_EQ(bar.status(), Status::rejected);

@@ -2,6 +2,7 @@
 #include "documents/DocumentsFrame.h"
 #include "income/ReviewTutorial.h"
 #include "model/Format.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -189,7 +190,7 @@ TEST_F(FramePresenter, AnApprovalMovesTheSelectionToTheNextDocumentWithNoneShown
     frame.setModel(&model);
     QStringList shown;
     QObject::connect(&frame, &DocumentsFrame::changed, [&] { shown.append(frame.selectedID()); });
-    model.approve(approved);
+    model.reviewing().approve(approved);
     ASSERT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_FALSE(shown.contains(QString())) << shown.join(u',').toStdString();

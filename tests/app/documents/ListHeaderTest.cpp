@@ -1,6 +1,7 @@
 #include "../model/SampleModel.h"
 #include "documents/DocumentListModel.h"
 #include "ledger/DuplicateBooks.h"
+#include "model/ReviewFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ TEST_F(ListDuplicatesRow, MergeJoinsTheChosenInQueueOrderAndClearClearsThem) {
     EXPECT_EQ(header.selectionArea(), 2);
     EXPECT_EQ(header.selectedCount(), 3);
     header.approveSelection();
-    EXPECT_TRUE(model.bulkApproving());
+    EXPECT_TRUE(model.reviewing().bulkApproving());
     header.clearSelection();
     EXPECT_TRUE(model.multiSelection().isEmpty());
     EXPECT_EQ(header.selectionArea(), 1);

@@ -1,6 +1,8 @@
-#include "SheetBooks.h"
 #include "documents/RejectedMatchPresenter.h"
+
+#include "SheetBooks.h"
 #include "documents/RejectedMatchTexts.h"
+#include "model/ReviewFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +19,9 @@ protected:
     void arrivesAgain(const std::string& id) {
         auto match = books.duplicates().rejectedMatch(id);
         ASSERT_TRUE(match.has_value());
-        model.setRejectedMatch(*match);
+        model.reviewing().setRejectedMatch(*match);
     }
-    void reject(const std::string& id) { model.reject(q(id), false, QString()); }
+    void reject(const std::string& id) { model.reviewing().reject(q(id), false, QString()); }
     static int action(ButtonAction button) { return static_cast<int>(button); }
 
     RejectedMatchPresenter sheet;
@@ -33,7 +35,7 @@ TEST_F(RejectedMatchPresenterTest, KeepingItRejectedOnlyClosesTheSheet) {
     EXPECT_EQ(sheet.sentence(),
               QStringLiteral("You can leave it rejected, or put it back in Needs review."));
     sheet.press(action(ButtonAction::keepRejected));
-    EXPECT_FALSE(model.rejectedMatch().has_value());
+    EXPECT_FALSE(model.reviewing().rejectedMatch().has_value());
     EXPECT_EQ(document(other).status, Status::rejected);
     // The sheet still knows what it showed while it goes away.
     EXPECT_TRUE(sheet.ready());
@@ -45,7 +47,7 @@ TEST_F(RejectedMatchPresenterTest, ReviewingItAgainPutsItBackInReview) {
     arrivesAgain(other);
     sheet.setModel(&model);
     sheet.press(action(ButtonAction::reviewAgain));
-    EXPECT_FALSE(model.rejectedMatch().has_value());
+    EXPECT_FALSE(model.reviewing().rejectedMatch().has_value());
     EXPECT_EQ(document(other).status, Status::needsReview);
     EXPECT_EQ(model.toast(), QStringLiteral("Back in Needs review"));
     EXPECT_EQ(model.selectedReviewID(), q(other));
@@ -54,15 +56,15 @@ TEST_F(RejectedMatchPresenterTest, ReviewingItAgainPutsItBackInReview) {
 // A merged document: "Open" shows the survivor; "Undo the merge" brings the
 // merged one back into review.
 TEST_F(RejectedMatchPresenterTest, AMergedDocumentOpensItsSurvivorOrUndoesTheMerge) {
-    model.mergeExactCopy(q(bare));
-    const std::string merged = model.undoMergeID().toStdString();
+    model.reviewing().mergeExactCopy(q(bare));
+    const std::string merged = model.reviewing().undoMergeID().toStdString();
     const std::string survivor = merged == bare ? numbered : bare;
     arrivesAgain(merged);
     sheet.setModel(&model);
     ASSERT_EQ(sheet.buttons().size(), 3);
 
     sheet.press(action(ButtonAction::openMerged));
-    EXPECT_FALSE(model.rejectedMatch().has_value());
+    EXPECT_FALSE(model.reviewing().rejectedMatch().has_value());
     const QString shown = model.section() == Section::library ? model.selectedLibraryID()
                                                               : model.selectedReviewID();
     EXPECT_EQ(shown, q(survivor));
@@ -86,7 +88,7 @@ TEST_F(RejectedMatchPresenterTest, ANewMatchReplacesTheOneShown) {
 // Without a store, or for a record that cannot be read, there is no preview;
 // the texts stay.
 TEST_F(RejectedMatchPresenterTest, NoPreviewWithoutAStoreOrARecord) {
-    model.setRejectedMatch(
+    model.reviewing().setRejectedMatch(
         Duplicates::RejectedMatch{"gone", clock->now(), std::nullopt, std::nullopt, false});
     sheet.setModel(&model);
     EXPECT_EQ(sheet.previewDocumentID(), QString());
@@ -94,7 +96,7 @@ TEST_F(RejectedMatchPresenterTest, NoPreviewWithoutAStoreOrARecord) {
 
     AppModel noStore{sample_model::servicesIn(folder.path(), clock)};
     RejectedMatchPresenter storeless;
-    noStore.setRejectedMatch(
+    noStore.reviewing().setRejectedMatch(
         Duplicates::RejectedMatch{other, clock->now(), std::nullopt, std::nullopt, false});
     storeless.setModel(&noStore);
     EXPECT_TRUE(storeless.ready());

@@ -1,5 +1,6 @@
 #include "ModelOverStore.h"
 #include "ledger/Edits.h"
+#include "model/ReviewFacet.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -115,15 +116,15 @@ TEST(AppModelEdits, ReportFailuresWithTheDocumentAndKeepTheListsAsTheyWere) {
     sample.sql("CREATE TRIGGER vendor_kept BEFORE UPDATE ON vendor BEGIN SELECT RAISE(ABORT, "
                "'the vendor cannot change now'); END");
     const Edits::MemoryOffer offer{vendorDocument, "Vendor", std::string("Travel"), std::nullopt};
-    model.setMemoryOffer(offer);
+    model.reviewing().setMemoryOffer(offer);
     model.rememberForVendor(offer);
     EXPECT_TRUE(model.errorMessage().contains(QStringLiteral("the vendor cannot change now")))
         << model.errorMessage().toStdString();
-    EXPECT_EQ(model.memoryOffer(), offer);
+    EXPECT_EQ(model.reviewing().memoryOffer(), offer);
     EXPECT_EQ(model.revision(), revision);
     sample.sql("DROP TRIGGER vendor_kept");
     model.rememberForVendor(offer);
-    EXPECT_FALSE(model.memoryOffer());
+    EXPECT_FALSE(model.reviewing().memoryOffer());
     EXPECT_EQ(model.revision(), revision + 1);
 }
 
@@ -150,15 +151,16 @@ TEST(AppModelEdits, OfferARuleOnlyAfterChangesThatTook) {
     }
     model.setCategory(q(ids[0]), q(category));
     model.setCategory(q(ids[1]), q(category));
-    EXPECT_FALSE(model.ruleSuggestion());
+    EXPECT_FALSE(model.reviewing().ruleSuggestion());
     model.setCategory(q(ids[2]), q(category));
-    ASSERT_TRUE(model.ruleSuggestion()) << "the third like correction is offered as a rule";
-    const auto offered = *model.ruleSuggestion();
+    ASSERT_TRUE(model.reviewing().ruleSuggestion())
+        << "the third like correction is offered as a rule";
+    const auto offered = *model.reviewing().ruleSuggestion();
 
     model.setVATTreatment(q(ids[0]), VATTreatment::exempt); // no suggestion for this
-    EXPECT_EQ(model.ruleSuggestion(), offered);
+    EXPECT_EQ(model.reviewing().ruleSuggestion(), offered);
     model.setCategory(q(ids[2]), q(category)); // already so: nothing asked
-    EXPECT_EQ(model.ruleSuggestion(), offered);
+    EXPECT_EQ(model.reviewing().ruleSuggestion(), offered);
 }
 
 TEST(AppModelEdits, LookUpNamesRelatedDocumentsOriginalsAndCurrencies) {
@@ -219,7 +221,8 @@ TEST(AppModelEdits, LetLetterKeysActOnlyWhileNothingElseHasTheKeyboard) {
         {[&] { model.setEditing(true); }, [&] { model.setEditing(false); }},
         {[&] { model.setSearchFocused(true); }, [&] { model.setSearchFocused(false); }},
         {[&] { model.setPicking(ReviewPicker{}); }, [&] { model.setPicking(std::nullopt); }},
-        {[&] { model.setRejecting(RejectPrompt{}); }, [&] { model.setRejecting(std::nullopt); }},
+        {[&] { model.reviewing().setRejecting(RejectPrompt{}); },
+         [&] { model.reviewing().setRejecting(std::nullopt); }},
         {[&] { model.setQuickLookID(QStringLiteral("doc")); }, [&] { model.setQuickLookID({}); }},
     };
     for (const auto& [take, giveBack] : takers) {

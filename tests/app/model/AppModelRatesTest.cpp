@@ -2,6 +2,7 @@
 #include "ModelOverStore.h"
 #include "income/RateBook.h"
 #include "model/NetworkPool.h"
+#include "model/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -118,7 +119,7 @@ TEST(AppModelRates, AMissingRateIsFetchedAndTheDocumentApproved) {
     auto& [rates, receipt, over, model, feed] = waiting;
     feed.answers["/recent.xml"] = {200, euroFeed("2026-10-30", "1.2500")};
 
-    model.approve(QString::fromStdString(receipt));
+    model.reviewing().approve(QString::fromStdString(receipt));
     EXPECT_EQ(model.busy(), QStringList{QStringLiteral("·Fetching the USD rate…")});
     ASSERT_TRUE(settle([&] { return rates.status(receipt) == "approved"; }));
     EXPECT_TRUE(model.busy().isEmpty());
@@ -132,7 +133,7 @@ TEST(AppModelRates, ADownloadEndingAfterAnotherStoreOpenedAsksNothingThere) {
     ReceiptAwaitingRate waiting;
     auto& [rates, receipt, over, model, feed] = waiting;
     feed.answers["/recent.xml"] = {500, ""};
-    model.approve(QString::fromStdString(receipt));
+    model.reviewing().approve(QString::fromStdString(receipt));
     ASSERT_EQ(model.busy(), QStringList{QStringLiteral("·Fetching the USD rate…")});
 
     RateBooks other;
@@ -190,7 +191,7 @@ TEST(AppModelRates, WithoutARateForTheDayTheSheetAsks) {
         feed.answers["/history.xml"] = {c.status, euroFeed("2026-08-01", "1.1")};
         switchDownloads(model, c.downloads);
 
-        model.approve(QString::fromStdString(receipt));
+        model.reviewing().approve(QString::fromStdString(receipt));
         EXPECT_EQ(model.busy().isEmpty(), !c.downloads) << c.name;
         ASSERT_TRUE(settle([&] { return model.ratePrompt().has_value(); })) << c.name;
         const RatePrompt& prompt = *model.ratePrompt();

@@ -1,6 +1,7 @@
 #include "SampleModel.h"
 #include "income/Income.h"
 #include "model/HandOverFacet.h"
+#include "model/ReviewFacet.h"
 #include "records/EventRecord.h"
 
 #include <QCoreApplication>
@@ -27,14 +28,14 @@ TEST_F(SampleApproval, SelectionMovesAlongTheQueueAsItStoodAndTheUndoStepPutsItB
     const std::vector<std::string> queue = sample.queueIDs();
     ASSERT_EQ(queue.size(), 3u);
 
-    model.approve(q(queue[1]));
+    model.reviewing().approve(q(queue[1]));
     EXPECT_EQ(model.selectedReviewID(), q(queue[2]));
     EXPECT_EQ(model.toast(), QStringLiteral("Approved as 2026-10-009"));
     ASSERT_EQ(sample.undo.count(), 1);
     EXPECT_EQ(sample.undo.text(0), QStringLiteral("Approval of 2026-10-009"));
 
     // The last of the queue: the selection goes to the head of the new queue.
-    model.approve(q(queue[2]));
+    model.reviewing().approve(q(queue[2]));
     EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
 
     sample.undo.undo();
@@ -54,11 +55,11 @@ TEST_F(SampleApproval, SelectionMovesAlongTheQueueAsItStoodAndTheUndoStepPutsItB
     unseen.totalMinor = 1000;
     sample.store().writer().write([&](Connection& c) { Record::insert(c, unseen); });
     model.setSelectedReviewID(q(queue[2]));
-    model.approve(QStringLiteral("unseen"));
+    model.reviewing().approve(QStringLiteral("unseen"));
     EXPECT_EQ(model.selectedReviewID(), q(queue[0]));
 
     // The only one left: nothing remains to select.
-    model.approve(q(queue[0]));
+    model.reviewing().approve(q(queue[0]));
     EXPECT_TRUE(model.review().empty());
     EXPECT_EQ(model.selectedReviewID(), QString());
 }
@@ -68,7 +69,7 @@ TEST_F(SampleApproval, ARefusedApprovalChangesNothingButTheReport) {
     model.setSelectedReviewID(q(queue[0]));
     const std::string approved = sample.dated("2026-10-21");
 
-    model.approve(q(approved));
+    model.reviewing().approve(q(approved));
     ASSERT_TRUE(model.blocked().has_value());
     EXPECT_FALSE(model.blocked()->message.isEmpty());
     EXPECT_EQ(model.toast(), QString());
@@ -84,15 +85,15 @@ TEST_F(SampleApproval, ALateDocumentAsksFirstThenBooksAsASupplement) {
     const QString september = q(sample.period("2026-09-01").id);
     const std::int64_t waiting = model.handOver().pendingSupplements(september);
 
-    model.approve(q(cafe));
-    ASSERT_TRUE(model.latePrompt().has_value());
-    EXPECT_EQ(model.latePrompt()->documentID, q(cafe));
-    EXPECT_EQ(model.latePrompt()->periodLabel, QStringLiteral("September 2026"));
+    model.reviewing().approve(q(cafe));
+    ASSERT_TRUE(model.reviewing().latePrompt().has_value());
+    EXPECT_EQ(model.reviewing().latePrompt()->documentID, q(cafe));
+    EXPECT_EQ(model.reviewing().latePrompt()->periodLabel, QStringLiteral("September 2026"));
     EXPECT_EQ(model.toast(), QString());
     EXPECT_FALSE(model.blocked().has_value());
     EXPECT_EQ(sample.queueIDs(), before);
 
-    model.approve(q(cafe), LateChoice::supplement);
+    model.reviewing().approve(q(cafe), LateChoice::supplement);
     const std::string number = sample.document(cafe).ledgerNo.value_or("");
     EXPECT_NE(number.find("2026-09-S"), std::string::npos) << number;
     EXPECT_EQ(model.toast(), q("Approved as " + number));
@@ -122,28 +123,28 @@ TEST_F(SampleApproval, TheTrustOfferLandsAfterTheApprovalUnlessOvertaken) {
         QCoreApplication::processEvents();
     };
 
-    model.approve(q(document));
-    ASSERT_FALSE(model.memoryOffer());
-    EXPECT_FALSE(model.trustOffer());
+    model.reviewing().approve(q(document));
+    ASSERT_FALSE(model.reviewing().memoryOffer());
+    EXPECT_FALSE(model.reviewing().trustOffer());
     landed();
-    ASSERT_TRUE(model.trustOffer());
-    EXPECT_EQ(model.trustOffer()->vendorID, vendor);
-    EXPECT_GE(model.trustOffer()->cleanApprovals, 3);
+    ASSERT_TRUE(model.reviewing().trustOffer());
+    EXPECT_EQ(model.reviewing().trustOffer()->vendorID, vendor);
+    EXPECT_GE(model.reviewing().trustOffer()->cleanApprovals, 3);
 
     // Another offer answered while the count is read: the count is dropped.
     sample.undo.undo();
-    model.setTrustOffer(std::nullopt);
-    model.approve(q(document));
-    model.decline(Edits::TrustOffer{"vendor-x", "Earlier Vendor", 4});
+    model.reviewing().setTrustOffer(std::nullopt);
+    model.reviewing().approve(q(document));
+    model.reviewing().decline(Edits::TrustOffer{"vendor-x", "Earlier Vendor", 4});
     landed();
-    EXPECT_FALSE(model.trustOffer());
+    EXPECT_FALSE(model.reviewing().trustOffer());
 
     // The store closed meanwhile.
     sample.undo.undo();
-    model.approve(q(document));
+    model.reviewing().approve(q(document));
     model.forgetStore();
     landed();
-    EXPECT_FALSE(model.trustOffer());
+    EXPECT_FALSE(model.reviewing().trustOffer());
 }
 
 TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
@@ -154,25 +155,25 @@ TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
 
     // A new vendor's category is offered as its default; the trust offer
     // then stays as it was.
-    model.setTrustOffer(earlier);
-    model.approve(q(cafe));
-    ASSERT_TRUE(model.memoryOffer().has_value());
-    EXPECT_EQ(model.memoryOffer()->documentID, cafe);
-    EXPECT_EQ(model.memoryOffer()->categoryName, "Meals");
-    EXPECT_EQ(model.trustOffer(), earlier);
+    model.reviewing().setTrustOffer(earlier);
+    model.reviewing().approve(q(cafe));
+    ASSERT_TRUE(model.reviewing().memoryOffer().has_value());
+    EXPECT_EQ(model.reviewing().memoryOffer()->documentID, cafe);
+    EXPECT_EQ(model.reviewing().memoryOffer()->categoryName, "Meals");
+    EXPECT_EQ(model.reviewing().trustOffer(), earlier);
 
     // No memory offer: the earlier memory offer goes at once, and the
     // owner's trust offer is asked again, the earlier one standing until
     // the answer lands.
-    model.approve(q(other));
-    EXPECT_FALSE(model.memoryOffer().has_value());
-    EXPECT_EQ(model.trustOffer(), earlier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.trustOffer().has_value(); }, 5000));
+    model.reviewing().approve(q(other));
+    EXPECT_FALSE(model.reviewing().memoryOffer().has_value());
+    EXPECT_EQ(model.reviewing().trustOffer(), earlier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.reviewing().trustOffer().has_value(); }, 5000));
 
     model.setProfile(Profile::accountant("Salma Bennani"));
-    model.setTrustOffer(earlier);
-    model.approve(q(statement));
-    EXPECT_EQ(model.trustOffer(), earlier);
+    model.reviewing().setTrustOffer(earlier);
+    model.reviewing().approve(q(statement));
+    EXPECT_EQ(model.reviewing().trustOffer(), earlier);
     EXPECT_EQ(sample.document(statement).approvedBy, DocumentRecord::ApprovedBy::user);
     const auto events = sample.store().writer().read([&](Connection& c) {
         return Record::fetchAllFromSql<EventRecord>(
@@ -198,12 +199,12 @@ TEST_F(SampleApproval, ABulkApprovalByTheAccountantNamesHerInEachDocument) {
                 .value_or(0);
         });
     };
-    model.approveAll({q(other)});
+    model.reviewing().approveAll({q(other)});
     ASSERT_TRUE(sample.settle());
     EXPECT_EQ(namedIn(other), 0);
 
     model.setProfile(Profile::accountant("Salma Bennani"));
-    model.approveAll({q(cafe), q(statement)});
+    model.reviewing().approveAll({q(cafe), q(statement)});
     ASSERT_TRUE(sample.settle());
     EXPECT_EQ(sample.document(cafe).status, DocumentRecord::Status::approved);
     EXPECT_EQ(namedIn(cafe), 1);
@@ -235,7 +236,7 @@ TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {
     sample.store().writer().write([&](Connection& c) { Record::insert(c, payout); });
     model.reload();
 
-    model.approve(QStringLiteral("payout-document"));
+    model.reviewing().approve(QStringLiteral("payout-document"));
     const std::string number = sample.document("payout-document").ledgerNo.value_or("");
     // Two payouts of 500.00 are both proposed F-201: two invoices, not three.
     EXPECT_EQ(model.toast(),
@@ -244,13 +245,13 @@ TEST_F(SampleApproval, APayoutThatMayPayInvoicesSaysSoInItsConfirmation) {
 
 TEST_F(SampleApproval, ADocumentBookedAgainInAnotherPeriodIsFollowedAsItsFreshCopy) {
     const std::string cafe = sample.dated("2026-10-28");
-    model.approve(q(cafe));
+    model.reviewing().approve(q(cafe));
     sample.undo.undo();
     ASSERT_EQ(sample.document(cafe).status, DocumentRecord::Status::needsReview);
     sample.sql("UPDATE document SET doc_date = '2026-11-02' WHERE id = ?", {cafe});
     model.reload();
 
-    model.approve(q(cafe));
+    model.reviewing().approve(q(cafe));
     EXPECT_EQ(model.toast(), QStringLiteral("Approved as 2026-11-001"));
     const std::string copy = sample.store().writer().read([&](Connection& c) {
         return c
@@ -302,7 +303,7 @@ TEST_F(SampleApproval, AReadOnlyCopyNeitherApprovesNorCloses) {
     model.setBundleCopy(
         BundleCopyInfo{"bundle.zip", "00", StonebayOctober::now(), "Stone Bay", "October 2026"});
 
-    model.approve(q(queue[0]));
+    model.reviewing().approve(q(queue[0]));
     model.close(q(sample.period("2026-10-01").id), true);
     EXPECT_EQ(sample.document(queue[0]).status, DocumentRecord::Status::needsReview);
     EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::open);

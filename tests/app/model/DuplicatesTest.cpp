@@ -1,5 +1,6 @@
 #include "SampleModel.h"
 #include "ledger/DuplicateBooks.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <gtest/gtest.h>
@@ -71,84 +72,85 @@ protected:
 TEST_F(ReviewDuplicates, CountsAndExactCopiesReadTheWholeQueue) {
     model.setReviewFilter(ReviewFilter::duplicates);
     EXPECT_EQ(model.visibleReview().size(), 3u);
-    const AppModel::DuplicateCounts counts = model.duplicateCounts();
+    const ReviewFacet::DuplicateCounts counts = model.reviewing().duplicateCounts();
     EXPECT_EQ(counts.all, 3);
     EXPECT_EQ(counts.exact, 2);
     const std::pair<std::string, bool> cases[] = {
         {first, true}, {second, true}, {numbered, false}, {plain, false}, {"not-queued", false}};
     for (const auto& [id, exact] : cases) {
-        EXPECT_EQ(model.isExactCopy(q(id)), exact) << id;
+        EXPECT_EQ(model.reviewing().isExactCopy(q(id)), exact) << id;
     }
 }
 
 TEST_F(ReviewDuplicates, KeepingBothOrMergingSettlesThePairAndAMergeCanBeUndone) {
     model.setSelectedReviewID(q(plain));
-    model.compare(q(first));
-    ASSERT_TRUE(model.comparing().has_value());
-    const Duplicates::Comparison pair = *model.comparing();
+    model.reviewing().compare(q(first));
+    ASSERT_TRUE(model.reviewing().comparing().has_value());
+    const Duplicates::Comparison pair = *model.reviewing().comparing();
     EXPECT_EQ(pair.thatDocument.id, second);
 
-    model.resolve(pair, Duplicates::Action::keepBoth, std::nullopt, {});
+    model.reviewing().resolve(pair, Duplicates::Action::keepBoth, std::nullopt, {});
     EXPECT_EQ(model.toast(), QStringLiteral("Kept as two documents"));
-    EXPECT_FALSE(model.comparing().has_value());
-    EXPECT_EQ(model.undoMergeID(), QString());
+    EXPECT_FALSE(model.reviewing().comparing().has_value());
+    EXPECT_EQ(model.reviewing().undoMergeID(), QString());
     EXPECT_EQ(model.selectedReviewID(), q(plain)) << "the compared document is still in review";
 
     // Settled once, the same pair is refused and the sheet stays open.
-    model.setComparing(pair);
-    model.resolve(pair, Duplicates::Action::merge, q(first), {});
+    model.reviewing().setComparing(pair);
+    model.reviewing().resolve(pair, Duplicates::Action::merge, q(first), {});
     EXPECT_EQ(model.errorMessage(), QStringLiteral("This pair was already resolved."));
-    EXPECT_TRUE(model.comparing().has_value());
+    EXPECT_TRUE(model.reviewing().comparing().has_value());
 
     // Merged away, the compared document leaves the queue and the selection
     // goes to the first shown.
-    model.compare(q(numbered));
-    model.resolve(*model.comparing(), Duplicates::Action::merge, q(plain), {});
+    model.reviewing().compare(q(numbered));
+    model.reviewing().resolve(*model.reviewing().comparing(), Duplicates::Action::merge, q(plain),
+                              {});
     EXPECT_EQ(status(numbered), Status::rejected);
-    EXPECT_EQ(model.undoMergeID(), q(numbered));
+    EXPECT_EQ(model.reviewing().undoMergeID(), q(numbered));
     EXPECT_EQ(model.toast().left(12), QStringLiteral("Merged into "));
     EXPECT_EQ(model.selectedReviewID(), q(model.visibleReview().front().id()));
 
     // Not writable, the undo changes nothing and keeps its offer.
     makeReadOnly();
-    model.undoMerge();
+    model.reviewing().undoMerge();
     EXPECT_EQ(status(numbered), Status::rejected);
-    EXPECT_EQ(model.undoMergeID(), q(numbered));
+    EXPECT_EQ(model.reviewing().undoMergeID(), q(numbered));
     ASSERT_TRUE(model.blocked().has_value());
 
     model.setBundleCopy(std::nullopt);
-    model.undoMerge();
+    model.reviewing().undoMerge();
     EXPECT_EQ(status(numbered), Status::needsReview);
-    EXPECT_EQ(model.undoMergeID(), QString());
+    EXPECT_EQ(model.reviewing().undoMergeID(), QString());
     EXPECT_EQ(model.toast(), QStringLiteral("Merge undone"));
     EXPECT_EQ(model.selectedReviewID(), q(numbered));
 }
 
 TEST_F(ReviewDuplicates, ExactCopiesMergeOneByOneOrAllAtOnce) {
-    model.mergeExactCopy(q(first));
-    EXPECT_EQ(model.undoMergeID().isEmpty(), false);
+    model.reviewing().mergeExactCopy(q(first));
+    EXPECT_EQ(model.reviewing().undoMergeID().isEmpty(), false);
     EXPECT_EQ(model.review().size(), 3u);
     EXPECT_EQ(model.toast().left(12), QStringLiteral("Merged into "));
 
-    const QString offered = model.undoMergeID();
-    model.mergeAllStrong();
+    const QString offered = model.reviewing().undoMergeID();
+    model.reviewing().mergeAllStrong();
     EXPECT_EQ(model.toast(), QStringLiteral("Merged 0 pairs · 1 need a look"));
-    EXPECT_EQ(model.undoMergeID(), offered) << "a bulk merge offers no undo of its own";
+    EXPECT_EQ(model.reviewing().undoMergeID(), offered) << "a bulk merge offers no undo of its own";
     EXPECT_EQ(model.selectedReviewID(), q(model.review().front().id()));
 }
 
 TEST_F(ReviewDuplicates, AllStrongPairsMergeTogetherAndSayWhatIsLeft) {
-    model.mergeAllStrong();
+    model.reviewing().mergeAllStrong();
     EXPECT_EQ(model.toast(), QStringLiteral("Merged 1 pairs · 1 need a look"));
     EXPECT_EQ(model.review().size(), 3u);
 
-    model.reject(q(numbered), false, {});
-    model.mergeAllStrong();
+    model.reviewing().reject(q(numbered), false, {});
+    model.reviewing().mergeAllStrong();
     EXPECT_EQ(model.toast(), QStringLiteral("Merged 0 pairs"));
 }
 
 TEST_F(ReviewDuplicates, RejectingMovesOnAndIsUndoneFromTheUndoStackOrTheRejectedMatch) {
-    model.reject(q(numbered), false, QStringLiteral("  \n"));
+    model.reviewing().reject(q(numbered), false, QStringLiteral("  \n"));
     EXPECT_EQ(status(numbered), Status::rejected);
     EXPECT_EQ(model.selectedReviewID(), q(plain));
     EXPECT_EQ(model.toast(), QString());
@@ -166,23 +168,23 @@ TEST_F(ReviewDuplicates, RejectingMovesOnAndIsUndoneFromTheUndoStackOrTheRejecte
     // The last of the filtered view: the selection goes to the head of the
     // whole queue.
     model.setReviewFilter(ReviewFilter::duplicates);
-    model.reject(q(numbered), true, QStringLiteral("typed anyway"));
+    model.reviewing().reject(q(numbered), true, QStringLiteral("typed anyway"));
     EXPECT_EQ(model.selectedReviewID(), q(model.review().front().id()));
     EXPECT_NE(books.events().back().summary.find("Not a document"), std::string::npos);
 
     // Read-only, the rejected document stays rejected and the sheet closes.
     const Duplicates::RejectedMatch match{numbered, clock->now(), std::nullopt, std::nullopt,
                                           false};
-    model.setRejectedMatch(match);
+    model.reviewing().setRejectedMatch(match);
     makeReadOnly();
-    model.reviewRejectedAgain(match);
-    EXPECT_FALSE(model.rejectedMatch().has_value());
+    model.reviewing().reviewRejectedAgain(match);
+    EXPECT_FALSE(model.reviewing().rejectedMatch().has_value());
     EXPECT_EQ(status(numbered), Status::rejected);
 
     model.setBundleCopy(std::nullopt);
     model.setSearch(QStringLiteral("acme"));
     model.setSection(Section::ledger);
-    model.reviewRejectedAgain(match);
+    model.reviewing().reviewRejectedAgain(match);
     EXPECT_EQ(status(numbered), Status::needsReview);
     EXPECT_EQ(model.toast(), QStringLiteral("Back in Needs review"));
     EXPECT_EQ(model.search(), QString());
@@ -191,10 +193,10 @@ TEST_F(ReviewDuplicates, RejectingMovesOnAndIsUndoneFromTheUndoStackOrTheRejecte
 }
 
 TEST_F(ReviewDuplicates, AMergedDocumentArrivingAgainUndoesItsMerge) {
-    model.mergeExactCopy(q(first));
-    const std::string merged = model.undoMergeID().toStdString();
+    model.reviewing().mergeExactCopy(q(first));
+    const std::string merged = model.reviewing().undoMergeID().toStdString();
     const std::string survivor = merged == first ? second : first;
-    model.reviewRejectedAgain(
+    model.reviewing().reviewRejectedAgain(
         Duplicates::RejectedMatch{merged, clock->now(), survivor, std::nullopt, false});
     EXPECT_EQ(status(merged), Status::needsReview);
     EXPECT_EQ(model.toast(), QStringLiteral("Merge undone"));
@@ -207,7 +209,7 @@ TEST_F(ReviewDuplicates, ShowingADocumentClearsTheSearchAndSelectsItWhereItIsLis
     model.setLibraryFilter(LibraryFilter::merged);
     model.setSection(Section::ledger);
 
-    model.showDocument(q(plain));
+    model.reviewing().showDocument(q(plain));
     EXPECT_EQ(model.search(), QString());
     EXPECT_FALSE(model.libraryKind().has_value());
     EXPECT_EQ(model.libraryFilter(), LibraryFilter::all);
@@ -231,7 +233,7 @@ TEST(RejectionReason, IsMarkedTypedOrTheDefault) {
         {true, "", "Not a document"},
     };
     for (const auto& [marked, typed, stored] : cases) {
-        EXPECT_EQ(AppModel::rejectionReason(marked, typed), stored) << typed;
+        EXPECT_EQ(ReviewFacet::rejectionReason(marked, typed), stored) << typed;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/ReviewFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 
@@ -55,28 +56,29 @@ const std::vector<GatedOperation>& gatedOperations() {
          }},
         {"keepBoth", false, [](AppModel& m, D doc, D, D) { m.detail().keepBoth(doc); }},
         {"useDaysRate", false, [](AppModel& m, D doc, D, D) { m.detail().useDaysRate(doc); }},
-        {"approve", false, [](AppModel& m, D doc, D, D) { m.approve(doc); }},
-        {"undoApproval", false, [](AppModel& m, D doc, D, D) { m.undoApproval(doc); }},
-        {"approveAll", false, [](AppModel& m, D doc, D, D) { m.approveAll({doc}); }},
+        {"approve", false, [](AppModel& m, D doc, D, D) { m.reviewing().approve(doc); }},
+        {"undoApproval", false, [](AppModel& m, D doc, D, D) { m.reviewing().undoApproval(doc); }},
+        {"approveAll", false, [](AppModel& m, D doc, D, D) { m.reviewing().approveAll({doc}); }},
         {"reject", false,
-         [](AppModel& m, D doc, D, D) { m.reject(doc, false, QStringLiteral("no")); }},
-        {"undoReject", false, [](AppModel& m, D doc, D, D) { m.undoReject(doc); }},
+         [](AppModel& m, D doc, D, D) { m.reviewing().reject(doc, false, QStringLiteral("no")); }},
+        {"undoReject", false, [](AppModel& m, D doc, D, D) { m.reviewing().undoReject(doc); }},
         {"resolve", false,
          [](AppModel& m, D, D, D) {
-             m.resolve({}, Duplicates::Action::keepBoth, std::nullopt, {});
+             m.reviewing().resolve({}, Duplicates::Action::keepBoth, std::nullopt, {});
          }},
         {"reviewRejectedAgain", false,
          [](AppModel& m, D doc, D, D) {
              Duplicates::RejectedMatch match;
              match.documentID = doc.toStdString();
-             m.reviewRejectedAgain(match);
+             m.reviewing().reviewRejectedAgain(match);
          }},
-        {"mergeExactCopy", false, [](AppModel& m, D doc, D, D) { m.mergeExactCopy(doc); }},
-        {"mergeAllStrong", false, [](AppModel& m, D, D, D) { m.mergeAllStrong(); }},
+        {"mergeExactCopy", false,
+         [](AppModel& m, D doc, D, D) { m.reviewing().mergeExactCopy(doc); }},
+        {"mergeAllStrong", false, [](AppModel& m, D, D, D) { m.reviewing().mergeAllStrong(); }},
         {"undoMerge", false,
          [](AppModel& m, D doc, D, D) {
-             m.setUndoMergeID(doc);
-             m.undoMerge();
+             m.reviewing().setUndoMergeID(doc);
+             m.reviewing().undoMerge();
          }},
         {"close", false, [](AppModel& m, D, D period, D) { m.close(period, true); }},
         {"reopen", false,
@@ -126,7 +128,7 @@ const std::vector<GatedOperation>& gatedOperations() {
          }},
         {"accept", false,
          [](AppModel& m, D, D, D) {
-             m.accept(Edits::TrustOffer{"vendor", "Vendor", 3});
+             m.reviewing().accept(Edits::TrustOffer{"vendor", "Vendor", 3});
          }},
         {"moveDocument", false,
          [](AppModel& m, D doc, D, D other) { m.business().moveDocument(doc, other); }},

@@ -1,5 +1,6 @@
 #include "ModelOverStore.h"
 #include "model/IntakeFacet.h"
+#include "model/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -127,8 +128,8 @@ TEST(LibraryInBackground, TheCountsOfAReloadLandAfterItAsTheReadInPlaceCounts) {
 
     const qint64 before = model.documentCount();
     ASSERT_FALSE(inPlace.model.review().empty());
-    inPlace.model.reject(QString::fromStdString(inPlace.model.review().front().id()), false,
-                         QStringLiteral("a copy"));
+    inPlace.model.reviewing().reject(QString::fromStdString(inPlace.model.review().front().id()),
+                                     false, QStringLiteral("a copy"));
     inPlace.model.reload();
     ASSERT_EQ(inPlace.model.documentCount(), before - 1);
     model.reload();

@@ -1,6 +1,7 @@
 #include "app/model/AppModelFixture.h"
 #include "model/BusinessFacet.h"
 #include "model/LibraryRows.h"
+#include "model/ReviewFacet.h"
 #include "records/EventRecord.h"
 #include "store/BundleCopy.h"
 #include "store/StoreManifest.h"
@@ -234,15 +235,15 @@ TEST(Notes, an_approval_under_the_accountant_profile_is_recorded_by_name) {
     AppModel& model = *books.model;
     const QString document = QString::fromStdString(books.document);
 
-    model.recordAccountantApproval(document);
+    model.reviewing().recordAccountantApproval(document);
     EXPECT_TRUE(books.events("approved").empty());
 
     ASSERT_EQ(model.business().changeProfile(Profile::accountant("Ines"),
                                              QString::fromStdString(join(books.words, 24))),
               std::nullopt);
-    model.recordAccountantApproval(QStringLiteral("no-such-document"));
+    model.reviewing().recordAccountantApproval(QStringLiteral("no-such-document"));
     EXPECT_TRUE(books.events("approved").empty());
-    model.recordAccountantApproval(document);
+    model.reviewing().recordAccountantApproval(document);
     const auto approved = books.events("approved");
     ASSERT_EQ(approved.size(), 1u);
     EXPECT_EQ(approved[0].summary, "Approved by Ines, accountant");

@@ -1,4 +1,5 @@
 #include "SampleModel.h"
+#include "model/ReviewFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ protected:
 
 TEST_F(ReviewUndo, TheMenuNamesEachStepAndARedoApprovesAgainUnderTheKeptNumber) {
     const std::string id = sample.queueIDs().at(0);
-    model.approve(q(id));
+    model.reviewing().approve(q(id));
     const std::string number = sample.document(id).ledgerNo.value();
     EXPECT_EQ(undo.undoText(), q("Approval of " + number));
 
@@ -56,7 +57,7 @@ TEST_F(ReviewUndo, AnUndoneApprovalComesBackWithWhatItHadToCheck) {
     const auto before = model.item(q(id))->reasons;
     ASSERT_EQ(before.size(), 1u);
 
-    model.approve(q(id));
+    model.reviewing().approve(q(id));
     ASSERT_EQ(sample.document(id).status, DocumentRecord::Status::approved);
     undo.undo();
     const auto item = model.item(q(id));
@@ -73,7 +74,7 @@ TEST_F(ReviewUndo, AnUndoneApprovalComesBackWithWhatItHadToCheck) {
 
 TEST_F(ReviewUndo, AnUndoTheLedgerRefusesLeavesNeitherStepBehind) {
     const std::string id = sample.queueIDs().at(0);
-    model.approve(q(id));
+    model.reviewing().approve(q(id));
     // The period closed between the approval and the undo.
     sample.sql("UPDATE period SET status = 'closed' WHERE id = ?",
                {sample.document(id).periodId.value()});
@@ -88,7 +89,7 @@ TEST_F(ReviewUndo, AnUndoTheLedgerRefusesLeavesNeitherStepBehind) {
 TEST_F(ReviewUndo, AnUndoneRejectionComesBackToReviewAndCannotBeRedone) {
     const std::string id = sample.queueIDs().at(1);
     model.setSection(Section::ledger);
-    model.reject(q(id), false, QStringLiteral("Personal"));
+    model.reviewing().reject(q(id), false, QStringLiteral("Personal"));
     EXPECT_EQ(undo.undoText(), QStringLiteral("Reject"));
 
     undo.undo();
@@ -101,8 +102,8 @@ TEST_F(ReviewUndo, AnUndoneRejectionComesBackToReviewAndCannotBeRedone) {
 
 TEST_F(ReviewUndo, AnUndoneVoidGoesBackIntoTheLedgerLeavingSectionAndSelection) {
     const std::vector<std::string> queue = sample.queueIDs();
-    model.approve(q(queue[0]));
-    model.reject(q(queue[0]), false, QStringLiteral("Paid twice"));
+    model.reviewing().approve(q(queue[0]));
+    model.reviewing().reject(q(queue[0]), false, QStringLiteral("Paid twice"));
     ASSERT_EQ(sample.document(queue[0]).status, DocumentRecord::Status::rejected);
     ASSERT_TRUE(sample.document(queue[0]).ledgerNo.has_value()) << "a void keeps its number";
     model.setSection(Section::ledger);
@@ -117,7 +118,7 @@ TEST_F(ReviewUndo, AnUndoneVoidGoesBackIntoTheLedgerLeavingSectionAndSelection) 
 
 TEST_F(ReviewUndo, AStepLeftInTheMenuDoesNothingOnceTheStoreIsClosed) {
     const std::string id = sample.queueIDs().at(0);
-    model.approve(q(id));
+    model.reviewing().approve(q(id));
     model.forgetStore();
     model.setToast({});
 
@@ -130,19 +131,19 @@ TEST_F(ReviewUndo, AStepLeftInTheMenuDoesNothingOnceTheStoreIsClosed) {
 TEST_F(ReviewUndo, NumbersStayWithoutGapsThroughAnyMixOfUndoRedoAndBulkApproval) {
     const std::vector<std::string> queue = sample.queueIDs();
     ASSERT_EQ(queue.size(), 3u);
-    model.approve(q(queue[0]));
-    model.approve(q(queue[1]));
+    model.reviewing().approve(q(queue[0]));
+    model.reviewing().approve(q(queue[1]));
     undo.undo();                         // the second goes back, its number kept
-    model.approveAll({q(queue[2])});     // bulk approval on top
+    model.reviewing().approveAll({q(queue[2])}); // bulk approval on top
     ASSERT_TRUE(sample.settle());
     undo.undo();                         // the batch goes back
     ASSERT_TRUE(sample.settle());
-    model.approve(q(queue[2]));          // and is approved singly
-    model.approveAll({q(queue[1])});     // the undone one, by bulk this time
+    model.reviewing().approve(q(queue[2]));      // and is approved singly
+    model.reviewing().approveAll({q(queue[1])}); // the undone one, by bulk this time
     ASSERT_TRUE(sample.settle());
     undo.undo();
     ASSERT_TRUE(sample.settle());
-    model.approve(q(queue[1]));          // and singly
+    model.reviewing().approve(q(queue[1])); // and singly
 
     for (const std::string& id : queue) {
         EXPECT_EQ(sample.document(id).status, DocumentRecord::Status::approved) << id;

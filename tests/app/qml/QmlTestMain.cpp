@@ -11,6 +11,7 @@
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
@@ -96,7 +97,7 @@ public:
     // holds, last in the order; its id, or empty when it was refused.
     Q_INVOKABLE QString addRule(const QString& name) {
         QString id;
-        model.ruleChange([&](Rules& rules) {
+        model.reviewing().ruleChange([&](Rules& rules) {
             id = QString::fromStdString(
                 rules.save(RuleSpec{name.toStdString(),
                                     {RuleSpec::Condition::vendorNameContains(name.toStdString())},
@@ -296,18 +297,18 @@ public:
         model.reload();
         return {QString::fromStdString(first), QString::fromStdString(second)};
     }
-    Q_INVOKABLE void reject(const QString& id) { model.reject(id, false, QString()); }
+    Q_INVOKABLE void reject(const QString& id) { model.reviewing().reject(id, false, QString()); }
     // The store read again, as after any change made elsewhere.
     Q_INVOKABLE void reload() { model.reload(); }
     // Merges a queued document with the one it may duplicate; the merged id.
     Q_INVOKABLE QString mergeCopy(const QString& id) {
-        model.mergeExactCopy(id);
-        return model.undoMergeID();
+        model.reviewing().mergeExactCopy(id);
+        return model.reviewing().undoMergeID();
     }
     Q_INVOKABLE bool arrivesAgain(const QString& id) {
         const auto match = Duplicates(*model.store()).rejectedMatch(id.toStdString());
         if (match) {
-            model.setRejectedMatch(*match);
+            model.reviewing().setRejectedMatch(*match);
         }
         return match.has_value();
     }
@@ -375,17 +376,17 @@ public:
         const CategoryRecord& category = model.categories().front();
         const std::string label =
             forVendor ? model.vendorName(document).toStdString() : std::string("mail.example.ma");
-        model.setRuleSuggestion(Corrections::Suggestion{
-            forVendor ? Corrections::Suggestion::Scope::vendor
-                      : Corrections::Suggestion::Scope::senderDomain,
-            forVendor ? vendor : label, label, "category", category.id, category.name, 3,
-            document.id});
+        model.reviewing().setRuleSuggestion(
+            Corrections::Suggestion{forVendor ? Corrections::Suggestion::Scope::vendor
+                                              : Corrections::Suggestion::Scope::senderDomain,
+                                    forVendor ? vendor : label, label, "category", category.id,
+                                    category.name, 3, document.id});
     }
     Q_INVOKABLE void offerTrust(int cleanApprovals) {
         const DocumentRecord& document = barsDocument();
-        model.setTrustOffer(Edits::TrustOffer{document.vendorId.value_or(""),
-                                              model.vendorName(document).toStdString(),
-                                              cleanApprovals});
+        model.reviewing().setTrustOffer(Edits::TrustOffer{document.vendorId.value_or(""),
+                                                          model.vendorName(document).toStdString(),
+                                                          cleanApprovals});
     }
     Q_INVOKABLE QString barsVendorField(const QString& column) const {
         const std::string vendor = barsDocument().vendorId.value_or("");

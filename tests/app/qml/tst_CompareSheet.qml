@@ -122,7 +122,7 @@ TestCase {
             compare(TestSample.status(thisID), "needsReview")
             compare(TestSample.status(thatID), "needsReview")
         } else {
-            verify(AppModel.undoMergeID === thisID || AppModel.undoMergeID === thatID)
+            verify(AppModel.reviewing.undoMergeID === thisID || AppModel.reviewing.undoMergeID === thatID)
         }
     }
 
@@ -149,7 +149,7 @@ TestCase {
         }
         mouseClick(findChild(sheet, "action2"))
         tryCompare(sheets, "current", "")
-        compare(AppModel.undoMergeID, merged)
+        compare(AppModel.reviewing.undoMergeID, merged)
         compare(TestSample.status(survivor), "needsReview")
         compare(TestSample.status(merged), "rejected")
     }
@@ -168,7 +168,7 @@ TestCase {
         grabImage(testCase).save(testOutputFolder + "/compare-sheet-fixed.png")
         keyClick(Qt.Key_2)
         tryCompare(sheets, "current", "")
-        compare(AppModel.undoMergeID, thisID)
+        compare(AppModel.reviewing.undoMergeID, thisID)
         compare(TestSample.status(thatID), "approved")
     }
 

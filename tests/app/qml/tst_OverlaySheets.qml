@@ -28,7 +28,7 @@ TestCase {
         AppModel.intake.addingMailbox = false
         AppModel.income.recordingInvoice = false
         AppModel.storeCare.restoring = false
-        AppModel.bulkApproving = false
+        AppModel.reviewing.bulkApproving = false
     }
 
     function shown(name) {

@@ -23,7 +23,7 @@ TestCase {
 
     function cleanup() {
         AppModel.toast = ""
-        AppModel.undoMergeID = ""
+        AppModel.reviewing.undoMergeID = ""
         AppModel.busy = []
         Theme.chooseSkin("glass")
         Theme.chooseAppearance("light")
@@ -49,7 +49,7 @@ TestCase {
     }
 
     function test_a_merge_toast_offers_its_undo() {
-        AppModel.undoMergeID = "doc-1"
+        AppModel.reviewing.undoMergeID = "doc-1"
         AppModel.toast = "Merged into Acme Hosting, 2026-03-007"
         const undo = findChild(overlays, "undoLink")
         tryVerify(() => undo.visible)

@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
+#include "model/ReviewFacet.h"
 #include "reviewflow/BulkApprove.h"
 #include "theme/LanguageStore.h"
 
@@ -40,8 +41,8 @@ TEST(BulkApprovalWarnings, OnlyReasonsOutsideTheQuietSixAreWarnings) {
              {{"vendor_new"}, true, "Sentence of vendor_new"},
          }) {
         const ReviewItem item = withReasons(c.codes);
-        EXPECT_EQ(AppModel::hasWarnings(item), c.warned);
-        EXPECT_EQ(AppModel::firstWarning(item), u(c.first));
+        EXPECT_EQ(ReviewFacet::hasWarnings(item), c.warned);
+        EXPECT_EQ(ReviewFacet::firstWarning(item), u(c.first));
     }
 }
 
@@ -63,8 +64,8 @@ TEST(BulkApprovalWarnings, VATWithoutADecidedTreatmentIsAWarning) {
         ReviewItem item = withReasons({"VENDOR_NEW"});
         item.document.vatMinor = c.vat;
         item.document.vatTreatment = c.treatment;
-        EXPECT_EQ(AppModel::hasWarnings(item), c.warned) << c.vat.value_or(-1);
-        EXPECT_EQ(AppModel::firstWarning(item),
+        EXPECT_EQ(ReviewFacet::hasWarnings(item), c.warned) << c.vat.value_or(-1);
+        EXPECT_EQ(ReviewFacet::firstWarning(item),
                   c.warned ? u("Its VAT treatment is not decided yet.") : QString());
     }
 }
@@ -111,7 +112,7 @@ TEST_F(BulkApproval, ABatchIsApprovedSummedUpAndTakenBackByOneUndo) {
     AppModel& model = sample.model;
     completeQueue();
     model.setMultiSelection({queued[0], queued[1], queued[2], u("not in the queue")});
-    model.setBulkApproving(true);
+    model.reviewing().setBulkApproving(true);
     BulkApprove sheet;
     sheet.setModel(&model);
     EXPECT_EQ(sheet.title(), u("Approve 3 documents?"));
@@ -125,7 +126,7 @@ TEST_F(BulkApproval, ABatchIsApprovedSummedUpAndTakenBackByOneUndo) {
         EXPECT_EQ(status(id), DocumentRecord::Status::approved) << id.toStdString();
     }
     EXPECT_TRUE(model.multiSelection().isEmpty());
-    EXPECT_FALSE(model.bulkApproving());
+    EXPECT_FALSE(model.reviewing().bulkApproving());
     EXPECT_EQ(model.toast(), u("Approved 3"));
     const auto lines = summaries();
     ASSERT_EQ(lines.size(), 1u);
@@ -162,11 +163,11 @@ TEST_F(BulkApproval, TheBatchAndItsUndoRunOffTheWindowUnderAProgressLine) {
         Interface::setLocale([&c] { return std::string(c.language); });
         const QStringList batch{queued[0], queued[1], queued[2]};
         model.setMultiSelection({queued[0], queued[1], queued[2]});
-        model.approveAll(batch);
+        model.reviewing().approveAll(batch);
         ASSERT_FALSE(model.busy().isEmpty()) << c.language;
         EXPECT_EQ(model.busy().front(), u("\u00B7") + u(c.approving)) << c.language;
         EXPECT_FALSE(model.multiSelection().isEmpty()) << "emptied once the batch is done";
-        model.approveAll(batch);
+        model.reviewing().approveAll(batch);
         ASSERT_TRUE(sample.settle());
         EXPECT_TRUE(model.multiSelection().isEmpty());
         for (const QString& id : batch) {
@@ -197,7 +198,7 @@ TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelect
                "WHERE id = ?",
                {queued[2].toStdString()});
     model.reload();
-    model.approveAll({queued[0], queued[1], queued[2]});
+    model.reviewing().approveAll({queued[0], queued[1], queued[2]});
     ASSERT_TRUE(sample.settle());
     EXPECT_EQ(status(queued[0]), DocumentRecord::Status::approved);
     EXPECT_EQ(status(queued[1]), DocumentRecord::Status::needsReview);
@@ -216,7 +217,7 @@ TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelect
          {std::pair{"fr", "1 approbation annulée. Son numéro reste réservé."},
           std::pair{"ar", "أُلغي 1 اعتماد. يبقى رقمه محجوزًا."}}) {
         Interface::setLocale([language] { return std::string(language); });
-        model.approveAll({queued[0]});
+        model.reviewing().approveAll({queued[0]});
         ASSERT_TRUE(sample.settle());
         sample.undo.undo();
         ASSERT_TRUE(sample.settle());
@@ -248,7 +249,7 @@ TEST_F(BulkApproval, WarnedDocumentsAreLeftOutUnlessAsked) {
     model.setMultiSelection({});
     EXPECT_EQ(sheet.title(), u("Approve 0 documents?"));
     EXPECT_EQ(sheet.approveCount(), 0);
-    model.approveAll({});
+    model.reviewing().approveAll({});
     ASSERT_TRUE(sample.settle());
     EXPECT_EQ(model.toast(), u("Approved 0"));
     EXPECT_TRUE(summaries().empty());
@@ -295,7 +296,7 @@ TEST_F(BulkApproval, AReadOnlyCopyApprovesNothing) {
     completeQueue();
     model.setBundleCopy(BundleCopyInfo{"bundle.zip", "ab", model.services().clock->now(), "Stone Bay", "Oct"});
     model.setMultiSelection({queued[0]});
-    model.approveAll({queued[0]});
+    model.reviewing().approveAll({queued[0]});
     ASSERT_TRUE(sample.settle());
     EXPECT_EQ(status(queued[0]), DocumentRecord::Status::needsReview);
     EXPECT_FALSE(model.multiSelection().isEmpty());

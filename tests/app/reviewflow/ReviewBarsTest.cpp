@@ -1,7 +1,9 @@
+#include "reviewflow/ReviewBars.h"
+
 #include "app/model/BootTimeTimers.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "core/Localized.h"
-#include "reviewflow/ReviewBars.h"
+#include "model/ReviewFacet.h"
 #include "shell/OverlayLines.h"
 
 #include <QTest>
@@ -33,7 +35,7 @@ TEST(ReviewBarsPlace, TheBarsStayAboveTheToastTheOfferAndTheReviewButtons) {
     EXPECT_EQ(bottom, floatingBase(Section::review) + 2 * floatingLineHeight);
     EXPECT_GE(floatingBase(Section::review), 132) << "clear of the detail's foot";
     model.setToast(u("Approved as 2026-0007"));
-    model.setMemoryOffer(Edits::MemoryOffer{});
+    model.reviewing().setMemoryOffer(Edits::MemoryOffer{});
     EXPECT_EQ(bars.bottom(), bottom);
     EXPECT_GE(bottom, offerBottom(true, Section::review) + floatingLineHeight);
     model.setToast({});
@@ -73,8 +75,8 @@ TEST(ReviewBarsTexts, EachBarShowsWhileItsOfferIsHeld) {
     EXPECT_FALSE(bars.showsTrust());
     EXPECT_TRUE(bars.suggestionText().isEmpty());
 
-    model.setRuleSuggestion(offered(Scope::senderDomain, "atlas.ma"));
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 4});
+    model.reviewing().setRuleSuggestion(offered(Scope::senderDomain, "atlas.ma"));
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 4});
     EXPECT_TRUE(bars.showsSuggestion());
     EXPECT_EQ(bars.suggestionText(), u("You've set mail from atlas.ma to Rent 3 times. Make a rule?"));
     EXPECT_EQ(bars.acceptTitle(), u("Make rule…"));
@@ -84,8 +86,8 @@ TEST(ReviewBarsTexts, EachBarShowsWhileItsOfferIsHeld) {
 
     // "Not now" puts the suggestion away and writes nothing.
     bars.closeSuggestion();
-    EXPECT_FALSE(model.ruleSuggestion());
-    EXPECT_TRUE(model.trustOffer());
+    EXPECT_FALSE(model.reviewing().ruleSuggestion());
+    EXPECT_TRUE(model.reviewing().trustOffer());
     Interface::setLocale(nullptr);
 }
 
@@ -98,9 +100,9 @@ TEST(ReviewBarsTrust, AnOffersWaitCountsWhileTheComputerSleeps) {
     bars.setTrustStay(50);
     bars.setModel(&model);
     const int before = boot_time_timers::count();
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
     EXPECT_EQ(boot_time_timers::count(), before + 1);
-    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.trustOffer(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.reviewing().trustOffer(); }, 5000));
 }
 
 // The trust offer's wait, on a clock the test moves.
@@ -112,62 +114,62 @@ protected:
 };
 
 TEST_F(TrustWait, AnUnansweredOfferLeavesAfterFifteenSeconds) {
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
     delays->advance(14'999ms);
-    EXPECT_TRUE(model.trustOffer());
+    EXPECT_TRUE(model.reviewing().trustOffer());
     delays->advance(1ms);
-    EXPECT_FALSE(model.trustOffer());
+    EXPECT_FALSE(model.reviewing().trustOffer());
     EXPECT_EQ(delays->waiting(), 0);
 }
 
 TEST_F(TrustWait, AnotherVendorsOfferGetsAFullWaitOfItsOwn) {
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
     delays->advance(10s);
     const Edits::TrustOffer second{"v2", "Bureau Plus", 5};
-    model.setTrustOffer(second);
+    model.reviewing().setTrustOffer(second);
     delays->advance(14s);
-    EXPECT_EQ(model.trustOffer(), second);
+    EXPECT_EQ(model.reviewing().trustOffer(), second);
     delays->advance(1s);
-    EXPECT_FALSE(model.trustOffer());
+    EXPECT_FALSE(model.reviewing().trustOffer());
 }
 
 TEST_F(TrustWait, ANewCountForTheSameVendorOutlastsTheWait) {
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
     delays->advance(5s);
     const Edits::TrustOffer recounted{"v1", "Atlas", 4};
-    model.setTrustOffer(recounted);
+    model.reviewing().setTrustOffer(recounted);
     delays->advance(60s);
-    EXPECT_EQ(model.trustOffer(), recounted);
+    EXPECT_EQ(model.reviewing().trustOffer(), recounted);
 }
 
 TEST_F(TrustWait, AnAnsweredOfferLeavesNothingWaitingAndTheNextStartsAfresh) {
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
     delays->advance(10s);
     bars->declineTrust();
-    EXPECT_FALSE(model.trustOffer());
+    EXPECT_FALSE(model.reviewing().trustOffer());
     EXPECT_EQ(delays->waiting(), 0);
 
     const Edits::TrustOffer again{"v1", "Atlas", 6};
-    model.setTrustOffer(again);
+    model.reviewing().setTrustOffer(again);
     delays->advance(10s);
-    EXPECT_EQ(model.trustOffer(), again);
+    EXPECT_EQ(model.reviewing().trustOffer(), again);
     delays->advance(5s);
-    EXPECT_FALSE(model.trustOffer());
+    EXPECT_FALSE(model.reviewing().trustOffer());
 }
 
 TEST_F(TrustWait, BarsThatLeaveTheWindowTakeTheirOfferWithThem) {
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
     delays->advance(3s);
     bars.reset();
-    EXPECT_FALSE(model.trustOffer());
+    EXPECT_FALSE(model.reviewing().trustOffer());
     EXPECT_EQ(delays->waiting(), 0);
 
     // A changed offer is not the one the wait began with, and stays.
     bars = std::make_unique<ReviewBars>(model, delays);
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
-    model.setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 4});
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
+    model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 4});
     bars.reset();
-    EXPECT_TRUE(model.trustOffer());
+    EXPECT_TRUE(model.reviewing().trustOffer());
 }
 
 } // namespace review_bars_test

@@ -1,7 +1,9 @@
-#include "app/model/SampleModel.h"
-#include "app/documents/DetailPageBooks.h"
-#include "model/Format.h"
 #include "reviewflow/ReviewSheets.h"
+
+#include "app/documents/DetailPageBooks.h"
+#include "app/model/SampleModel.h"
+#include "model/Format.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>
@@ -145,7 +147,7 @@ protected:
 
 TEST_F(ReviewSheetsOverSample, RejectingClosesTheSheetFirstThenRejectsAsAnswered) {
     AppModel& model = sample.model;
-    model.setRejecting(RejectPrompt{first});
+    model.reviewing().setRejecting(RejectPrompt{first});
     EXPECT_EQ(sheets.rejectingID(), first);
     EXPECT_FALSE(model.lettersActive());
 
@@ -153,19 +155,19 @@ TEST_F(ReviewSheetsOverSample, RejectingClosesTheSheetFirstThenRejectsAsAnswered
     EXPECT_EQ(sheets.rejectingID(), QString());
     EXPECT_EQ(sample.document(first.toStdString()).status, DocumentRecord::Status::needsReview);
 
-    model.setRejecting(RejectPrompt{first});
+    model.reviewing().setRejecting(RejectPrompt{first});
     sheets.reject(u("  not mine \n"));
-    EXPECT_FALSE(model.rejecting().has_value());
+    EXPECT_FALSE(model.reviewing().rejecting().has_value());
     EXPECT_EQ(sample.document(first.toStdString()).status, DocumentRecord::Status::rejected);
     const auto queue = sample.queueIDs();
     EXPECT_EQ(std::find(queue.begin(), queue.end(), first.toStdString()), queue.end());
 
     // "Not a document" drops what was typed.
     const QString second = QString::fromStdString(model.review().front().id());
-    model.setRejecting(RejectPrompt{second});
+    model.reviewing().setRejecting(RejectPrompt{second});
     sheets.rejectAsNotADocument();
     EXPECT_EQ(sample.document(second.toStdString()).status, DocumentRecord::Status::rejected);
-    EXPECT_FALSE(model.rejecting().has_value());
+    EXPECT_FALSE(model.reviewing().rejecting().has_value());
 }
 
 TEST_F(ReviewSheetsOverSample, PickersCloseBeforeTheyChangeTheDocument) {

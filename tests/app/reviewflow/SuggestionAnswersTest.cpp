@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "ledger/Edits.h"
+#include "model/ReviewFacet.h"
 #include "rules/Suggestions.h"
 
 #include <gtest/gtest.h>
@@ -75,12 +76,12 @@ protected:
 
 TEST_F(SuggestionAnswers, RememberingStoresTheVendorsDefaultAndSaysSo) {
     const auto offered = suggestion(Scope::vendor);
-    sample.model.setRuleSuggestion(offered);
+    sample.model.reviewing().setRuleSuggestion(offered);
     const auto revision = sample.model.revision();
 
-    sample.model.accept(offered);
+    sample.model.reviewing().accept(offered);
 
-    EXPECT_FALSE(sample.model.ruleSuggestion());
+    EXPECT_FALSE(sample.model.reviewing().ruleSuggestion());
     EXPECT_EQ(text("SELECT default_category_id FROM vendor WHERE id = ?", vendorID), categoryID);
     EXPECT_EQ(count("SELECT count(*) FROM event WHERE summary LIKE ?",
                     {"% remembers: " + categoryName + "%"}),
@@ -93,50 +94,50 @@ TEST_F(SuggestionAnswers, RememberingStoresTheVendorsDefaultAndSaysSo) {
 TEST_F(SuggestionAnswers, AVendorThatIsGoneIsNoFailure) {
     auto offered = suggestion(Scope::vendor);
     offered.key = "no-such-vendor";
-    sample.model.setRuleSuggestion(offered);
+    sample.model.reviewing().setRuleSuggestion(offered);
     const auto before = events();
 
-    sample.model.accept(offered);
+    sample.model.reviewing().accept(offered);
 
     EXPECT_EQ(events(), before);
-    EXPECT_FALSE(sample.model.ruleSuggestion());
+    EXPECT_FALSE(sample.model.reviewing().ruleSuggestion());
     EXPECT_EQ(sample.model.toast(), u(vendorName + " remembers " + categoryName + "."));
     EXPECT_TRUE(sample.model.errorMessage().isEmpty());
 }
 
 TEST_F(SuggestionAnswers, ASenderDomainOpensTheRuleEditorAndWritesNothing) {
     const auto offered = suggestion(Scope::senderDomain);
-    sample.model.setRuleSuggestion(offered);
+    sample.model.reviewing().setRuleSuggestion(offered);
     const auto before = events();
     const auto revision = sample.model.revision();
 
-    sample.model.accept(offered);
+    sample.model.reviewing().accept(offered);
 
-    EXPECT_FALSE(sample.model.ruleSuggestion());
-    ASSERT_TRUE(sample.model.draftRule());
-    EXPECT_EQ(sample.model.draftRule()->rule, offered.rule());
-    EXPECT_EQ(sample.model.draftRule()->rule.when,
+    EXPECT_FALSE(sample.model.reviewing().ruleSuggestion());
+    ASSERT_TRUE(sample.model.reviewing().draftRule());
+    EXPECT_EQ(sample.model.reviewing().draftRule()->rule, offered.rule());
+    EXPECT_EQ(sample.model.reviewing().draftRule()->rule.when,
               std::vector{RuleSpec::Condition::senderDomain("mail.example.ma")});
-    EXPECT_FALSE(sample.model.draftRule()->id.isEmpty());
+    EXPECT_FALSE(sample.model.reviewing().draftRule()->id.isEmpty());
     EXPECT_EQ(events(), before);
     EXPECT_EQ(sample.model.revision(), revision);
     EXPECT_TRUE(sample.model.toast().isEmpty());
 
     // A second acceptance drafts a rule of its own.
-    const QString firstDraft = sample.model.draftRule()->id;
-    sample.model.accept(offered);
-    EXPECT_NE(sample.model.draftRule()->id, firstDraft);
+    const QString firstDraft = sample.model.reviewing().draftRule()->id;
+    sample.model.reviewing().accept(offered);
+    EXPECT_NE(sample.model.reviewing().draftRule()->id, firstDraft);
 }
 
 TEST_F(SuggestionAnswers, AFailedRememberIsReportedWithoutReloadOrToast) {
     const auto offered = suggestion(Scope::vendor);
-    sample.model.setRuleSuggestion(offered);
+    sample.model.reviewing().setRuleSuggestion(offered);
     breakWrites("vendor");
     const auto revision = sample.model.revision();
 
-    sample.model.accept(offered);
+    sample.model.reviewing().accept(offered);
 
-    EXPECT_FALSE(sample.model.ruleSuggestion());
+    EXPECT_FALSE(sample.model.reviewing().ruleSuggestion());
     EXPECT_FALSE(sample.model.errorMessage().isEmpty());
     EXPECT_TRUE(sample.model.toast().isEmpty());
     EXPECT_EQ(sample.model.revision(), revision);
@@ -155,11 +156,11 @@ TEST_F(SuggestionAnswers, NotForSilencesEveryValueOfThatVendorOrDomain) {
                        "value, count, last_at) VALUES (?, ?, ?, ?, ?, 3, '2026-10-20T10:00:00Z')",
                        {entity, raw, offered.key, attribute, value});
         }
-        sample.model.setRuleSuggestion(offered);
+        sample.model.reviewing().setRuleSuggestion(offered);
 
-        sample.model.notFor(offered);
+        sample.model.reviewing().notFor(offered);
 
-        EXPECT_FALSE(sample.model.ruleSuggestion());
+        EXPECT_FALSE(sample.model.reviewing().ruleSuggestion());
         EXPECT_EQ(count("SELECT count(*) FROM correction_counter WHERE scope = ? AND key = ? AND "
                         "dismissed = 0",
                         {raw, offered.key}),
@@ -174,11 +175,11 @@ TEST_F(SuggestionAnswers, NotForSilencesEveryValueOfThatVendorOrDomain) {
 
 TEST_F(SuggestionAnswers, StoppingSuggestionsSwitchesTheSettingOff) {
     ASSERT_TRUE(sample.model.settings().suggestRules);
-    sample.model.setRuleSuggestion(suggestion(Scope::vendor));
+    sample.model.reviewing().setRuleSuggestion(suggestion(Scope::vendor));
 
-    sample.model.stopSuggestingRules();
+    sample.model.reviewing().stopSuggestingRules();
 
-    EXPECT_FALSE(sample.model.ruleSuggestion());
+    EXPECT_FALSE(sample.model.reviewing().ruleSuggestion());
     EXPECT_FALSE(sample.model.settings().suggestRules);
     EXPECT_EQ(setting("rules.suggest"), std::optional<std::string>("false"));
     EXPECT_EQ(sample.model.toast(), u("No more suggestions. Settings › Rules can turn them back on."));
@@ -189,19 +190,19 @@ TEST_F(SuggestionAnswers, StoppingSuggestionsSwitchesTheSettingOff) {
 TEST_F(SuggestionAnswers, RefusalsDropAFailedWriteButStillClearTheBar) {
     breakWrites("correction_counter");
     breakWrites("setting");
-    sample.model.setRuleSuggestion(suggestion(Scope::vendor));
-    sample.model.notFor(suggestion(Scope::vendor));
-    EXPECT_FALSE(sample.model.ruleSuggestion());
+    sample.model.reviewing().setRuleSuggestion(suggestion(Scope::vendor));
+    sample.model.reviewing().notFor(suggestion(Scope::vendor));
+    EXPECT_FALSE(sample.model.reviewing().ruleSuggestion());
 
-    sample.model.setRuleSuggestion(suggestion(Scope::vendor));
-    sample.model.stopSuggestingRules();
-    EXPECT_FALSE(sample.model.ruleSuggestion());
+    sample.model.reviewing().setRuleSuggestion(suggestion(Scope::vendor));
+    sample.model.reviewing().stopSuggestingRules();
+    EXPECT_FALSE(sample.model.reviewing().ruleSuggestion());
     EXPECT_TRUE(sample.model.settings().suggestRules);
     EXPECT_EQ(sample.model.toast(), u("No more suggestions. Settings › Rules can turn them back on."));
 
-    sample.model.setTrustOffer(offer());
-    sample.model.decline(offer());
-    EXPECT_FALSE(sample.model.trustOffer());
+    sample.model.reviewing().setTrustOffer(offer());
+    sample.model.reviewing().decline(offer());
+    EXPECT_FALSE(sample.model.reviewing().trustOffer());
 
     EXPECT_TRUE(sample.model.errorMessage().isEmpty());
     EXPECT_FALSE(sample.model.blocked());
@@ -228,11 +229,11 @@ TEST_F(SuggestionAnswers, TrustingAVendorSwitchesAutoApprovalOnForTheBusiness) {
         start.save(sample.store(), sample.clock->now(), sample.model.today());
         sample.model.setSettings(AppSettings::load(sample.store()));
         ASSERT_FALSE(sample.model.settings().autoApprove);
-        sample.model.setTrustOffer(offer());
+        sample.model.reviewing().setTrustOffer(offer());
 
-        sample.model.accept(offer());
+        sample.model.reviewing().accept(offer());
 
-        EXPECT_FALSE(sample.model.trustOffer());
+        EXPECT_FALSE(sample.model.reviewing().trustOffer());
         EXPECT_EQ(count("SELECT auto_approve FROM vendor WHERE id = ?", {vendorID}), 1);
         EXPECT_TRUE(sample.model.settings().autoApprove);
         EXPECT_EQ(setting("review.auto_approve"), std::optional<std::string>("true"));
@@ -256,7 +257,7 @@ TEST_F(SuggestionAnswers, TrustingWhileAutoApprovalIsOnSavesNoSettings) {
     // A value the model has not read: a save of its settings would overwrite it.
     sample.sql("UPDATE setting SET value_json = '90' WHERE key = 'review.auto_threshold'");
 
-    sample.model.accept(offer());
+    sample.model.reviewing().accept(offer());
 
     EXPECT_EQ(setting("review.auto_threshold"), std::optional<std::string>("90"));
     EXPECT_EQ(count("SELECT auto_approve FROM vendor WHERE id = ?", {vendorID}), 1);
@@ -266,12 +267,12 @@ TEST_F(SuggestionAnswers, TrustingWhileAutoApprovalIsOnSavesNoSettings) {
 
 TEST_F(SuggestionAnswers, AFailedTrustIsReportedAndSwitchesNothingOn) {
     breakWrites("vendor");
-    sample.model.setTrustOffer(offer());
+    sample.model.reviewing().setTrustOffer(offer());
     const auto revision = sample.model.revision();
 
-    sample.model.accept(offer());
+    sample.model.reviewing().accept(offer());
 
-    EXPECT_FALSE(sample.model.trustOffer());
+    EXPECT_FALSE(sample.model.reviewing().trustOffer());
     EXPECT_FALSE(sample.model.errorMessage().isEmpty());
     EXPECT_FALSE(sample.model.settings().autoApprove);
     EXPECT_FALSE(setting("review.auto_approve") == std::optional<std::string>("true"));
@@ -280,11 +281,11 @@ TEST_F(SuggestionAnswers, AFailedTrustIsReportedAndSwitchesNothingOn) {
 }
 
 TEST_F(SuggestionAnswers, DecliningKeepsTheVendorFromBeingOfferedAgain) {
-    sample.model.setTrustOffer(offer());
+    sample.model.reviewing().setTrustOffer(offer());
 
-    sample.model.decline(offer());
+    sample.model.reviewing().decline(offer());
 
-    EXPECT_FALSE(sample.model.trustOffer());
+    EXPECT_FALSE(sample.model.reviewing().trustOffer());
     const auto declined = setting(std::string(Edits::trustDeclinedKey));
     ASSERT_TRUE(declined);
     EXPECT_NE(declined->find("\"" + vendorID + "\""), std::string::npos);
@@ -297,20 +298,20 @@ TEST(SuggestionAnswersWithoutStore, AcceptingWaitsForAStoreAndRefusingStillClear
     const Corrections::Suggestion offered{Scope::vendor, "v", "Acme", "category", "c", "Rent",
                                           3,             "d"};
     const Edits::TrustOffer trust{"v", "Acme", 3};
-    model.setRuleSuggestion(offered);
-    model.setTrustOffer(trust);
+    model.reviewing().setRuleSuggestion(offered);
+    model.reviewing().setTrustOffer(trust);
 
-    model.accept(offered);
-    model.stopSuggestingRules();
-    model.accept(trust);
-    EXPECT_EQ(model.ruleSuggestion(), offered);
-    EXPECT_EQ(model.trustOffer(), trust);
+    model.reviewing().accept(offered);
+    model.reviewing().stopSuggestingRules();
+    model.reviewing().accept(trust);
+    EXPECT_EQ(model.reviewing().ruleSuggestion(), offered);
+    EXPECT_EQ(model.reviewing().trustOffer(), trust);
     EXPECT_TRUE(model.toast().isEmpty());
 
-    model.notFor(offered);
-    model.decline(trust);
-    EXPECT_FALSE(model.ruleSuggestion());
-    EXPECT_FALSE(model.trustOffer());
+    model.reviewing().notFor(offered);
+    model.reviewing().decline(trust);
+    EXPECT_FALSE(model.reviewing().ruleSuggestion());
+    EXPECT_FALSE(model.reviewing().trustOffer());
 }
 
 } // namespace suggestion_answers_test

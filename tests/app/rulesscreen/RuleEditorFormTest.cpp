@@ -1,5 +1,7 @@
-#include "app/model/SampleModel.h"
 #include "rulesscreen/RuleEditorForm.h"
+
+#include "app/model/SampleModel.h"
+#include "model/ReviewFacet.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
 
@@ -63,7 +65,7 @@ protected:
         });
     }
     std::int64_t storedRules() {
-        return static_cast<std::int64_t>(sample.model.rules().size());
+        return static_cast<std::int64_t>(sample.model.reviewing().rules().size());
     }
     QString conditionKey(int index) {
         return form.conditions().at(index).toMap().value(QStringLiteral("key")).toString();
@@ -95,7 +97,7 @@ TEST_F(RuleEditorFormOverSample, AStoredRuleAndADraftedOneOpenAsTheyAre) {
                            Condition::kind(DocumentRecord::Kind::invoice)},
                           {Action::tag("hosting"), Action::flag()}};
     std::string id;
-    ASSERT_EQ(sample.model.ruleChange([&](Rules& rules) {
+    ASSERT_EQ(sample.model.reviewing().ruleChange([&](Rules& rules) {
         id = rules.save(stored, std::nullopt, sample.clock->now()).id;
     }),
               std::nullopt);
@@ -109,7 +111,7 @@ TEST_F(RuleEditorFormOverSample, AStoredRuleAndADraftedOneOpenAsTheyAre) {
     const RuleSpec drafted{"nimbusly.com → Hosting",
                            {Condition::senderDomain("nimbusly.com")},
                            {Action::setCategory("Hosting")}};
-    sample.model.setDraftRule(DraftRule{QStringLiteral("draft"), drafted});
+    sample.model.reviewing().setDraftRule(DraftRule{QStringLiteral("draft"), drafted});
     RuleEditorForm fromDraft;
     fromDraft.setModel(&sample.model);
     fromDraft.begin(QString::fromStdString(id), true);
@@ -259,7 +261,7 @@ TEST_F(RuleEditorFormOverSample, SavingStoresTheUsableRuleAndClosesTheSheet) {
     ASSERT_TRUE(form.save(false));
     EXPECT_EQ(saved.count(), 1);
     EXPECT_TRUE(form.problem().isEmpty());
-    const auto rules = sample.model.rules();
+    const auto rules = sample.model.reviewing().rules();
     ASSERT_EQ(static_cast<std::int64_t>(rules.size()), before + 1);
     // The name as typed, the blank condition left out.
     EXPECT_EQ(rules.back().spec.name, "  Nimbusly \"hosting\"  ");
@@ -274,7 +276,7 @@ TEST_F(RuleEditorFormOverSample, SavingStoresTheUsableRuleAndClosesTheSheet) {
     again.setName(QStringLiteral("Nimbusly"));
     ASSERT_TRUE(again.save(false));
     EXPECT_EQ(storedRules(), before + 1);
-    EXPECT_EQ(sample.model.rules().back().spec.name, "Nimbusly");
+    EXPECT_EQ(sample.model.reviewing().rules().back().spec.name, "Nimbusly");
 }
 
 TEST_F(RuleEditorFormOverSample, SaveAndApplyChangesTheMatchingDocuments) {

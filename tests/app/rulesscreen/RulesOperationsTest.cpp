@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "model/ReviewFacet.h"
 #include "rules/RulesFile.h"
 
 #include <QProcess>
@@ -33,18 +34,18 @@ class RulesOperations : public ::testing::Test {
 protected:
     std::vector<std::string> ruleNames() {
         std::vector<std::string> names;
-        for (const auto& rule : sample.model.rules()) {
+        for (const auto& rule : sample.model.reviewing().rules()) {
             names.push_back(rule.spec.name);
         }
         return names;
     }
     // The file panels answer with these places; none is a cancelled panel.
     void answerPanels(std::optional<std::filesystem::path> place) {
-        sample.model.chooseRulesSavePlace = [this, place](const QString& suggested) {
+        sample.model.reviewing().chooseRulesSavePlace = [this, place](const QString& suggested) {
             offeredName = suggested;
             return place;
         };
-        sample.model.chooseRulesFile = [place] { return place; };
+        sample.model.reviewing().chooseRulesFile = [place] { return place; };
     }
     std::filesystem::path file(const char* name) { return sample.folder.path() / name; }
 
@@ -62,7 +63,7 @@ TEST_F(RulesOperations, ChangesAreRefusedWithoutAStoreAndInAReadOnlyBusiness) {
     auto business = *sample.model.entity();
     business.archived = true;
     sample.model.setEntity(business);
-    const auto refused = sample.model.ruleChange(change);
+    const auto refused = sample.model.reviewing().ruleChange(change);
     ASSERT_TRUE(refused.has_value());
     // The edit gate's own sentence for an archived business.
     EXPECT_TRUE(refused->contains(QStringLiteral(" is archived"))) << refused->toStdString();
@@ -71,13 +72,13 @@ TEST_F(RulesOperations, ChangesAreRefusedWithoutAStoreAndInAReadOnlyBusiness) {
 
     AppServices services = sample_model::servicesIn(sample.folder.path(), sample.clock);
     AppModel closed(services);
-    EXPECT_EQ(closed.ruleChange(change), QStringLiteral("No store is open."));
+    EXPECT_EQ(closed.reviewing().ruleChange(change), QStringLiteral("No store is open."));
     EXPECT_FALSE(ran);
 }
 
 TEST_F(RulesOperations, AFailingSecondStepKeepsWhatTheFirstCommittedAndDoesNotReload) {
     const auto revision = sample.model.revision();
-    const auto problem = sample.model.ruleChange([&](Rules& rules) {
+    const auto problem = sample.model.reviewing().ruleChange([&](Rules& rules) {
         rules.save(hostingRule("Hosting"), std::nullopt, sample.clock->now());
         rules.save(hostingRule("  "), std::nullopt, sample.clock->now());
     });
@@ -85,7 +86,7 @@ TEST_F(RulesOperations, AFailingSecondStepKeepsWhatTheFirstCommittedAndDoesNotRe
     EXPECT_EQ(sample.model.revision(), revision);
     EXPECT_EQ(ruleNames(), std::vector<std::string>{"Hosting"});
 
-    EXPECT_EQ(sample.model.ruleChange([&](Rules& rules) {
+    EXPECT_EQ(sample.model.reviewing().ruleChange([&](Rules& rules) {
         rules.save(hostingRule("Hosting, again"), std::nullopt, sample.clock->now());
     }),
               std::nullopt);
@@ -94,21 +95,22 @@ TEST_F(RulesOperations, AFailingSecondStepKeepsWhatTheFirstCommittedAndDoesNotRe
 
 TEST_F(RulesOperations, ThePreviewNeedsAConditionButNoAction) {
     RuleSpec actionsOnly{"Only actions", {}, {RuleSpec::Action::flag()}};
-    EXPECT_FALSE(sample.model.preview(actionsOnly).has_value());
+    EXPECT_FALSE(sample.model.reviewing().preview(actionsOnly).has_value());
     RuleSpec conditionsOnly{"Only conditions", {RuleSpec::Condition::vendorNameContains("a")}, {}};
-    EXPECT_TRUE(sample.model.preview(conditionsOnly).has_value());
+    EXPECT_TRUE(sample.model.reviewing().preview(conditionsOnly).has_value());
 }
 
 TEST_F(RulesOperations, VendorAutoApproveWritesTheFlagAndAlwaysReloads) {
-    const VendorRecord vendor = sample.model.vendorList().front();
+    const VendorRecord vendor = sample.model.reviewing().vendorList().front();
     auto revision = sample.model.revision();
-    sample.model.setVendorAutoApprove(QString::fromStdString(vendor.id), !vendor.autoApprove);
+    sample.model.reviewing().setVendorAutoApprove(QString::fromStdString(vendor.id),
+                                                  !vendor.autoApprove);
     EXPECT_EQ(sample.model.vendors().at(vendor.id).autoApprove, !vendor.autoApprove);
     EXPECT_GT(sample.model.revision(), revision);
 
     const auto before = sample.model.vendors();
     revision = sample.model.revision();
-    sample.model.setVendorAutoApprove(QStringLiteral("no-such-vendor"), true);
+    sample.model.reviewing().setVendorAutoApprove(QStringLiteral("no-such-vendor"), true);
     EXPECT_GT(sample.model.revision(), revision);
     for (const auto& [id, record] : before) {
         EXPECT_EQ(sample.model.vendors().at(id).autoApprove, record.autoApprove) << record.name;
@@ -117,14 +119,14 @@ TEST_F(RulesOperations, VendorAutoApproveWritesTheFlagAndAlwaysReloads) {
 
 TEST_F(RulesOperations, VendorsAreListedByNameWithoutRegardToLetterCase) {
     sample.sql("UPDATE vendor SET name = 'zz ' || name");
-    const std::string first = sample.model.vendorList().front().id;
-    const std::string second = sample.model.vendorList().at(1).id;
-    const std::string third = sample.model.vendorList().at(2).id;
+    const std::string first = sample.model.reviewing().vendorList().front().id;
+    const std::string second = sample.model.reviewing().vendorList().at(1).id;
+    const std::string third = sample.model.reviewing().vendorList().at(2).id;
     sample.sql("UPDATE vendor SET name = 'gamma' WHERE id = ?", {first});
     sample.sql("UPDATE vendor SET name = 'alpha' WHERE id = ?", {second});
     sample.sql("UPDATE vendor SET name = 'Beta' WHERE id = ?", {third});
     sample.model.reload();
-    const auto list = sample.model.vendorList();
+    const auto list = sample.model.reviewing().vendorList();
     ASSERT_GE(list.size(), 3u);
     EXPECT_EQ(list[0].name, "alpha");
     EXPECT_EQ(list[1].name, "Beta");
@@ -133,17 +135,17 @@ TEST_F(RulesOperations, VendorsAreListedByNameWithoutRegardToLetterCase) {
 
 TEST_F(RulesOperations, ACancelledExportWritesNothingAndSaysNothing) {
     answerPanels(std::nullopt);
-    EXPECT_EQ(sample.model.exportRules(false), std::nullopt);
+    EXPECT_EQ(sample.model.reviewing().exportRules(false), std::nullopt);
     EXPECT_EQ(offeredName, QStringLiteral("rizozazez-rules.json"));
     EXPECT_TRUE(sample.model.toast().isEmpty());
 }
 
 TEST_F(RulesOperations, TheExportIsJsonThatTheImportReadsBackAsAlreadyHere) {
-    ASSERT_EQ(sample.model.ruleChange([&](Rules& rules) {
+    ASSERT_EQ(sample.model.reviewing().ruleChange([&](Rules& rules) {
         rules.save(hostingRule("Hosting"), std::nullopt, sample.clock->now());
     }),
               std::nullopt);
-    const std::string vendorID = sample.model.vendorList().front().id;
+    const std::string vendorID = sample.model.reviewing().vendorList().front().id;
     sample.sql("UPDATE vendor SET vat_number = 'DE811907980' WHERE id = ?", {vendorID});
     const auto place = file("rules.json");
     writeAll(place, "an older file");
@@ -152,7 +154,7 @@ TEST_F(RulesOperations, TheExportIsJsonThatTheImportReadsBackAsAlreadyHere) {
     for (const bool identifiers : {false, true}) {
         SCOPED_TRACE(identifiers);
         sample.model.setToast({});
-        EXPECT_EQ(sample.model.exportRules(identifiers), std::nullopt);
+        EXPECT_EQ(sample.model.reviewing().exportRules(identifiers), std::nullopt);
         EXPECT_EQ(sample.model.toast(), QStringLiteral("Rules and categories exported."));
 
         // An outside reader takes it as JSON.
@@ -169,7 +171,7 @@ TEST_F(RulesOperations, TheExportIsJsonThatTheImportReadsBackAsAlreadyHere) {
     }
 
     const auto revision = sample.model.revision();
-    const auto planned = sample.model.planRulesImport();
+    const auto planned = sample.model.reviewing().planRulesImport();
     ASSERT_TRUE(planned.has_value());
     const auto* plan = std::get_if<RulesTransfer::Plan>(&*planned);
     ASSERT_NE(plan, nullptr);
@@ -181,18 +183,19 @@ TEST_F(RulesOperations, TheExportIsJsonThatTheImportReadsBackAsAlreadyHere) {
 TEST_F(RulesOperations, AnExportWithoutAStoreSaysSoAndAskForNoPlace) {
     AppModel closed(sample_model::servicesIn(sample.folder.path(), sample.clock));
     bool asked = false;
-    closed.chooseRulesSavePlace = [&](const QString&) {
+    closed.reviewing().chooseRulesSavePlace = [&](const QString&) {
         asked = true;
         return std::optional<std::filesystem::path>();
     };
-    closed.chooseRulesFile = [&] {
+    closed.reviewing().chooseRulesFile = [&] {
         asked = true;
         return std::optional<std::filesystem::path>();
     };
-    EXPECT_EQ(closed.exportRules(true), QStringLiteral("No store is open."));
-    EXPECT_FALSE(closed.planRulesImport().has_value());
+    EXPECT_EQ(closed.reviewing().exportRules(true), QStringLiteral("No store is open."));
+    EXPECT_FALSE(closed.reviewing().planRulesImport().has_value());
     EXPECT_FALSE(asked);
-    EXPECT_EQ(closed.importRules(RulesTransfer::Plan{}, {}), QStringLiteral("No store is open."));
+    EXPECT_EQ(closed.reviewing().importRules(RulesTransfer::Plan{}, {}),
+              QStringLiteral("No store is open."));
 }
 
 TEST_F(RulesOperations, FilesThatCannotBeImportedGiveTheirSentence) {
@@ -209,20 +212,20 @@ TEST_F(RulesOperations, FilesThatCannotBeImportedGiveTheirSentence) {
         SCOPED_TRACE(c.bytes);
         writeAll(file("bad.json"), c.bytes);
         answerPanels(file("bad.json"));
-        const auto planned = sample.model.planRulesImport();
+        const auto planned = sample.model.reviewing().planRulesImport();
         ASSERT_TRUE(planned.has_value());
-        const auto* failure = std::get_if<AppModel::RulesFailure>(&*planned);
+        const auto* failure = std::get_if<ReviewFacet::RulesFailure>(&*planned);
         ASSERT_NE(failure, nullptr);
         EXPECT_EQ(failure->message, QString::fromUtf8(c.sentence));
     }
 
     answerPanels(file("missing.json"));
-    const auto missing = sample.model.planRulesImport();
+    const auto missing = sample.model.reviewing().planRulesImport();
     ASSERT_TRUE(missing.has_value());
-    EXPECT_NE(std::get_if<AppModel::RulesFailure>(&*missing), nullptr);
+    EXPECT_NE(std::get_if<ReviewFacet::RulesFailure>(&*missing), nullptr);
 
     answerPanels(std::nullopt);
-    EXPECT_FALSE(sample.model.planRulesImport().has_value());
+    EXPECT_FALSE(sample.model.reviewing().planRulesImport().has_value());
 }
 
 TEST_F(RulesOperations, AnImportConfirmsEveryCountAfterTheReload) {
@@ -239,11 +242,11 @@ TEST_F(RulesOperations, AnImportConfirmsEveryCountAfterTheReload) {
     }
     writeAll(file("five.json"), rulesFile.encoded());
     answerPanels(file("five.json"));
-    const auto planned = sample.model.planRulesImport();
+    const auto planned = sample.model.reviewing().planRulesImport();
     ASSERT_TRUE(planned.has_value());
     const auto plan = std::get<RulesTransfer::Plan>(*planned);
 
-    EXPECT_EQ(sample.model.importRules(plan, {}), std::nullopt);
+    EXPECT_EQ(sample.model.reviewing().importRules(plan, {}), std::nullopt);
     EXPECT_EQ(sample.model.toast(), QStringLiteral("Imported 2 categories, 0 vendors and 5 rules."));
     EXPECT_EQ(ruleNames().size(), 5u);
 }

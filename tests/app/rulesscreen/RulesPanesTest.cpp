@@ -1,4 +1,5 @@
 #include "app/model/SampleModel.h"
+#include "model/ReviewFacet.h"
 #include "rulesscreen/ReviewSettingsPresenter.h"
 #include "rulesscreen/RulesPanePresenters.h"
 #include "theme/LanguageStore.h"
@@ -106,7 +107,7 @@ protected:
     }
     static void settle() { QCoreApplication::processEvents(); }
     void addRule(const std::string& name) {
-        ASSERT_EQ(sample.model.ruleChange([&](Rules& rules) {
+        ASSERT_EQ(sample.model.reviewing().ruleChange([&](Rules& rules) {
             rules.save(RuleSpec{name,
                                 {RuleSpec::Condition::vendorNameContains(name)},
                                 {RuleSpec::Action::flag()}},
@@ -131,7 +132,7 @@ protected:
     }
     std::vector<std::int64_t> priorities() {
         std::vector<std::int64_t> list;
-        for (const auto& rule : sample.model.rules()) {
+        for (const auto& rule : sample.model.reviewing().rules()) {
             list.push_back(rule.record.priority);
         }
         return list;
@@ -192,7 +193,9 @@ TEST_F(RulesPanes, ACancelledImportLeavesAnEarlierProblem) {
     pane.move(QStringLiteral("any"), 1);
     const QString problem = pane.problem();
     ASSERT_FALSE(problem.isEmpty());
-    sample.model.chooseRulesFile = [] { return std::optional<std::filesystem::path>(); };
+    sample.model.reviewing().chooseRulesFile = [] {
+        return std::optional<std::filesystem::path>();
+    };
     pane.beginImport();
     EXPECT_EQ(pane.problem(), problem);
     EXPECT_FALSE(pane.importing());

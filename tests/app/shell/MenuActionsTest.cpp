@@ -3,6 +3,7 @@
 #include "app/model/AppModelFixture.h"
 #include "app/model/SampleModel.h"
 #include "model/IncomeFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
@@ -91,11 +92,11 @@ TEST(MenuActions, SheetCommandsRaiseTheirModelFields) {
 
     // Approving together needs a second document in the selection.
     menus.run(QStringLiteral("approveSelected"));
-    EXPECT_FALSE(model.bulkApproving());
+    EXPECT_FALSE(model.reviewing().bulkApproving());
     model.setMultiSelection({QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_TRUE(itemEnabled(menus, "approveSelected"));
     menus.run(QStringLiteral("approveSelected"));
-    EXPECT_TRUE(model.bulkApproving());
+    EXPECT_TRUE(model.reviewing().bulkApproving());
 }
 
 TEST(MenuActions, CommandsOfOtherServicesWaitForTheirHooks) {
@@ -195,12 +196,12 @@ TEST(MenuActions, UndoIsTheSheetsOwnWhileOneShowsAndWaitsUnderAnyOther) {
     EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo Approval of 2026-10-009"));
 
     QSignalSpy changes(&menus, &MenuActions::undoChanged);
-    model.setBulkApproving(true);
+    model.reviewing().setBulkApproving(true);
     EXPECT_GE(changes.count(), 1);
     EXPECT_FALSE(menus.canUndo());
     menus.undo();
     EXPECT_EQ(approvals, 0) << "nothing is taken back out of sight";
-    model.setBulkApproving(false);
+    model.reviewing().setBulkApproving(false);
     EXPECT_TRUE(menus.canUndo());
     menus.undo();
     EXPECT_EQ(approvals, 1);
@@ -219,7 +220,7 @@ TEST(MenuActions, AStepMadeBeforeTheLanguageChangesIsNamedInTheNewOne) {
 
     const std::string approved = sample.queueIDs().at(0);
     const std::string rejected = sample.queueIDs().at(1);
-    sample.model.approve(QString::fromStdString(approved));
+    sample.model.reviewing().approve(QString::fromStdString(approved));
     const QString number = QString::fromStdString(sample.document(approved).ledgerNo.value());
     EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo Approval of ") + number);
 
@@ -236,7 +237,8 @@ TEST(MenuActions, AStepMadeBeforeTheLanguageChangesIsNamedInTheNewOne) {
     menus.redo();
     EXPECT_EQ(menus.undoTitle(), QStringLiteral("تراجع عن الموافقة على ") + number);
 
-    sample.model.reject(QString::fromStdString(rejected), false, QStringLiteral("Personal"));
+    sample.model.reviewing().reject(QString::fromStdString(rejected), false,
+                                    QStringLiteral("Personal"));
     EXPECT_EQ(menus.undoTitle(), QStringLiteral("تراجع عن رفض"));
     language.choose(UILanguage::en);
     EXPECT_EQ(menus.undoTitle(), QStringLiteral("Undo Reject"));

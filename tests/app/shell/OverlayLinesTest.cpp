@@ -4,6 +4,7 @@
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
+#include "model/ReviewFacet.h"
 #include "shell/ToastChrome.h"
 
 #include <QSignalSpy>
@@ -46,7 +47,7 @@ TEST(OverlayToast, a_plain_toast_stays_two_and_a_half_seconds) {
 
 TEST(OverlayToast, a_toast_with_an_undo_stays_eight_seconds_and_takes_the_undo_with_it) {
     Lines fixture;
-    fixture.model.setUndoMergeID(QStringLiteral("doc-1"));
+    fixture.model.reviewing().setUndoMergeID(QStringLiteral("doc-1"));
     fixture.model.setToast(QStringLiteral("Merged"));
     EXPECT_TRUE(fixture.lines.showsUndo());
 
@@ -54,7 +55,7 @@ TEST(OverlayToast, a_toast_with_an_undo_stays_eight_seconds_and_takes_the_undo_w
     EXPECT_EQ(fixture.model.toast(), QStringLiteral("Merged"));
     fixture.clock->advance(1ms);
     EXPECT_TRUE(fixture.model.toast().isEmpty());
-    EXPECT_TRUE(fixture.model.undoMergeID().isEmpty());
+    EXPECT_TRUE(fixture.model.reviewing().undoMergeID().isEmpty());
 }
 
 TEST(OverlayToast, a_newer_toast_stays_its_own_full_time) {
@@ -83,10 +84,10 @@ TEST(OverlayToast, the_same_text_written_again_keeps_the_running_timer) {
 
 TEST(OverlayToast, a_toast_taken_away_early_takes_the_undo_along_and_stops_its_timer) {
     Lines fixture;
-    fixture.model.setUndoMergeID(QStringLiteral("doc-1"));
+    fixture.model.reviewing().setUndoMergeID(QStringLiteral("doc-1"));
     fixture.model.setToast(QStringLiteral("Merged"));
     fixture.model.setToast({});
-    EXPECT_TRUE(fixture.model.undoMergeID().isEmpty());
+    EXPECT_TRUE(fixture.model.reviewing().undoMergeID().isEmpty());
     EXPECT_EQ(fixture.clock->waiting(), 0);
 }
 
@@ -105,55 +106,55 @@ TEST(OverlayToast, lines_that_go_away_take_their_timers_with_them) {
     {
         OverlayLines lines(model, clock);
         model.setToast(QStringLiteral("Stays"));
-        model.setMemoryOffer(offerFor("doc-1"));
+        model.reviewing().setMemoryOffer(offerFor("doc-1"));
     }
     EXPECT_EQ(clock->waiting(), 0);
     clock->advance(60s);
     EXPECT_EQ(model.toast(), QStringLiteral("Stays"));
-    EXPECT_TRUE(model.memoryOffer().has_value());
+    EXPECT_TRUE(model.reviewing().memoryOffer().has_value());
 }
 
 TEST(OverlayOffer, an_unanswered_offer_goes_after_twelve_seconds) {
     Lines fixture;
-    fixture.model.setMemoryOffer(offerFor("doc-1"));
+    fixture.model.reviewing().setMemoryOffer(offerFor("doc-1"));
     EXPECT_TRUE(fixture.lines.showsOffer());
     EXPECT_FALSE(fixture.lines.offerQuestion().isEmpty());
     fixture.clock->advance(11999ms);
-    EXPECT_TRUE(fixture.model.memoryOffer().has_value());
+    EXPECT_TRUE(fixture.model.reviewing().memoryOffer().has_value());
     fixture.clock->advance(1ms);
-    EXPECT_FALSE(fixture.model.memoryOffer().has_value());
+    EXPECT_FALSE(fixture.model.reviewing().memoryOffer().has_value());
 }
 
 TEST(OverlayOffer, an_offer_for_another_document_gets_a_timer_of_its_own) {
     Lines fixture;
-    fixture.model.setMemoryOffer(offerFor("doc-1"));
+    fixture.model.reviewing().setMemoryOffer(offerFor("doc-1"));
     fixture.clock->advance(10s);
-    fixture.model.setMemoryOffer(offerFor("doc-2"));
+    fixture.model.reviewing().setMemoryOffer(offerFor("doc-2"));
     fixture.clock->advance(10s);
-    EXPECT_EQ(fixture.model.memoryOffer(), offerFor("doc-2"));
+    EXPECT_EQ(fixture.model.reviewing().memoryOffer(), offerFor("doc-2"));
     fixture.clock->advance(2s);
-    EXPECT_FALSE(fixture.model.memoryOffer().has_value());
+    EXPECT_FALSE(fixture.model.reviewing().memoryOffer().has_value());
 }
 
 TEST(OverlayOffer, a_replacement_for_the_same_document_outlives_the_first_timer) {
     Lines fixture;
-    fixture.model.setMemoryOffer(offerFor("doc-1", "Hosting"));
+    fixture.model.reviewing().setMemoryOffer(offerFor("doc-1", "Hosting"));
     fixture.clock->advance(6s);
-    fixture.model.setMemoryOffer(offerFor("doc-1", "Travel"));
+    fixture.model.reviewing().setMemoryOffer(offerFor("doc-1", "Travel"));
     fixture.clock->advance(6s);
     // The first timer ended; it withdraws only the offer it began with.
-    EXPECT_EQ(fixture.model.memoryOffer(), offerFor("doc-1", "Travel"));
+    EXPECT_EQ(fixture.model.reviewing().memoryOffer(), offerFor("doc-1", "Travel"));
     fixture.clock->advance(60s);
-    EXPECT_EQ(fixture.model.memoryOffer(), offerFor("doc-1", "Travel"));
+    EXPECT_EQ(fixture.model.reviewing().memoryOffer(), offerFor("doc-1", "Travel"));
 }
 
 TEST(OverlayOffer, just_this_one_withdraws_and_yes_without_a_store_leaves_the_offer_to_its_timer) {
     Lines fixture;
-    fixture.model.setMemoryOffer(offerFor("doc-1"));
+    fixture.model.reviewing().setMemoryOffer(offerFor("doc-1"));
     fixture.lines.rememberOffer();
-    EXPECT_TRUE(fixture.model.memoryOffer().has_value());
+    EXPECT_TRUE(fixture.model.reviewing().memoryOffer().has_value());
     fixture.lines.dismissOffer();
-    EXPECT_FALSE(fixture.model.memoryOffer().has_value());
+    EXPECT_FALSE(fixture.model.reviewing().memoryOffer().has_value());
     EXPECT_EQ(fixture.clock->waiting(), 0);
 }
 
@@ -161,7 +162,7 @@ TEST(OverlayOffer, floats_above_the_toast_and_moves_down_when_the_toast_goes) {
     Lines fixture;
     fixture.model.setSection(Section::ledger);
     QSignalSpy changed(&fixture.lines, &OverlayLines::changed);
-    fixture.model.setMemoryOffer(offerFor("doc-1"));
+    fixture.model.reviewing().setMemoryOffer(offerFor("doc-1"));
     EXPECT_EQ(fixture.lines.currentOfferBottom(), 24);
     fixture.model.setToast(QStringLiteral("Approved"));
     EXPECT_EQ(fixture.lines.currentOfferBottom(), 70);

@@ -6,6 +6,7 @@
 #include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -45,7 +46,8 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
         {QStringLiteral("toolSheet"), [](AppModel& m) { m.signing().setToolSheet(ToolSheet{}); }},
         {QStringLiteral("verifyReport"),
          [](AppModel& m) { m.storeCare().setVerifyReport(StoreCheck::Report{}); }},
-        {QStringLiteral("bulkApproving"), [](AppModel& m) { m.setBulkApproving(true); }},
+        {QStringLiteral("bulkApproving"),
+         [](AppModel& m) { m.reviewing().setBulkApproving(true); }},
         {QStringLiteral("showingShortcuts"), [](AppModel& m) { m.setShowingShortcuts(true); }},
         {QStringLiteral("feedbackMoment"),
          [](AppModel& m) { m.setFeedbackMoment(FeedbackMoment::menu); }},
@@ -54,16 +56,17 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
         {QStringLiteral("voidingInvoice"),
          [](AppModel& m) { m.income().setVoidingInvoice(IssuedInvoiceRecord{}); }},
         {QStringLiteral("comparing"),
-         [](AppModel& m) { m.setComparing(Duplicates::Comparison{}); }},
+         [](AppModel& m) { m.reviewing().setComparing(Duplicates::Comparison{}); }},
         {QStringLiteral("rejectedMatch"),
-         [](AppModel& m) { m.setRejectedMatch(Duplicates::RejectedMatch{}); }},
+         [](AppModel& m) { m.reviewing().setRejectedMatch(Duplicates::RejectedMatch{}); }},
         {QStringLiteral("intakeReport"),
          [](AppModel& m) {
              m.intake().setIntakeReport(IntakeRefusals{"Nothing added.", {}});
          }},
         {QStringLiteral("errorMessage"),
          [](AppModel& m) { m.setErrorMessage(QStringLiteral("Disk full")); }},
-        {QStringLiteral("latePrompt"), [](AppModel& m) { m.setLatePrompt(LateChoicePrompt{}); }},
+        {QStringLiteral("latePrompt"),
+         [](AppModel& m) { m.reviewing().setLatePrompt(LateChoicePrompt{}); }},
         {QStringLiteral("blocked"),
          [](AppModel& m) { m.setBlocked(Blocked::make(QStringLiteral("No"))); }},
         {QStringLiteral("movePrompt"), [](AppModel& m) { m.setMovePrompt(MovePrompt{}); }},
@@ -120,11 +123,11 @@ TEST(SheetPresence, every_modal_reads_its_field_and_closing_empties_it) {
 
 TEST(SheetPresence, the_first_sheet_set_in_the_window_order_shows) {
     Sheets sheets;
-    sheets.model.setBulkApproving(true);
+    sheets.model.reviewing().setBulkApproving(true);
     sheets.model.setShowingShortcuts(true);
     EXPECT_EQ(sheets.fields.current(), QStringLiteral("bulkApproving"));
     EXPECT_EQ(sheets.fields.sheet(), QStringLiteral("bulkApproving"));
-    sheets.model.setBulkApproving(false);
+    sheets.model.reviewing().setBulkApproving(false);
     EXPECT_EQ(sheets.fields.current(), QStringLiteral("showingShortcuts"));
 }
 
@@ -227,7 +230,7 @@ TEST(BlockedAlert, an_action_runs_after_the_report_is_emptied) {
 
 TEST(PromptDialogs, closing_without_the_buttons_answers_nothing) {
     Sheets sheets;
-    sheets.model.setLatePrompt(
+    sheets.model.reviewing().setLatePrompt(
         LateChoicePrompt{QStringLiteral("doc-1"), QStringLiteral("March 2026")});
     sheets.fields.setProperty("latePromptShown", false);
     sheets.model.setClosePrompt(ClosePrompt{QStringLiteral("p-1"), QStringLiteral("3 documents")});
@@ -236,7 +239,7 @@ TEST(PromptDialogs, closing_without_the_buttons_answers_nothing) {
                                           QStringLiteral("March"), QStringLiteral("April"),
                                           QStringLiteral("2026-03-007")});
     sheets.fields.setProperty("movePromptShown", false);
-    EXPECT_FALSE(sheets.model.latePrompt().has_value());
+    EXPECT_FALSE(sheets.model.reviewing().latePrompt().has_value());
     EXPECT_FALSE(sheets.model.closePrompt().has_value());
     EXPECT_FALSE(sheets.model.movePrompt().has_value());
     EXPECT_FALSE(sheets.model.blocked().has_value());
@@ -248,7 +251,7 @@ TEST(PromptDialogs, texts_name_the_prompt_and_fall_back_while_it_is_empty) {
     EXPECT_EQ(sheets.fields.lateTitle(), QStringLiteral("This period is closed."));
     EXPECT_EQ(sheets.fields.moveTitle(), QStringLiteral("Move to ?"));
 
-    sheets.model.setLatePrompt(
+    sheets.model.reviewing().setLatePrompt(
         LateChoicePrompt{QStringLiteral("doc-1"), QStringLiteral("March 2026")});
     EXPECT_EQ(sheets.fields.lateTitle(), QStringLiteral("March 2026 is closed."));
     EXPECT_EQ(sheets.fields.lateSupplement(), QStringLiteral("Book as supplement to March 2026"));
@@ -278,9 +281,10 @@ TEST(PromptDialogs, the_answer_buttons_empty_their_prompt_before_the_model_acts)
     // Without a store the model's operations do nothing more; what is
     // checked here is that each answer lets its prompt go.
     Sheets sheets;
-    sheets.model.setLatePrompt(LateChoicePrompt{QStringLiteral("doc-1"), QStringLiteral("March")});
+    sheets.model.reviewing().setLatePrompt(
+        LateChoicePrompt{QStringLiteral("doc-1"), QStringLiteral("March")});
     sheets.fields.bookLate(true);
-    EXPECT_FALSE(sheets.model.latePrompt().has_value());
+    EXPECT_FALSE(sheets.model.reviewing().latePrompt().has_value());
 
     sheets.model.setClosePrompt(ClosePrompt{QStringLiteral("p-1"), QStringLiteral("3 documents")});
     sheets.fields.closeAnyway();

@@ -1,5 +1,6 @@
 #include "../model/SampleModel.h"
 #include "model/IntakeFacet.h"
+#include "model/ReviewFacet.h"
 #include "theme/PeriodTree.h"
 #include "theme/SidebarSummary.h"
 
@@ -178,7 +179,7 @@ TEST(SidebarPeriodsInTheProgram, MonthCountsAreReadOffTheMainThreadAndDrawnWhenT
     // lands.
     const auto queued = model.review();
     ASSERT_FALSE(queued.empty());
-    model.approve(QString::fromStdString(queued.front().id()));
+    model.reviewing().approve(QString::fromStdString(queued.front().id()));
     ASSERT_EQ(model.review().size(), queued.size() - 1);
     EXPECT_EQ(october(), "October | 8 · op");
     EXPECT_TRUE(QTest::qWaitFor([&] { return october() == "October | 9 · op"; }, 10'000));
@@ -201,7 +202,7 @@ TEST(SidebarSummaryInTheProgram, TotalsAreReadOffTheMainThreadAndShownWhenTheyLa
         return item.document.total().has_value();
     });
     ASSERT_NE(expense, queued.end());
-    model.approve(QString::fromStdString(expense->id()));
+    model.reviewing().approve(QString::fromStdString(expense->id()));
     ASSERT_EQ(model.review().size(), queued.size() - 1);
     EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
     EXPECT_TRUE(QTest::qWaitFor(

@@ -1,14 +1,15 @@
 #include "ProgramWindows.h"
 #include "ledger/Duplicates.h"
 #include "model/AppModel.h"
+#include "model/ReviewFacet.h"
 #include "records/Record.h"
 #include "store/Store.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
 #include <QScopeGuard>
-#include <functional>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -89,16 +90,20 @@ TEST(DocumentSheets, TheCompareSheetIsDrawnInEverySkinAndLanguage) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     AppModel& model = windows->sample->model;
-    const auto restore = restoring([&] { model.setComparing(std::nullopt); });
-    shootAll({
-        {Skin::paper, AppearanceChoice::light, UILanguage::en, "compare-sheet-paper-light"},
-        {Skin::paper, AppearanceChoice::dark, UILanguage::en, "compare-sheet-paper-dark"},
-        {Skin::glass, AppearanceChoice::light, UILanguage::en, "compare-sheet-glass-light"},
-        {Skin::glass, AppearanceChoice::dark, UILanguage::en, "compare-sheet-glass-dark"},
-        {Skin::glass, AppearanceChoice::light, UILanguage::fr, "compare-sheet-glass-light-french"},
-        {Skin::paper, AppearanceChoice::light, UILanguage::ar, "compare-sheet-paper-light-arabic"},
-    }, [&] { model.setComparing(samplePair(model)); });
-    EXPECT_TRUE(model.comparing().has_value());
+    const auto restore = restoring([&] { model.reviewing().setComparing(std::nullopt); });
+    shootAll(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "compare-sheet-paper-light"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::en, "compare-sheet-paper-dark"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::en, "compare-sheet-glass-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::en, "compare-sheet-glass-dark"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr,
+             "compare-sheet-glass-light-french"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::ar,
+             "compare-sheet-paper-light-arabic"},
+        },
+        [&] { model.reviewing().setComparing(samplePair(model)); });
+    EXPECT_TRUE(model.reviewing().comparing().has_value());
 }
 
 // The rejected-match sheet over the main window, for a rejected document
@@ -107,25 +112,30 @@ TEST(DocumentSheets, TheRejectedMatchSheetIsDrawnInEverySkinAndLanguage) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     AppModel& model = windows->sample->model;
-    const auto restore = restoring([&] { model.setRejectedMatch(std::nullopt); });
+    const auto restore = restoring([&] { model.reviewing().setRejectedMatch(std::nullopt); });
     const std::string documentID = model.review().at(0).id();
     const Instant rejectedAt = model.services().clock->now();
     const Duplicates::RejectedMatch rejected{documentID, rejectedAt, std::nullopt, std::nullopt,
                                              false};
-    shootAll({
-        {Skin::paper, AppearanceChoice::light, UILanguage::en, "rejected-match-paper-light"},
-        {Skin::glass, AppearanceChoice::dark, UILanguage::en, "rejected-match-glass-dark"},
-    }, [&] { model.setRejectedMatch(rejected); });
+    shootAll(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "rejected-match-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::en, "rejected-match-glass-dark"},
+        },
+        [&] { model.reviewing().setRejectedMatch(rejected); });
     const Duplicates::RejectedMatch merged{documentID, rejectedAt, model.review().at(1).id(),
                                            std::string("2026-10-005 · Quillstack Inc."), false};
-    shootAll({
-        {Skin::glass, AppearanceChoice::light, UILanguage::en, "rejected-match-merged-glass-light"},
-        {Skin::paper, AppearanceChoice::dark, UILanguage::fr,
-         "rejected-match-merged-paper-dark-french"},
-        {Skin::glass, AppearanceChoice::light, UILanguage::ar,
-         "rejected-match-merged-glass-light-arabic"},
-    }, [&] { model.setRejectedMatch(merged); });
-    EXPECT_TRUE(model.rejectedMatch().has_value());
+    shootAll(
+        {
+            {Skin::glass, AppearanceChoice::light, UILanguage::en,
+             "rejected-match-merged-glass-light"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::fr,
+             "rejected-match-merged-paper-dark-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar,
+             "rejected-match-merged-glass-light-arabic"},
+        },
+        [&] { model.reviewing().setRejectedMatch(merged); });
+    EXPECT_TRUE(model.reviewing().rejectedMatch().has_value());
 }
 
 } // namespace main_window_screenshots_test

@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -42,14 +43,15 @@ void offerBars(AppModel& model, BarsShown shown) {
     using Scope = Corrections::Suggestion::Scope;
     const bool domain = shown == BarsShown::domainSuggestion;
     if (shown != BarsShown::trust) {
-        model.setRuleSuggestion(Corrections::Suggestion{
+        model.reviewing().setRuleSuggestion(Corrections::Suggestion{
             domain ? Scope::senderDomain : Scope::vendor,
             domain ? std::string("stonebay-mail.ma") : document.vendorId.value_or(""),
             domain ? std::string("stonebay-mail.ma") : vendor, "category", category.id,
             category.name, domain ? 4 : 3, document.id});
     }
     if (shown == BarsShown::trust || shown == BarsShown::bothOverToast) {
-        model.setTrustOffer(Edits::TrustOffer{document.vendorId.value_or(""), vendor, 5});
+        model.reviewing().setTrustOffer(
+            Edits::TrustOffer{document.vendorId.value_or(""), vendor, 5});
     }
     if (shown == BarsShown::bothOverToast) {
         model.setToast(QString::fromStdString(L("Approved as %@", {"2026-0042"})));
@@ -57,8 +59,8 @@ void offerBars(AppModel& model, BarsShown shown) {
 }
 
 void clearBars(AppModel& model) {
-    model.setRuleSuggestion(std::nullopt);
-    model.setTrustOffer(std::nullopt);
+    model.reviewing().setRuleSuggestion(std::nullopt);
+    model.reviewing().setTrustOffer(std::nullopt);
     model.setToast({});
 }
 

@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "app/documents/DetailPageBooks.h"
 #include "model/AppModel.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -38,7 +39,7 @@ std::string queuedPdf(AppModel& model) {
 void openReview(AppModel& model, ReviewOpen open, const QString& documentID) {
     switch (open) {
     case ReviewOpen::reject:
-        model.setRejecting(RejectPrompt{documentID});
+        model.reviewing().setRejecting(RejectPrompt{documentID});
         break;
     case ReviewOpen::quickLook:
         model.setQuickLookID(documentID);
@@ -55,17 +56,17 @@ void openReview(AppModel& model, ReviewOpen open, const QString& documentID) {
             all.insert(QString::fromStdString(item.id()));
         }
         model.setMultiSelection(all);
-        model.setBulkApproving(true);
+        model.reviewing().setBulkApproving(true);
         break;
     }
     }
 }
 
 void closeReview(AppModel& model) {
-    model.setRejecting(std::nullopt);
+    model.reviewing().setRejecting(std::nullopt);
     model.setQuickLookID({});
     model.setPicking(std::nullopt);
-    model.setBulkApproving(false);
+    model.reviewing().setBulkApproving(false);
     model.setMultiSelection({});
 }
 

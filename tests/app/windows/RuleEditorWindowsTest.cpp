@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -148,13 +149,12 @@ TEST(RuleEditor, AStoredRuleAndItsDryRunAreDrawn) {
          RuleSpec::Action::setVatTreatment(VATTreatment::reverseCharge),
          RuleSpec::Action::tag("hosting"), RuleSpec::Action::flag()}};
     std::string id;
-    ASSERT_EQ(model.ruleChange([&](Rules& rules) {
+    ASSERT_EQ(model.reviewing().ruleChange([&](Rules& rules) {
         id = rules.save(rule, std::nullopt, windows->sample->clock->now()).id;
     }),
               std::nullopt);
-    const auto removeRule = qScopeGuard([&] {
-        model.ruleChange([&](Rules& rules) { rules.remove(id); });
-    });
+    const auto removeRule =
+        qScopeGuard([&] { model.reviewing().ruleChange([&](Rules& rules) { rules.remove(id); }); });
     shootRuleEditor(
         {{Skin::paper, AppearanceChoice::light, UILanguage::en, "rule-editor-stored-paper-light"},
          {Skin::glass, AppearanceChoice::dark, UILanguage::en, "rule-editor-stored-glass-dark"},

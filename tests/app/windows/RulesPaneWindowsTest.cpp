@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/ReviewFacet.h"
 #include "rules/RulesFile.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
@@ -30,7 +31,7 @@ struct RulesShot {
 
 // Three rules for the sample business: one that matched, one never, one off.
 void addSampleRules(SampleModel& sample) {
-    const auto problem = sample.model.ruleChange([&](Rules& rules) {
+    const auto problem = sample.model.reviewing().ruleChange([&](Rules& rules) {
         const Instant now = sample.clock->now();
         rules.save(RuleSpec{"Hosting",
                             {RuleSpec::Condition::senderDomain("*.hostpoint.ch")},
@@ -83,11 +84,11 @@ TEST(RulesPane, TheRulesAndReviewPanesAndTheRulesFileSheetsAreDrawn) {
     addSampleRules(sample);
     const auto rulesFile = writeRulesFile(sample);
     model.reload();
-    model.chooseRulesFile = [rulesFile] { return std::optional(rulesFile); };
+    model.reviewing().chooseRulesFile = [rulesFile] { return std::optional(rulesFile); };
 
     const auto restore = qScopeGuard([&] {
-        model.chooseRulesFile = nullptr;
-        model.ruleChange([](Rules& rules) {
+        model.reviewing().chooseRulesFile = nullptr;
+        model.reviewing().ruleChange([](Rules& rules) {
             for (const auto& rule : rules.all()) {
                 rules.remove(rule.record.id);
             }

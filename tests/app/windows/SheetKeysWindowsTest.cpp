@@ -2,6 +2,7 @@
 #include "annotate/AnnotatePresenter.h"
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "records/Record.h"
 #include "shell/OverlayHooks.h"
@@ -59,7 +60,7 @@ ReviewState reviewState() {
         return 0;
     });
     state.selected = model.selectedReviewID();
-    state.rejecting = model.rejecting().has_value();
+    state.rejecting = model.reviewing().rejecting().has_value();
     state.picking = model.picking().has_value();
     state.quickLook = model.quickLookID();
     state.editing = model.editing();
@@ -122,7 +123,7 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
     OverlayHooks::shared().setUndoStack(&windows->sample->undo);
     const auto restore = qScopeGuard([&] {
         model.signing().setToolSheet(std::nullopt);
-        model.setBulkApproving(false);
+        model.reviewing().setBulkApproving(false);
         model.setMultiSelection({});
         while (statusOf(approved) == DocumentRecord::Status::approved &&
                windows->sample->undo.canUndo()) {
@@ -181,7 +182,7 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
     // A sheet without an undo of its own: the window's steps wait.
     model.signing().setToolSheet(std::nullopt);
     model.setMultiSelection({shown, others[1]});
-    model.setBulkApproving(true);
+    model.reviewing().setBulkApproving(true);
     settle(window);
     QQuickItem* bulk = drawnItem(window->contentItem(), QStringLiteral("bulkApproveLoader"));
     ASSERT_NE(bulk, nullptr);
@@ -192,10 +193,10 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
     settle(window);
     EXPECT_EQ(reviewState(), underBulk) << "a key or Ctrl+Z acted under the bulk-approve sheet";
     EXPECT_FALSE(windows->menus->canUndo());
-    EXPECT_TRUE(model.bulkApproving());
+    EXPECT_TRUE(model.reviewing().bulkApproving());
 
     // Closed, the window's undo takes back the approval again.
-    model.setBulkApproving(false);
+    model.reviewing().setBulkApproving(false);
     model.setMultiSelection({});
     settle(window);
     EXPECT_TRUE(windows->menus->canUndo());

@@ -2,6 +2,7 @@
 #include "intake/VendorLayouts.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/ReviewFacet.h"
 
 #include <QCollator>
 #include <QFile>
@@ -11,40 +12,40 @@
 
 namespace rz {
 
-std::vector<Rules::Rule> AppModel::rules() const {
-    if (!store()) {
+std::vector<Rules::Rule> ReviewFacet::rules() const {
+    if (!model().store()) {
         return {};
     }
     try {
-        return Rules(*store()).all();
+        return Rules(*model().store()).all();
     } catch (const std::exception&) {
         return {};
     }
 }
 
-std::optional<QString> AppModel::ruleChange(const std::function<void(Rules&)>& change) {
-    if (!store()) {
+std::optional<QString> ReviewFacet::ruleChange(const std::function<void(Rules&)>& change) {
+    if (!model().store()) {
         return QString::fromStdString(L("No store is open."));
     }
-    if (const auto reason = readOnlyReason()) {
+    if (const auto reason = model().readOnlyReason()) {
         return reason;
     }
     try {
-        Rules service(*store());
+        Rules service(*model().store());
         change(service);
     } catch (const std::exception& error) {
         return errorText(error);
     }
-    reload();
+    model().reload();
     return std::nullopt;
 }
 
-std::optional<Rules::Preview> AppModel::preview(const RuleSpec& spec) const {
-    if (spec.when.empty() || !store()) {
+std::optional<Rules::Preview> ReviewFacet::preview(const RuleSpec& spec) const {
+    if (spec.when.empty() || !model().store()) {
         return std::nullopt;
     }
     try {
-        return Rules(*store()).dryRun(spec, 10'000);
+        return Rules(*model().store()).dryRun(spec, 10'000);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -52,16 +53,16 @@ std::optional<Rules::Preview> AppModel::preview(const RuleSpec& spec) const {
 
 namespace {
 
-QString noStoreSentence() {
+QString rulesNoStoreSentence() {
     return QString::fromStdString(L("No store is open."));
 }
 
 } // namespace
 
-void AppModel::setVendorAutoApprove(const QString& vendorID, bool on) {
-    if (store()) {
+void ReviewFacet::setVendorAutoApprove(const QString& vendorID, bool on) {
+    if (model().store()) {
         try {
-            store()->writer().write([&](Connection& connection) {
+            model().store()->writer().write([&](Connection& connection) {
                 connection.execute("UPDATE vendor SET auto_approve = ? WHERE id = ?",
                                    {std::int64_t(on ? 1 : 0), vendorID.toStdString()});
             });
@@ -70,30 +71,13 @@ void AppModel::setVendorAutoApprove(const QString& vendorID, bool on) {
             // switch then shows.
         }
     }
-    reload();
+    model().reload();
 }
 
-void AppModel::saveSettings(const AppSettings& updated) {
-    if (!store_) {
-        return;
-    }
-    try {
-        updated.save(*store_, services_.clock->now(), today());
-        // Read back, so what the screens show is what was stored (the day
-        // automatic approval started is set by the save itself).
-        setSettings(AppSettings::load(*store_));
-    } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
-        return;
-    }
-    // The export choices of the hand-over screen start from the settings.
-    services_.routines->applyExportDefaults(*this);
-}
-
-std::vector<VendorRecord> AppModel::vendorList() const {
+std::vector<VendorRecord> ReviewFacet::vendorList() const {
     std::vector<VendorRecord> list;
-    list.reserve(vendors().size());
-    for (const auto& [id, vendor] : vendors()) {
+    list.reserve(model().vendors().size());
+    for (const auto& [id, vendor] : model().vendors()) {
         list.push_back(vendor);
     }
     QCollator collator{QLocale(QString::fromStdString(Interface::locale()))};
@@ -104,12 +88,12 @@ std::vector<VendorRecord> AppModel::vendorList() const {
     return list;
 }
 
-std::int64_t AppModel::learnedLayoutCount() const {
-    if (!store()) {
+std::int64_t ReviewFacet::learnedLayoutCount() const {
+    if (!model().store()) {
         return 0;
     }
     try {
-        Store& open = *store();
+        Store& open = *model().store();
         return open.writer().read(
             [&](Connection& connection) { return VendorLayouts::learnedCount(open, connection); });
     } catch (const std::exception&) {
@@ -117,21 +101,22 @@ std::int64_t AppModel::learnedLayoutCount() const {
     }
 }
 
-std::optional<QString> AppModel::exportRules(bool includeIdentifiers) {
-    if (!store()) {
-        return noStoreSentence();
+std::optional<QString> ReviewFacet::exportRules(bool includeIdentifiers) {
+    if (!model().store()) {
+        return rulesNoStoreSentence();
     }
     if (!chooseRulesSavePlace) {
         return std::nullopt;
     }
-    const auto place = chooseRulesSavePlace(QString::fromUtf8(RulesFile::fileName.data(),
-                                                              qsizetype(RulesFile::fileName.size())));
+    const auto place = chooseRulesSavePlace(
+        QString::fromUtf8(RulesFile::fileName.data(), qsizetype(RulesFile::fileName.size())));
     if (!place || place->empty()) {
         return std::nullopt;
     }
     std::string bytes;
     try {
-        bytes = RulesTransfer(*store()).exportFile(includeIdentifiers, services().clock->now());
+        bytes = RulesTransfer(*model().store())
+                    .exportFile(includeIdentifiers, model().services().clock->now());
     } catch (const std::exception& error) {
         return errorText(error);
     }
@@ -144,12 +129,12 @@ std::optional<QString> AppModel::exportRules(bool includeIdentifiers) {
     if (!written) {
         return file.errorString();
     }
-    setToast(QString::fromStdString(L("Rules and categories exported.")));
+    model().setToast(QString::fromStdString(L("Rules and categories exported.")));
     return std::nullopt;
 }
 
-std::optional<AppModel::RulesImportPlan> AppModel::planRulesImport() {
-    if (!store() || !chooseRulesFile) {
+std::optional<ReviewFacet::RulesImportPlan> ReviewFacet::planRulesImport() {
+    if (!model().store() || !chooseRulesFile) {
         return std::nullopt;
     }
     const auto path = chooseRulesFile();
@@ -165,26 +150,28 @@ std::optional<AppModel::RulesImportPlan> AppModel::planRulesImport() {
         return RulesImportPlan{RulesFailure{file.errorString()}};
     }
     try {
-        return RulesImportPlan{RulesTransfer(*store()).plan(
-            std::string_view(bytes.constData(), std::size_t(bytes.size())))};
+        return RulesImportPlan{
+            RulesTransfer(*model().store())
+                .plan(std::string_view(bytes.constData(), std::size_t(bytes.size())))};
     } catch (const std::exception& error) {
         return RulesImportPlan{RulesFailure{errorText(error)}};
     }
 }
 
-std::optional<QString> AppModel::importRules(const RulesTransfer::Plan& plan,
-                                             const std::set<std::string>& useFile) {
-    if (!store()) {
-        return noStoreSentence();
+std::optional<QString> ReviewFacet::importRules(const RulesTransfer::Plan& plan,
+                                                const std::set<std::string>& useFile) {
+    if (!model().store()) {
+        return rulesNoStoreSentence();
     }
     RulesTransfer::Result added;
     try {
-        added = RulesTransfer(*store()).apply(plan, useFile, services().clock->now());
+        added =
+            RulesTransfer(*model().store()).apply(plan, useFile, model().services().clock->now());
     } catch (const std::exception& error) {
         return errorText(error);
     }
-    reload();
-    setToast(QString::fromStdString(
+    model().reload();
+    model().setToast(QString::fromStdString(
         L("Imported %lld categories, %lld vendors and %lld rules.",
           {static_cast<long long>(added.categories), static_cast<long long>(added.vendors),
            static_cast<long long>(added.rules)})));

@@ -1,3 +1,5 @@
+#include "model/ReviewFacet.h"
+
 #include "core/Localized.h"
 #include "income/Income.h"
 #include "ledger/DocumentHistory.h"
@@ -14,30 +16,36 @@
 
 namespace rz {
 
-void AppModel::approve(const QString& documentID, std::optional<LateChoice> late) {
-    if (!store() || !writable()) {
+ReviewFacet::ReviewFacet(AppModel& model) : ModelFacet(model) {}
+
+ReviewFacet& ReviewFacet::of(const AppModel& model) {
+    return model.reviewing();
+}
+
+void ReviewFacet::approve(const QString& documentID, std::optional<LateChoice> late) {
+    if (!model().store() || !model().writable()) {
         return;
     }
-    Store& books = *store();
+    Store& books = *model().store();
     const std::string id = documentID.toStdString();
     Approval approval;
     try {
-        approval = Ledger(books).approve(id, DocumentRecord::ApprovedBy::user, late, today(),
-                                         services().clock->now());
+        approval = Ledger(books).approve(id, DocumentRecord::ApprovedBy::user, late,
+                                         model().today(), model().services().clock->now());
     } catch (const LedgerError& error) {
         if (error.errorCase() == LedgerError::Case::lateDocumentNeedsChoice) {
             setLatePrompt(
                 LateChoicePrompt{documentID, QString::fromStdString(error.texts().at(0))});
         } else {
-            fail(error, documentID);
+            model().fail(error, documentID);
         }
         return;
     } catch (const std::exception& error) {
-        fail(error, documentID);
+        model().fail(error, documentID);
         return;
     }
 
-    const QString next = nextAfter(review(), id);
+    const QString next = AppModel::nextAfter(model().review(), id);
     // A document approved again in another period than the one its kept
     // number belongs to is booked as a fresh copy, the old row staying as a
     // void: everything after the approval follows the row that holds the number.
@@ -50,7 +58,7 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
         memory.reset();
     }
     setMemoryOffer(memory);
-    if (!memory && !profile().isAccountant()) {
+    if (!memory && !model().profile().isAccountant()) {
         readTrustOffer(approved);
     }
     const std::int64_t proposals = afterApproval(approvedID);
@@ -58,27 +66,27 @@ void AppModel::approve(const QString& documentID, std::optional<LateChoice> late
     // detail pane goes from this document to the next without a moment of
     // none selected between them.
     if (!next.isEmpty()) {
-        setSelectedReviewID(next);
+        model().setSelectedReviewID(next);
     }
-    reload();
+    model().reload();
     if (next.isEmpty()) {
-        setSelectedReviewID(firstOf(review()));
+        model().setSelectedReviewID(AppModel::firstOf(model().review()));
     }
     if (proposals <= 0) {
-        setToast(QString::fromStdString(L("Approved as %@", {approval.ledgerNo})));
+        model().setToast(QString::fromStdString(L("Approved as %@", {approval.ledgerNo})));
     } else {
-        setToast(QString::fromStdString(
+        model().setToast(QString::fromStdString(
             L("Approved as %@ · it may pay %lld of your invoices: see Payouts",
               {approval.ledgerNo, static_cast<long long>(proposals)})));
     }
     registerUndoApproval(approvedID, QString::fromStdString(approval.ledgerNo));
-    if (profile().isAccountant()) {
+    if (model().profile().isAccountant()) {
         recordAccountantApproval(approvedID);
     }
 }
 
-void AppModel::readTrustOffer(const std::string& documentID) {
-    const JobTicket ticket = jobTicket();
+void ReviewFacet::readTrustOffer(const std::string& documentID) {
+    const JobTicket ticket = model().jobTicket();
     readLatestOffMainThread(
         this, trustRead_,
         [ticket, documentID]() -> std::optional<Edits::TrustOffer> {
@@ -90,19 +98,19 @@ void AppModel::readTrustOffer(const std::string& documentID) {
             }
         },
         [this, ticket](std::optional<Edits::TrustOffer> offer) {
-            if (stillOpen(ticket, "trust offer")) {
+            if (model().stillOpen(ticket, "trust offer")) {
                 setTrustOffer(std::move(offer));
             }
         });
 }
 
-std::int64_t AppModel::afterApproval(const QString& documentID) {
-    if (!store()) {
+std::int64_t ReviewFacet::afterApproval(const QString& documentID) {
+    if (!model().store()) {
         return 0;
     }
-    Income income(*store());
+    Income income(*model().store());
     const std::string id = documentID.toStdString();
-    const Instant now = services().clock->now();
+    const Instant now = model().services().clock->now();
     try {
         income.sync(id, now);
     } catch (const std::exception&) {
@@ -129,17 +137,17 @@ std::int64_t AppModel::afterApproval(const QString& documentID) {
     return static_cast<std::int64_t>(invoices.size());
 }
 
-void AppModel::recordAccountantApproval(const QString& documentID) {
-    if (!store() || !profile().isAccountant()) {
+void ReviewFacet::recordAccountantApproval(const QString& documentID) {
+    if (!model().store() || !model().profile().isAccountant()) {
         return;
     }
     const std::string id = documentID.toStdString();
     // Stored as written: the history reads the same in every language.
     const std::string summary =
-        "Approved by " + profile().name().value_or(std::string()) + ", accountant";
-    const Instant now = services().clock->now();
+        "Approved by " + model().profile().name().value_or(std::string()) + ", accountant";
+    const Instant now = model().services().clock->now();
     try {
-        store()->writer().write([&](Connection& connection) {
+        model().store()->writer().write([&](Connection& connection) {
             const auto document = Record::fetchOne<DocumentRecord>(connection, {id});
             if (document) {
                 DocumentHistory::appendEvent(connection, document->entityId, id, now,
@@ -162,36 +170,36 @@ UndoStep::Name approvalStepName(const QString& ledgerNo) {
 
 } // namespace
 
-void AppModel::registerUndoApproval(const QString& documentID, const QString& ledgerNo) {
+void ReviewFacet::registerUndoApproval(const QString& documentID, const QString& ledgerNo) {
     if (replayingUndo) {
         replayedApproval = std::make_pair(documentID, ledgerNo);
         return;
     }
-    if (!undoManager) {
+    if (!model().undoManager) {
         return;
     }
-    QPointer<AppModel> model(this);
+    QPointer<ReviewFacet> facet(this);
     // Approved again, a document may be booked as a fresh copy in another
     // period: the step then follows the copy that holds the number.
     auto approved = std::make_shared<QString>(documentID);
-    undoManager->push(new UndoStep(
+    model().undoManager->push(new UndoStep(
         approvalStepName(ledgerNo),
-        [model, approved](UndoStep& step) {
-            if (!model || !model->undoApproval(*approved)) {
+        [facet, approved](UndoStep& step) {
+            if (!facet || !facet->undoApproval(*approved)) {
                 return false;
             }
             step.rename([] { return QString::fromStdString(L("Approval")); });
             return true;
         },
-        [model, approved](UndoStep& step) {
-            if (!model) {
+        [facet, approved](UndoStep& step) {
+            if (!facet) {
                 return false;
             }
-            model->replayedApproval.reset();
-            model->replayingUndo = true;
-            model->approve(*approved);
-            model->replayingUndo = false;
-            const auto again = std::exchange(model->replayedApproval, std::nullopt);
+            facet->replayedApproval.reset();
+            facet->replayingUndo = true;
+            facet->approve(*approved);
+            facet->replayingUndo = false;
+            const auto again = std::exchange(facet->replayedApproval, std::nullopt);
             if (!again) {
                 return false;
             }
@@ -201,72 +209,25 @@ void AppModel::registerUndoApproval(const QString& documentID, const QString& le
         }));
 }
 
-bool AppModel::undoApproval(const QString& documentID) {
-    if (!store() || !writable()) {
+bool ReviewFacet::undoApproval(const QString& documentID) {
+    if (!model().store() || !model().writable()) {
         return false;
     }
     try {
-        Ledger(*store()).undoApproval(documentID.toStdString(), services().clock->now());
+        Ledger(*model().store())
+            .undoApproval(documentID.toStdString(), model().services().clock->now());
     } catch (const std::exception& error) {
-        fail(error, documentID);
+        model().fail(error, documentID);
         return false;
     }
-    reload();
-    if (section() != Section::review) {
-        setSection(Section::review);
+    model().reload();
+    if (model().section() != Section::review) {
+        model().setSection(Section::review);
     }
-    setSelectedReviewID(documentID);
-    setToast(QString::fromStdString(L("Approval undone. Its number stays reserved for it.")));
+    model().setSelectedReviewID(documentID);
+    model().setToast(
+        QString::fromStdString(L("Approval undone. Its number stays reserved for it.")));
     return true;
-}
-
-void AppModel::close(const QString& periodID, bool acceptPending) {
-    if (!store() || !writable()) {
-        return;
-    }
-    try {
-        Ledger(*store()).close(periodID.toStdString(), today(), acceptPending,
-                               services().clock->now());
-    } catch (const LedgerError& error) {
-        if (error.errorCase() == LedgerError::Case::pendingDocuments) {
-            setClosePrompt(ClosePrompt{periodID, QString::fromStdString(error.description())});
-        } else {
-            setErrorMessage(QString::fromStdString(error.description()));
-        }
-        return;
-    } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
-        return;
-    }
-    reload();
-}
-
-// Read after every reload, on the main thread: from the ledger's index, the
-// count and the three newest rows alone, never the whole month.
-AppModel::RecentApproved AppModel::recentApproved() const {
-    const auto open = std::find_if(periods().begin(), periods().end(), [](const PeriodRecord& p) {
-        return p.status == PeriodRecord::Status::open;
-    });
-    if (open == periods().end() || !store()) {
-        return {};
-    }
-    try {
-        return store()->writer().read([&](Connection& db) {
-            const Arguments period{open->id};
-            RecentApproved recent;
-            recent.count = db.fetchValue<std::int64_t>(
-                                 "SELECT count(*) FROM document WHERE period_id = ? AND status = "
-                                 "'approved' AND ledger_no IS NOT NULL",
-                                 period)
-                               .value_or(0);
-            recent.latest = Record::fetchAll<DocumentRecord>(
-                db, {"period_id = ? AND status = 'approved' AND ledger_no IS NOT NULL", period,
-                     "ledger_no DESC", 3});
-            return recent;
-        });
-    } catch (const std::exception&) {
-        return {};
-    }
 }
 
 } // namespace rz

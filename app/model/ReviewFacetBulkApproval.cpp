@@ -4,6 +4,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/LedgerError.h"
 #include "model/AppModel.h"
+#include "model/ReviewFacet.h"
 #include "model/UndoStep.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -13,7 +14,6 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -36,34 +36,33 @@ bool bulkCountsAsWarning(std::string_view code) {
 // VAT on a document whose treatment nobody has decided: approving it in a
 // batch would book VAT that is neither recoverable nor not.
 bool bulkUndecidedVAT(const DocumentRecord& document) {
-    const bool undecided =
-        !document.vatTreatment || document.vatTreatment == VATTreatment::unknown;
+    const bool undecided = !document.vatTreatment || document.vatTreatment == VATTreatment::unknown;
     return undecided && document.vatMinor.value_or(0) != 0;
 }
 
 } // namespace
 
-AppModel::ReviewItems AppModel::bulkCandidates() const {
+ReviewFacet::ReviewItems ReviewFacet::bulkCandidates() const {
     ReviewItems candidates;
-    if (multiSelection().isEmpty()) {
+    if (model().multiSelection().isEmpty()) {
         return candidates;
     }
-    for (ReviewItem& item : visibleReview()) {
-        if (multiSelection().contains(QString::fromStdString(item.id()))) {
+    for (ReviewItem& item : model().visibleReview()) {
+        if (model().multiSelection().contains(QString::fromStdString(item.id()))) {
             candidates.push_back(std::move(item));
         }
     }
     return candidates;
 }
 
-bool AppModel::hasWarnings(const ReviewItem& item) {
+bool ReviewFacet::hasWarnings(const ReviewItem& item) {
     return bulkUndecidedVAT(item.document) ||
-           std::any_of(item.reasons.begin(), item.reasons.end(), [](const ReviewItem::Reason& reason) {
-               return bulkCountsAsWarning(reason.code);
-           });
+           std::any_of(
+               item.reasons.begin(), item.reasons.end(),
+               [](const ReviewItem::Reason& reason) { return bulkCountsAsWarning(reason.code); });
 }
 
-QString AppModel::firstWarning(const ReviewItem& item) {
+QString ReviewFacet::firstWarning(const ReviewItem& item) {
     for (const ReviewItem::Reason& reason : item.reasons) {
         if (bulkCountsAsWarning(reason.code)) {
             return QString::fromStdString(reason.text);
@@ -182,19 +181,19 @@ void runBatch(AppModel& model, QStringList ids, std::shared_ptr<void> writing,
 
 } // namespace
 
-void AppModel::approveAll(const QStringList& documentIDs) {
-    if (!store() || approvingTogether_ || !writable()) {
+void ReviewFacet::approveAll(const QStringList& documentIDs) {
+    if (!model().store() || approvingTogether_ || !model().writable()) {
         return;
     }
-    const JobTicket ticket = jobTicket();
-    const std::shared_ptr<Store> books = store();
-    const std::shared_ptr<Clock> clock = services().clock;
+    const JobTicket ticket = model().jobTicket();
+    const std::shared_ptr<Store> books = model().store();
+    const std::shared_ptr<Clock> clock = model().services().clock;
     const std::optional<std::string> entityID =
-        entity() ? std::optional<std::string>(entity()->id) : std::nullopt;
+        model().entity() ? std::optional<std::string>(model().entity()->id) : std::nullopt;
     // Named as the profile was when the batch was asked for.
     const std::optional<std::string> accountant =
-        profile().isAccountant()
-            ? std::optional<std::string>(profile().name().value_or(std::string()))
+        model().profile().isAccountant()
+            ? std::optional<std::string>(model().profile().name().value_or(std::string()))
             : std::nullopt;
     auto tally = std::make_shared<BatchTally>();
     approvingTogether_ = true;
@@ -228,13 +227,13 @@ void AppModel::approveAll(const QStringList& documentIDs) {
             const auto [smallest, largest] =
                 std::minmax_element(tally->approved.begin(), tally->approved.end());
             const std::string summary = "Approved " + std::to_string(tally->approved.size()) +
-                                        " documents together (" + *smallest + "\u2013" +
-                                        *largest + ")";
+                                        " documents together (" + *smallest + "\u2013" + *largest +
+                                        ")";
             try {
                 books->writer().write([&](Connection& db) {
-                    Record::insert(db, EventRecord{UUIDv7::make(now), *entityID, std::nullopt, now,
-                                                   EventRecord::Kind::approved, summary,
-                                                   std::nullopt});
+                    Record::insert(db,
+                                   EventRecord{UUIDv7::make(now), *entityID, std::nullopt, now,
+                                               EventRecord::Kind::approved, summary, std::nullopt});
                 });
             } catch (const std::exception&) {
                 // The approvals stand without their line in the history.
@@ -261,18 +260,19 @@ void AppModel::approveAll(const QStringList& documentIDs) {
             // The approvals stand; only their note of who approved is missing.
         }
     };
-    runBatch(*this, documentIDs, beginWriting(ticket), approveOne, recordBatch, &approvingLine,
-             [ticket, books, tally, batch = documentIDs](AppModel& model) {
-                 model.approvingTogether_ = false;
+    runBatch(model(), documentIDs, model().beginWriting(ticket), approveOne, recordBatch,
+             &approvingLine, [ticket, books, tally, batch = documentIDs](AppModel& model) {
+                 ReviewFacet& facet = of(model);
+                 facet.approvingTogether_ = false;
                  if (!model.stillOpen(ticket, "bulk approval")) {
                      return;
                  }
                  model.setMultiSelection({});
-                 model.setBulkApproving(false);
+                 facet.setBulkApproving(false);
                  model.reload();
                  model.setSelectedReviewID(!tally->failed.empty()
                                                ? tally->failed.front()
-                                               : firstOf(model.visibleReview()));
+                                               : AppModel::firstOf(model.visibleReview()));
                  QStringList parts{QString::fromStdString(
                      L("Approved %lld", {static_cast<long long>(tally->approved.size())}))};
                  if (tally->late > 0) {
@@ -281,33 +281,33 @@ void AppModel::approveAll(const QStringList& documentIDs) {
                            {static_cast<long long>(tally->late)}));
                  }
                  if (!tally->failed.empty()) {
-                     parts << QString::fromStdString(
-                         L("%lld need a fix first", {static_cast<long long>(tally->failed.size())}));
+                     parts << QString::fromStdString(L(
+                         "%lld need a fix first", {static_cast<long long>(tally->failed.size())}));
                  }
                  model.setToast(parts.join(QStringLiteral(" · ")));
                  if (model.undoManager) {
-                     model.registerUndoBatch(books, batch,
+                     facet.registerUndoBatch(books, batch,
                                              static_cast<long long>(tally->approved.size()));
                  }
              });
 }
 
-void AppModel::registerUndoBatch(const std::shared_ptr<Store>& books, const QStringList& batch,
-                                 long long approved) {
-    QPointer<AppModel> model(this);
+void ReviewFacet::registerUndoBatch(const std::shared_ptr<Store>& books, const QStringList& batch,
+                                    long long approved) {
+    QPointer<AppModel> owner(&model());
     // No redo side: once undone the batch leaves the stack, so Redo never
     // approves it again behind the reviewer's back.
-    undoManager->push(new UndoStep(
+    model().undoManager->push(new UndoStep(
         [approved] { return QString::fromStdString(L("Approve %lld Documents", {approved})); },
-        [model, books, batch](UndoStep&) {
-            if (!model) {
+        [owner, books, batch](UndoStep&) {
+            if (!owner) {
                 return false;
             }
-            const JobTicket ticket = model->jobTicket();
-            const std::shared_ptr<Clock> clock = model->services().clock;
+            const JobTicket ticket = owner->jobTicket();
+            const std::shared_ptr<Clock> clock = owner->services().clock;
             auto undone = std::make_shared<long long>(0);
             runBatch(
-                *model, batch, model->beginWriting({books, std::nullopt}),
+                *owner, batch, owner->beginWriting({books, std::nullopt}),
                 [books, clock, undone](const QString& documentID) {
                     try {
                         Ledger(*books).undoApproval(documentID.toStdString(), clock->now());
