@@ -6,6 +6,7 @@
 #include "model/IncomeFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/PeriodLabel.h"
+#include "model/RatesFacet.h"
 #include "model/ReasonText.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
@@ -118,7 +119,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(withDefaults(std::move(services))),
       income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
       ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
-      storeCare_(new StoreCareFacet(*this)) {
+      storeCare_(new StoreCareFacet(*this)), rates_(new RatesFacet(*this)) {
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {

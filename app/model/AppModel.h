@@ -119,6 +119,7 @@ class HandOverFacet;
 class IncomeFacet;
 class LedgerFacet;
 class PDFTools;
+class RatesFacet;
 class SigningFacet;
 class StoreCareFacet;
 class FolderWatcher;
@@ -131,6 +132,7 @@ class AppModel : public QObject {
     Q_MOC_INCLUDE("model/HandOverFacet.h")
     Q_MOC_INCLUDE("model/IncomeFacet.h")
     Q_MOC_INCLUDE("model/LedgerFacet.h")
+    Q_MOC_INCLUDE("model/RatesFacet.h")
     Q_MOC_INCLUDE("model/SigningFacet.h")
     Q_MOC_INCLUDE("model/StoreCareFacet.h")
     // The sections' own state and operations, one facet each.
@@ -139,6 +141,7 @@ class AppModel : public QObject {
     Q_PROPERTY(rz::LedgerFacet* ledger READ ledgerFacet CONSTANT)
     Q_PROPERTY(rz::SigningFacet* signing READ signingFacet CONSTANT)
     Q_PROPERTY(rz::StoreCareFacet* storeCare READ storeCareFacet CONSTANT)
+    Q_PROPERTY(rz::RatesFacet* rates READ ratesFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -166,7 +169,6 @@ public:
     using OptionalTrustOffer = std::optional<Edits::TrustOffer>;
     using OptionalSuggestion = std::optional<Corrections::Suggestion>;
     using OptionalDraftRule = std::optional<DraftRule>;
-    using OptionalRatePrompt = std::optional<RatePrompt>;
     using OptionalEmailDraft = std::optional<EmailDraft>;
     using OptionalCoverPreview = std::optional<CoverPreview>;
     using OptionalFeedbackMoment = std::optional<FeedbackMoment>;
@@ -209,6 +211,8 @@ public:
     SigningFacet* signingFacet() const { return signing_; }
     StoreCareFacet& storeCare() const { return *storeCare_; }
     StoreCareFacet* storeCareFacet() const { return storeCare_; }
+    RatesFacet& rates() const { return *rates_; }
+    RatesFacet* ratesFacet() const { return rates_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -264,7 +268,6 @@ public:
     RZ_OBSERVED(OptionalTrustOffer, trustOffer, setTrustOffer, {})
     RZ_OBSERVED(OptionalSuggestion, ruleSuggestion, setRuleSuggestion, {})
     RZ_OBSERVED_ALWAYS(OptionalDraftRule, draftRule, setDraftRule, {})
-    RZ_OBSERVED_ALWAYS(OptionalRatePrompt, ratePrompt, setRatePrompt, {})
     RZ_OBSERVED_ALWAYS(OptionalEmailDraft, emailDraft, setEmailDraft, {})
     RZ_OBSERVED(QString, openingBundle, setOpeningBundle, {})
     RZ_OBSERVED(OptionalFeedbackMoment, feedbackMoment, setFeedbackMoment, {})
@@ -317,9 +320,6 @@ public:
     Q_SIGNAL void settingsChanged();
 
     RZ_OBSERVED(NotificationSettings, notifications, setNotifications, {})
-    RZ_OBSERVED(QString, ratesMessage, setRatesMessage, {})
-    // A download of the day's rates is running.
-    RZ_OBSERVED(bool, ratesFetching, setRatesFetching, false)
 
 public:
     // Working state of the operations, never observed.
@@ -1315,55 +1315,6 @@ public:
     // (end of the sources screen)
 
 public:
-    // Exchange rates: the six-hourly download of the base currency's rates,
-    // the rate an approval found missing, the rates the user typed, and the
-    // nearest known rate the rate sheet offers.
-
-    // The repeating download; none while no ordinary store is attached.
-    QPointer<QTimer> ratesTimer;
-    // Refreshes running; `ratesFetching` while there is one.
-    int ratesRunning = 0;
-    // Stores when rates were last asked for and how that ended.
-    void noteRatesAttempt(Store& store, Instant at, const std::optional<QString>& failure);
-    // The gate and the banks' addresses the downloads use; tests point them
-    // at a server of their own. No gate: the process's shared one.
-    NetworkGate* rateGate = nullptr;
-    RateFetcher::Addresses rateAddresses;
-    // Replaces the repeating download and downloads once at once.
-    void scheduleRates();
-    // Downloads the base currency's recent rates in the background, unless
-    // no business is active or downloads are switched off; the outcome goes
-    // to `ratesMessage`, a success reloads.
-    void refreshRates();
-    // When the last download succeeded ("rates.last_fetch"); none when
-    // unknown or unreadable.
-    std::optional<Instant> lastRatesFetch() const;
-    // The last time rates were asked for, and the download's sentence when
-    // it failed ("rates.last_attempt"); none when never or unreadable.
-    struct RatesAttempt {
-        Instant at;
-        std::optional<QString> failure;
-    };
-    std::optional<RatesAttempt> lastRatesAttempt() const;
-    // An approval found no rate for the document's currency on `date`: the
-    // day's rate is fetched in the background and the document approved,
-    // or, failing that, the rate sheet asks for it.
-    void handleMissingRate(const QString& documentID, const QString& currencyCode,
-                           LocalDate date);
-    // The stored rate of the prompt's pair nearest its day, of any source.
-    std::optional<ExchangeRate> nearestRate(const RatePrompt& prompt) const;
-    // Saves the typed rate in the rate book, or on the prompt's document
-    // alone; then closes the prompt, reloads and approves when asked to.
-    // Returns the sentence to show, none on success.
-    std::optional<QString> saveRate(const RatePrompt& prompt, const QString& value,
-                                    bool onlyThisDocument);
-    // The rates the user typed, newest day first.
-    std::vector<RateRecord> typedRates() const;
-    // Deletes one typed rate (downloaded rows of the same day stay), then reloads.
-    void deleteTypedRate(const RateRecord& rate);
-    // (end of exchange rates)
-
-public:
     // E-mail drafts: making them, their template values, their attachments,
     // and handing them to the mail program or saving their files.
 
@@ -1800,6 +1751,7 @@ private:
     LedgerFacet* const ledger_;
     SigningFacet* const signing_;
     StoreCareFacet* const storeCare_;
+    RatesFacet* const rates_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -56,7 +57,7 @@ std::span<const MainModal> mainModals() {
         RZ_FLAG_MODAL_OF(IncomeFacet, recordingInvoice, setRecordingInvoice),
         RZ_VALUE_MODAL_OF(SigningFacet, verifying, setVerifying),
         RZ_FLAG_MODAL_OF(StoreCareFacet, restoring, setRestoring),
-        RZ_VALUE_MODAL(ratePrompt, setRatePrompt),
+        RZ_VALUE_MODAL_OF(RatesFacet, ratePrompt, setRatePrompt),
         RZ_VALUE_MODAL(emailDraft, setEmailDraft),
         RZ_VALUE_MODAL_OF(SigningFacet, toolSheet, setToolSheet),
         RZ_VALUE_MODAL_OF(StoreCareFacet, verifyReport, setVerifyReport),

@@ -4,6 +4,7 @@
 #include "applock/Authenticator.h"
 #include "applock/SessionEvents.h"
 #include "model/AppModel.h"
+#include "model/RatesFacet.h"
 #include "model/SessionState.h"
 #include "notify/Badge.h"
 #include "notify/NotificationFreedesktop.h"
@@ -13,8 +14,8 @@
 #include "notify/NotifierTimers.h"
 #include "shell/AppEntry.h"
 #include "shell/MenuActions.h"
-#include "shell/OverlayHooks.h"
 #include "shell/NotificationsPane.h"
+#include "shell/OverlayHooks.h"
 #include "tray/TrayItem.h"
 #include "updates/Updates.h"
 
@@ -36,7 +37,7 @@ void ShellRoutines::stopWatching(AppModel& model) {
 }
 
 void ShellRoutines::scheduleRates(AppModel& model) {
-    model.scheduleRates();
+    model.rates().scheduleRates();
 }
 
 Program::Setup Program::standardSetup() {

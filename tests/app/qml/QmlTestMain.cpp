@@ -10,6 +10,7 @@
 #include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
@@ -337,9 +338,11 @@ public:
         prompt.base = model.entity()->baseCurrency;
         prompt.date = LocalDate::fromIso(isoDay.toStdString()).value();
         prompt.approveAfter = approveAfter;
-        model.setRatePrompt(prompt);
+        model.rates().setRatePrompt(prompt);
     }
-    Q_INVOKABLE int typedRates() const { return static_cast<int>(model.typedRates().size()); }
+    Q_INVOKABLE int typedRates() const {
+        return static_cast<int>(model.rates().typedRates().size());
+    }
     // For the detail pane's tests: the first queued PDF, and a document's
     // page stored as the intake leaves it (its text, and the vendor's and
     // the total's boxes).

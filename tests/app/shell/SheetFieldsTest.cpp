@@ -4,6 +4,7 @@
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -38,7 +39,7 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
         {QStringLiteral("verifying"),
          [](AppModel& m) { m.signing().setVerifying(SignatureEventRecord{}); }},
         {QStringLiteral("restoring"), [](AppModel& m) { m.storeCare().setRestoring(true); }},
-        {QStringLiteral("ratePrompt"), [](AppModel& m) { m.setRatePrompt(RatePrompt{}); }},
+        {QStringLiteral("ratePrompt"), [](AppModel& m) { m.rates().setRatePrompt(RatePrompt{}); }},
         {QStringLiteral("emailDraft"), [](AppModel& m) { m.setEmailDraft(EmailDraft{}); }},
         {QStringLiteral("toolSheet"), [](AppModel& m) { m.signing().setToolSheet(ToolSheet{}); }},
         {QStringLiteral("verifyReport"),
