@@ -8,6 +8,7 @@
 #include "model/DetailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/ReviewFacet.h"
 #include "model/SearchMark.h"
 #include "theme/LanguageStore.h"
@@ -603,7 +604,7 @@ void DetailFieldsPresenter::askRate(bool todayWithoutDate) {
     prompt.base = *base;
     prompt.date = document.docDate.value_or(model_->today());
     prompt.approveAfter = false;
-    model_->setRatePrompt(prompt);
+    model_->rates().setRatePrompt(prompt);
 }
 
 void DetailFieldsPresenter::changeRate() {

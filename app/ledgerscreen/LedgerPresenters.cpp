@@ -4,6 +4,7 @@
 #include "model/DocumentLookups.h"
 #include "model/Format.h"
 #include "model/LedgerFacet.h"
+#include "model/RatesFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
 
@@ -772,7 +773,7 @@ void LedgerTable::writeTexts() {
 // The missing-rate sheet ---------------------------------------------------
 
 RateSheetPresenter::RateSheetPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::ratePromptChanged, &AppModel::revisionChanged,
+    : ModelPresenter({&RatesFacet::ratePromptChanged, &AppModel::revisionChanged,
                       &AppModel::storeChanged, &AppModel::settingsChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
@@ -780,9 +781,9 @@ RateSheetPresenter::RateSheetPresenter(QObject* parent)
 }
 
 void RateSheetPresenter::modelUpdated() {
-    prompt_ = model_ ? model_->ratePrompt() : std::nullopt;
-    nearest_ = prompt_ ? model_->nearestRate(*prompt_) : std::nullopt;
-    attempt_ = prompt_ ? model_->lastRatesAttempt() : std::nullopt;
+    prompt_ = model_ ? model_->rates().ratePrompt() : std::nullopt;
+    nearest_ = prompt_ ? model_->rates().nearestRate(*prompt_) : std::nullopt;
+    attempt_ = prompt_ ? model_->rates().lastRatesAttempt() : std::nullopt;
     Q_EMIT changed();
 }
 
@@ -899,13 +900,13 @@ QString RateSheetPresenter::save(const QString& value, bool onlyThisDocument) {
     if (!model_ || !prompt_)
         return {};
     const RatePrompt prompt = *prompt_;
-    const auto problem = model_->saveRate(prompt, value, onlyThisDocument);
+    const auto problem = model_->rates().saveRate(prompt, value, onlyThisDocument);
     return problem.value_or(QString());
 }
 
 void RateSheetPresenter::cancel() {
-    if (model_ && model_->ratePrompt())
-        model_->setRatePrompt(std::nullopt);
+    if (model_ && model_->rates().ratePrompt())
+        model_->rates().setRatePrompt(std::nullopt);
 }
 
 void RateSheetPresenter::openLink() {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "ledgerscreen/LedgerTexts.h"
-#include "model/LedgerReads.h"
 #include "model/AppModel.h"
+#include "model/LedgerReads.h"
+#include "model/RatesFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QAbstractListModel>
@@ -319,7 +320,7 @@ private:
 
     std::optional<RatePrompt> prompt_;
     std::optional<ExchangeRate> nearest_;
-    std::optional<AppModel::RatesAttempt> attempt_;
+    std::optional<RatesFacet::RatesAttempt> attempt_;
 };
 
 } // namespace rz

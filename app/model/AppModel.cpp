@@ -10,6 +10,7 @@
 #include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/PeriodLabel.h"
+#include "model/RatesFacet.h"
 #include "model/ReasonText.h"
 #include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
@@ -112,7 +113,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
       intake_(new IntakeFacet(*this)),
       emails_(new EmailFacet(*this)),
       business_(new BusinessFacet(*this)),
-      reviewing_(new ReviewFacet(*this)) {
+      reviewing_(new ReviewFacet(*this)),
+      rates_(new RatesFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);

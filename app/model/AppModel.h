@@ -124,6 +124,7 @@ class IntakeFacet;
 class LedgerFacet;
 class PDFTools;
 class ReviewFacet;
+class RatesFacet;
 class SigningFacet;
 class StoreCareFacet;
 
@@ -139,6 +140,7 @@ class AppModel : public QObject {
     Q_MOC_INCLUDE("model/IntakeFacet.h")
     Q_MOC_INCLUDE("model/LedgerFacet.h")
     Q_MOC_INCLUDE("model/ReviewFacet.h")
+    Q_MOC_INCLUDE("model/RatesFacet.h")
     Q_MOC_INCLUDE("model/SigningFacet.h")
     Q_MOC_INCLUDE("model/StoreCareFacet.h")
     Q_MOC_INCLUDE("model/EmailFacet.h")
@@ -153,6 +155,7 @@ class AppModel : public QObject {
     Q_PROPERTY(rz::EmailFacet* emails READ emailsFacet CONSTANT)
     Q_PROPERTY(rz::BusinessFacet* business READ businessFacet CONSTANT)
     Q_PROPERTY(rz::ReviewFacet* reviewing READ reviewingFacet CONSTANT)
+    Q_PROPERTY(rz::RatesFacet* rates READ ratesFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -171,7 +174,6 @@ public:
     using OptionalMovePrompt = std::optional<MovePrompt>;
     using OptionalReopenPrompt = std::optional<ReopenPrompt>;
     using OptionalPicker = std::optional<ReviewPicker>;
-    using OptionalRatePrompt = std::optional<RatePrompt>;
     using OptionalCoverPreview = std::optional<CoverPreview>;
     using OptionalFeedbackMoment = std::optional<FeedbackMoment>;
     using OptionalTutorial = std::optional<TutorialState>;
@@ -223,6 +225,8 @@ public:
     BusinessFacet* businessFacet() const { return business_; }
     ReviewFacet& reviewing() const { return *reviewing_; }
     ReviewFacet* reviewingFacet() const { return reviewing_; }
+    RatesFacet& rates() const { return *rates_; }
+    RatesFacet* ratesFacet() const { return rates_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -267,7 +271,6 @@ public:
     RZ_OBSERVED_ALWAYS(OptionalMovePrompt, movePrompt, setMovePrompt, {})
     RZ_OBSERVED_ALWAYS(OptionalReopenPrompt, reopenPrompt, setReopenPrompt, {})
     RZ_OBSERVED(OptionalPicker, picking, setPicking, {})
-    RZ_OBSERVED_ALWAYS(OptionalRatePrompt, ratePrompt, setRatePrompt, {})
     RZ_OBSERVED(OptionalFeedbackMoment, feedbackMoment, setFeedbackMoment, {})
     RZ_OBSERVED(OptionalTutorial, tutorial, setTutorial, {})
 
@@ -309,9 +312,6 @@ public:
     Q_SIGNAL void settingsChanged();
 
     RZ_OBSERVED(NotificationSettings, notifications, setNotifications, {})
-    RZ_OBSERVED(QString, ratesMessage, setRatesMessage, {})
-    // A download of the day's rates is running.
-    RZ_OBSERVED(bool, ratesFetching, setRatesFetching, false)
 
 public:
     // Working state of the operations, never observed.
@@ -926,55 +926,8 @@ public:
     static LocalDate setupSince(int months, Instant now, const LocalCalendar& calendar);
 
 public:
-    // Exchange rates: the six-hourly download of the base currency's rates,
-    // the rate an approval found missing, the rates the user typed, and the
-    // nearest known rate the rate sheet offers.
 
-    // The repeating download; none while no ordinary store is attached.
-    QPointer<QTimer> ratesTimer;
-    // Refreshes running; `ratesFetching` while there is one.
-    int ratesRunning = 0;
-    // Stores when rates were last asked for and how that ended.
-    void noteRatesAttempt(Store& store, Instant at, const std::optional<QString>& failure);
-    // The gate and the banks' addresses the downloads use; tests point them
-    // at a server of their own. No gate: the process's shared one.
-    NetworkGate* rateGate = nullptr;
-    RateFetcher::Addresses rateAddresses;
-    // Replaces the repeating download and downloads once at once.
-    void scheduleRates();
-    // Downloads the base currency's recent rates in the background, unless
-    // no business is active or downloads are switched off; the outcome goes
-    // to `ratesMessage`, a success reloads.
-    void refreshRates();
-    // When the last download succeeded ("rates.last_fetch"); none when
-    // unknown or unreadable.
-    std::optional<Instant> lastRatesFetch() const;
-    // The last time rates were asked for, and the download's sentence when
-    // it failed ("rates.last_attempt"); none when never or unreadable.
-    struct RatesAttempt {
-        Instant at;
-        std::optional<QString> failure;
-    };
-    std::optional<RatesAttempt> lastRatesAttempt() const;
-    // An approval found no rate for the document's currency on `date`: the
-    // day's rate is fetched in the background and the document approved,
-    // or, failing that, the rate sheet asks for it.
-    void handleMissingRate(const QString& documentID, const QString& currencyCode,
-                           LocalDate date);
-    // The stored rate of the prompt's pair nearest its day, of any source.
-    std::optional<ExchangeRate> nearestRate(const RatePrompt& prompt) const;
-    // Saves the typed rate in the rate book, or on the prompt's document
-    // alone; then closes the prompt, reloads and approves when asked to.
-    // Returns the sentence to show, none on success.
-    std::optional<QString> saveRate(const RatePrompt& prompt, const QString& value,
-                                    bool onlyThisDocument);
-    // The rates the user typed, newest day first.
-    std::vector<RateRecord> typedRates() const;
-    // Deletes one typed rate (downloaded rows of the same day stay), then reloads.
-    void deleteTypedRate(const RateRecord& rate);
-    // (end of exchange rates)
 
-public:
     // Makes the diagnostics archive (makeDiagnostics) and hands it to
     // support: attached to a draft in the e-mail sheet while a business is
     // open, else to the mail program, else shown in the file manager beside
@@ -1139,6 +1092,7 @@ private:
     EmailFacet* const emails_;
     BusinessFacet* const business_;
     ReviewFacet* const reviewing_;
+    RatesFacet* const rates_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

@@ -6,6 +6,7 @@
 #include "ledger/LedgerError.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/RatesFacet.h"
 #include "records/Record.h"
 
 #include <QUuid>
@@ -84,8 +85,8 @@ void AppModel::fail(const std::exception& error, const std::optional<QString>& d
     if (const auto* ledger = dynamic_cast<const LedgerError*>(&error);
         ledger && ledger->errorCase() == LedgerError::Case::rateMissing && documentID &&
         ledger->day() && !ledger->texts().empty()) {
-        handleMissingRate(*documentID, QString::fromStdString(ledger->texts().front()),
-                          *ledger->day());
+        rates().handleMissingRate(*documentID, QString::fromStdString(ledger->texts().front()),
+                                  *ledger->day());
         return;
     }
 

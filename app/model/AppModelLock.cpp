@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/RatesFacet.h"
 #include "model/StoreCareFacet.h"
 #include "model/StoreCareRules.h"
 #include "store/BackupCopy.h"
@@ -37,7 +38,7 @@ void AppModel::startLockHeartbeat() {
 void AppModel::stopStoreCare() {
     retireTimer(lockTimer);
     retireTimer(storeCare().backupTimer);
-    retireTimer(ratesTimer);
+    retireTimer(rates().ratesTimer);
 }
 
 void AppModel::refreshLock() {

@@ -5,6 +5,7 @@
 #include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
 #include "model/IntakeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/UpdatePreferences.h"
 #include "rates/RateFetcher.h"
 #include "records/Connection.h"
@@ -118,7 +119,7 @@ std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
              : QString::fromStdString(L("Exchange rates (ECB): the public reference-rate files")),
          hostText(dirham ? RateFetcher::bam : RateFetcher::ecbRecent),
          settings_.fetchRates ? on : QString::fromStdString(L("off: rates are typed")),
-         age(lastRatesFetch())});
+         age(rates().lastRatesFetch())});
 
     rows.push_back(
         {QString::fromStdString(L("Feedback, only when you press Send in Help › Send Feedback…: "

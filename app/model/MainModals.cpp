@@ -4,6 +4,7 @@
 #include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
@@ -59,7 +60,7 @@ std::span<const MainModal> mainModals() {
         RZ_FLAG_MODAL_OF(IncomeFacet, recordingInvoice, setRecordingInvoice),
         RZ_VALUE_MODAL_OF(SigningFacet, verifying, setVerifying),
         RZ_FLAG_MODAL_OF(StoreCareFacet, restoring, setRestoring),
-        RZ_VALUE_MODAL(ratePrompt, setRatePrompt),
+        RZ_VALUE_MODAL_OF(RatesFacet, ratePrompt, setRatePrompt),
         RZ_VALUE_MODAL_OF(EmailFacet, emailDraft, setEmailDraft),
         RZ_VALUE_MODAL_OF(SigningFacet, toolSheet, setToolSheet),
         RZ_VALUE_MODAL_OF(StoreCareFacet, verifyReport, setVerifyReport),

@@ -4,6 +4,7 @@
 #include "core/NetworkGate.h"
 #include "core/UrlParts.h"
 #include "model/IntakeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/SigningFacet.h"
 #include "notify/NotifierAppBundle.h"
 #include "settingspanes/RatesPane.h"
@@ -121,7 +122,7 @@ QString NetworkSettings::ratesTitle() const {
         !model_ || !model_->entity() || model_->entity()->baseCurrency == Currency::mad();
     RateFetcher::Addresses at;
     if (model_)
-        at = model_->rateAddresses;
+        at = model_->rates().rateAddresses;
     return network_pane::ratesTitle(network_pane::hostOf(dirham ? at.bam : at.ecbRecent));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/Format.h"
+#include "model/RatesFacet.h"
 
 #include <QVariantMap>
 
@@ -41,7 +42,7 @@ QString status(const QString& message, std::optional<Instant> lastFetch, Instant
     return AppModel::relative(*lastFetch, now);
 }
 
-QString attemptLine(const std::optional<AppModel::RatesAttempt>& attempt, Instant now) {
+QString attemptLine(const std::optional<RatesFacet::RatesAttempt>& attempt, Instant now) {
     if (!attempt)
         return {};
     const std::string ago = AppModel::relative(attempt->at, now).toStdString();
@@ -70,14 +71,14 @@ void switchDownloads(AppModel& model, bool on) {
     updated.fetchRates = on;
     model.saveSettings(updated);
     if (on)
-        model.refreshRates();
+        model.rates().refreshRates();
 }
 
 } // namespace rates_pane
 
 RatesSettings::RatesSettings(QObject* parent)
     : ModelPresenter({&AppModel::storeChanged, &AppModel::entityChanged, &AppModel::settingsChanged,
-                      &AppModel::ratesMessageChanged, &AppModel::ratesFetchingChanged,
+                      &RatesFacet::ratesMessageChanged, &RatesFacet::ratesFetchingChanged,
                       &AppModel::revisionChanged},
                      parent) {}
 
@@ -87,9 +88,9 @@ void RatesSettings::modelUpdated() {
     // of them.
     Q_EMIT changed();
     afterBurst([this] {
-        lastFetch_ = model_ ? model_->lastRatesFetch() : std::nullopt;
-        attempt_ = model_ ? model_->lastRatesAttempt() : std::nullopt;
-        typed_ = model_ ? model_->typedRates() : std::vector<RateRecord>{};
+        lastFetch_ = model_ ? model_->rates().lastRatesFetch() : std::nullopt;
+        attempt_ = model_ ? model_->rates().lastRatesAttempt() : std::nullopt;
+        typed_ = model_ ? model_->rates().typedRates() : std::vector<RateRecord>{};
         Q_EMIT changed();
     });
 }
@@ -107,13 +108,14 @@ bool RatesSettings::fetchRates() const {
 QString RatesSettings::status() const {
     if (!model_)
         return rates_pane::status({}, std::nullopt, Instant{});
-    if (model_->ratesFetching())
+    if (model_->rates().ratesFetching())
         return QString::fromStdString(L("Fetching rates…"));
-    return rates_pane::status(model_->ratesMessage(), lastFetch_, model_->services().clock->now());
+    return rates_pane::status(model_->rates().ratesMessage(), lastFetch_,
+                              model_->services().clock->now());
 }
 
 QString RatesSettings::attempt() const {
-    if (!model_ || model_->ratesFetching())
+    if (!model_ || model_->rates().ratesFetching())
         return {};
     return rates_pane::attemptLine(attempt_, model_->services().clock->now());
 }
@@ -137,7 +139,7 @@ void RatesSettings::setFetchRates(bool on) {
 
 void RatesSettings::fetchNow() {
     if (model_)
-        model_->refreshRates();
+        model_->rates().refreshRates();
 }
 
 void RatesSettings::change(int index) {
@@ -149,7 +151,7 @@ void RatesSettings::change(int index) {
     prompt.base = rate.quote;
     prompt.date = rate.date;
     prompt.approveAfter = false;
-    model_->setRatePrompt(prompt);
+    model_->rates().setRatePrompt(prompt);
     // The sheet is the main window's: bring it forward to show it.
     if (model_->openMainWindow)
         model_->openMainWindow();
@@ -159,7 +161,7 @@ void RatesSettings::remove(int index) {
     if (!model_ || index < 0 || static_cast<std::size_t>(index) >= typed_.size())
         return;
     const RateRecord rate = typed_[static_cast<std::size_t>(index)];
-    model_->deleteTypedRate(rate);
+    model_->rates().deleteTypedRate(rate);
 }
 
 } // namespace rz

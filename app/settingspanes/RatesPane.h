@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Instant.h"
+#include "model/RatesFacet.h"
 #include "records/RateRecord.h"
 #include "theme/ModelPresenter.h"
 
@@ -26,7 +27,7 @@ QString fetchTitle(const QString& baseCode);
 QString status(const QString& message, std::optional<Instant> lastFetch, Instant now);
 // The line under it: how long ago rates were last asked for and, when that
 // failed, why; empty before the first attempt.
-QString attemptLine(const std::optional<AppModel::RatesAttempt>& attempt, Instant now);
+QString attemptLine(const std::optional<RatesFacet::RatesAttempt>& attempt, Instant now);
 // "1 USD = 9.7660 MAD": written alike in every language.
 QString rateLine(const RateRecord& rate);
 // "on 30 October 2026".
@@ -63,7 +64,7 @@ public:
     bool dirham() const { return rates_pane::dirham(baseCode()); }
     QString status() const;
     QString attempt() const;
-    bool fetching() const { return model_ && model_->ratesFetching(); }
+    bool fetching() const { return model_ && model_->rates().ratesFetching(); }
     QVariantList typedRates() const;
 
     // Stores the switch; switching it on fetches today's rates at once.
@@ -79,7 +80,7 @@ private:
     QString baseCode() const;
 
     std::optional<Instant> lastFetch_;
-    std::optional<AppModel::RatesAttempt> attempt_;
+    std::optional<RatesFacet::RatesAttempt> attempt_;
     std::vector<RateRecord> typed_;
 };
 

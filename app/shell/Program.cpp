@@ -6,6 +6,7 @@
 #include "model/AppModel.h"
 #include "model/EmailFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/SessionState.h"
 #include "notify/Badge.h"
 #include "notify/NotificationFreedesktop.h"
@@ -38,7 +39,7 @@ void ShellRoutines::stopWatching(AppModel& model) {
 }
 
 void ShellRoutines::scheduleRates(AppModel& model) {
-    model.scheduleRates();
+    model.rates().scheduleRates();
 }
 
 Program::Setup Program::standardSetup() {

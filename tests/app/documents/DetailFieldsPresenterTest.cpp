@@ -5,6 +5,7 @@
 #include "documents/DetailFieldsTexts.h"
 #include "ledger/Edits.h"
 #include "model/IncomeFacet.h"
+#include "model/RatesFacet.h"
 #include "records/Record.h"
 
 #include <QSignalSpy>
@@ -182,20 +183,20 @@ TEST(DetailFieldsRates, DaysRateAndTheRatePrompt) {
     EXPECT_FALSE(column.fields.offersDaysRate());
 
     column.fields.changeRate();
-    ASSERT_TRUE(model.ratePrompt());
-    EXPECT_EQ(model.ratePrompt()->date, LocalDate::fromIso("2026-10-21"));
-    EXPECT_EQ(model.ratePrompt()->currency, foreign);
-    EXPECT_EQ(model.ratePrompt()->base, base);
-    EXPECT_FALSE(model.ratePrompt()->approveAfter);
+    ASSERT_TRUE(model.rates().ratePrompt());
+    EXPECT_EQ(model.rates().ratePrompt()->date, LocalDate::fromIso("2026-10-21"));
+    EXPECT_EQ(model.rates().ratePrompt()->currency, foreign);
+    EXPECT_EQ(model.rates().ratePrompt()->base, base);
+    EXPECT_FALSE(model.rates().ratePrompt()->approveAfter);
 
-    model.setRatePrompt(std::nullopt);
+    model.rates().setRatePrompt(std::nullopt);
     column.sample.sql("UPDATE document SET doc_date = NULL WHERE id = ?", {column.id});
     model.reload();
     column.fields.enterRate();
-    EXPECT_FALSE(model.ratePrompt());
+    EXPECT_FALSE(model.rates().ratePrompt());
     column.fields.changeRate();
-    ASSERT_TRUE(model.ratePrompt());
-    EXPECT_EQ(model.ratePrompt()->date, model.today());
+    ASSERT_TRUE(model.rates().ratePrompt());
+    EXPECT_EQ(model.rates().ratePrompt()->date, model.today());
 }
 
 // The grid's rows in order with their badges: the treatment's is always

@@ -5,6 +5,7 @@
 #include "model/HandOverFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/LedgerReads.h"
+#include "model/RatesFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>
@@ -467,7 +468,8 @@ TEST_F(LedgerPresenters, TheRateSheetSaysWhetherTheBankAnsweredAndWhenItLastFail
     sheet.setModel(&model);
     const QString failure = QStringLiteral(
         "www.ecb.europa.eu couldn't be reached. Check the connection, or enter the rate yourself.");
-    model.noteRatesAttempt(sample.store(), StonebayOctober::now() - std::chrono::hours(1), failure);
+    model.rates().noteRatesAttempt(sample.store(), StonebayOctober::now() - std::chrono::hours(1),
+                                   failure);
     struct Case {
         const char* language;
         RatePrompt::Lookup lookup;
@@ -499,19 +501,19 @@ TEST_F(LedgerPresenters, TheRateSheetSaysWhetherTheBankAnsweredAndWhenItLastFail
         prompt.date = *LocalDate::fromIso("2026-10-14");
         prompt.lookup = c.lookup;
         prompt.lookupFailure = c.lookup == RatePrompt::Lookup::failed ? failure : QString();
-        model.setRatePrompt(prompt);
+        model.rates().setRatePrompt(prompt);
         settle();
         EXPECT_TRUE(sheet.explanation().startsWith(u(c.opening)))
             << c.language << ": " << sheet.explanation().toStdString();
         EXPECT_EQ(!sheet.lastFailure().isEmpty(), c.failureLine) << c.language;
-        model.setRatePrompt(std::nullopt);
+        model.rates().setRatePrompt(std::nullopt);
     }
     Interface::setLocale([] { return std::string("en"); });
     RatePrompt prompt;
     prompt.currency = Currency::gbp();
     prompt.base = Currency::eur();
     prompt.date = *LocalDate::fromIso("2026-10-14");
-    model.setRatePrompt(prompt);
+    model.rates().setRatePrompt(prompt);
     settle();
     // An hour before the sample's now, on the same day: its clock time.
     EXPECT_TRUE(sheet.lastFailure().startsWith(u("Last failed fetch: ")));
@@ -531,7 +533,7 @@ TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
     prompt.base = Currency::mad();
     prompt.date = *LocalDate::fromIso("2026-10-14");
     prompt.approveAfter = true;
-    model.setRatePrompt(prompt);
+    model.rates().setRatePrompt(prompt);
     ASSERT_TRUE(sheet.shown());
     EXPECT_EQ(sheet.kicker(), u("Exchange rate · GBP → MAD"));
     EXPECT_EQ(sheet.title(), u("GBP on 14 Oct 2026?"));
@@ -556,7 +558,7 @@ TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
                                     *LocalDate::fromIso("2026-10-10"), "1.15", db,
                                     StonebayOctober::now());
     });
-    model.setRatePrompt(prompt);
+    model.rates().setRatePrompt(prompt);
     EXPECT_EQ(sheet.startValue(), u("1.15"));
     EXPECT_EQ(sheet.placeholder(), u("1.15"));
     EXPECT_EQ(sheet.nearestLine(), u("Nearest known: 1.15 on 10 Oct 2026 (typed)."));
@@ -566,14 +568,14 @@ TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
     EXPECT_FALSE(sheet.hasDocument());
 
     EXPECT_EQ(sheet.save(u("  "), false), u("That isn't a rate: type it like 9.7660."));
-    EXPECT_TRUE(model.ratePrompt().has_value());
+    EXPECT_TRUE(model.rates().ratePrompt().has_value());
     EXPECT_EQ(sheet.save(u("1,17"), true), QString());
-    EXPECT_FALSE(model.ratePrompt().has_value());
+    EXPECT_FALSE(model.rates().ratePrompt().has_value());
     EXPECT_FALSE(sheet.shown());
 
-    model.setRatePrompt(prompt);
+    model.rates().setRatePrompt(prompt);
     sheet.cancel();
-    EXPECT_FALSE(model.ratePrompt().has_value());
+    EXPECT_FALSE(model.rates().ratePrompt().has_value());
 
     const std::pair<ExchangeRate::Source, const char*> names[] = {
         {ExchangeRate::Source::ecb, "ECB"},

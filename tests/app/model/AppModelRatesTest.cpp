@@ -2,6 +2,7 @@
 #include "ModelOverStore.h"
 #include "income/RateBook.h"
 #include "model/NetworkPool.h"
+#include "model/RatesFacet.h"
 #include "model/ReviewFacet.h"
 
 #include <QCoreApplication>
@@ -53,30 +54,30 @@ TEST(AppModelRates, TheRefreshStoresTheFeedAndSaysSoOrSaysWhyNot) {
 
     // Switched off, nothing is asked and nothing said.
     switchDownloads(model, false);
-    model.refreshRates();
+    model.rates().refreshRates();
     rz::networkPool().waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(feed.asked.empty());
-    EXPECT_TRUE(model.ratesMessage().isEmpty());
+    EXPECT_TRUE(model.rates().ratesMessage().isEmpty());
 
     switchDownloads(model, true);
     const auto revision = model.revision();
-    model.scheduleRates();
-    ASSERT_TRUE(model.ratesTimer);
-    EXPECT_EQ(model.ratesTimer->interval(), 6 * 60 * 60 * 1000);
+    model.rates().scheduleRates();
+    ASSERT_TRUE(model.rates().ratesTimer);
+    EXPECT_EQ(model.rates().ratesTimer->interval(), 6 * 60 * 60 * 1000);
     // Running until the answer is back on the main thread.
-    EXPECT_TRUE(model.ratesFetching());
-    ASSERT_TRUE(settle([&] { return !model.ratesMessage().isEmpty(); }));
-    EXPECT_FALSE(model.ratesFetching());
+    EXPECT_TRUE(model.rates().ratesFetching());
+    ASSERT_TRUE(settle([&] { return !model.rates().ratesMessage().isEmpty(); }));
+    EXPECT_FALSE(model.rates().ratesFetching());
     // The message stays while the program runs: it says no "just now".
-    EXPECT_EQ(model.ratesMessage(), QStringLiteral("Fetched 2 rates."));
-    ASSERT_TRUE(model.lastRatesAttempt());
-    EXPECT_EQ(model.lastRatesAttempt()->at, ledger_books::now());
-    EXPECT_EQ(model.lastRatesAttempt()->failure, std::nullopt);
+    EXPECT_EQ(model.rates().ratesMessage(), QStringLiteral("Fetched 2 rates."));
+    ASSERT_TRUE(model.rates().lastRatesAttempt());
+    EXPECT_EQ(model.rates().lastRatesAttempt()->at, ledger_books::now());
+    EXPECT_EQ(model.rates().lastRatesAttempt()->failure, std::nullopt);
     EXPECT_GT(model.revision(), revision);
     EXPECT_EQ(rates.rows("ecb"), 2);
-    EXPECT_EQ(model.lastRatesFetch(), std::optional(ledger_books::now()));
+    EXPECT_EQ(model.rates().lastRatesFetch(), std::optional(ledger_books::now()));
     EXPECT_EQ(rates.books.value<std::string>(
                   "SELECT value_json FROM setting WHERE key = 'rates.last_fetch'"),
               std::optional<std::string>("\"2026-11-02T09:15:00Z\""));
@@ -84,22 +85,23 @@ TEST(AppModelRates, TheRefreshStoresTheFeedAndSaysSoOrSaysWhyNot) {
     // A failed download says why, reloads nothing and keeps the last time.
     feed.answers["/recent.xml"] = {500, ""};
     const auto before = model.revision();
-    model.refreshRates();
-    ASSERT_TRUE(settle([&] { return model.ratesMessage().contains(u"couldn't"); }));
-    EXPECT_EQ(model.ratesMessage(),
+    model.rates().refreshRates();
+    ASSERT_TRUE(settle([&] { return model.rates().ratesMessage().contains(u"couldn't"); }));
+    EXPECT_EQ(model.rates().ratesMessage(),
               QStringLiteral("www.ecb.europa.eu couldn't be reached. Check the connection, or "
                              "enter the rate yourself."));
     EXPECT_EQ(model.revision(), before);
-    EXPECT_EQ(model.lastRatesFetch(), std::optional(ledger_books::now()));
+    EXPECT_EQ(model.rates().lastRatesFetch(), std::optional(ledger_books::now()));
     // The failed attempt is kept beside the last good download.
-    ASSERT_TRUE(model.lastRatesAttempt());
-    EXPECT_EQ(model.lastRatesAttempt()->failure, std::optional(model.ratesMessage()));
+    ASSERT_TRUE(model.rates().lastRatesAttempt());
+    EXPECT_EQ(model.rates().lastRatesAttempt()->failure,
+              std::optional(model.rates().ratesMessage()));
     over.sql("UPDATE setting SET value_json = '[1]' WHERE key = 'rates.last_attempt'");
-    EXPECT_EQ(model.lastRatesAttempt(), std::nullopt);
+    EXPECT_EQ(model.rates().lastRatesAttempt(), std::nullopt);
 
     // A stored time that is no instant reads as none.
     over.sql("UPDATE setting SET value_json = '\"yesterday\"' WHERE key = 'rates.last_fetch'");
-    EXPECT_EQ(model.lastRatesFetch(), std::nullopt);
+    EXPECT_EQ(model.rates().lastRatesFetch(), std::nullopt);
 }
 
 // A dollar receipt of 30 October in euro books, their model, and the feed
@@ -123,7 +125,7 @@ TEST(AppModelRates, AMissingRateIsFetchedAndTheDocumentApproved) {
     EXPECT_EQ(model.busy(), QStringList{QStringLiteral("·Fetching the USD rate…")});
     ASSERT_TRUE(settle([&] { return rates.status(receipt) == "approved"; }));
     EXPECT_TRUE(model.busy().isEmpty());
-    EXPECT_FALSE(model.ratePrompt().has_value());
+    EXPECT_FALSE(model.rates().ratePrompt().has_value());
     EXPECT_EQ(rates.books.document(receipt).totalBaseMinor, std::optional<std::int64_t>(9600));
 }
 
@@ -142,8 +144,8 @@ TEST(AppModelRates, ADownloadEndingAfterAnotherStoreOpenedAsksNothingThere) {
     model.reload();
     ASSERT_TRUE(settle([&] { return model.busy().isEmpty(); }));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(model.ratePrompt().has_value());
-    EXPECT_TRUE(model.ratesMessage().isEmpty());
+    EXPECT_FALSE(model.rates().ratePrompt().has_value());
+    EXPECT_TRUE(model.rates().ratesMessage().isEmpty());
     EXPECT_FALSE(model.blocked());
     EXPECT_EQ(rates.status(receipt), "needs_review");
 }
@@ -193,19 +195,19 @@ TEST(AppModelRates, WithoutARateForTheDayTheSheetAsks) {
 
         model.reviewing().approve(QString::fromStdString(receipt));
         EXPECT_EQ(model.busy().isEmpty(), !c.downloads) << c.name;
-        ASSERT_TRUE(settle([&] { return model.ratePrompt().has_value(); })) << c.name;
-        const RatePrompt& prompt = *model.ratePrompt();
+        ASSERT_TRUE(settle([&] { return model.rates().ratePrompt().has_value(); })) << c.name;
+        const RatePrompt& prompt = *model.rates().ratePrompt();
         EXPECT_EQ(prompt.documentID, std::optional(QString::fromStdString(receipt))) << c.name;
         EXPECT_EQ(prompt.currency, Currency::usd()) << c.name;
         EXPECT_EQ(prompt.base, c.base) << c.name;
         EXPECT_EQ(prompt.date, day("2026-09-01")) << c.name;
         EXPECT_TRUE(prompt.approveAfter) << c.name;
         EXPECT_EQ(!feed.asked.empty(), c.asked) << c.name;
-        EXPECT_EQ(model.ratesMessage(), c.message) << c.name;
+        EXPECT_EQ(model.rates().ratesMessage(), c.message) << c.name;
         EXPECT_EQ(prompt.lookup, c.lookup) << c.name;
         EXPECT_EQ(prompt.lookupFailure, c.message) << c.name;
         // A failed download is remembered with its time in the store.
-        const auto attempt = model.lastRatesAttempt();
+        const auto attempt = model.rates().lastRatesAttempt();
         EXPECT_EQ(attempt.has_value(), c.lookup == RatePrompt::Lookup::failed) << c.name;
         if (attempt) {
             EXPECT_EQ(attempt->failure, std::optional(c.message)) << c.name;
@@ -261,13 +263,13 @@ TEST(AppModelRates, ASavedRateGoesToTheBookOrTheDocumentAndApprovesWhenAsked) {
         switchDownloads(model, false);
         const RatePrompt prompt =
             dollars(c.withDocument ? std::optional(receipt) : std::nullopt, c.approveAfter);
-        model.setRatePrompt(prompt);
+        model.rates().setRatePrompt(prompt);
         const auto revision = model.revision();
 
-        EXPECT_EQ(model.saveRate(prompt, QString::fromUtf8(c.typed), c.onlyThisDocument),
+        EXPECT_EQ(model.rates().saveRate(prompt, QString::fromUtf8(c.typed), c.onlyThisDocument),
                   c.problem)
             << c.name;
-        EXPECT_EQ(model.ratePrompt().has_value(), c.problem.has_value()) << c.name;
+        EXPECT_EQ(model.rates().ratePrompt().has_value(), c.problem.has_value()) << c.name;
         EXPECT_EQ(model.revision() > revision, !c.problem) << c.name;
         EXPECT_EQ(rates.rows("user"), c.typedRows) << c.name;
         EXPECT_EQ(rates.books.document(receipt).rateToBase, c.documentRate) << c.name;
@@ -277,7 +279,7 @@ TEST(AppModelRates, ASavedRateGoesToTheBookOrTheDocumentAndApprovesWhenAsked) {
     RateBooks none;
     ModelOverStore over(none.store, none.books.entity);
     over.model.setStore(nullptr);
-    EXPECT_EQ(over.model.saveRate(dollars(std::nullopt, false), QStringLiteral("1"), false),
+    EXPECT_EQ(over.model.rates().saveRate(dollars(std::nullopt, false), QStringLiteral("1"), false),
               std::optional(QStringLiteral("No store is open.")));
 }
 
@@ -299,18 +301,18 @@ TEST(AppModelRates, TypedRatesAreListedNearestFoundAndDeletedAlone) {
     prompt.currency = Currency::usd();
     prompt.base = Currency::eur();
     prompt.date = day("2026-10-30");
-    const auto nearest = model.nearestRate(prompt);
+    const auto nearest = model.rates().nearestRate(prompt);
     ASSERT_TRUE(nearest);
     EXPECT_EQ(nearest->valueText(), "0.95");
     EXPECT_EQ(nearest->source, ExchangeRate::Source::user);
 
-    auto typed = model.typedRates();
+    auto typed = model.rates().typedRates();
     ASSERT_EQ(typed.size(), 2u);
     EXPECT_EQ(typed.front().date, day("2026-10-28"));
     const auto revision = model.revision();
-    model.deleteTypedRate(typed.back());
+    model.rates().deleteTypedRate(typed.back());
     EXPECT_GT(model.revision(), revision);
-    typed = model.typedRates();
+    typed = model.rates().typedRates();
     ASSERT_EQ(typed.size(), 1u);
     EXPECT_EQ(typed.front().date, day("2026-10-28"));
     EXPECT_EQ(rates.rows("ecb"), 1);

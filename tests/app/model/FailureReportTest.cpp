@@ -5,6 +5,7 @@
 #include "ledger/Edits.h"
 #include "ledger/LedgerError.h"
 #include "model/ErrorText.h"
+#include "model/RatesFacet.h"
 #include "pdftools/PDFToolsFailure.h"
 
 #include <QSignalSpy>
@@ -185,7 +186,7 @@ TEST(FailureReport, EachKindOfFailureLeadsToItsOwnWayOut) {
         SCOPED_TRACE(c.name);
         model.setBlocked(std::nullopt);
         model.setMovePrompt(std::nullopt);
-        model.setRatePrompt(std::nullopt);
+        model.rates().setRatePrompt(std::nullopt);
         try {
             c.raise();
         } catch (const std::exception& error) {
@@ -200,7 +201,7 @@ TEST(FailureReport, EachKindOfFailureLeadsToItsOwnWayOut) {
                 EXPECT_FALSE(model.blocked().has_value());
             }
             EXPECT_EQ(model.movePrompt().has_value(), c.outcome == Outcome::movePrompt);
-            EXPECT_EQ(model.ratePrompt().has_value(), c.outcome == Outcome::ratePrompt);
+            EXPECT_EQ(model.rates().ratePrompt().has_value(), c.outcome == Outcome::ratePrompt);
         }
     }
 }
@@ -220,12 +221,12 @@ TEST(FailureReport, PromptsCarryWhatTheFailureSaid) {
                           QStringLiteral("October 2026"), QStringLiteral("2026-09-004")}));
 
     model.fail(LedgerError::rateMissing("USD", day), q(books.booked));
-    ASSERT_TRUE(model.ratePrompt().has_value());
-    EXPECT_EQ(model.ratePrompt()->documentID, std::optional(q(books.booked)));
-    EXPECT_EQ(model.ratePrompt()->currency, *Currency::fromCode("USD"));
-    EXPECT_EQ(model.ratePrompt()->base, Currency::eur());
-    EXPECT_EQ(model.ratePrompt()->date, day);
-    EXPECT_TRUE(model.ratePrompt()->approveAfter);
+    ASSERT_TRUE(model.rates().ratePrompt().has_value());
+    EXPECT_EQ(model.rates().ratePrompt()->documentID, std::optional(q(books.booked)));
+    EXPECT_EQ(model.rates().ratePrompt()->currency, *Currency::fromCode("USD"));
+    EXPECT_EQ(model.rates().ratePrompt()->base, Currency::eur());
+    EXPECT_EQ(model.rates().ratePrompt()->date, day);
+    EXPECT_TRUE(model.rates().ratePrompt()->approveAfter);
 }
 
 TEST(FailureReport, ActionsOpenTheWayOutAndTheReportGoesFirst) {
@@ -335,7 +336,7 @@ TEST(FailureReport, AMovePromptMovesTheBookedDocumentOrReportsWhyNot) {
     EXPECT_FALSE(model.editing());
     ASSERT_FALSE(model.selectedLibraryID().isEmpty())
         << (model.blocked() ? model.blocked()->message.toStdString() : "") << " rate "
-        << model.ratePrompt().has_value() << " move " << model.movePrompt().has_value();
+        << model.rates().ratePrompt().has_value() << " move " << model.movePrompt().has_value();
     const auto moved = sample.document(model.selectedLibraryID().toStdString());
     ASSERT_TRUE(moved.ledgerNo.has_value());
     EXPECT_EQ(model.toast(), QStringLiteral("Moved to September 2026 as ") + q(*moved.ledgerNo) +

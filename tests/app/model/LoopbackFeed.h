@@ -3,6 +3,7 @@
 #include "core/NetworkGate.h"
 #include "model/AppModel.h"
 #include "model/NetworkPool.h"
+#include "model/RatesFacet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,10 +66,10 @@ public:
     }
     // Points the model's downloads here.
     void serve(AppModel& model) {
-        model.rateGate = gate.get();
-        model.rateAddresses.ecbRecent = url("/recent.xml");
-        model.rateAddresses.ecbHistory = url("/history.xml");
-        model.rateAddresses.bam = url("/bam");
+        model.rates().rateGate = gate.get();
+        model.rates().rateAddresses.ecbRecent = url("/recent.xml");
+        model.rates().rateAddresses.ecbHistory = url("/history.xml");
+        model.rates().rateAddresses.bam = url("/bam");
     }
 
     std::map<std::string, std::pair<int, std::string>> answers;

@@ -11,6 +11,7 @@
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
@@ -339,9 +340,11 @@ public:
         prompt.base = model.entity()->baseCurrency;
         prompt.date = LocalDate::fromIso(isoDay.toStdString()).value();
         prompt.approveAfter = approveAfter;
-        model.setRatePrompt(prompt);
+        model.rates().setRatePrompt(prompt);
     }
-    Q_INVOKABLE int typedRates() const { return static_cast<int>(model.typedRates().size()); }
+    Q_INVOKABLE int typedRates() const {
+        return static_cast<int>(model.rates().typedRates().size());
+    }
     // For the detail pane's tests: the first queued PDF, and a document's
     // page stored as the intake leaves it (its text, and the vendor's and
     // the total's boxes).

@@ -165,7 +165,7 @@ TestCase {
         field.forceActiveFocus()
         keyClick(Qt.Key_Return)
         compare(findChild(sheet, "rateProblem").text, "That isn't a rate: type it like 9.7660.")
-        verify(AppModel.ratePrompt !== undefined)
+        verify(AppModel.rates.ratePrompt !== undefined)
 
         const before = TestSample.typedRates()
         field.text = "10,95"

@@ -3,6 +3,7 @@
 #include "app/model/LoopbackFeed.h"
 #include "app/model/ModelOverStore.h"
 #include "core/NetworkGate.h"
+#include "model/RatesFacet.h"
 #include "rates/RateFetcher.h"
 #include "updates/UpdateCheck.h"
 #include "updates/Updates.h"
@@ -154,14 +155,14 @@ TEST(NetworkPane, RatesSwitchedOffAreRefusedAndContactNobody) {
     NetworkGate::shared().update([](NetworkPolicy& policy) {
         policy.allowing[NetworkPurpose::exchangeRates].insert("127.0.0.1");
     });
-    model.rateGate = nullptr;
-    model.rateAddresses.ecbRecent = bank.loopbackUrl("/recent.xml");
-    model.rateAddresses.ecbHistory = bank.loopbackUrl("/history.xml");
-    model.rateAddresses.bam = bank.loopbackUrl("/bam");
+    model.rates().rateGate = nullptr;
+    model.rates().rateAddresses.ecbRecent = bank.loopbackUrl("/recent.xml");
+    model.rates().rateAddresses.ecbHistory = bank.loopbackUrl("/history.xml");
+    model.rates().rateAddresses.bam = bank.loopbackUrl("/bam");
 
     network.pane.setFetchRates(true);
-    ASSERT_TRUE(settle([&] { return !model.ratesMessage().isEmpty(); }));
-    EXPECT_EQ(model.ratesMessage(), QStringLiteral("Fetched 2 rates."));
+    ASSERT_TRUE(settle([&] { return !model.rates().ratesMessage().isEmpty(); }));
+    EXPECT_EQ(model.rates().ratesMessage(), QStringLiteral("Fetched 2 rates."));
     EXPECT_EQ(bank.asked, std::vector<std::string>{"/recent.xml"});
 
     network.pane.setFetchRates(false);
@@ -173,7 +174,7 @@ TEST(NetworkPane, RatesSwitchedOffAreRefusedAndContactNobody) {
               std::optional<std::int64_t>(2));
     EXPECT_ANY_THROW(RateFetcher::refresh(network.over.store(), Currency::eur(),
                                           ledger_books::day("2026-11-02"), ledger_books::now(),
-                                          NetworkGate::shared(), model.rateAddresses));
+                                          NetworkGate::shared(), model.rates().rateAddresses));
     QCoreApplication::processEvents();
     ASSERT_FALSE(NetworkGate::shared().attempts().empty());
     EXPECT_EQ(NetworkGate::shared().attempts().back().refused, std::optional(Reason::off));

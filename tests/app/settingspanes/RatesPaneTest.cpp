@@ -1,9 +1,10 @@
-#include "model/NetworkPool.h"
 #include "settingspanes/RatesPane.h"
 
 #include "app/model/LoopbackFeed.h"
 #include "app/model/ModelOverStore.h"
 #include "income/RateBook.h"
+#include "model/NetworkPool.h"
+#include "model/RatesFacet.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST(RatesPane, TypedRatesAreListedAndDeletedOneByOne) {
     rates.pane.change(-1);
     rates.settle();
     EXPECT_EQ(rates.lines().size(), 1u);
-    EXPECT_FALSE(rates.over.model.ratePrompt().has_value());
+    EXPECT_FALSE(rates.over.model.rates().ratePrompt().has_value());
 }
 
 TEST(RatesPane, ChangeAsksTheRateSheetForTheSameDayAndPair) {
@@ -145,7 +146,7 @@ TEST(RatesPane, ChangeAsksTheRateSheetForTheSameDayAndPair) {
     int broughtForward = 0;
     rates.over.model.openMainWindow = [&] { ++broughtForward; };
     rates.pane.change(0);
-    const auto prompt = rates.over.model.ratePrompt();
+    const auto prompt = rates.over.model.rates().ratePrompt();
     ASSERT_TRUE(prompt.has_value());
     EXPECT_EQ(prompt->documentID, std::nullopt);
     EXPECT_EQ(prompt->currency, Currency::usd());
@@ -182,7 +183,7 @@ TEST(RatesPane, TheSwitchIsStoredAndSwitchingItOnFetchesAtOnce) {
     // While the download runs the line says so and the button waits.
     EXPECT_TRUE(rates.pane.fetching());
     EXPECT_EQ(rates.pane.status(), QStringLiteral("Fetching rates…"));
-    ASSERT_TRUE(settle([&] { return !model.ratesMessage().isEmpty(); }));
+    ASSERT_TRUE(settle([&] { return !model.rates().ratesMessage().isEmpty(); }));
     EXPECT_EQ(feed.asked, std::vector<std::string>{"/recent.xml"});
     rates.settle();
     EXPECT_FALSE(rates.pane.fetching());
@@ -193,7 +194,7 @@ TEST(RatesPane, TheSwitchIsStoredAndSwitchingItOnFetchesAtOnce) {
     feed.answers["/recent.xml"] = {500, ""};
     rates.pane.fetchNow();
     EXPECT_EQ(rates.pane.status(), QStringLiteral("Fetching rates…"));
-    ASSERT_TRUE(settle([&] { return model.ratesMessage().contains(u"couldn't"); }));
+    ASSERT_TRUE(settle([&] { return model.rates().ratesMessage().contains(u"couldn't"); }));
     rates.settle();
     EXPECT_EQ(rates.pane.attempt(),
               QStringLiteral("Last attempt just now failed: www.ecb.europa.eu couldn't be "
@@ -204,16 +205,16 @@ TEST(RatesPane, TheAttemptLineSaysHowLongAgoAndWhyItFailed) {
     const Instant now = ledger_books::now();
     const struct {
         const char* language;
-        std::optional<AppModel::RatesAttempt> attempt;
+        std::optional<RatesFacet::RatesAttempt> attempt;
         const char* shown;
     } cases[] = {
         {"en", std::nullopt, ""},
-        {"en", AppModel::RatesAttempt{now - 5min, std::nullopt}, "Last attempt 5 min ago."},
-        {"en", AppModel::RatesAttempt{now - 2h, QStringLiteral("The bank is down.")},
+        {"en", RatesFacet::RatesAttempt{now - 5min, std::nullopt}, "Last attempt 5 min ago."},
+        {"en", RatesFacet::RatesAttempt{now - 2h, QStringLiteral("The bank is down.")},
          "Last attempt 2 h ago failed: The bank is down."},
-        {"fr", AppModel::RatesAttempt{now - 2h, QStringLiteral("x")},
+        {"fr", RatesFacet::RatesAttempt{now - 2h, QStringLiteral("x")},
          "Dernière tentative il y a 2 h, en échec : x"},
-        {"ar", AppModel::RatesAttempt{now - 30s, std::nullopt}, "آخر محاولة الآن."},
+        {"ar", RatesFacet::RatesAttempt{now - 30s, std::nullopt}, "آخر محاولة الآن."},
     };
     for (const auto& c : cases) {
         Interface::setLocale([&c] { return std::string(c.language); });

@@ -6,6 +6,7 @@
 #include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/RatesFacet.h"
 #include "model/ReviewFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
@@ -41,7 +42,7 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
         {QStringLiteral("verifying"),
          [](AppModel& m) { m.signing().setVerifying(SignatureEventRecord{}); }},
         {QStringLiteral("restoring"), [](AppModel& m) { m.storeCare().setRestoring(true); }},
-        {QStringLiteral("ratePrompt"), [](AppModel& m) { m.setRatePrompt(RatePrompt{}); }},
+        {QStringLiteral("ratePrompt"), [](AppModel& m) { m.rates().setRatePrompt(RatePrompt{}); }},
         {QStringLiteral("emailDraft"), [](AppModel& m) { m.emails().setEmailDraft(EmailDraft{}); }},
         {QStringLiteral("toolSheet"), [](AppModel& m) { m.signing().setToolSheet(ToolSheet{}); }},
         {QStringLiteral("verifyReport"),

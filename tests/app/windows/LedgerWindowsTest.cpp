@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/RatesFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -78,13 +79,13 @@ TEST(LedgerScreen, TheMissingRateSheetIsDrawnInBothSkinsAndArabic) {
         },
         [&] {
             model.go(Section::ledger);
-            model.setRatePrompt(prompt);
+            model.rates().setRatePrompt(prompt);
         },
         [&] {
-            model.setRatePrompt(std::nullopt);
+            model.rates().setRatePrompt(std::nullopt);
             model.go(Section::review);
         });
-    EXPECT_FALSE(model.ratePrompt().has_value());
+    EXPECT_FALSE(model.rates().ratePrompt().has_value());
 }
 
 } // namespace main_window_screenshots_test

@@ -1,4 +1,5 @@
 #include "ProgramWindows.h"
+#include "model/RatesFacet.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -32,14 +33,14 @@ TEST(RatesPaneWindows, TheRatesPaneIsDrawn) {
         prompt.currency = *Currency::fromCode(code);
         prompt.base = base;
         prompt.date = *LocalDate::fromIso("2026-10-14");
-        ASSERT_EQ(model.saveRate(prompt, QString::fromUtf8(value), false), std::nullopt);
+        ASSERT_EQ(model.rates().saveRate(prompt, QString::fromUtf8(value), false), std::nullopt);
     }
     shootSettings({{Skin::glass, light, UILanguage::en, "settings-rates-typed-glass-light"},
                    {Skin::glass, light, UILanguage::ar, "settings-rates-typed-glass-light-arabic"}},
                   QStringLiteral("rates"), size, none);
     // The later pictures see the sample's rates alone again.
-    for (const RateRecord& rate : model.typedRates())
-        model.deleteTypedRate(rate);
+    for (const RateRecord& rate : model.rates().typedRates())
+        model.rates().deleteTypedRate(rate);
 }
 
 // The network pane over the sample in both skins, light and dark, English,
