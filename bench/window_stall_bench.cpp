@@ -13,7 +13,8 @@
 //        window_stall_bench library [document count, default 10000] [folder]
 
 #include "model/AppModel.h"
-#include "model/DetailFacet.h"#include "model/ReviewFacet.h"
+#include "model/DetailFacet.h"
+#include "model/ReviewFacet.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
 #include "support/MainWindow.h"

@@ -235,6 +235,7 @@ AppModel::RecentApproved AppModel::recentApproved() const {
     });
     if (open == periods().end() || !store()) {
         return {};
+    }
     try {
         return store()->writer().read([&](Connection& db) {
             const Arguments period{open->id};
@@ -251,4 +252,7 @@ AppModel::RecentApproved AppModel::recentApproved() const {
         });
     } catch (const std::exception&) {
         return {};
+    }
+}
+
 } // namespace rz
