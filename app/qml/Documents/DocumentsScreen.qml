@@ -145,9 +145,13 @@ Item {
             // A scan that starts or stops, another store or profile decide
             // again at once: the card waits while a young scan runs.
             Connections {
-                target: AppModel
+                target: AppModel.intake
                 enabled: frame.watchesNothingFound
                 function onMailProgressChanged() { empty.ticks += 1 }
+            }
+            Connections {
+                target: AppModel
+                enabled: frame.watchesNothingFound
                 function onBusyChanged() { empty.ticks += 1 }
                 function onStoreChanged() { empty.ticks += 1 }
                 function onProfileChanged() { empty.ticks += 1 }
