@@ -8,6 +8,7 @@
 #include "model/PeriodLabel.h"
 #include "model/RatesFacet.h"
 #include "model/ReasonText.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
@@ -119,7 +120,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
     : QObject(parent), services_(withDefaults(std::move(services))),
       income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
       ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
-      storeCare_(new StoreCareFacet(*this)), rates_(new RatesFacet(*this)) {
+      storeCare_(new StoreCareFacet(*this)), rates_(new RatesFacet(*this)),
+      settingsPane_(new SettingsFacet(*this)) {
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
@@ -169,6 +171,30 @@ void AppModel::setSettings(AppSettings settings) {
     // Once the timers run, a new interval starts the sweep over from now.
     if (sweepChanged && overdueTimer_)
         scheduleSweep();
+}
+
+void StoreRoutines::feedNetworkPolicy(AppModel& model) {
+    model.feedNetworkPolicy();
+}
+
+void AppModel::feedNetworkPolicy() {
+    std::set<std::string> paused;
+    for (const SourceRecord& mailbox : allMailboxes_) {
+        if (!mailbox.enabled) {
+            paused.insert(mailbox.id);
+        }
+    }
+    const bool rates = settings_.fetchRates;
+    const bool lookup = settings_.lookupMailServers;
+    // Only a built-in authority is ever contacted; the empty name (signing
+    // without a timestamp) and a name from nowhere both switch it off.
+    const bool timestamps = TimestampAuthority::named(settings_.timestampAuthority).has_value();
+    NetworkGate::shared().update([&](NetworkPolicy& policy) {
+        policy.set(NetworkPurpose::exchangeRates, rates);
+        policy.set(NetworkPurpose::mailLookup, lookup);
+        policy.set(NetworkPurpose::timestamp, timestamps);
+        policy.pausedSources = paused;
+    });
 }
 
 void AppModel::runBlockedAction(const QString& id) {

@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "model/RatesFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -63,7 +64,7 @@ std::span<const MainModal> mainModals() {
         RZ_VALUE_MODAL_OF(StoreCareFacet, verifyReport, setVerifyReport),
         RZ_FLAG_MODAL(bulkApproving, setBulkApproving),
         RZ_FLAG_MODAL(showingShortcuts, setShowingShortcuts),
-        RZ_VALUE_MODAL(feedbackMoment, setFeedbackMoment),
+        RZ_VALUE_MODAL_OF(SettingsFacet, feedbackMoment, setFeedbackMoment),
         RZ_VALUE_MODAL_OF(IncomeFacet, payingInvoice, setPayingInvoice),
         RZ_VALUE_MODAL_OF(IncomeFacet, voidingInvoice, setVoidingInvoice),
         RZ_VALUE_MODAL(comparing, setComparing),

@@ -2,6 +2,7 @@
 
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "model/UndoStep.h"
@@ -270,7 +271,7 @@ void MenuActions::run(MenuCommand command) {
         model.setShowingShortcuts(true);
         break;
     case MenuCommand::sendFeedback:
-        model.openFeedback(FeedbackMoment::menu);
+        model.settingsPane().openFeedback(FeedbackMoment::menu);
         break;
     default:
         for (const MenuEntry& entry : menuEntries()) {

@@ -5,6 +5,7 @@
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "model/RatesFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -47,7 +48,7 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
         {QStringLiteral("bulkApproving"), [](AppModel& m) { m.setBulkApproving(true); }},
         {QStringLiteral("showingShortcuts"), [](AppModel& m) { m.setShowingShortcuts(true); }},
         {QStringLiteral("feedbackMoment"),
-         [](AppModel& m) { m.setFeedbackMoment(FeedbackMoment::menu); }},
+         [](AppModel& m) { m.settingsPane().setFeedbackMoment(FeedbackMoment::menu); }},
         {QStringLiteral("payingInvoice"),
          [](AppModel& m) { m.income().setPayingInvoice(IssuedInvoiceRecord{}); }},
         {QStringLiteral("voidingInvoice"),
