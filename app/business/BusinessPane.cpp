@@ -5,6 +5,7 @@
 #include "ledger/LedgerSettings.h"
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
+#include "model/SettingsFacet.h"
 #include "shell/AppMonths.h"
 #include "theme/LanguageStore.h"
 
@@ -226,7 +227,7 @@ void BusinessSettings::load() {
     loadedFor_ = activeBusinessID();
     readIncomeBasis();
     if (model_) {
-        if (auto details = model_->businessDetails()) {
+        if (auto details = model_->settingsPane().businessDetails()) {
             details_ = *details;
             saved_ = std::move(details);
         }
@@ -246,7 +247,7 @@ void BusinessSettings::save() {
         return;
     }
     const auto refusal =
-        model_ ? model_->saveBusiness(details_, accountantName_, accountantEmail_)
+        model_ ? model_->settingsPane().saveBusiness(details_, accountantName_, accountantEmail_)
                : std::optional<QString>(QString::fromStdString(L("No store is open.")));
     if (refusal) {
         problem_ = *refusal;

@@ -1,6 +1,7 @@
 #include "feedback/FeedbackForm.h"
 
 #include "core/Localized.h"
+#include "model/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -52,7 +53,7 @@ bool feedbackCanSend(const QString& message, bool sending) {
 }
 
 FeedbackForm::FeedbackForm(QObject* parent)
-    : ModelPresenter({&AppModel::feedbackMomentChanged}, parent) {
+    : ModelPresenter({&SettingsFacet::feedbackMomentChanged}, parent) {
     // Every text is looked up anew in the new language.
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &FeedbackForm::languageChanged);
@@ -62,8 +63,8 @@ FeedbackForm::FeedbackForm(QObject* parent)
 }
 
 FeedbackMoment FeedbackForm::moment() const {
-    if (model_ && model_->feedbackMoment()) {
-        return *model_->feedbackMoment();
+    if (model_ && model_->settingsPane().feedbackMoment()) {
+        return *model_->settingsPane().feedbackMoment();
     }
     return FeedbackMoment::menu;
 }
@@ -106,7 +107,7 @@ QString FeedbackForm::sendLabel() const {
 }
 
 void FeedbackForm::load() {
-    details_ = model_ ? model_->feedbackDetails() : std::vector<FeedbackDetail>{};
+    details_ = model_ ? model_->settingsPane().feedbackDetails() : std::vector<FeedbackDetail>{};
     Q_EMIT formChanged();
 }
 
@@ -127,7 +128,7 @@ FeedbackReport FeedbackForm::report() const {
     // Always given, empty included: the report treats blank as absent.
     report.email = email_.toStdString();
     report.moment = moment();
-    report.appVersion = AppModel::feedbackVersion();
+    report.appVersion = SettingsFacet::feedbackVersion();
     report.language = LanguageStore::shared().codeText();
     report.details = details_;
     return report;
@@ -146,16 +147,17 @@ void FeedbackForm::send() {
     sending_ = true;
     problem_.clear();
     Q_EMIT formChanged();
-    model_->sendFeedback(std::move(current), this, [this](std::optional<QString> failure) {
-        sending_ = false;
-        if (failure) {
-            problem_ = *failure;
-        }
-        Q_EMIT formChanged();
-        if (!failure) {
-            Q_EMIT sent();
-        }
-    });
+    model_->settingsPane().sendFeedback(std::move(current), this,
+                                        [this](std::optional<QString> failure) {
+                                            sending_ = false;
+                                            if (failure) {
+                                                problem_ = *failure;
+                                            }
+                                            Q_EMIT formChanged();
+                                            if (!failure) {
+                                                Q_EMIT sent();
+                                            }
+                                        });
 }
 
 } // namespace rz

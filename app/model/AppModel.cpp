@@ -13,6 +13,7 @@
 #include "model/RatesFacet.h"
 #include "model/ReasonText.h"
 #include "model/ReviewFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
@@ -114,7 +115,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
       emails_(new EmailFacet(*this)),
       business_(new BusinessFacet(*this)),
       reviewing_(new ReviewFacet(*this)),
-      rates_(new RatesFacet(*this)) {
+      rates_(new RatesFacet(*this)),
+      settingsPane_(new SettingsFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);
@@ -162,6 +164,47 @@ void AppModel::setSettings(AppSettings settings) {
     // Once the timers run, a new interval starts the sweep over from now.
     if (sweepChanged && intake().overdueTimer())
         intake().scheduleSweep();
+}
+
+void AppModel::saveSettings(const AppSettings& updated) {
+    if (!store_) {
+        return;
+    }
+    try {
+        updated.save(*store_, services_.clock->now(), today());
+        // Read back, so what the screens show is what was stored (the day
+        // automatic approval started is set by the save itself).
+        setSettings(AppSettings::load(*store_));
+    } catch (const std::exception& error) {
+        setErrorMessage(errorText(error));
+        return;
+    }
+    // The export choices of the hand-over screen start from the settings.
+    services_.routines->applyExportDefaults(*this);
+}
+
+void StoreRoutines::feedNetworkPolicy(AppModel& model) {
+    model.feedNetworkPolicy();
+}
+
+void AppModel::feedNetworkPolicy() {
+    std::set<std::string> paused;
+    for (const SourceRecord& mailbox : allMailboxes_) {
+        if (!mailbox.enabled) {
+            paused.insert(mailbox.id);
+        }
+    }
+    const bool rates = settings_.fetchRates;
+    const bool lookup = settings_.lookupMailServers;
+    // Only a built-in authority is ever contacted; the empty name (signing
+    // without a timestamp) and a name from nowhere both switch it off.
+    const bool timestamps = TimestampAuthority::named(settings_.timestampAuthority).has_value();
+    NetworkGate::shared().update([&](NetworkPolicy& policy) {
+        policy.set(NetworkPurpose::exchangeRates, rates);
+        policy.set(NetworkPurpose::mailLookup, lookup);
+        policy.set(NetworkPurpose::timestamp, timestamps);
+        policy.pausedSources = paused;
+    });
 }
 
 void AppModel::runBlockedAction(const QString& id) {

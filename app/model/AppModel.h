@@ -125,6 +125,7 @@ class LedgerFacet;
 class PDFTools;
 class ReviewFacet;
 class RatesFacet;
+class SettingsFacet;
 class SigningFacet;
 class StoreCareFacet;
 
@@ -141,6 +142,7 @@ class AppModel : public QObject {
     Q_MOC_INCLUDE("model/LedgerFacet.h")
     Q_MOC_INCLUDE("model/ReviewFacet.h")
     Q_MOC_INCLUDE("model/RatesFacet.h")
+    Q_MOC_INCLUDE("model/SettingsFacet.h")
     Q_MOC_INCLUDE("model/SigningFacet.h")
     Q_MOC_INCLUDE("model/StoreCareFacet.h")
     Q_MOC_INCLUDE("model/EmailFacet.h")
@@ -156,6 +158,7 @@ class AppModel : public QObject {
     Q_PROPERTY(rz::BusinessFacet* business READ businessFacet CONSTANT)
     Q_PROPERTY(rz::ReviewFacet* reviewing READ reviewingFacet CONSTANT)
     Q_PROPERTY(rz::RatesFacet* rates READ ratesFacet CONSTANT)
+    Q_PROPERTY(rz::SettingsFacet* settingsPane READ settingsPaneFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -175,7 +178,6 @@ public:
     using OptionalReopenPrompt = std::optional<ReopenPrompt>;
     using OptionalPicker = std::optional<ReviewPicker>;
     using OptionalCoverPreview = std::optional<CoverPreview>;
-    using OptionalFeedbackMoment = std::optional<FeedbackMoment>;
     using OptionalTutorial = std::optional<TutorialState>;
     using OptionalKind = std::optional<DocumentRecord::Kind>;
     using SearchFilters = std::vector<SearchQuery::Filter>;
@@ -227,6 +229,8 @@ public:
     ReviewFacet* reviewingFacet() const { return reviewing_; }
     RatesFacet& rates() const { return *rates_; }
     RatesFacet* ratesFacet() const { return rates_; }
+    SettingsFacet& settingsPane() const { return *settingsPane_; }
+    SettingsFacet* settingsPaneFacet() const { return settingsPane_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -271,7 +275,6 @@ public:
     RZ_OBSERVED_ALWAYS(OptionalMovePrompt, movePrompt, setMovePrompt, {})
     RZ_OBSERVED_ALWAYS(OptionalReopenPrompt, reopenPrompt, setReopenPrompt, {})
     RZ_OBSERVED(OptionalPicker, picking, setPicking, {})
-    RZ_OBSERVED(OptionalFeedbackMoment, feedbackMoment, setFeedbackMoment, {})
     RZ_OBSERVED(OptionalTutorial, tutorial, setTutorial, {})
 
     // Library and search.
@@ -303,15 +306,13 @@ public:
     // operation's own text, or the name of a file being read.
     RZ_OBSERVED(QStringList, busy, setBusy, {})
 
-    // Settings, exchange rates and notifications.
+    // Settings.
     Q_PROPERTY(AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
 public:
     const AppSettings& settings() const { return settings_; }
     // Also re-feeds the network policy, on every write.
     void setSettings(AppSettings settings);
     Q_SIGNAL void settingsChanged();
-
-    RZ_OBSERVED(NotificationSettings, notifications, setNotifications, {})
 
 public:
     // Working state of the operations, never observed.
@@ -652,12 +653,6 @@ public:
     // The lock's timer; none while no store is open.
     QPointer<QTimer> lockTimer;
 
-    // The notification settings: the settings pane saves every change of a
-    // switch, the quiet hours or the reminder interval here. Written to the
-    // open store with the current time; a failure goes to `errorMessage` and
-    // changes nothing, success updates `notifications` and the badge.
-    void saveNotifications(const NotificationSettings& settings);
-
     // Stops a timer and lets it go once its signal has returned.
     static void retireTimer(QPointer<QTimer>& timer);
 
@@ -980,33 +975,6 @@ public:
     // (end of businesses)
 
 public:
-    // ---- Feedback ----
-    // Shows the feedback sheet for `moment` (through `feedbackMoment`) over a
-    // main window, opening one when none is shown.
-    void openFeedback(FeedbackMoment moment);
-    Q_INVOKABLE void openFeedbackFromMenu() { openFeedback(FeedbackMoment::menu); }
-    // The anonymous lines sent with a report, in the order shown: this
-    // installation, then the open store's profile and counts (no name,
-    // address, amount or document content). A failed read leaves the counts
-    // out. Read afresh on every call.
-    std::vector<FeedbackDetail> feedbackDetails() const;
-    // Sends a report off the main thread; on the main thread again it logs
-    // the outcome, shows the thank-you toast after a success, and then calls
-    // `done` with none on success or the failure's sentence. `done` is called
-    // only while `context` lives; the toast and the log do not wait for it.
-    void sendFeedback(FeedbackReport report, QObject* context,
-                      std::function<void(std::optional<QString>)> done);
-    // Where reports go: the build's service address through the shared gate.
-    // Tests point it elsewhere.
-    FeedbackSender feedbackSender{feedbackAddress(), &NetworkGate::shared()};
-    // The feedback service's https address this program was built with;
-    // empty when it names none.
-    static std::string feedbackAddress();
-    // This program's version as reports name it: "0.1.0 (development)".
-    static std::string feedbackVersion();
-    // This program's version number alone ("0.1.0").
-    static std::string programVersion();
-    // (end of feedback)
 
     // Asks where to save a copy's bytes (through `chooseSavePlace`), writes
     // them whole or not at all and shows the file; a failed write becomes
@@ -1014,56 +982,11 @@ public:
     void saveCopyBytes(std::vector<std::uint8_t> bytes, const QString& suggestedName);
 
 public:
-    // ---- Settings operations, network destinations, diagnostics and support ----
-    // Shows the open store's folder in the file manager; nothing without one.
-    Q_INVOKABLE void showStoreInFinder();
+    // ---- Network policy, diagnostics and support ----
     // Rebuilds the network gate's policy from the settings and the mailboxes:
     // exchange rates, mail lookup and timestamps on or off, the paused
     // mailboxes refused. The other purposes and the extra hosts stay.
     void feedNetworkPolicy();
-    // The active business's editable details; none without a store or when
-    // they cannot be read.
-    std::optional<Business::Details> businessDetails() const;
-    // Saves the details and the accountant contact, reloads, and names the
-    // changed fields in `toast`. None when saved; otherwise the sentence to
-    // show (no store, the read-only reason, the store's own failure).
-    std::optional<QString> saveBusiness(const Business::Details& details,
-                                        const QString& accountantName,
-                                        const QString& accountantEmail);
-    // One edit of the categories through the store's category service, then
-    // a reload. None when done; otherwise the sentence to show. A received
-    // copy may change its categories (the accountant's codes above all).
-    using CategoryChange = std::function<void(rz::Categories&)>;
-    std::optional<QString> categoryChange(const CategoryChange& change);
-    // The documents of a category that are not rejected; 0 without a store
-    // or when the count cannot be read.
-    std::int64_t documentCountInCategory(const QString& categoryID) const;
-    // Rebuilds the full-text index on this thread and reloads; the sentence
-    // to show either way.
-    Q_INVOKABLE QString rebuildSearchIndex();
-    // Switches the main window to `section` and brings it forward.
-    void showInMainWindow(Section section);
-
-    // One destination of the network list: what it is for, the host (with
-    // the port for a mailbox), whether it is on, and the last contact.
-    struct NetworkHost {
-        QString purpose;
-        QString host;
-        QString state;
-        QString last;
-        QString id() const { return purpose + host; }
-        bool operator==(const NetworkHost&) const = default;
-    };
-    // Every destination the program may contact, read afresh each time:
-    // the active business's mailboxes, their sign-ins, mail provider
-    // detection, timestamps, exchange rates, feedback and the update check.
-    std::vector<NetworkHost> networkHosts() const;
-    // The last mail-server lookup that used the network, as the lookup keeps
-    // it in this computer's preferences; none before the first.
-    std::optional<Instant> lastMailLookup() const;
-    // When the update checker last asked the update feed, as it keeps it in
-    // this computer's preferences; none before the first check.
-    std::optional<Instant> lastUpdateCheck() const;
 
     // Writes the diagnostics archive (the store in numbers, the settings
     // that say nothing about anyone, the installation, the engine log) on
@@ -1076,7 +999,7 @@ public:
     // Shows the newest log file in the file manager (the log folder when
     // there is none yet); nothing while the log has no folder.
     Q_INVOKABLE void showLogs();
-    // (end of settings operations, network destinations, diagnostics)
+    // (end of network policy, diagnostics and support)
 
 public:
 
@@ -1093,6 +1016,7 @@ private:
     BusinessFacet* const business_;
     ReviewFacet* const reviewing_;
     RatesFacet* const rates_;
+    SettingsFacet* const settingsPane_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

@@ -15,6 +15,7 @@
 #include "model/KeyringWait.h"
 #include "model/MailHandOff.h"
 #include "model/MailboxWatchers.h"
+#include "model/SettingsFacet.h"
 #include "model/StoreCareFacet.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
@@ -323,7 +324,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         // stops, and its status goes with it.
         storeCare().keyRotationStop->stop();
         storeCare().setKeyRotation(std::nullopt);
-        setNotifications(NotificationSettings::load(*store));
+        settingsPane().setNotifications(NotificationSettings::load(*store));
         setSettings(AppSettings::load(*store));
         routines.applyExportDefaults(*this);
         intake().stopMailWatchers();
@@ -344,7 +345,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         Log::note("Last store not remembered", LogField::error(error));
     }
     routines.resumeKeyRotation(*this);
-    setNotifications(NotificationSettings::load(*store));
+    settingsPane().setNotifications(NotificationSettings::load(*store));
     routines.refreshIncome(*this);
     setSettings(AppSettings::load(*store));
     routines.applyExportDefaults(*this);

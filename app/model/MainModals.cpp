@@ -6,6 +6,7 @@
 #include "model/IntakeFacet.h"
 #include "model/RatesFacet.h"
 #include "model/ReviewFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -66,7 +67,7 @@ std::span<const MainModal> mainModals() {
         RZ_VALUE_MODAL_OF(StoreCareFacet, verifyReport, setVerifyReport),
         RZ_FLAG_MODAL_OF(ReviewFacet, bulkApproving, setBulkApproving),
         RZ_FLAG_MODAL(showingShortcuts, setShowingShortcuts),
-        RZ_VALUE_MODAL(feedbackMoment, setFeedbackMoment),
+        RZ_VALUE_MODAL_OF(SettingsFacet, feedbackMoment, setFeedbackMoment),
         RZ_VALUE_MODAL_OF(IncomeFacet, payingInvoice, setPayingInvoice),
         RZ_VALUE_MODAL_OF(IncomeFacet, voidingInvoice, setVoidingInvoice),
         RZ_VALUE_MODAL_OF(ReviewFacet, comparing, setComparing),

@@ -2,6 +2,7 @@
 
 #include "core/EngineLog.h"
 #include "model/AppModel.h"
+#include "model/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -58,7 +59,7 @@ std::vector<LogField> aboutFields() {
     const std::string locale = LanguageStore::shared().localeIdentifier();
     return {
         // This build carries no build number of its own.
-        LogField::version("app", AppModel::programVersion() + " (development)"),
+        LogField::version("app", SettingsFacet::programVersion() + " (development)"),
         LogField::code("system",
                        (QSysInfo::productType() + QStringLiteral("-") + QSysInfo::productVersion())
                            .toStdString()),

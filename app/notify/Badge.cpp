@@ -1,6 +1,7 @@
 #include "notify/Badge.h"
 
 #include "model/AppModel.h"
+#include "model/SettingsFacet.h"
 
 #include <QDBusMessage>
 #include <QVariantMap>
@@ -27,7 +28,7 @@ bool Badge::show(std::int64_t count) {
 }
 
 void Badge::apply(const AppModel& model) {
-    show(count(model.notifications(), model.review().size()));
+    show(count(model.settingsPane().notifications(), model.review().size()));
 }
 
 } // namespace rz

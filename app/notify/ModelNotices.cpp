@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "income/Income.h"
 #include "model/AppModel.h"
+#include "model/SettingsFacet.h"
 #include "model/StoreCareFacet.h"
 #include "notify/Badge.h"
 #include "notify/NoticeTexts.h"
@@ -52,7 +53,7 @@ void recordSend(AppModel& model, Store& store, const Notices::Notice& notice) {
         listed.insert(invoice.id);
     }
     const LocalDate today = model.today();
-    const std::int64_t everyDays = model.notifications().reminderDays;
+    const std::int64_t everyDays = model.settingsPane().notifications().reminderDays;
     const std::string zone = clock.calendar().zoneId();
     store.writer().write([&](Connection& connection) {
         if (!notice.key.empty())
@@ -167,7 +168,8 @@ void ModelNotices::postOffered(AppModel& model, const std::vector<Offer>& offers
 }
 
 void ModelNotices::notifyNewForReview(AppModel& model, Instant since) {
-    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::review))
+    if (!takesWrites(model) ||
+        !mayPost(model.settingsPane().notifications(), &NotificationSettings::review))
         return;
     std::optional<Notices::ReviewBatch> batch;
     try {
@@ -176,7 +178,7 @@ void ModelNotices::notifyNewForReview(AppModel& model, Instant since) {
         return;
     }
     if (batch)
-        post({NoticeTexts::review(*batch, model.notifications().details)});
+        post({NoticeTexts::review(*batch, model.settingsPane().notifications().details)});
 }
 
 void ModelNotices::noteSyncSuccess(AppModel& model, const SourceRecord& source) {
@@ -192,7 +194,8 @@ void ModelNotices::noteSyncSuccess(AppModel& model, const SourceRecord& source) 
 
 void ModelNotices::noteSyncFailure(AppModel& model, const SourceRecord& source,
                                    const std::exception& failure) {
-    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::sourceError))
+    if (!takesWrites(model) ||
+        !mayPost(model.settingsPane().notifications(), &NotificationSettings::sourceError))
         return;
     const auto reported = NoticeTexts::syncFailure(failure);
     const auto now = model.services().clock->now();
@@ -212,7 +215,8 @@ void ModelNotices::noteSyncFailure(AppModel& model, const SourceRecord& source,
 }
 
 void ModelNotices::notifyPeriods(AppModel& model) {
-    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::period))
+    if (!takesWrites(model) ||
+        !mayPost(model.settingsPane().notifications(), &NotificationSettings::period))
         return;
     OfferedNotices offered;
     try {
@@ -231,9 +235,10 @@ void ModelNotices::notifyPeriods(AppModel& model) {
 }
 
 void ModelNotices::notifyOverdue(AppModel& model) {
-    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::overdue))
+    if (!takesWrites(model) ||
+        !mayPost(model.settingsPane().notifications(), &NotificationSettings::overdue))
         return;
-    const auto& settings = model.notifications();
+    const auto& settings = model.settingsPane().notifications();
     const auto& clock = *model.services().clock;
     const auto today = model.today();
     OfferedNotices offered;
@@ -285,7 +290,8 @@ void ModelNotices::notifyOverdue(AppModel& model) {
 
 void ModelNotices::notifyStaleBackup(AppModel& model) {
     model.storeCare().refreshBackupHealth();
-    if (!takesWrites(model) || !mayPost(model.notifications(), &NotificationSettings::backup))
+    if (!takesWrites(model) ||
+        !mayPost(model.settingsPane().notifications(), &NotificationSettings::backup))
         return;
     OfferedNotices offered;
     try {
@@ -322,7 +328,7 @@ void ModelNotices::noteBackupFailure(AppModel& model, bool unreachable) {
     } catch (const std::exception&) {
     }
     model.storeCare().refreshBackupHealth();
-    if (mayPost(model.notifications(), &NotificationSettings::backup))
+    if (mayPost(model.settingsPane().notifications(), &NotificationSettings::backup))
         postBackup(model, offered.offered);
 }
 
@@ -343,7 +349,8 @@ void ModelNotices::postBackup(AppModel& model, const std::vector<Notices::Notice
 
 void ModelNotices::notifyCheckProblems(AppModel& model, const StoreCheck::Report& report) {
     poster_.setLastCheck(report);
-    if (!mayPost(model.notifications(), &NotificationSettings::backup) || !report.needsAttention())
+    if (!mayPost(model.settingsPane().notifications(), &NotificationSettings::backup) ||
+        !report.needsAttention())
         return;
     post({NoticeTexts::storeCheck(report)});
 }

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/SettingsFacet.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -105,7 +106,7 @@ QList<Notifier::Held> Notifier::held() const {
 void Notifier::deliver(const QList<Posting>& postings, bool ignoringQuietHours) {
     if (!model_ || postings.isEmpty())
         return;
-    const auto& settings = model_->notifications();
+    const auto& settings = model_->settingsPane().notifications();
     const auto& clock = *model_->services().clock;
     const Instant now = clock.now();
     const LocalCalendar calendar = clock.calendar();

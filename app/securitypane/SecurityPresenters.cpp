@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
 #include "model/Format.h"
+#include "model/SettingsFacet.h"
 #include "model/StoreCareFacet.h"
 #include "recoveryprint/RecoveryPrint.h"
 #include "store/crypto/RecoveryKey.h"
@@ -150,7 +151,7 @@ void SecurityPaneModel::wordsWrittenDown() {
 
 void SecurityPaneModel::showStoreFolder() {
     if (model_)
-        model_->showStoreInFinder();
+        model_->settingsPane().showStoreInFinder();
 }
 
 // ---- The store-key rows ----

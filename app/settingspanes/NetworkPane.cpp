@@ -5,6 +5,7 @@
 #include "core/UrlParts.h"
 #include "model/IntakeFacet.h"
 #include "model/RatesFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "notify/NotifierAppBundle.h"
 #include "settingspanes/RatesPane.h"
@@ -32,9 +33,9 @@ QString hostOf(std::string_view url) {
     return parts ? QString::fromStdString(parts->host) : QString();
 }
 
-QVariantList hostRows(const std::vector<AppModel::NetworkHost>& hosts) {
+QVariantList hostRows(const std::vector<SettingsFacet::NetworkHost>& hosts) {
     QVariantList rows;
-    for (const AppModel::NetworkHost& host : hosts) {
+    for (const SettingsFacet::NetworkHost& host : hosts) {
         rows.push_back(QVariantMap{
             {QStringLiteral("purpose"), host.purpose},
             // A build that names no server for a purpose still shows it has none.
@@ -95,7 +96,8 @@ void NetworkSettings::modelUpdated() {
 
 void NetworkSettings::refresh() {
     burstAnswered();
-    hosts_ = model_ ? model_->networkHosts() : std::vector<AppModel::NetworkHost>{};
+    hosts_ =
+        model_ ? model_->settingsPane().networkHosts() : std::vector<SettingsFacet::NetworkHost>{};
     Q_EMIT changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/SettingsFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ namespace network_pane {
 QString hostOf(std::string_view url);
 // The destinations as the table draws them: [{purpose, host, state, last}],
 // "—" for a host the build does not name.
-QVariantList hostRows(const std::vector<AppModel::NetworkHost>& hosts);
+QVariantList hostRows(const std::vector<SettingsFacet::NetworkHost>& hosts);
 // The exchange-rates checkbox's title: the host the downloads contact.
 QString ratesTitle(const QString& host);
 // Whether this program has an update checker of its own: only the installed
@@ -74,7 +75,7 @@ private:
     template <class Change>
     void save(Change change);
 
-    std::vector<AppModel::NetworkHost> hosts_;
+    std::vector<SettingsFacet::NetworkHost> hosts_;
 };
 
 // The automatic update check's switch. It shows the update checker's own

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "ledger/Categories.h"
 #include "model/HandOverFacet.h"
+#include "model/SettingsFacet.h"
 
 #include <QVariantMap>
 
@@ -73,7 +74,7 @@ QVariantList CategorySettings::rows() const {
     for (std::size_t index = 0; index < active.size(); ++index) {
         const CategoryRecord& category = *active[index];
         const QString id = QString::fromStdString(category.id);
-        const std::int64_t count = model_->documentCountInCategory(id);
+        const std::int64_t count = model_->settingsPane().documentCountInCategory(id);
         shown.push_back(QVariantMap{
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), names_.value(id, QString::fromStdString(category.name))},
@@ -102,7 +103,7 @@ QVariantList CategorySettings::archivedRows() const {
             continue;
         }
         const QString id = QString::fromStdString(category.id);
-        const std::int64_t count = model_->documentCountInCategory(id);
+        const std::int64_t count = model_->settingsPane().documentCountInCategory(id);
         shown.push_back(QVariantMap{
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), QString::fromStdString(category.name)},
@@ -150,11 +151,11 @@ Instant CategorySettings::now() const {
     return model_ ? model_->services().clock->now() : Instant();
 }
 
-std::optional<QString> CategorySettings::change(const AppModel::CategoryChange& edit) {
+std::optional<QString> CategorySettings::change(const SettingsFacet::CategoryChange& edit) {
     if (!model_) {
         return QString::fromStdString(L("No store is open."));
     }
-    return model_->categoryChange(edit);
+    return model_->settingsPane().categoryChange(edit);
 }
 
 void CategorySettings::setProblem(const std::optional<QString>& sentence) {

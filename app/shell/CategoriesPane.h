@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Instant.h"
+#include "model/SettingsFacet.h"
 #include "records/CategoryRecord.h"
 #include "theme/ModelPresenter.h"
 
@@ -100,7 +101,7 @@ protected:
 
 private:
     Instant now() const;
-    std::optional<QString> change(const AppModel::CategoryChange& edit);
+    std::optional<QString> change(const SettingsFacet::CategoryChange& edit);
     void setProblem(const std::optional<QString>& sentence);
     // Runs `edit` with a row's draft; success drops the draft.
     void commit(QHash<QString, QString>& drafts, const QString& categoryID,

@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "model/ReviewFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "model/UndoStep.h"
@@ -271,7 +272,7 @@ void MenuActions::run(MenuCommand command) {
         model.setShowingShortcuts(true);
         break;
     case MenuCommand::sendFeedback:
-        model.openFeedback(FeedbackMoment::menu);
+        model.settingsPane().openFeedback(FeedbackMoment::menu);
         break;
     default:
         for (const MenuEntry& entry : menuEntries()) {

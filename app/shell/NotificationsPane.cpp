@@ -1,13 +1,14 @@
 #include "shell/NotificationsPane.h"
 
 #include "core/Localized.h"
+#include "model/SettingsFacet.h"
 #include "notify/NotificationCenter.h"
 #include "notify/Notifier.h"
 #include "notify/NotifierAppBundle.h"
 
 #include <QPointer>
-#include <array>
 #include <QTimer>
+#include <array>
 
 namespace rz {
 
@@ -109,20 +110,22 @@ QVariantList hourOptions() {
 Notifier* NotificationsPanePresenter::notifier = nullptr;
 
 NotificationsPanePresenter::NotificationsPanePresenter(QObject* parent)
-    : ModelPresenter({&AppModel::notificationsChanged}, parent),
+    : ModelPresenter({&SettingsFacet::notificationsChanged}, parent),
       installed_(AppBundle::isBundled()) {
     readDenied();
 }
 
 QVariantMap NotificationsPanePresenter::values() const {
-    return notifications_pane::values(model_ ? model_->notifications() : NotificationSettings{});
+    return notifications_pane::values(model_ ? model_->settingsPane().notifications()
+                                             : NotificationSettings{});
 }
 
 void NotificationsPanePresenter::set(const QString& field, const QVariant& value) {
     if (!model_)
         return;
-    if (const auto settings = notifications_pane::changed(model_->notifications(), field, value))
-        model_->saveNotifications(*settings);
+    if (const auto settings =
+            notifications_pane::changed(model_->settingsPane().notifications(), field, value))
+        model_->settingsPane().saveNotifications(*settings);
     // A refused write leaves the model's settings: the control springs back.
     Q_EMIT changed();
 }

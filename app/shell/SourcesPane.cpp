@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
+#include "model/SettingsFacet.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -66,7 +67,7 @@ void SourcesPanePresenter::setSyncMinutes(qint64 minutes) {
 void SourcesPanePresenter::openSourcesScreen(bool addMailbox) {
     if (!model_)
         return;
-    model_->showInMainWindow(Section::sources);
+    model_->settingsPane().showInMainWindow(Section::sources);
     if (addMailbox)
         model_->intake().setAddingMailbox(true);
 }

@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "model/Format.h"
+#include "model/SettingsFacet.h"
 #include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 
@@ -267,7 +268,7 @@ bool StoragePaneModel::canVerify() const {
 
 void StoragePaneModel::showInFileManager() {
     if (model_)
-        model_->showStoreInFinder();
+        model_->settingsPane().showStoreInFinder();
 }
 
 void StoragePaneModel::move() {

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/Format.h"
 #include "model/HandOverFacet.h"
+#include "model/SettingsFacet.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -115,7 +116,7 @@ void AdvancedSettings::contactSupport() {
 
 void AdvancedSettings::sendFeedback() {
     if (model_) {
-        model_->openFeedback(FeedbackMoment::menu);
+        model_->settingsPane().openFeedback(FeedbackMoment::menu);
     }
 }
 
@@ -131,7 +132,7 @@ void AdvancedSettings::rebuildSearchIndex() {
         if (!pane || !pane->model_) {
             return;
         }
-        pane->result_ = pane->model_->rebuildSearchIndex();
+        pane->result_ = pane->model_->settingsPane().rebuildSearchIndex();
         pane->working_ = false;
         Q_EMIT pane->changed();
     });
@@ -142,7 +143,7 @@ void AdvancedSettings::setUpBusiness() {
         return;
     }
     model_->setLaunch(Launch::setup());
-    model_->showInMainWindow(Section::review);
+    model_->settingsPane().showInMainWindow(Section::review);
 }
 
 void AdvancedSettings::exportEverything() {

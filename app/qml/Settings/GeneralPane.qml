@@ -150,7 +150,7 @@ Item {
                     UnderlineLink {
                         objectName: "showStore"
                         text: (Language.code, Texts.l("Show in file manager"))
-                        onClicked: AppModel.showStoreInFinder()
+                        onClicked: AppModel.settingsPane.showStoreInFinder()
                     }
                 }
             }

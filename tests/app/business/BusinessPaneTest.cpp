@@ -3,6 +3,7 @@
 #include "app/model/ModelOverStore.h"
 #include "model/BusinessFacet.h"
 #include "model/IncomeFacet.h"
+#include "model/SettingsFacet.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ protected:
 // Edits stay in the pane until saved, a save writes them and reads them
 // back, a refusal keeps them.
 TEST_F(BusinessPaneOverSample, SavesWhatWasEditedAndKeepsItWhenRefused) {
-    const auto stored = books.model.businessDetails();
+    const auto stored = books.model.settingsPane().businessDetails();
     ASSERT_TRUE(stored);
     EXPECT_EQ(form.name(), QString::fromStdString(stored->name));
     EXPECT_FALSE(form.isChanged());
@@ -116,12 +117,12 @@ TEST_F(BusinessPaneOverSample, SavesWhatWasEditedAndKeepsItWhenRefused) {
     form.setLegalName(QStringLiteral("Stone Bay Trading SARL"));
     form.setAccountantName(QStringLiteral("Ines Accountant"));
     form.setAccountantEmail(QStringLiteral("ines@example.org"));
-    EXPECT_EQ(books.model.businessDetails()->legalName, stored->legalName)
+    EXPECT_EQ(books.model.settingsPane().businessDetails()->legalName, stored->legalName)
         << "nothing is written while typing";
     form.save();
     EXPECT_EQ(form.problem(), QString());
     EXPECT_FALSE(form.isChanged());
-    EXPECT_EQ(books.model.businessDetails()->legalName, "Stone Bay Trading SARL");
+    EXPECT_EQ(books.model.settingsPane().businessDetails()->legalName, "Stone Bay Trading SARL");
     ASSERT_TRUE(books.model.accountant());
     EXPECT_EQ(books.model.accountant()->email, "ines@example.org");
     EXPECT_TRUE(form.hasAccountant());
@@ -135,7 +136,7 @@ TEST_F(BusinessPaneOverSample, SavesWhatWasEditedAndKeepsItWhenRefused) {
     EXPECT_FALSE(form.problem().isEmpty());
     EXPECT_EQ(form.legalName(), QStringLiteral("Other SARL"));
     EXPECT_TRUE(form.isChanged());
-    EXPECT_EQ(books.model.businessDetails()->legalName, "Stone Bay Trading SARL");
+    EXPECT_EQ(books.model.settingsPane().businessDetails()->legalName, "Stone Bay Trading SARL");
     form.load();
     EXPECT_EQ(form.problem(), QString());
     EXPECT_EQ(form.legalName(), QStringLiteral("Stone Bay Trading SARL"));
@@ -162,7 +163,7 @@ TEST_F(BusinessPaneOverSample, FollowsTheActiveBusinessAndNeverSavesOneOntoAnoth
     form.setAccountantEmail(QStringLiteral("ines@example.org"));
     form.save();
     ASSERT_EQ(form.problem(), QString());
-    const auto stonebay = books.model.businessDetails();
+    const auto stonebay = books.model.settingsPane().businessDetails();
     ASSERT_TRUE(stonebay);
     const QString stonebayID = QString::fromStdString(books.model.entity()->id);
 
@@ -180,7 +181,9 @@ TEST_F(BusinessPaneOverSample, FollowsTheActiveBusinessAndNeverSavesOneOntoAnoth
         if (waitForTheReload) {
             QCoreApplication::processEvents();
             EXPECT_EQ(form.name(), name);
-            EXPECT_EQ(form.legalName(), QString::fromStdString(books.model.businessDetails()->legalName));
+            EXPECT_EQ(
+                form.legalName(),
+                QString::fromStdString(books.model.settingsPane().businessDetails()->legalName));
             EXPECT_EQ(form.country(), QStringLiteral("FR"));
             EXPECT_EQ(form.accountantName(), QString());
             EXPECT_EQ(form.accountantEmail(), QString());
@@ -188,7 +191,7 @@ TEST_F(BusinessPaneOverSample, FollowsTheActiveBusinessAndNeverSavesOneOntoAnoth
         }
         form.save();
         QCoreApplication::processEvents();
-        const auto added = books.model.businessDetails();
+        const auto added = books.model.settingsPane().businessDetails();
         ASSERT_TRUE(added);
         EXPECT_EQ(added->name, name.toStdString());
         EXPECT_NE(added->legalName, "Typed for Stone Bay");
@@ -199,7 +202,7 @@ TEST_F(BusinessPaneOverSample, FollowsTheActiveBusinessAndNeverSavesOneOntoAnoth
     }
     books.model.switchBusiness(stonebayID);
     QCoreApplication::processEvents();
-    EXPECT_EQ(books.model.businessDetails()->legalName, stonebay->legalName);
+    EXPECT_EQ(books.model.settingsPane().businessDetails()->legalName, stonebay->legalName);
     EXPECT_EQ(form.legalName(), QString::fromStdString(stonebay->legalName));
     EXPECT_EQ(form.accountantName(), QStringLiteral("Ines Accountant"));
 }

@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "core/Preferences.h"
+#include "model/SettingsFacet.h"
 #include "model/Support.h"
 #include "records/Record.h"
 #include "theme/LanguageStore.h"
@@ -52,7 +53,7 @@ TEST_F(FeedbackDetails, the_sample_business_is_described_by_counts_in_a_fixed_or
         db.execute(sql, {"s2", "imap", "Old mail", 0, "gmail"});
         db.execute(sql, {"s3", "folder", "Scans", 1, DatabaseValue()});
     });
-    const auto details = sample_.model.feedbackDetails();
+    const auto details = sample_.model.settingsPane().feedbackDetails();
     std::vector<std::string> expected = installationNames;
     for (const char* name : {"profile", "businesses", "documents", "documents came from",
                              "sources", "bundles exported", "invoices issued", "rules",
@@ -94,7 +95,7 @@ TEST_F(FeedbackDetails, origins_go_largest_first_and_sources_by_kind_then_provid
                    "(SELECT rowid FROM document ORDER BY rowid LIMIT 2)");
         db.execute("UPDATE source SET enabled = 1");
     });
-    const auto details = sample_.model.feedbackDetails();
+    const auto details = sample_.model.settingsPane().feedbackDetails();
     const std::string origins = valueOf(details, "documents came from");
     EXPECT_TRUE(origins.starts_with("folder ")) << origins;
     EXPECT_TRUE(origins.ends_with(", attachment 2")) << origins;
@@ -120,7 +121,7 @@ TEST_F(FeedbackDetails, origins_go_largest_first_and_sources_by_kind_then_provid
 // The form describes the installation as the diagnostics and the support
 // message do: the same lines with the same values, the log level left out.
 TEST_F(FeedbackDetails, the_installation_lines_are_the_shared_description_without_the_log_level) {
-    const auto details = sample_.model.feedbackDetails();
+    const auto details = sample_.model.settingsPane().feedbackDetails();
     std::vector<FeedbackDetail> about;
     for (const LogField& field : Support::aboutFields()) {
         if (field.name() != "log level") {
@@ -137,7 +138,7 @@ TEST_F(FeedbackDetails, the_installation_lines_are_the_shared_description_withou
 
 TEST_F(FeedbackDetails, an_empty_store_and_no_store_at_all) {
     AppModel bare(sample_model::servicesIn(sample_.folder.path(), sample_.clock));
-    const auto none = bare.feedbackDetails();
+    const auto none = bare.settingsPane().feedbackDetails();
     std::vector<std::string> expected = installationNames;
     expected.push_back("store");
     EXPECT_EQ(namesOf(none), expected);
@@ -147,7 +148,7 @@ TEST_F(FeedbackDetails, an_empty_store_and_no_store_at_all) {
     std::filesystem::create_directories(folder);
     bare.open(folder);
     ASSERT_TRUE(bare.store());
-    const auto empty = bare.feedbackDetails();
+    const auto empty = bare.settingsPane().feedbackDetails();
     EXPECT_EQ(valueOf(empty, "documents"), "0 (0 approved, 0 to review, 0 rejected)");
     EXPECT_EQ(valueOf(empty, "documents came from"), "(absent)");
     EXPECT_EQ(valueOf(empty, "sources"), "none");
@@ -160,7 +161,7 @@ TEST_F(FeedbackDetails, an_empty_store_and_no_store_at_all) {
 
 TEST_F(FeedbackDetails, an_accountant_is_named_only_by_role) {
     sample_.model.setProfile(Profile::accountant("Salma Bennani"));
-    const auto details = sample_.model.feedbackDetails();
+    const auto details = sample_.model.settingsPane().feedbackDetails();
     EXPECT_EQ(valueOf(details, "profile"), "accountant");
     for (const auto& detail : details) {
         EXPECT_EQ(detail.value.find("Salma"), std::string::npos) << detail.name;
@@ -173,7 +174,7 @@ TEST_F(FeedbackDetails, a_failed_read_leaves_out_only_the_counts) {
     std::vector<std::string> expected = installationNames;
     expected.push_back("profile");
     expected.push_back("store encrypted");
-    EXPECT_EQ(namesOf(sample_.model.feedbackDetails()), expected);
+    EXPECT_EQ(namesOf(sample_.model.settingsPane().feedbackDetails()), expected);
 }
 
 // The report sent over the sample business carries none of its names, none
@@ -181,9 +182,9 @@ TEST_F(FeedbackDetails, a_failed_read_leaves_out_only_the_counts) {
 TEST_F(FeedbackDetails, the_report_holds_nothing_of_the_business) {
     FeedbackReport report;
     report.message = "Please add bank statements.";
-    report.appVersion = AppModel::feedbackVersion();
+    report.appVersion = SettingsFacet::feedbackVersion();
     report.language = "en";
-    report.details = sample_.model.feedbackDetails();
+    report.details = sample_.model.settingsPane().feedbackDetails();
     const std::string body = report.body();
 
     const auto secrets = sample_.store().writer().read([](Connection& db) {

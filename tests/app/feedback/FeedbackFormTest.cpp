@@ -1,7 +1,9 @@
+#include "feedback/FeedbackForm.h"
+
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
-#include "feedback/FeedbackForm.h"
+#include "model/SettingsFacet.h"
 #include "support/LoggedLines.h"
 #include "theme/LanguageStore.h"
 
@@ -103,8 +105,8 @@ protected:
             reply.body = R"({"id":"fb-7"})";
             return reply;
         });
-        sample_.model.feedbackSender = {"https://feedback.test/", gate_.get()};
-        sample_.model.openFeedback(FeedbackMoment::menu);
+        sample_.model.settingsPane().feedbackSender = {"https://feedback.test/", gate_.get()};
+        sample_.model.settingsPane().openFeedback(FeedbackMoment::menu);
         form_.setModel(&sample_.model);
         form_.load();
     }
@@ -174,7 +176,7 @@ TEST_F(FeedbackFormOverGate, a_failed_send_keeps_everything_and_says_why) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
         status_ = c.status;
-        sample_.model.feedbackSender.base = c.base;
+        sample_.model.settingsPane().feedbackSender.base = c.base;
         sample_.model.setToast({});
         form_.setMessage(QStringLiteral("Keep this text"));
         form_.clickStar(4);
@@ -233,7 +235,7 @@ TEST_F(FeedbackFormOverGate, the_report_carries_what_the_form_shows) {
     EXPECT_EQ(report.rating, 2);
     EXPECT_EQ(report.email, std::string());
     EXPECT_EQ(report.language, "en");
-    EXPECT_EQ(report.appVersion, AppModel::programVersion() + " (development)");
+    EXPECT_EQ(report.appVersion, SettingsFacet::programVersion() + " (development)");
     EXPECT_EQ(static_cast<int>(report.details.size()), form_.details().size());
     EXPECT_EQ(form_.disclosure().toStdString(),
               "Sent with your message: " + std::to_string(report.details.size()) +

@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "model/IntakeFacet.h"
+#include "model/SettingsFacet.h"
 #include "records/Connection.h"
 #include "records/SignatureEventRecord.h"
 
@@ -19,7 +20,7 @@ SourceRecord mailbox(const std::string& id, const std::string& name) {
 
 std::vector<std::vector<std::string>> rowsOf(const AppModel& model) {
     std::vector<std::vector<std::string>> rows;
-    for (const auto& host : model.networkHosts()) {
+    for (const auto& host : model.settingsPane().networkHosts()) {
         rows.push_back({host.purpose.toStdString(), host.host.toStdString(),
                         host.state.toStdString(), host.last.toStdString()});
     }
@@ -130,7 +131,7 @@ TEST(NetworkHosts, WithoutAStoreTheListStillNamesEveryFixedDestination) {
     EXPECT_EQ(rows[1][3], "never");
     // No business: the dirham's rates.
     EXPECT_EQ(rows[2][1], "www.bkam.ma");
-    for (const auto& row : empty.networkHosts()) {
+    for (const auto& row : empty.settingsPane().networkHosts()) {
         EXPECT_EQ(row.id(), row.purpose + row.host);
     }
 }
@@ -163,7 +164,7 @@ TEST(NetworkHosts, TheLastLookupAndUpdateCheckAreReadFromThePreferencesAfterARes
     auto services = sample_model::servicesIn(sample.folder.path(), sample.clock);
     services.preferences = preferences;
     AppModel after(std::move(services));
-    EXPECT_EQ(after.lastMailLookup(), now);
+    EXPECT_EQ(after.settingsPane().lastMailLookup(), now);
     const auto rows = rowsOf(after);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[0][3], "5 min ago");

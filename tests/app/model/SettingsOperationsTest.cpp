@@ -3,6 +3,7 @@
 #include "export/NamedPresets.h"
 #include "ledger/Categories.h"
 #include "model/HandOverFacet.h"
+#include "model/SettingsFacet.h"
 #include "records/Connection.h"
 #include "store/Business.h"
 
@@ -166,40 +167,40 @@ TEST(SettingsOperations, SwitchingBusinessNeverAppliesTheOtherBusinessesNamedPre
 
 TEST(SettingsOperations, BusinessAndCategoryOperationsAnswerWithTheirSentence) {
     SampleModel sample;
-    auto details = sample.model.businessDetails();
+    auto details = sample.model.settingsPane().businessDetails();
     ASSERT_TRUE(details);
 
     // Nothing changed: no confirmation, but the accountant is saved.
     sample.model.setToast({});
-    EXPECT_EQ(sample.model.saveBusiness(*details, QStringLiteral("Ines Accountant"),
-                                        QStringLiteral("ines@example.org")),
+    EXPECT_EQ(sample.model.settingsPane().saveBusiness(*details, QStringLiteral("Ines Accountant"),
+                                                       QStringLiteral("ines@example.org")),
               std::nullopt);
     EXPECT_TRUE(sample.model.toast().isEmpty());
     ASSERT_TRUE(sample.model.accountant());
     EXPECT_EQ(sample.model.accountant()->name, "Ines Accountant");
 
     details->name = "Stonebay Renamed";
-    EXPECT_EQ(sample.model.saveBusiness(*details, QStringLiteral("Ines Accountant"),
-                                        QStringLiteral("ines@example.org")),
+    EXPECT_EQ(sample.model.settingsPane().saveBusiness(*details, QStringLiteral("Ines Accountant"),
+                                                       QStringLiteral("ines@example.org")),
               std::nullopt);
     EXPECT_TRUE(sample.model.toast().startsWith(QStringLiteral("Saved: ")));
     EXPECT_EQ(sample.model.entity()->name, "Stonebay Renamed");
 
     details->name = "  ";
-    EXPECT_NE(sample.model.saveBusiness(*details, {}, {}), std::nullopt);
+    EXPECT_NE(sample.model.settingsPane().saveBusiness(*details, {}, {}), std::nullopt);
 
     // Categories: the service's own sentences, and a reload after success.
     const std::size_t before = sample.model.categories().size();
-    EXPECT_EQ(sample.model.categoryChange([](Categories& categories) {
+    EXPECT_EQ(sample.model.settingsPane().categoryChange([](Categories& categories) {
         categories.add("Crates", CategoryRecord::Kind::expense, {});
     }),
               std::nullopt);
     EXPECT_EQ(sample.model.categories().size(), before + 1);
-    EXPECT_EQ(sample.model.categoryChange([](Categories& categories) {
+    EXPECT_EQ(sample.model.settingsPane().categoryChange([](Categories& categories) {
         categories.add(" crates", CategoryRecord::Kind::expense, {});
     }),
               QStringLiteral("You already have a category called “crates”."));
-    EXPECT_EQ(sample.model.categoryChange(
+    EXPECT_EQ(sample.model.settingsPane().categoryChange(
                   [](Categories& categories) { categories.rename("no-such-id", "X", {}); }),
               QStringLiteral("That category isn't there any more."));
 
@@ -208,8 +209,8 @@ TEST(SettingsOperations, BusinessAndCategoryOperationsAnswerWithTheirSentence) {
     sample.model.reload();
     const auto reason = sample.model.readOnlyReason();
     ASSERT_TRUE(reason);
-    EXPECT_EQ(sample.model.saveBusiness(*details, {}, {}), reason);
-    EXPECT_EQ(sample.model.categoryChange([](Categories& categories) {
+    EXPECT_EQ(sample.model.settingsPane().saveBusiness(*details, {}, {}), reason);
+    EXPECT_EQ(sample.model.settingsPane().categoryChange([](Categories& categories) {
         categories.add("Boats", CategoryRecord::Kind::expense, {});
     }),
               reason);
@@ -236,28 +237,30 @@ TEST(SettingsOperations, CountsRebuildsAndRefusalsWithoutAStore) {
     sample.sql("UPDATE document SET status = 'rejected' WHERE id = (SELECT id FROM document "
                "WHERE category_id = ? LIMIT 1)",
                {category});
-    EXPECT_EQ(sample.model.documentCountInCategory(QString::fromStdString(category)), all - 1);
-    EXPECT_EQ(sample.model.documentCountInCategory(QStringLiteral("no-such-category")), 0);
+    EXPECT_EQ(sample.model.settingsPane().documentCountInCategory(QString::fromStdString(category)),
+              all - 1);
+    EXPECT_EQ(
+        sample.model.settingsPane().documentCountInCategory(QStringLiteral("no-such-category")), 0);
 
     const std::int64_t documents = count("deleted_at IS NULL AND ? IS NOT NULL");
-    EXPECT_EQ(sample.model.rebuildSearchIndex(),
+    EXPECT_EQ(sample.model.settingsPane().rebuildSearchIndex(),
               QString::fromStdString("Search index rebuilt: " + std::to_string(documents) +
                                      " documents."));
 
     AppModel empty(sample_model::servicesIn(sample.folder.path(), sample.clock));
     const QString noStore = QStringLiteral("No store is open.");
-    EXPECT_EQ(empty.rebuildSearchIndex(), noStore);
-    EXPECT_EQ(empty.saveBusiness({}, {}, {}), noStore);
-    EXPECT_EQ(empty.categoryChange([](Categories&) {}), noStore);
-    EXPECT_EQ(empty.businessDetails(), std::nullopt);
-    EXPECT_EQ(empty.documentCountInCategory(QString::fromStdString(category)), 0);
+    EXPECT_EQ(empty.settingsPane().rebuildSearchIndex(), noStore);
+    EXPECT_EQ(empty.settingsPane().saveBusiness({}, {}, {}), noStore);
+    EXPECT_EQ(empty.settingsPane().categoryChange([](Categories&) {}), noStore);
+    EXPECT_EQ(empty.settingsPane().businessDetails(), std::nullopt);
+    EXPECT_EQ(empty.settingsPane().documentCountInCategory(QString::fromStdString(category)), 0);
 }
 
 TEST(SettingsOperations, ShowingASectionSwitchesItAndAsksForTheMainWindow) {
     SampleModel sample;
     int opened = 0;
     sample.model.openMainWindow = [&opened] { ++opened; };
-    sample.model.showInMainWindow(Section::ledger);
+    sample.model.settingsPane().showInMainWindow(Section::ledger);
     EXPECT_EQ(sample.model.section(), Section::ledger);
     EXPECT_EQ(opened, 1);
 }

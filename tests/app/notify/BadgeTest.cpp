@@ -4,6 +4,7 @@
 #include "ModelNoticesRecorder.h"
 #include "app/model/SampleModel.h"
 #include "app/support/DbusMockBus.h"
+#include "model/SettingsFacet.h"
 #include "notify/ModelNotices.h"
 
 #include <gtest/gtest.h>
@@ -70,16 +71,16 @@ TEST(BadgeTest, TheModelsReviewQueueIsShownOnlyWhileTheBadgeIsOnOnABus) {
     model.openSample(false);
     const auto waiting = static_cast<qlonglong>(model.review().size());
     ASSERT_GT(waiting, 0);
-    ASSERT_FALSE(model.notifications().badge);
+    ASSERT_FALSE(model.settingsPane().notifications().badge);
     auto update = listener.settled();
     ASSERT_TRUE(update);
     EXPECT_EQ(update->first, QStringLiteral("application://test.desktop"));
     EXPECT_EQ(update->second.value(QStringLiteral("count-visible")), QVariant(false));
 
-    auto settings = model.notifications();
+    auto settings = model.settingsPane().notifications();
     settings.badge = true;
     settings.master = false;
-    model.saveNotifications(settings);
+    model.settingsPane().saveNotifications(settings);
     update = listener.settled();
     ASSERT_TRUE(update);
     EXPECT_EQ(update->second.value(QStringLiteral("count")).toLongLong(), waiting);

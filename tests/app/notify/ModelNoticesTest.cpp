@@ -4,6 +4,7 @@
 #include "NotifierFakes.h"
 #include "app/model/SampleModel.h"
 #include "mail/IMAPError.h"
+#include "model/SettingsFacet.h"
 #include "model/StoreCareFacet.h"
 #include "notify/Notifier.h"
 #include "records/ContactRecord.h"
@@ -46,9 +47,9 @@ public:
         sample.sql(statement, arguments);
     }
     void change(const std::function<void(NotificationSettings&)>& edit) {
-        auto settings = model().notifications();
+        auto settings = model().settingsPane().notifications();
         edit(settings);
-        model().setNotifications(settings);
+        model().settingsPane().setNotifications(settings);
     }
     // The clock at `hour`:00 UTC of a day.
     void at(const char* day, int hour) {
@@ -685,9 +686,9 @@ TEST(ModelNoticesTest, AStoreCheckIsKeptForTheAnswerAndToldOnlyWhenItNeedsAttent
     EXPECT_EQ(poster.lastCheck(), damaged);
     EXPECT_EQ(poster.titles(), QStringList{QStringLiteral("Backup check found a problem")});
 
-    auto settings = withoutStore.notifications();
+    auto settings = withoutStore.settingsPane().notifications();
     settings.master = false;
-    withoutStore.setNotifications(settings);
+    withoutStore.settingsPane().setNotifications(settings);
     StoreCheck::Report missing;
     missing.problems.push_back({StoreCheck::Problem::Kind::missing, "a.pdf", std::nullopt, "x"});
     notices.notifyCheckProblems(withoutStore, missing);
@@ -716,25 +717,25 @@ TEST(ModelNoticesTest, SavedNotificationSettingsAreKeptInTheStoreAndRedrawTheBad
     services.routines = routines;
     AppModel model(std::move(services));
 
-    auto settings = model.notifications();
+    auto settings = model.settingsPane().notifications();
     settings.badge = true;
     settings.reminderDays = 14;
     settings.quietHours = {true, 1380, 420};
-    model.saveNotifications(settings);
-    EXPECT_NE(model.notifications(), settings) << "no store is open";
+    model.settingsPane().saveNotifications(settings);
+    EXPECT_NE(model.settingsPane().notifications(), settings) << "no store is open";
     EXPECT_EQ(routines->badges, 0);
 
     std::filesystem::create_directories(folder.path() / "Sample store");
     model.openSample(false);
     const int badgesBefore = routines->badges;
-    QSignalSpy changed(&model, &AppModel::notificationsChanged);
-    model.saveNotifications(settings);
-    EXPECT_EQ(model.notifications(), settings);
+    QSignalSpy changed(&model.settingsPane(), &SettingsFacet::notificationsChanged);
+    model.settingsPane().saveNotifications(settings);
+    EXPECT_EQ(model.settingsPane().notifications(), settings);
     EXPECT_EQ(NotificationSettings::load(*model.store()), settings);
     EXPECT_EQ(routines->badges, badgesBefore + 1);
     EXPECT_EQ(changed.count(), 1);
 
-    model.saveNotifications(settings);
+    model.settingsPane().saveNotifications(settings);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(routines->badges, badgesBefore + 2);
     Interface::setLocale(nullptr);

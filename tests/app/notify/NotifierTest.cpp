@@ -3,6 +3,7 @@
 #include "NotifierFakes.h"
 #include "app/model/AppModelFixture.h"
 #include "model/IncomeFacet.h"
+#include "model/SettingsFacet.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -37,9 +38,9 @@ struct NotifierFixture {
         : clock(std::make_shared<FixedClock>(now, paris)), model(services()),
           notifier(center, timers, installed) {
         notifier.appLocked = [this] { return appLocked; };
-        auto settings = model.notifications();
+        auto settings = model.settingsPane().notifications();
         settings.quietHours = QuietHours{true, 22 * 60, 8 * 60};
-        model.setNotifications(settings);
+        model.settingsPane().setNotifications(settings);
         notifier.attach(model);
     }
 
@@ -149,9 +150,9 @@ TEST(NotifierQuietHours, NoticesInsideQuietHoursWaitForTheirEndAcrossMidnight) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         NotifierFixture f(local("2026-10-14", each.postedAt));
-        auto settings = f.model.notifications();
+        auto settings = f.model.settingsPane().notifications();
         settings.quietHours = each.quiet;
-        f.model.setNotifications(settings);
+        f.model.settingsPane().setNotifications(settings);
         f.notifier.post({notice("A", each.timeSensitive)}, each.ignoringQuietHours);
         if (!each.untilDay) {
             EXPECT_EQ(f.center->shown.size(), 1u);
@@ -194,9 +195,9 @@ TEST(NotifierQuietHours, WaitingNoticesShowWhenQuietHoursEndAndANewerOneReplaces
 
 TEST(NotifierDelivery, RequestsCarryTheNoticeTheSoundSettingAndTheCategory) {
     NotifierFixture f;
-    auto settings = f.model.notifications();
+    auto settings = f.model.settingsPane().notifications();
     settings.sound = true;
-    f.model.setNotifications(settings);
+    f.model.settingsPane().setNotifications(settings);
     auto overdue = notice("overdue-7");
     overdue.kind = NoticeKind::invoice;
     overdue.body = QStringLiteral("Client <b> & co");

@@ -46,7 +46,7 @@ TestCase {
     }
 
     function open() {
-        AppModel.openFeedbackFromMenu()
+        AppModel.settingsPane.openFeedbackFromMenu()
         tryCompare(sheets, "current", "feedbackMoment")
         const sheet = findChild(sheets, "feedbackSheet")
         verify(sheet)

@@ -4,6 +4,7 @@
 #include "app/model/ModelOverStore.h"
 #include "core/NetworkGate.h"
 #include "model/RatesFacet.h"
+#include "model/SettingsFacet.h"
 #include "rates/RateFetcher.h"
 #include "updates/UpdateCheck.h"
 #include "updates/Updates.h"
@@ -81,7 +82,7 @@ TEST(NetworkPane, TheRatesSwitchNamesTheHostOfTheBusinessBank) {
 }
 
 TEST(NetworkPane, TheTableKeepsTheModelsRowsAndMarksAMissingServer) {
-    const std::vector<AppModel::NetworkHost> hosts{
+    const std::vector<SettingsFacet::NetworkHost> hosts{
         {QStringLiteral("Your mailbox Work"), QStringLiteral("imap.example.org:993"),
          QStringLiteral("on"), QStringLiteral("5 min ago")},
         {QStringLiteral("Feedback"), QString(), QStringLiteral("only when you send"),

@@ -4,6 +4,7 @@
 #include "app/model/SampleModel.h"
 #include "model/IncomeFacet.h"
 #include "model/ReviewFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
@@ -87,7 +88,7 @@ TEST(MenuActions, SheetCommandsRaiseTheirModelFields) {
     EXPECT_TRUE(model.showingShortcuts());
     ASSERT_TRUE(model.signing().toolSheet());
     EXPECT_EQ(model.signing().toolSheet()->kind, ToolSheet::Kind::pictures);
-    EXPECT_EQ(model.feedbackMoment(), FeedbackMoment::menu);
+    EXPECT_EQ(model.settingsPane().feedbackMoment(), FeedbackMoment::menu);
     EXPECT_EQ(mainWindowOpened, 1);
 
     // Approving together needs a second document in the selection.

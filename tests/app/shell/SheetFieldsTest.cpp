@@ -8,6 +8,7 @@
 #include "model/IntakeFacet.h"
 #include "model/RatesFacet.h"
 #include "model/ReviewFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 
@@ -51,7 +52,7 @@ const std::map<QString, std::function<void(AppModel&)>>& raisers() {
          [](AppModel& m) { m.reviewing().setBulkApproving(true); }},
         {QStringLiteral("showingShortcuts"), [](AppModel& m) { m.setShowingShortcuts(true); }},
         {QStringLiteral("feedbackMoment"),
-         [](AppModel& m) { m.setFeedbackMoment(FeedbackMoment::menu); }},
+         [](AppModel& m) { m.settingsPane().setFeedbackMoment(FeedbackMoment::menu); }},
         {QStringLiteral("payingInvoice"),
          [](AppModel& m) { m.income().setPayingInvoice(IssuedInvoiceRecord{}); }},
         {QStringLiteral("voidingInvoice"),

@@ -2,6 +2,7 @@
 #include "core/NetworkGate.h"
 #include "feedback/FeedbackForm.h"
 #include "model/AppModel.h"
+#include "model/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -33,10 +34,10 @@ FeedbackForm* shownFeedbackForm(QQuickWindow* window) {
 
 // Opens the sheet afresh and brings it to the state of the picture.
 void showFeedback(AppModel& model, QQuickWindow* window, FeedbackState state) {
-    model.setFeedbackMoment(std::nullopt);
+    model.settingsPane().setFeedbackMoment(std::nullopt);
     model.setToast({});
     settle(window);
-    model.openFeedback(FeedbackMoment::menu);
+    model.settingsPane().openFeedback(FeedbackMoment::menu);
     settle(window);
     FeedbackForm* form = shownFeedbackForm(window);
     ASSERT_NE(form, nullptr);
@@ -77,13 +78,13 @@ TEST(FeedbackWindows, TheFeedbackSheetIsDrawnInEverySkinAndLanguage) {
         reply.body = R"({"id":"fb-1"})";
         return reply;
     });
-    const FeedbackSender builtIn = model.feedbackSender;
-    model.feedbackSender = {"https://feedback.test/", &gate};
+    const FeedbackSender builtIn = model.settingsPane().feedbackSender;
+    model.settingsPane().feedbackSender = {"https://feedback.test/", &gate};
     const int attached = windows->notifierAttached;
     const auto restore = qScopeGuard([&model, builtIn, attached] {
-        model.setFeedbackMoment(std::nullopt);
+        model.settingsPane().setFeedbackMoment(std::nullopt);
         model.setToast({});
-        model.feedbackSender = builtIn;
+        model.settingsPane().feedbackSender = builtIn;
         LanguageStore::shared().choose(UILanguage::en);
         ThemeStore::shared().choose(Skin::glass);
         ThemeStore::shared().choose(AppearanceChoice::light);
@@ -113,7 +114,7 @@ TEST(FeedbackWindows, TheFeedbackSheetIsDrawnInEverySkinAndLanguage) {
         theme.choose(shot.skin);
         theme.choose(shot.appearance);
         if (language.choice() != shot.language) {
-            model.setFeedbackMoment(std::nullopt);
+            model.settingsPane().setFeedbackMoment(std::nullopt);
             language.choose(shot.language);
             window = reopenedMainWindow();
             ASSERT_NE(window, nullptr);

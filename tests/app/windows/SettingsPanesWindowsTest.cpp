@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "ledger/Categories.h"
+#include "model/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/SettingsHighlight.h"
 #include "theme/ThemeStore.h"
@@ -80,11 +81,11 @@ TEST(SettingsPanes, TheBusinessPaneIsDrawn) {
                       form->setProperty("country", QStringLiteral("FR"));
                   });
     AppModel& model = windows->sample->model;
-    const auto details = model.businessDetails();
+    const auto details = model.settingsPane().businessDetails();
     ASSERT_TRUE(details);
     const auto before = model.accountant();
-    ASSERT_EQ(model.saveBusiness(*details, QStringLiteral("Nadia Berrada"),
-                                 QStringLiteral("nadia@example.com")),
+    ASSERT_EQ(model.settingsPane().saveBusiness(*details, QStringLiteral("Nadia Berrada"),
+                                                QStringLiteral("nadia@example.com")),
               std::nullopt);
     const auto accountant = [](QQuickWindow*, QQuickItem* frame) {
         QQuickItem* pane = drawnItem(frame, QStringLiteral("businessPane"));
@@ -96,7 +97,7 @@ TEST(SettingsPanes, TheBusinessPaneIsDrawn) {
                     "settings-business-accountant-glass-light-arabic"}},
                   QStringLiteral("business"), QSize(820, 700), accountant);
     // The later pictures see the sample's own accountant again.
-    ASSERT_EQ(model.saveBusiness(
+    ASSERT_EQ(model.settingsPane().saveBusiness(
                   *details, before ? QString::fromStdString(before->name) : QString(),
                   before ? QString::fromStdString(before->email.value_or("")) : QString()),
               std::nullopt);

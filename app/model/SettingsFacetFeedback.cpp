@@ -1,9 +1,9 @@
-#include "model/AppModel.h"
-
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
+#include "model/AppModel.h"
 #include "model/NetworkPool.h"
+#include "model/SettingsFacet.h"
 #include "model/Support.h"
 
 #include <QCoreApplication>
@@ -36,17 +36,16 @@ std::vector<FeedbackDetail> feedbackStoreLines(Store& store) {
         const std::int64_t total = documents ? documents->get<std::int64_t>(0) : 0;
         lines.push_back(
             {"documents",
-             countText(total) + " (" +
-                 countText(documents ? documents->get<std::int64_t>(1) : 0) + " approved, " +
-                 countText(documents ? documents->get<std::int64_t>(2) : 0) + " to review, " +
-                 countText(documents ? documents->get<std::int64_t>(3) : 0) + " rejected)"});
+             countText(total) + " (" + countText(documents ? documents->get<std::int64_t>(1) : 0) +
+                 " approved, " + countText(documents ? documents->get<std::int64_t>(2) : 0) +
+                 " to review, " + countText(documents ? documents->get<std::int64_t>(3) : 0) +
+                 " rejected)"});
 
         std::string origins;
         db.forEachRow("SELECT origin_kind, COUNT(*) AS n FROM document GROUP BY origin_kind "
                       "ORDER BY n DESC",
                       {}, [&](const Row& row) {
-                          origins += (origins.empty() ? "" : ", ") +
-                                     row.get<std::string>(0) + " " +
+                          origins += (origins.empty() ? "" : ", ") + row.get<std::string>(0) + " " +
                                      countText(row.get<std::int64_t>(1));
                       });
         if (total > 0 && !origins.empty()) {
@@ -91,23 +90,23 @@ std::vector<FeedbackDetail> feedbackInstallationLines() {
 
 } // namespace
 
-void AppModel::openFeedback(FeedbackMoment moment) {
+void SettingsFacet::openFeedback(FeedbackMoment moment) {
     setFeedbackMoment(moment);
     // The shell brings the main window (never the settings window) to the front.
-    if (openMainWindow) {
-        openMainWindow();
+    if (model().openMainWindow) {
+        model().openMainWindow();
     }
 }
 
-std::vector<FeedbackDetail> AppModel::feedbackDetails() const {
+std::vector<FeedbackDetail> SettingsFacet::feedbackDetails() const {
     std::vector<FeedbackDetail> details = feedbackInstallationLines();
-    const std::shared_ptr<Store> books = store();
+    const std::shared_ptr<Store> books = model().store();
     if (!books) {
         details.push_back({"store", "none open"});
         return details;
     }
     // The accountant's name is never sent.
-    details.push_back({"profile", profile().isAccountant() ? "accountant" : "owner"});
+    details.push_back({"profile", model().profile().isAccountant() ? "accountant" : "owner"});
     try {
         for (FeedbackDetail& line : feedbackStoreLines(*books)) {
             details.push_back(std::move(line));
@@ -119,13 +118,13 @@ std::vector<FeedbackDetail> AppModel::feedbackDetails() const {
     return details;
 }
 
-void AppModel::sendFeedback(FeedbackReport report, QObject* context,
-                            std::function<void(std::optional<QString>)> done) {
+void SettingsFacet::sendFeedback(FeedbackReport report, QObject* context,
+                                 std::function<void(std::optional<QString>)> done) {
     const FeedbackSender sender = feedbackSender;
-    const Instant now = services_.clock->now();
-    QPointer<AppModel> model(this);
+    const Instant now = model().services().clock->now();
+    QPointer<AppModel> owner(&model());
     QPointer<QObject> waiting(context);
-    networkPool().start([sender, report = std::move(report), now, model, waiting,
+    networkPool().start([sender, report = std::move(report), now, owner, waiting,
                          done = std::move(done)]() mutable {
         std::variant<std::string, FeedbackError> outcome = FeedbackError::unreachable;
         try {
@@ -138,7 +137,7 @@ void AppModel::sendFeedback(FeedbackReport report, QObject* context,
         // The model and the sheet are looked at only on the main thread.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [outcome = std::move(outcome), report = std::move(report), model, waiting,
+            [outcome = std::move(outcome), report = std::move(report), owner, waiting,
              done = std::move(done)] {
                 if (const auto* id = std::get_if<std::string>(&outcome)) {
                     const bool replyAddress = report.email && !report.email->empty();
@@ -149,8 +148,8 @@ void AppModel::sendFeedback(FeedbackReport report, QObject* context,
                     if (waiting && done) {
                         done(std::nullopt);
                     }
-                    if (model) {
-                        model->setToast(QString::fromStdString(
+                    if (owner) {
+                        owner->setToast(QString::fromStdString(
                             replyAddress
                                 ? L("Thank you. Your feedback reached us, and we'll reply by "
                                     "email.")

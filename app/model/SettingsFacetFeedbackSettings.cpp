@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "core/ProgramVersion.h"
 #include "model/AppModel.h"
+#include "model/SettingsFacet.h"
 
 // Set by the build (app/CMakeLists.txt, which checks that the address is
 // empty or one https address on the feedback host the network gate allows).
@@ -10,15 +11,15 @@
 
 namespace rz {
 
-std::string AppModel::feedbackAddress() {
+std::string SettingsFacet::feedbackAddress() {
     return RZ_FEEDBACK_ADDRESS;
 }
 
-std::string AppModel::programVersion() {
+std::string SettingsFacet::programVersion() {
     return rz::programVersion();
 }
 
-std::string AppModel::feedbackVersion() {
+std::string SettingsFacet::feedbackVersion() {
     // This build carries no build number of its own.
     return L("%@ (development)", {programVersion()});
 }

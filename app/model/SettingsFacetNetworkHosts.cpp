@@ -6,6 +6,7 @@
 #include "model/AppModel.h"
 #include "model/IntakeFacet.h"
 #include "model/RatesFacet.h"
+#include "model/SettingsFacet.h"
 #include "model/UpdatePreferences.h"
 #include "rates/RateFetcher.h"
 #include "records/Connection.h"
@@ -32,35 +33,37 @@ QString firstAllowedHost(NetworkPurpose purpose) {
 
 } // namespace
 
-std::optional<Instant> AppModel::lastMailLookup() const {
+std::optional<Instant> SettingsFacet::lastMailLookup() const {
     // Kept in this computer's preferences by the lookup itself, so that it
     // outlives the run; the gate forgets its contacts when the program ends.
-    return services_.preferences ? services_.preferences->instant("network.mailLookup.last")
-                                 : std::nullopt;
+    return model().services().preferences
+               ? model().services().preferences->instant("network.mailLookup.last")
+               : std::nullopt;
 }
 
-std::optional<Instant> AppModel::lastUpdateCheck() const {
-    return services_.preferences ? services_.preferences->instant(update_preferences::lastCheck)
-                                 : std::nullopt;
+std::optional<Instant> SettingsFacet::lastUpdateCheck() const {
+    return model().services().preferences
+               ? model().services().preferences->instant(update_preferences::lastCheck)
+               : std::nullopt;
 }
 
-std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
-    const Instant now = services_.clock->now();
+std::vector<SettingsFacet::NetworkHost> SettingsFacet::networkHosts() const {
+    const Instant now = model().services().clock->now();
     const auto age = [now](const std::optional<Instant>& when) {
-        return when ? relative(*when, now) : QString::fromStdString(L("never"));
+        return when ? AppModel::relative(*when, now) : QString::fromStdString(L("never"));
     };
     const QString on = QString::fromStdString(L("on"));
     const QString paused = QString::fromStdString(L("paused"));
     std::vector<NetworkHost> rows;
 
-    for (const SourceRecord& mailbox : intake().mailboxes()) {
+    for (const SourceRecord& mailbox : model().intake().mailboxes()) {
         const QString host = QString::fromStdString(mailbox.host.value_or("—")) +
                              QStringLiteral(":") + QString::number(mailbox.port.value_or(993));
         rows.push_back({QString::fromStdString(L("Your mailbox %@", {mailbox.displayName},
                                                  "Network list: %@ is the mailbox's name.")),
                         host, mailbox.enabled ? on : paused, age(mailbox.lastSyncAt)});
     }
-    for (const SourceRecord& mailbox : intake().mailboxes()) {
+    for (const SourceRecord& mailbox : model().intake().mailboxes()) {
         if (mailbox.auth != std::optional<std::string>("oauth2")) {
             continue;
         }
@@ -80,15 +83,16 @@ std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
         {QString::fromStdString(L("Mail provider detection, when you add a mailbox: your DNS (MX, "
                                   "SRV), the domain's autoconfig file, Thunderbird's ISPDB")),
          QString::fromStdString(std::string(defaultAutoconfigDatabaseHost)),
-         settings_.lookupMailServers ? on
-                                     : QString::fromStdString(L("off: type the server yourself")),
+         model().settings().lookupMailServers
+             ? on
+             : QString::fromStdString(L("off: type the server yourself")),
          age(lastMailLookup())});
 
-    const auto authority = TimestampAuthority::named(settings_.timestampAuthority);
+    const auto authority = TimestampAuthority::named(model().settings().timestampAuthority);
     std::optional<Instant> lastStamp;
-    if (store_) {
+    if (model().store()) {
         try {
-            const auto stored = store_->writer().read([](Connection& db) {
+            const auto stored = model().store()->writer().read([](Connection& db) {
                 return db.fetchValue<std::string>(
                     "SELECT signed_at FROM signature_event WHERE tsa_url IS NOT NULL "
                     "ORDER BY signed_at DESC LIMIT 1");
@@ -111,15 +115,15 @@ std::vector<AppModel::NetworkHost> AppModel::networkHosts() const {
                    : QString::fromStdString(L("off: signatures are made without a timestamp")),
          age(lastStamp)});
 
-    const bool dirham = !entity_ || entity_->baseCurrency == Currency::mad();
+    const bool dirham = !model().entity() || model().entity()->baseCurrency == Currency::mad();
     rows.push_back(
         {dirham
              ? QString::fromStdString(L("Exchange rates (Bank Al-Maghrib): the public "
                                         "reference-rate files"))
              : QString::fromStdString(L("Exchange rates (ECB): the public reference-rate files")),
          hostText(dirham ? RateFetcher::bam : RateFetcher::ecbRecent),
-         settings_.fetchRates ? on : QString::fromStdString(L("off: rates are typed")),
-         age(rates().lastRatesFetch())});
+         model().settings().fetchRates ? on : QString::fromStdString(L("off: rates are typed")),
+         age(model().rates().lastRatesFetch())});
 
     rows.push_back(
         {QString::fromStdString(L("Feedback, only when you press Send in Help › Send Feedback…: "
