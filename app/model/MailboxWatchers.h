@@ -31,7 +31,7 @@ public:
     using NewMail = std::function<void(const std::string& sourceID)>;
 
     // Empty `sourceFor`: the model's own mailbox service; empty `onNewMail`:
-    // the model syncs the mailbox (AppModel::newMailArrived).
+    // the model syncs the mailbox (IntakeFacet::newMailArrived).
     explicit MailboxWatchers(SourceFor sourceFor = {}, NewMail onNewMail = {});
     ~MailboxWatchers() override;
 
