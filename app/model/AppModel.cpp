@@ -9,6 +9,7 @@
 #include "model/RatesFacet.h"
 #include "model/ReasonText.h"
 #include "model/SettingsFacet.h"
+#include "model/SetupFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
@@ -121,7 +122,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
       income_(new IncomeFacet(*this)), handOver_(new HandOverFacet(*this)),
       ledger_(new LedgerFacet(*this)), signing_(new SigningFacet(*this)),
       storeCare_(new StoreCareFacet(*this)), rates_(new RatesFacet(*this)),
-      settingsPane_(new SettingsFacet(*this)) {
+      settingsPane_(new SettingsFacet(*this)), setup_(new SetupFacet(*this)) {
     pausedUntil_ = storedPause(*services_.preferences);
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {

@@ -14,6 +14,7 @@
 #include "model/MailHandOff.h"
 #include "model/MailboxWatchers.h"
 #include "model/SettingsFacet.h"
+#include "model/SetupFacet.h"
 #include "model/StoreCareFacet.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
@@ -295,7 +296,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     logStoreOpened(*store, folder);
     // A tutorial belongs to the store it was planned over; the next store
     // plans its own (its flag stays pending until it ends).
-    setTutorial(std::nullopt);
+    setup().setTutorial(std::nullopt);
     const StorePtr previous = store_;
     setStore(store);
     const QString folderName = folderText(folder);
@@ -390,7 +391,7 @@ void AppModel::forgetStore() {
     if (services_.mailWatchers)
         services_.mailWatchers->stop();
     services_.routines->stopWatching(*this);
-    setTutorial(std::nullopt);
+    setup().setTutorial(std::nullopt);
     setStore(nullptr);
     setEntity(std::nullopt);
     setStoreFolder({});

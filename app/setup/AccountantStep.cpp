@@ -1,6 +1,7 @@
 #include "setup/AccountantStep.h"
 
 #include "core/Localized.h"
+#include "model/SetupFacet.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ QString doneTitle(const std::optional<std::string>& business) {
         L("%@ is set up.", {name}, "Title of the last setup step; %@ is the business's name."));
 }
 
-QString doneText(const AppModel::SetupCounts& found) {
+QString doneText(const SetupFacet::SetupCounts& found) {
     return QString::fromStdString(
         L("%lld documents found · %lld need review. Approve each one and it goes in the ledger; "
           "at the end of the month, hand it to your accountant.",
@@ -39,7 +40,7 @@ bool AccountantForm::canContinue(const QString& name, const QString& email) cons
 
 void AccountantForm::record(const QString& name, const QString& email) {
     if (model_) {
-        model_->addAccountant(name, email);
+        model_->setup().addAccountant(name, email);
     }
 }
 
@@ -56,12 +57,12 @@ void DoneSummary::modelUpdated() {
 void DoneSummary::refresh() {
     burstAnswered();
     std::optional<std::string> business;
-    AppModel::SetupCounts counts;
+    SetupFacet::SetupCounts counts;
     if (model_) {
         if (const auto& entity = model_->entity()) {
             business = entity->name;
         }
-        counts = model_->setupCounts();
+        counts = model_->setup().setupCounts();
     }
     business_ = std::move(business);
     counts_ = counts;

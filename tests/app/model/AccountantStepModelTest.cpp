@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/SetupFacet.h"
 #include "records/ContactRecord.h"
 #include "records/EntityRecord.h"
 
@@ -14,9 +15,9 @@ TEST(AccountantStepModel, EachCallAddsAContactAndTheBusinessPointsAtTheNewest) {
     model.open(folder);
     ASSERT_TRUE(model.entity().has_value());
 
-    model.addAccountant(QStringLiteral("  Claire Fontaine\t"),
-                        QStringLiteral("\tclaire@cabinet.fr "));
-    model.addAccountant(QStringLiteral("Marc Lenoir"), QStringLiteral("marc@lenoir.fr"));
+    model.setup().addAccountant(QStringLiteral("  Claire Fontaine\t"),
+                                QStringLiteral("\tclaire@cabinet.fr "));
+    model.setup().addAccountant(QStringLiteral("Marc Lenoir"), QStringLiteral("marc@lenoir.fr"));
 
     const auto [contacts, entity] = model.store()->writer().read([&](Connection& db) {
         return std::pair{Record::fetchAll<ContactRecord>(db),
@@ -46,7 +47,8 @@ TEST(AccountantStepModel, AWriteThatFailsIsReportedAndTheBusinessKeepsItsAccount
     AppModel model(fixture.services());
     model.open(folder);
     ASSERT_TRUE(model.entity().has_value());
-    model.addAccountant(QStringLiteral("Claire Fontaine"), QStringLiteral("claire@cabinet.fr"));
+    model.setup().addAccountant(QStringLiteral("Claire Fontaine"),
+                                QStringLiteral("claire@cabinet.fr"));
     ASSERT_TRUE(model.accountant().has_value());
     const std::string kept = model.accountant()->id;
     const auto revision = model.revision();
@@ -55,7 +57,7 @@ TEST(AccountantStepModel, AWriteThatFailsIsReportedAndTheBusinessKeepsItsAccount
                    "RAISE(ABORT, 'no new accountant today'); END");
     });
 
-    model.addAccountant(QStringLiteral("Marc Lenoir"), QStringLiteral("marc@lenoir.fr"));
+    model.setup().addAccountant(QStringLiteral("Marc Lenoir"), QStringLiteral("marc@lenoir.fr"));
 
     EXPECT_TRUE(model.errorMessage().contains(QStringLiteral("no new accountant today")))
         << model.errorMessage().toStdString();
@@ -73,7 +75,8 @@ TEST(AccountantStepModel, AWriteThatFailsIsReportedAndTheBusinessKeepsItsAccount
 TEST(AccountantStepModel, WithoutAStoreOrABusinessNothingIsRecordedOrReported) {
     ModelFixture fixture;
     AppModel closed(fixture.services());
-    closed.addAccountant(QStringLiteral("Claire Fontaine"), QStringLiteral("claire@cabinet.fr"));
+    closed.setup().addAccountant(QStringLiteral("Claire Fontaine"),
+                                 QStringLiteral("claire@cabinet.fr"));
     EXPECT_TRUE(closed.errorMessage().isEmpty());
 
     // A store made but left before its business (setup stopped early).
@@ -83,7 +86,8 @@ TEST(AccountantStepModel, WithoutAStoreOrABusinessNothingIsRecordedOrReported) {
     model.open(folder);
     ASSERT_NE(model.store(), nullptr);
     ASSERT_FALSE(model.entity().has_value());
-    model.addAccountant(QStringLiteral("Claire Fontaine"), QStringLiteral("claire@cabinet.fr"));
+    model.setup().addAccountant(QStringLiteral("Claire Fontaine"),
+                                QStringLiteral("claire@cabinet.fr"));
     EXPECT_TRUE(model.errorMessage().isEmpty());
     const auto contacts = model.store()->writer().read(
         [](Connection& db) { return Record::fetchAll<ContactRecord>(db); });

@@ -11,6 +11,7 @@
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/RatesFacet.h"
+#include "model/SetupFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
@@ -215,7 +216,7 @@ public:
             model.setSelectedReviewID({});
             model.setSelectedLibraryID({});
             model.setMultiSelection({});
-            model.setTutorial(std::nullopt);
+            model.setup().setTutorial(std::nullopt);
             model.setSection(Section::review);
         }
         model.storeCare().setVerifyReport(std::nullopt);

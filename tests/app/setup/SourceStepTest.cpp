@@ -7,6 +7,7 @@
 #include "app/model/FakeDelayedCalls.h"
 #include "core/NetworkGate.h"
 #include "model/AppModel.h"
+#include "model/SetupFacet.h"
 #include "setup/ScanStep.h"
 
 #include <QCoreApplication>
@@ -287,7 +288,7 @@ TEST(FirstScanTexts, a_folder_is_counted_in_files_and_finding_nothing_says_why) 
     EXPECT_EQ(first_scan::lookedAtTitle(false, false).toStdString(), "Messages looked at");
 
     struct Case {
-        AppModel::SetupCounts counts;
+        SetupFacet::SetupCounts counts;
         const char* line;
     };
     for (const Case& c : {

@@ -2,6 +2,7 @@
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "model/AppModel.h"
+#include "model/SetupFacet.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
 
@@ -14,13 +15,13 @@ const LocalDate everythingSince = *LocalDate::make(1990, 1, 1);
 
 } // namespace
 
-void AppModel::scanFurtherBack() {
-    if (!store_) {
+void SetupFacet::scanFurtherBack() {
+    if (!model().store()) {
         return;
     }
     try {
-        store_->writer().write([&](Connection& db) {
-            for (const SourceRecord& mailbox : mailboxes_) {
+        model().store()->writer().write([&](Connection& db) {
+            for (const SourceRecord& mailbox : model().mailboxes()) {
                 auto row = Record::fetchOne<SourceRecord>(db, {mailbox.id});
                 if (!row || row->sinceDate == everythingSince) {
                     continue;
@@ -34,13 +35,14 @@ void AppModel::scanFurtherBack() {
         // those days reach.
         Log::note("Mailboxes not moved back", LogField::error(error));
     }
-    reload();
+    model().reload();
     // Copied: a sync that ends at once may reload the list under the loop.
-    const Sources mailboxes = mailboxes_;
+    const AppModel::Sources mailboxes = model().mailboxes();
     for (const SourceRecord& mailbox : mailboxes) {
-        syncMailbox(mailbox);
+        model().syncMailbox(mailbox);
     }
-    setToast(QString::fromStdString(L("Looking through everything in your mail, newest first.")));
+    model().setToast(
+        QString::fromStdString(L("Looking through everything in your mail, newest first.")));
 }
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "core/UUIDv7.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/SetupFacet.h"
 #include "records/ContactRecord.h"
 #include "records/Record.h"
 
@@ -21,14 +22,14 @@ std::string trimmedOfBlanks(const QString& text) {
 
 } // namespace
 
-void AppModel::addAccountant(const QString& name, const QString& email) {
-    if (!store_ || !entity_) {
+void SetupFacet::addAccountant(const QString& name, const QString& email) {
+    if (!model().store() || !model().entity()) {
         return;
     }
-    const std::string businessID = entity_->id;
-    const Instant now = services_.clock->now();
+    const std::string businessID = model().entity()->id;
+    const Instant now = model().services().clock->now();
     try {
-        store_->writer().write([&](Connection& db) {
+        model().store()->writer().write([&](Connection& db) {
             // A new row each time: a contact recorded before may be named on
             // bundles already sent, so it is kept as it was.
             const ContactRecord contact = ContactRecord::create(
@@ -39,10 +40,10 @@ void AppModel::addAccountant(const QString& name, const QString& email) {
                        {contact.id, businessID});
         });
     } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
+        model().setErrorMessage(errorText(error));
         return;
     }
-    reload();
+    model().reload();
 }
 
 } // namespace rz
