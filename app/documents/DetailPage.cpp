@@ -5,6 +5,7 @@
 #include "documents/FieldAttention.h"
 #include "model/DetailFacet.h"
 #include "model/Format.h"
+#include "model/SetupFacet.h"
 #include "model/Spoken.h"
 #include "original/OriginalDocument.h"
 #include "store/Store.h"
@@ -90,7 +91,7 @@ QString emphasizedField(const QString& hovered, const std::optional<ReviewTutori
 
 DetailPage::DetailPage(QObject* parent)
     : ModelPresenter({&AppModel::storeChanged, &AppModel::revisionChanged, &AppModel::reviewChanged,
-                      &AppModel::libraryChanged, &AppModel::tutorialChanged},
+                      &AppModel::libraryChanged, &SetupFacet::tutorialChanged},
                      parent) {
     connect(this, &ModelPresenter::modelChanged, this, &DetailPage::showPageChanged);
 }
@@ -122,7 +123,7 @@ void DetailPage::modelUpdated() {
         const std::set<std::string> flagged =
             item ? attentionFields(*item) : std::set<std::string>{};
         boxes_ = pageBoxList(model_->detail().fieldBoxes(documentID_), flagged);
-        const auto step = coachStep(model_->tutorial(), documentID_.toStdString());
+        const auto step = coachStep(model_->setup().tutorial(), documentID_.toStdString());
         coachField_ = emphasizedField({}, step);
     }
     Q_EMIT changed();

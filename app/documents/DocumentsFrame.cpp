@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/Preferences.h"
 #include "model/Format.h"
+#include "model/SetupFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ QString DocumentsFrame::emptyBelow() const {
 
 void DocumentsFrame::shown() {
     if (model_) {
-        model_->startTutorialIfPending();
+        model_->setup().startTutorialIfPending();
     }
 }
 
@@ -112,7 +113,7 @@ QVariant DocumentsFrame::nothingFound() const {
     if (!model_) {
         return {};
     }
-    const auto messages = model_->nothingFoundYet(model_->services().clock->now());
+    const auto messages = model_->setup().nothingFoundYet(model_->services().clock->now());
     return messages ? QVariant::fromValue(static_cast<qint64>(*messages)) : QVariant();
 }
 
@@ -122,8 +123,8 @@ bool DocumentsFrame::showsPage() const {
 
 void DocumentsFrame::reloaded() {
     if (model_) {
-        model_->advanceTutorial(false);
-        model_->startTutorialIfPending();
+        model_->setup().advanceTutorial(false);
+        model_->setup().startTutorialIfPending();
     }
 }
 

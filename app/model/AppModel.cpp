@@ -14,6 +14,7 @@
 #include "model/ReasonText.h"
 #include "model/ReviewFacet.h"
 #include "model/SettingsFacet.h"
+#include "model/SetupFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "store/BusinessLifecycle.h"
@@ -116,7 +117,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
       business_(new BusinessFacet(*this)),
       reviewing_(new ReviewFacet(*this)),
       rates_(new RatesFacet(*this)),
-      settingsPane_(new SettingsFacet(*this)) {
+      settingsPane_(new SettingsFacet(*this)),
+      setup_(new SetupFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);

@@ -16,6 +16,7 @@
 #include "model/MailHandOff.h"
 #include "model/MailboxWatchers.h"
 #include "model/SettingsFacet.h"
+#include "model/SetupFacet.h"
 #include "model/StoreCareFacet.h"
 #include "sample/StonebayOctober.h"
 #include "store/BundleCopy.h"
@@ -297,7 +298,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     logStoreOpened(*store, folder);
     // A tutorial belongs to the store it was planned over; the next store
     // plans its own (its flag stays pending until it ends).
-    setTutorial(std::nullopt);
+    setup().setTutorial(std::nullopt);
     const StorePtr previous = store_;
     setStore(store);
     const QString folderName = folderText(folder);
@@ -388,7 +389,7 @@ void AppModel::forgetStore() {
     EngineLog::shared().attach(std::nullopt);
     intake().stopMailWatchers();
     services_.routines->stopWatching(*this);
-    setTutorial(std::nullopt);
+    setup().setTutorial(std::nullopt);
     setStore(nullptr);
     setEntity(std::nullopt);
     setStoreFolder({});

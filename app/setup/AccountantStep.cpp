@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/BusinessFacet.h"
+#include "model/SetupFacet.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ QString doneTitle(const std::optional<std::string>& business) {
         L("%@ is set up.", {name}, "Title of the last setup step; %@ is the business's name."));
 }
 
-QString doneText(const AppModel::SetupCounts& found) {
+QString doneText(const SetupFacet::SetupCounts& found) {
     return QString::fromStdString(
         L("%lld documents found · %lld need review. Approve each one and it goes in the ledger; "
           "at the end of the month, hand it to your accountant.",
@@ -57,12 +58,12 @@ void DoneSummary::modelUpdated() {
 void DoneSummary::refresh() {
     burstAnswered();
     std::optional<std::string> business;
-    AppModel::SetupCounts counts;
+    SetupFacet::SetupCounts counts;
     if (model_) {
         if (const auto& entity = model_->entity()) {
             business = entity->name;
         }
-        counts = model_->setupCounts();
+        counts = model_->setup().setupCounts();
     }
     business_ = std::move(business);
     counts_ = counts;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SetupFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ bool canContinue(const QString& name, const QString& email);
 // "<business> is set up.", or "Your business is set up." without one.
 QString doneTitle(const std::optional<std::string>& business);
 // "<n> documents found · <m> need review. …", of the first scan's counts.
-QString doneText(const AppModel::SetupCounts& found);
+QString doneText(const SetupFacet::SetupCounts& found);
 
 } // namespace accountant_step
 
@@ -55,7 +56,7 @@ private:
     void refresh();
 
     std::optional<std::string> business_;
-    AppModel::SetupCounts counts_;
+    SetupFacet::SetupCounts counts_;
 };
 
 } // namespace rz

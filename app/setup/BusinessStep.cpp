@@ -3,6 +3,7 @@
 #include "business/BusinessPresenters.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/SetupFacet.h"
 #include "setup/SetupAssistant.h"
 #include "shell/AppMonths.h"
 #include "store/Business.h"
@@ -75,7 +76,7 @@ void BusinessStepForm::setFrame(QObject* frame) {
 
 void BusinessStepForm::modelUpdated() {
     if (parent_.empty() && model_) {
-        parent_ = model_->defaultStoreParent();
+        parent_ = model_->setup().defaultStoreParent();
         Q_EMIT formChanged();
     }
     ModelPresenter::modelUpdated();
@@ -167,7 +168,7 @@ QVariantList BusinessStepForm::currencies() const {
 void BusinessStepForm::create() {
     if (!model_ || !canCreate())
         return;
-    const auto outcome = model_->createBusinessStore(
+    const auto outcome = model_->setup().createBusinessStore(
         {name_.toStdString(), legalName_.toStdString(), country_.toStdString(),
          currency_.toStdString(), vat_, vatNumber_.toStdString(), fiscalStart_, parent_});
     if (const auto* problem = std::get_if<QString>(&outcome)) {

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "documents/DocumentsFrame.h"
 #include "model/IntakeFacet.h"
+#include "model/SetupFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ bool scansFurtherBack(const std::vector<SourceRecord>& mailboxes) {
 } // namespace coach_marks
 
 CoachMarks::CoachMarks(QObject* parent)
-    : ModelPresenter({&AppModel::tutorialChanged, &AppModel::sectionChanged,
+    : ModelPresenter({&SetupFacet::tutorialChanged, &AppModel::sectionChanged,
                       &AppModel::selectedReviewIDChanged, &AppModel::reviewChanged,
                       &AppModel::libraryChanged},
                      parent) {
@@ -80,10 +81,10 @@ CoachMarks::CoachMarks(QObject* parent)
 }
 
 const ReviewTutorial::Step* CoachMarks::step() const {
-    if (!model_ || !model_->tutorial()) {
+    if (!model_ || !model_->setup().tutorial()) {
         return nullptr;
     }
-    const TutorialState& tutorial = *model_->tutorial();
+    const TutorialState& tutorial = *model_->setup().tutorial();
     if (tutorial.index < 0 || tutorial.index >= static_cast<std::int64_t>(tutorial.steps.size())) {
         return nullptr;
     }
@@ -104,7 +105,7 @@ QString CoachMarks::kicker() const {
     if (!step()) {
         return {};
     }
-    const TutorialState& tutorial = *model_->tutorial();
+    const TutorialState& tutorial = *model_->setup().tutorial();
     QString kicker = QString::fromStdString(L(
         "First review · %lld of %lld",
         {static_cast<long long>(tutorial.index + 1), static_cast<long long>(tutorial.steps.size())},
@@ -135,31 +136,31 @@ QString CoachMarks::instruction() const {
     const auto item = model_->item(QString::fromStdString(current->documentID));
     const bool pageShown =
         frameShowsPage(*model_) && item && item->document.originalPath.has_value();
-    return model_->coachText(*current, pageShown);
+    return model_->setup().coachText(*current, pageShown);
 }
 
 QString CoachMarks::target() const {
-    return shown() ? AppModel::coachTarget(*step()) : QString();
+    return shown() ? SetupFacet::coachTarget(*step()) : QString();
 }
 
 QString CoachMarks::nextText() const {
     if (!step()) {
         return {};
     }
-    const TutorialState& tutorial = *model_->tutorial();
+    const TutorialState& tutorial = *model_->setup().tutorial();
     const bool last = tutorial.index + 1 >= static_cast<std::int64_t>(tutorial.steps.size());
     return QString::fromStdString(last ? L("Done") : L("Next"));
 }
 
 void CoachMarks::next() {
     if (model_) {
-        model_->advanceTutorial(true);
+        model_->setup().advanceTutorial(true);
     }
 }
 
 void CoachMarks::skip() {
     if (model_) {
-        model_->endTutorial(false);
+        model_->setup().endTutorial(false);
     }
 }
 
@@ -205,7 +206,7 @@ QUrl NothingFoundOffers::homeFolder() const {
 
 void NothingFoundOffers::scanFurtherBack() {
     if (model_) {
-        model_->scanFurtherBack();
+        model_->setup().scanFurtherBack();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
+#include "model/SetupFacet.h"
 
 namespace rz {
 namespace {
@@ -47,7 +48,7 @@ QString lookedAtTitle(bool mailboxes, bool folders) {
     return scanStepText(L("Messages looked at"));
 }
 
-QString nothingFound(const AppModel::SetupCounts& counts) {
+QString nothingFound(const SetupFacet::SetupCounts& counts) {
     if (counts.documents > 0 || counts.files == 0) {
         return {};
     }
@@ -80,7 +81,7 @@ void ScanStepCounts::modelUpdated() {
 
 void ScanStepCounts::refresh() {
     burstAnswered();
-    counts_ = model_ ? model_->setupCounts() : AppModel::SetupCounts{};
+    counts_ = model_ ? model_->setup().setupCounts() : SetupFacet::SetupCounts{};
     Q_EMIT changed();
 }
 

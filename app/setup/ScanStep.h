@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/SetupFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ QString lookedAtTitle(bool mailboxes, bool folders);
 // Why nothing was found although files were looked at: "Nothing found yet
 // · 2 already in the library"; empty while something was found or nothing
 // was looked at.
-QString nothingFound(const AppModel::SetupCounts& counts);
+QString nothingFound(const SetupFacet::SetupCounts& counts);
 
 } // namespace first_scan
 
@@ -63,7 +64,7 @@ protected:
     void modelUpdated() override;
 
 private:
-    AppModel::SetupCounts counts_;
+    SetupFacet::SetupCounts counts_;
 };
 
 } // namespace rz

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/SetupFacet.h"
 
 namespace rz {
 
@@ -145,7 +146,7 @@ void SetupAssistant::finish() {
     if (step_ != Step::done || !model_) {
         return;
     }
-    model_->finishSetup(skipped_);
+    model_->setup().finishSetup(skipped_);
 }
 
 } // namespace rz

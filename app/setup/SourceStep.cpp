@@ -4,6 +4,7 @@
 #include "mailboxsheet/AddMailboxForm.h"
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
+#include "model/SetupFacet.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -380,7 +381,7 @@ void SourceStepForm::add() {
     working_ = true;
     error_.clear();
     const Clock& clock = *model_->services().clock;
-    const LocalDate day = AppModel::setupSince(since_, clock.now(), clock.calendar());
+    const LocalDate day = SetupFacet::setupSince(since_, clock.now(), clock.calendar());
     const MailServerSettings settings = detected();
     Q_EMIT changed();
     QPointer<SourceStepForm> form(this);
@@ -458,19 +459,19 @@ void SourceStepForm::connected() {
         if (months == 0) {
             days.emplace_back(std::nullopt);
         } else {
-            days.emplace_back(AppModel::setupSince(months, now, clock.calendar()));
+            days.emplace_back(SetupFacet::setupSince(months, now, clock.calendar()));
         }
     }
     QPointer<SourceStepForm> form(this);
-    model_->estimateMailbox(added_, std::move(days),
-                            [form](std::optional<std::vector<std::int64_t>> counts) {
-                                if (!form) {
-                                    return;
-                                }
-                                form->estimates_ = std::move(counts);
-                                form->counting_ = false;
-                                Q_EMIT form->changed();
-                            });
+    model_->setup().estimateMailbox(added_, std::move(days),
+                                    [form](std::optional<std::vector<std::int64_t>> counts) {
+                                        if (!form) {
+                                            return;
+                                        }
+                                        form->estimates_ = std::move(counts);
+                                        form->counting_ = false;
+                                        Q_EMIT form->changed();
+                                    });
 }
 
 void SourceStepForm::startScan() {
@@ -478,7 +479,8 @@ void SourceStepForm::startScan() {
         return;
     }
     const Clock& clock = *model_->services().clock;
-    model_->startFirstScan(added_, AppModel::setupSince(since_, clock.now(), clock.calendar()));
+    model_->setup().startFirstScan(added_,
+                                   SetupFacet::setupSince(since_, clock.now(), clock.calendar()));
     leave();
 }
 

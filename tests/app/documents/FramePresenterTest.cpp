@@ -3,6 +3,7 @@
 #include "income/ReviewTutorial.h"
 #include "model/Format.h"
 #include "model/ReviewFacet.h"
+#include "model/SetupFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -137,16 +138,16 @@ TEST_F(FramePresenter, BeingShownStartsTheTutorialAndEachReloadKeepsItOnAWaiting
     DocumentsFrame frame;
     frame.setModel(&model);
     frame.shown();
-    ASSERT_TRUE(model.tutorial());
-    ASSERT_GE(model.tutorial()->steps.size(), 2u);
-    const auto steps = model.tutorial()->steps;
+    ASSERT_TRUE(model.setup().tutorial());
+    ASSERT_GE(model.setup().tutorial()->steps.size(), 2u);
+    const auto steps = model.setup().tutorial()->steps;
     EXPECT_EQ(frame.selectedID().toStdString(), steps[0].documentID);
 
     // The first step's document leaves review (as after approving it).
     sample.sql("UPDATE document SET status = 'rejected' WHERE id = ?", {steps[0].documentID});
     model.reload();
-    ASSERT_TRUE(model.tutorial());
-    EXPECT_EQ(model.tutorial()->index, 1);
+    ASSERT_TRUE(model.setup().tutorial());
+    EXPECT_EQ(model.setup().tutorial()->index, 1);
     EXPECT_EQ(frame.selectedID().toStdString(), steps[1].documentID);
 
     // Every step's document leaves: the tutorial ends as finished.
@@ -154,7 +155,7 @@ TEST_F(FramePresenter, BeingShownStartsTheTutorialAndEachReloadKeepsItOnAWaiting
         sample.sql("UPDATE document SET status = 'rejected' WHERE id = ?", {step.documentID});
     }
     model.reload();
-    EXPECT_FALSE(model.tutorial());
+    EXPECT_FALSE(model.setup().tutorial());
     EXPECT_FALSE(model.toast().isEmpty());
     EXPECT_FALSE(ReviewTutorial::isPending(sample.store()));
 }

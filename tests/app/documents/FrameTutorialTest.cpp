@@ -3,6 +3,7 @@
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
 #include "model/IntakeFacet.h"
+#include "model/SetupFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
@@ -53,15 +54,15 @@ TEST_F(FrameTutorial, StartsOverTheQueueWithTheGreenDocumentFirstAndSelectsIt) {
     sample.model.setMultiSelection({QStringLiteral("A"), QStringLiteral("C")});
     sample.model.setEditing(true);
 
-    sample.model.startTutorialIfPending();
+    sample.model.setup().startTutorialIfPending();
 
-    ASSERT_TRUE(sample.model.tutorial());
-    const auto& steps = sample.model.tutorial()->steps;
+    ASSERT_TRUE(sample.model.setup().tutorial());
+    const auto& steps = sample.model.setup().tutorial()->steps;
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[0], (ReviewTutorial::Step{"B", Lesson::allGreen, std::nullopt}));
     EXPECT_EQ(steps[1], (ReviewTutorial::Step{"C", Lesson::check, "total"}));
     EXPECT_EQ(steps[2], (ReviewTutorial::Step{"A", Lesson::category, std::nullopt}));
-    EXPECT_EQ(sample.model.tutorial()->index, 0);
+    EXPECT_EQ(sample.model.setup().tutorial()->index, 0);
     EXPECT_EQ(sample.model.selectedReviewID(), QStringLiteral("B"));
     EXPECT_TRUE(sample.model.multiSelection().isEmpty());
     EXPECT_FALSE(sample.model.editing());
@@ -86,18 +87,18 @@ TEST_F(FrameTutorial, DoesNotStartWhereItIsNotDue) {
         fresh.model.setSection(Section::review);
         fresh.model.setSelectedReviewID(QStringLiteral("kept"));
         c.arrange(fresh);
-        fresh.model.startTutorialIfPending();
-        EXPECT_FALSE(fresh.model.tutorial()) << c.name;
+        fresh.model.setup().startTutorialIfPending();
+        EXPECT_FALSE(fresh.model.setup().tutorial()) << c.name;
         EXPECT_EQ(fresh.model.selectedReviewID(), QStringLiteral("kept")) << c.name;
     }
 }
 
 TEST_F(FrameTutorial, ARunningTutorialIsNotPlannedAgain) {
-    sample.model.startTutorialIfPending();
-    ASSERT_TRUE(sample.model.tutorial());
-    sample.model.setTutorial(TutorialState{sample.model.tutorial()->steps, 1});
-    sample.model.startTutorialIfPending();
-    EXPECT_EQ(sample.model.tutorial()->index, 1);
+    sample.model.setup().startTutorialIfPending();
+    ASSERT_TRUE(sample.model.setup().tutorial());
+    sample.model.setup().setTutorial(TutorialState{sample.model.setup().tutorial()->steps, 1});
+    sample.model.setup().startTutorialIfPending();
+    EXPECT_EQ(sample.model.setup().tutorial()->index, 1);
 }
 
 TEST_F(FrameTutorial, MovesToTheNextStepWhoseDocumentStillWaits) {
@@ -124,14 +125,14 @@ TEST_F(FrameTutorial, MovesToTheNextStepWhoseDocumentStillWaits) {
             items.push_back(queued(like, id, {}, {}));
         }
         queue(items);
-        sample.model.setTutorial(TutorialState{steps, c.from});
+        sample.model.setup().setTutorial(TutorialState{steps, c.from});
         sample.model.setSelectedReviewID(QString::fromStdString(steps[c.from].documentID));
-        QSignalSpy changed(&sample.model, &AppModel::tutorialChanged);
+        QSignalSpy changed(&sample.model.setup(), &SetupFacet::tutorialChanged);
 
-        sample.model.advanceTutorial(c.next);
+        sample.model.setup().advanceTutorial(c.next);
 
-        ASSERT_TRUE(sample.model.tutorial()) << c.name;
-        EXPECT_EQ(sample.model.tutorial()->index, c.to) << c.name;
+        ASSERT_TRUE(sample.model.setup().tutorial()) << c.name;
+        EXPECT_EQ(sample.model.setup().tutorial()->index, c.to) << c.name;
         EXPECT_EQ(sample.model.selectedReviewID().toStdString(), steps[c.to].documentID) << c.name;
         // Staying on the step writes nothing.
         EXPECT_EQ(changed.count(), c.from == c.to ? 0 : 1) << c.name;
@@ -148,11 +149,11 @@ TEST_F(FrameTutorial, EndsAsFinishedWhenNoStepDocumentWaits) {
         // Next on the last step, or both documents gone at once.
         queue(next ? std::vector<ReviewItem>{queued(like, "A", {}, {}), queued(like, "B", {}, {})}
                    : std::vector<ReviewItem>{queued(like, "Z", {}, {})});
-        sample.model.setTutorial(TutorialState{steps, next ? 1 : 0});
+        sample.model.setup().setTutorial(TutorialState{steps, next ? 1 : 0});
 
-        sample.model.advanceTutorial(next);
+        sample.model.setup().advanceTutorial(next);
 
-        EXPECT_FALSE(sample.model.tutorial()) << next;
+        EXPECT_FALSE(sample.model.setup().tutorial()) << next;
         EXPECT_EQ(sample.model.toast(),
                   QStringLiteral("That's the loop. The rest of the queue works the same way; "
                                  "Ctrl+/ lists every key."))
@@ -162,15 +163,15 @@ TEST_F(FrameTutorial, EndsAsFinishedWhenNoStepDocumentWaits) {
 }
 
 TEST_F(FrameTutorial, SkippingEndsWithoutAToastAndAdvancingWithoutATutorialDoesNothing) {
-    sample.model.startTutorialIfPending();
-    ASSERT_TRUE(sample.model.tutorial());
-    sample.model.endTutorial(false);
-    EXPECT_FALSE(sample.model.tutorial());
+    sample.model.setup().startTutorialIfPending();
+    ASSERT_TRUE(sample.model.setup().tutorial());
+    sample.model.setup().endTutorial(false);
+    EXPECT_FALSE(sample.model.setup().tutorial());
     EXPECT_TRUE(sample.model.toast().isEmpty());
     EXPECT_FALSE(ReviewTutorial::isPending(sample.store()));
 
-    sample.model.advanceTutorial(true);
-    EXPECT_FALSE(sample.model.tutorial());
+    sample.model.setup().advanceTutorial(true);
+    EXPECT_FALSE(sample.model.setup().tutorial());
     EXPECT_TRUE(sample.model.toast().isEmpty());
 }
 
@@ -195,20 +196,20 @@ protected:
 
 TEST_F(FrameNothingFound, GivesTheMessagesLookedAtOnlyInTheOwnersEmptyReviewQueue) {
     const Instant now = sample.clock->now();
-    EXPECT_EQ(sample.model.nothingFoundYet(now), messages);
+    EXPECT_EQ(sample.model.setup().nothingFoundYet(now), messages);
 
     sample.model.setSection(Section::library);
-    EXPECT_EQ(sample.model.nothingFoundYet(now), std::nullopt);
+    EXPECT_EQ(sample.model.setup().nothingFoundYet(now), std::nullopt);
     sample.model.setSection(std::nullopt);
-    EXPECT_EQ(sample.model.nothingFoundYet(now), std::nullopt);
+    EXPECT_EQ(sample.model.setup().nothingFoundYet(now), std::nullopt);
     sample.model.setSection(Section::review);
 
     sample.model.setProfile(Profile::accountant("Nadia"));
-    EXPECT_EQ(sample.model.nothingFoundYet(now), std::nullopt);
+    EXPECT_EQ(sample.model.setup().nothingFoundYet(now), std::nullopt);
     sample.model.setProfile(Profile::owner());
 
     sample.model.setReview({ReviewItem{}});
-    EXPECT_EQ(sample.model.nothingFoundYet(now), std::nullopt);
+    EXPECT_EQ(sample.model.setup().nothingFoundYet(now), std::nullopt);
 }
 
 TEST_F(FrameNothingFound, TheDetailPaneAsksAtTheModelsClockWhileNothingIsSelected) {
@@ -217,7 +218,7 @@ TEST_F(FrameNothingFound, TheDetailPaneAsksAtTheModelsClockWhileNothingIsSelecte
     EXPECT_TRUE(frame.watchesNothingFound());
     EXPECT_EQ(frame.nothingFound(), QVariant::fromValue(static_cast<qint64>(messages)));
     // Once the tutorial is over the card is no longer due.
-    sample.model.endTutorial(false);
+    sample.model.setup().endTutorial(false);
     EXPECT_FALSE(frame.nothingFound().isValid());
 }
 
@@ -231,9 +232,11 @@ TEST_F(FrameNothingFound, WhileAScanRunsWaitsFiveMinutesFromWhenTheTutorialWasDu
             sample.model.intake().setMailProgress({});
             sample.model.setBusy({QStringLiteral("scan.pdf")});
         }
-        EXPECT_EQ(sample.model.nothingFoundYet(due + std::chrono::seconds(299)), std::nullopt)
+        EXPECT_EQ(sample.model.setup().nothingFoundYet(due + std::chrono::seconds(299)),
+                  std::nullopt)
             << mail;
-        EXPECT_EQ(sample.model.nothingFoundYet(due + std::chrono::seconds(300)), messages) << mail;
+        EXPECT_EQ(sample.model.setup().nothingFoundYet(due + std::chrono::seconds(300)), messages)
+            << mail;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/model/AppModelFixture.h"
 #include "model/BusinessFacet.h"
+#include "model/SetupFacet.h"
 #include "records/ContactRecord.h"
 #include "records/EntityRecord.h"
 
@@ -16,7 +17,7 @@ TEST(AccountantStepModel, EachCallAddsAContactAndTheBusinessPointsAtTheNewest) {
     ASSERT_TRUE(model.entity().has_value());
 
     model.business().addAccountant(QStringLiteral("  Claire Fontaine\t"),
-                                   QStringLiteral("\tclaire@cabinet.fr "));
+                                           QStringLiteral("\tclaire@cabinet.fr "));
     model.business().addAccountant(QStringLiteral("Marc Lenoir"), QStringLiteral("marc@lenoir.fr"));
 
     const auto [contacts, entity] = model.store()->writer().read([&](Connection& db) {

@@ -1,6 +1,7 @@
 #include "app/model/AppModelFixture.h"
 #include "bundle/BundleCopy.h"
 #include "model/BusinessFacet.h"
+#include "model/SetupFacet.h"
 #include "store/BundleCopy.h"
 #include "store/ChildProcess.h"
 #include "store/StoreManifest.h"
@@ -316,12 +317,12 @@ TEST(AppModelLaunch, ALockedStoreLeftForANewBusinessIsNoLongerMarkedOpenHere) {
 
     // "Set up a new business instead", then the business step.
     model.setLaunch(Launch::setup());
-    AppModel::SetupBusiness business;
+    SetupFacet::SetupBusiness business;
     business.name = "Atelier Sud";
     business.country = "FR";
     business.currency = "EUR";
     business.parent = fixture.home.path() / "Stores";
-    const auto made = model.createBusinessStore(business);
+    const auto made = model.setup().createBusinessStore(business);
     ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(made));
     EXPECT_FALSE(holdsLock(locked));
     EXPECT_TRUE(holdsLock(fixture.home.path() / "Stores" / "Atelier Sud"));

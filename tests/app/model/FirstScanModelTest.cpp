@@ -4,6 +4,7 @@
 #include "app/model/AppModelFixture.h"
 #include "income/LocalCalendar.h"
 #include "model/IntakeFacet.h"
+#include "model/SetupFacet.h"
 #include "records/SourceRecord.h"
 #include "store/Store.h"
 
@@ -54,10 +55,10 @@ TEST(FirstScanModel, counts_every_business_and_leaves_rejected_documents_out) {
         });
     });
     AppModel model(fixture.services());
-    EXPECT_EQ(model.setupCounts(), (AppModel::SetupCounts{0, 0, 0})) << "no store";
+    EXPECT_EQ(model.setup().setupCounts(), (SetupFacet::SetupCounts{0, 0, 0})) << "no store";
 
     model.attach(openStore(fixture, folder), folder);
-    EXPECT_EQ(model.setupCounts(), (AppModel::SetupCounts{5, 3, 2, 4, 1, 2}));
+    EXPECT_EQ(model.setup().setupCounts(), (SetupFacet::SetupCounts{5, 3, 2, 4, 1, 2}));
 }
 
 TEST(FirstScanModel, a_folder_gets_its_first_day_and_no_mail_sync) {
@@ -74,8 +75,8 @@ TEST(FirstScanModel, a_folder_gets_its_first_day_and_no_mail_sync) {
     fixture.calls->names.clear();
 
     const LocalDate day = *LocalDate::make(2024, 10, 1);
-    model.startFirstScan(QStringLiteral("scans"), day);
-    model.startFirstScan(QStringLiteral("no-such-source"), day);
+    model.setup().startFirstScan(QStringLiteral("scans"), day);
+    model.setup().startFirstScan(QStringLiteral("no-such-source"), day);
 
     const auto stored = store->writer().read(
         [](Connection& db) { return Record::fetchOne<SourceRecord>(db, {std::string("scans")}); });
@@ -103,7 +104,7 @@ TEST(FirstScanModel, months_back_give_the_first_of_the_month_whole_years_back) {
         {18, utc, "2025-01-01"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AppModel::setupSince(c.months, lateJanuary, c.calendar).iso(), c.expected)
+        EXPECT_EQ(SetupFacet::setupSince(c.months, lateJanuary, c.calendar).iso(), c.expected)
             << c.months << " months in " << c.calendar.zoneId();
     }
 }
@@ -119,7 +120,7 @@ TEST(FirstScanModel, an_estimate_without_a_mailbox_to_count_gives_nothing) {
 
     const auto ask = [&](const QString& id) {
         std::optional<std::optional<std::vector<std::int64_t>>> answer;
-        model.estimateMailbox(id, days, [&](auto counts) { answer = std::move(counts); });
+        model.setup().estimateMailbox(id, days, [&](auto counts) { answer = std::move(counts); });
         QElapsedTimer timer;
         timer.start();
         while (!answer && timer.elapsed() < 5000) {

@@ -8,6 +8,7 @@
 #include "mail/PasswordStore.h"
 #include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
+#include "model/SetupFacet.h"
 #include "sources/OAuthTokens.h"
 
 #include <QCoreApplication>
@@ -114,7 +115,7 @@ TEST_F(ScanFurtherBack, MovesEveryMailboxToTheBeginningAndSyncsThemAll) {
     ASSERT_EQ(model->intake().mailboxes().size(), 3u);
     noteWrites();
 
-    model->scanFurtherBack();
+    model->setup().scanFurtherBack();
 
     // The mailbox already at the beginning and the folder are not written.
     EXPECT_EQ(touched(), (std::vector<std::string>{newID(1), newID(3)}));
@@ -143,7 +144,7 @@ TEST_F(ScanFurtherBack, WithoutMailboxesWritesAndSyncsNothingButStillSaysSo) {
     });
     noteWrites();
 
-    model->scanFurtherBack();
+    model->setup().scanFurtherBack();
 
     EXPECT_TRUE(touched().empty());
 
@@ -155,7 +156,7 @@ TEST_F(ScanFurtherBack, WithoutMailboxesWritesAndSyncsNothingButStillSaysSo) {
 
 TEST_F(ScanFurtherBack, DoesNothingWithoutAStore) {
     model = std::make_unique<AppModel>(fixture.services());
-    model->scanFurtherBack();
+    model->setup().scanFurtherBack();
     EXPECT_TRUE(model->toast().isEmpty());
 }
 

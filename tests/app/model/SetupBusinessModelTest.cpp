@@ -1,4 +1,5 @@
 #include "AppModelFixture.h"
+#include "model/SetupFacet.h"
 #include "store/FileKEKStore.h"
 
 #include <QCoreApplication>
@@ -13,8 +14,8 @@ namespace setup_business_model_test {
 using namespace app_testing;
 namespace fs = std::filesystem;
 
-AppModel::SetupBusiness acme(const fs::path& parent) {
-    AppModel::SetupBusiness business;
+SetupFacet::SetupBusiness acme(const fs::path& parent) {
+    SetupFacet::SetupBusiness business;
     business.name = "Acme";
     business.country = "MA";
     business.currency = "MAD";
@@ -50,22 +51,22 @@ TEST(StoreFolderName, KeepsTheNameInsideTheParentAndVisible) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(AppModel::storeFolderName(c.typed), c.folder);
+        EXPECT_EQ(SetupFacet::storeFolderName(c.typed), c.folder);
     }
     // A NUL inside the name is dropped like any control character.
-    EXPECT_EQ(AppModel::storeFolderName(std::string("Ac\0me", 5)), "Acme");
+    EXPECT_EQ(SetupFacet::storeFolderName(std::string("Ac\0me", 5)), "Acme");
 }
 
 TEST(StoreFolderName, CountsPastFoldersThatHoldAStore) {
     testing::TemporaryFolder parent;
-    EXPECT_EQ(AppModel::newStoreFolder(parent.path(), "Acme"), parent.path() / "Acme");
+    EXPECT_EQ(SetupFacet::newStoreFolder(parent.path(), "Acme"), parent.path() / "Acme");
     // A folder without a manifest is no store: it is used as it is.
     fs::create_directories(parent.path() / "Acme");
-    EXPECT_EQ(AppModel::newStoreFolder(parent.path(), "Acme"), parent.path() / "Acme");
+    EXPECT_EQ(SetupFacet::newStoreFolder(parent.path(), "Acme"), parent.path() / "Acme");
     std::ofstream(parent.path() / "Acme" / "manifest.json") << "{}";
     fs::create_directories(parent.path() / "Acme 2");
     std::ofstream(parent.path() / "Acme 2" / "manifest.json") << "{}";
-    EXPECT_EQ(AppModel::newStoreFolder(parent.path(), " Acme "), parent.path() / "Acme 3");
+    EXPECT_EQ(SetupFacet::newStoreFolder(parent.path(), " Acme "), parent.path() / "Acme 3");
 }
 
 TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
@@ -81,7 +82,7 @@ TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
     business.fiscalYearStartMonth = 4;
     QSignalSpy launches(&model, &AppModel::launchChanged);
 
-    const auto outcome = model.createBusinessStore(business);
+    const auto outcome = model.setup().createBusinessStore(business);
     ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
         << std::get<QString>(outcome).toStdString();
     const auto& key = std::get<std::optional<RecoveryKey>>(outcome);
@@ -114,7 +115,7 @@ TEST(SetupBusinessStore, AnUnknownCurrencyBecomesTheDirhamAndNamesTakeTheNextFre
         AppModel model(fixture.services());
         auto business = acme(parent);
         business.currency = currency;
-        const auto outcome = model.createBusinessStore(business);
+        const auto outcome = model.setup().createBusinessStore(business);
         ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
             << std::get<QString>(outcome).toStdString();
         ASSERT_TRUE(model.entity().has_value());
@@ -135,7 +136,7 @@ TEST(SetupBusinessStore, NamesThatWouldLeaveTheParentStayInsideIt) {
         AppModel model(fixture.services());
         auto business = acme(parent);
         business.name = name;
-        const auto outcome = model.createBusinessStore(business);
+        const auto outcome = model.setup().createBusinessStore(business);
         ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
             << std::get<QString>(outcome).toStdString();
         const fs::path folder = model.storeFolder().toStdString();
@@ -158,19 +159,19 @@ TEST(SetupBusinessStore, AFailureSaysWhyAndLeavesTheModelAsItWas) {
         business.name = " \t ";
         return business;
     }();
-    const std::vector<std::pair<const char*, AppModel::SetupBusiness>> cases{
+    const std::vector<std::pair<const char*, SetupFacet::SetupBusiness>> cases{
         {"a parent that is a file", acme(fixture.home.path() / "NotAFolder")},
         {"a blank name", blank},
     };
     for (const auto& [what, business] : cases) {
         SCOPED_TRACE(what);
-        const auto outcome = model.createBusinessStore(business);
+        const auto outcome = model.setup().createBusinessStore(business);
         ASSERT_TRUE(std::holds_alternative<QString>(outcome));
         EXPECT_FALSE(std::get<QString>(outcome).isEmpty());
         EXPECT_EQ(model.store(), nullptr);
         EXPECT_EQ(model.launch(), Launch::setup());
     }
-    EXPECT_EQ(std::get<QString>(model.createBusinessStore(blank)).toStdString(),
+    EXPECT_EQ(std::get<QString>(model.setup().createBusinessStore(blank)).toStdString(),
               "Give your business a name; it goes on the cover sheet your accountant receives.");
 }
 
@@ -226,7 +227,7 @@ TEST(SetupKillChild, CreatesUntilKilled) {
     Computer computer(root, during);
     AppModel model(computer.services);
     model.setLaunch(Launch::setup());
-    const auto outcome = model.createBusinessStore(acme(root / "Stores"));
+    const auto outcome = model.setup().createBusinessStore(acme(root / "Stores"));
     ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome));
     ::raise(SIGKILL);
 }
@@ -262,7 +263,7 @@ TEST(SetupBusinessStore, AProgramKilledWhileCreatingStartsOverOrOpensTheStoreCle
         }
 
         // Setting up again in the same parent works, beside what was left.
-        const auto again = model.createBusinessStore(acme(root.path() / "Stores"));
+        const auto again = model.setup().createBusinessStore(acme(root.path() / "Stores"));
         ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(again))
             << std::get<QString>(again).toStdString();
         ASSERT_TRUE(model.entity().has_value());

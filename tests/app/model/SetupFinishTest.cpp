@@ -1,5 +1,6 @@
 #include "AppModelFixture.h"
 #include "income/ReviewTutorial.h"
+#include "model/SetupFacet.h"
 #include "store/StoreManifest.h"
 
 namespace rz {
@@ -20,7 +21,7 @@ TEST(SetupFinish, RecordsTheOnboardingPlansTheTutorialAndOpensTheReviewQueue) {
     model.setLaunch(Launch::setup());
     model.setSection(Section::ledger);
 
-    model.finishSetup({"source", "scan"});
+    model.setup().finishSetup({"source", "scan"});
 
     const auto manifest = StoreManifest::read(folder / "manifest.json");
     ASSERT_TRUE(manifest.onboarding.has_value());
@@ -47,14 +48,14 @@ TEST(SetupFinish, AManifestThatCannotBeWrittenStillEndsSetupOverTheReviewQueue) 
     std::filesystem::rename(folder / "manifest.json", folder / "manifest.kept");
     std::filesystem::create_directory(folder / "manifest.json");
 
-    model.finishSetup({"accountant"});
+    model.setup().finishSetup({"accountant"});
 
     EXPECT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
     EXPECT_EQ(model.launch(), Launch::ready());
     EXPECT_EQ(model.section(), Section::review);
     EXPECT_EQ(model.selectedReviewID().toStdString(), first);
     EXPECT_TRUE(ReviewTutorial::isPending(*model.store())) << "the tutorial is still planned";
-    EXPECT_TRUE(model.tutorial().has_value()) << "and it starts";
+    EXPECT_TRUE(model.setup().tutorial().has_value()) << "and it starts";
     std::filesystem::remove(folder / "manifest.json");
     std::filesystem::rename(folder / "manifest.kept", folder / "manifest.json");
     EXPECT_FALSE(StoreManifest::read(folder / "manifest.json").onboarding.has_value());
@@ -67,12 +68,12 @@ TEST(SetupFinish, WithoutAStoreItStillLeavesTheAssistantForAnEmptyReviewQueue) {
     model.setSection(Section::library);
     model.setSelectedReviewID(QStringLiteral("gone"));
 
-    model.finishSetup({});
+    model.setup().finishSetup({});
 
     EXPECT_EQ(model.launch(), Launch::ready());
     EXPECT_EQ(model.section(), Section::review);
     EXPECT_TRUE(model.selectedReviewID().isEmpty());
-    EXPECT_FALSE(model.tutorial().has_value());
+    EXPECT_FALSE(model.setup().tutorial().has_value());
 }
 
 TEST(SetupFinish, AStoreThatWasSetUpOpensWithoutTheAssistantNextTime) {
@@ -85,7 +86,7 @@ TEST(SetupFinish, AStoreThatWasSetUpOpensWithoutTheAssistantNextTime) {
         AppModel model(fixture.services());
         model.openOnLaunch();
         EXPECT_EQ(model.launch().kind, Launch::Kind::setup);
-        model.finishSetup({"accountant"});
+        model.setup().finishSetup({"accountant"});
     }
     AppModel again(fixture.services());
     again.openOnLaunch();
@@ -111,17 +112,17 @@ TEST(SetupFinish, TheTutorialGoesWithTheStoreItWasPlannedOver) {
     const auto second = fixture.makeStore("Other books", fill);
     AppModel model(fixture.services());
     model.open(first);
-    model.finishSetup({});
-    ASSERT_TRUE(model.tutorial().has_value());
+    model.setup().finishSetup({});
+    ASSERT_TRUE(model.setup().tutorial().has_value());
 
     model.open(second);
-    EXPECT_FALSE(model.tutorial().has_value());
+    EXPECT_FALSE(model.setup().tutorial().has_value());
 
     model.open(first);
-    model.startTutorialIfPending();
-    ASSERT_TRUE(model.tutorial().has_value());
+    model.setup().startTutorialIfPending();
+    ASSERT_TRUE(model.setup().tutorial().has_value());
     model.forgetStore();
-    EXPECT_FALSE(model.tutorial().has_value());
+    EXPECT_FALSE(model.setup().tutorial().has_value());
 }
 
 } // namespace

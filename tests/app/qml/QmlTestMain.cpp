@@ -13,6 +13,7 @@
 #include "model/IntakeFacet.h"
 #include "model/RatesFacet.h"
 #include "model/ReviewFacet.h"
+#include "model/SetupFacet.h"
 #include "model/SigningFacet.h"
 #include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
@@ -217,7 +218,7 @@ public:
             model.setSelectedReviewID({});
             model.setSelectedLibraryID({});
             model.setMultiSelection({});
-            model.setTutorial(std::nullopt);
+            model.setup().setTutorial(std::nullopt);
             model.setSection(Section::review);
         }
         model.storeCare().setVerifyReport(std::nullopt);

@@ -70,7 +70,7 @@ TestCase {
         tryVerify(() => card.visible, 5000, "back once the scan stopped")
 
         // Once the tutorial is done, the queue is just empty.
-        AppModel.endTutorial(false)
+        AppModel.setup.endTutorial(false)
         AppModel.go(1)
         AppModel.go(0)
         const again = createTemporaryObject(documentsScreen, testCase)

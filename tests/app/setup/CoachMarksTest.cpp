@@ -4,6 +4,7 @@
 #include "documents/DocumentsFrame.h"
 #include "income/ReviewTutorial.h"
 #include "model/Format.h"
+#include "model/SetupFacet.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -191,8 +192,8 @@ TEST_F(CoachMarkTexts, EachLessonSaysWhatToDoAndPointsAtItsControl) {
     };
     for (const Case& c : cases) {
         speak(c.language);
-        EXPECT_EQ(sample.model.coachText(c.step).toStdString(), c.text) << c.language;
-        EXPECT_EQ(AppModel::coachTarget(c.step).toStdString(), c.target) << c.text;
+        EXPECT_EQ(sample.model.setup().coachText(c.step).toStdString(), c.text) << c.language;
+        EXPECT_EQ(SetupFacet::coachTarget(c.step).toStdString(), c.target) << c.text;
     }
 }
 
@@ -205,7 +206,7 @@ TEST_F(CoachMarkTexts, TheCardFollowsTheStepAndTheDocumentOnScreen) {
     EXPECT_FALSE(marks.active());
     EXPECT_EQ(marks.target(), QString());
 
-    sample.model.setTutorial(TutorialState{{{first, Lesson::allGreen, std::nullopt}}, 0});
+    sample.model.setup().setTutorial(TutorialState{{{first, Lesson::allGreen, std::nullopt}}, 0});
     EXPECT_TRUE(marks.active());
     EXPECT_TRUE(marks.shown());
     // The count keeps together: a kicker too long for the card wraps
@@ -225,13 +226,13 @@ TEST_F(CoachMarkTexts, TheCardFollowsTheStepAndTheDocumentOnScreen) {
     EXPECT_TRUE(marks.shown());
 
     speak("fr");
-    sample.model.setTutorial(TutorialState{
+    sample.model.setup().setTutorial(TutorialState{
         {{first, Lesson::allGreen, std::nullopt}, {"later", Lesson::category, std::nullopt}}, 0});
     EXPECT_EQ(marks.kicker().toStdString(), "Première vérification · 1\u00a0sur\u00a02");
     EXPECT_EQ(marks.nextText().toStdString(), "Suivant");
 
     // An index past the steps shows nothing.
-    sample.model.setTutorial(TutorialState{{{first, Lesson::allGreen, std::nullopt}}, 1});
+    sample.model.setup().setTutorial(TutorialState{{{first, Lesson::allGreen, std::nullopt}}, 1});
     EXPECT_FALSE(marks.active());
 }
 
@@ -244,7 +245,7 @@ TEST_F(CoachMarkTexts, TheCheckStepNamesThePageOnlyWhileItIsShown) {
     sample.model.setSelectedReviewID(QString::fromStdString(first));
     CoachMarks marks;
     marks.setModel(&sample.model);
-    sample.model.setTutorial(TutorialState{{{first, Lesson::check, "total"}}, 0});
+    sample.model.setup().setTutorial(TutorialState{{{first, Lesson::check, "total"}}, 0});
     struct Case {
         bool pageShown;
         const char* language;

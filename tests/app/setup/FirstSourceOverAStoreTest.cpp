@@ -12,6 +12,7 @@
 #include "mail/PasswordStore.h"
 #include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
+#include "model/SetupFacet.h"
 #include "setup/ScanStep.h"
 #include "setup/SourceStep.h"
 #include "sources/FolderWatcher.h"
@@ -43,12 +44,12 @@ void writeInvoice(const fs::path& path, const std::string& number) {
 class FirstSourceOverAStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppModel::SetupBusiness business;
+        SetupFacet::SetupBusiness business;
         business.name = "Atelier Nord";
         business.country = "FR";
         business.currency = "EUR";
         business.parent = fixture.home.path() / "Stores";
-        const auto made = model.createBusinessStore(business);
+        const auto made = model.setup().createBusinessStore(business);
         ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(made))
             << std::get<QString>(made).toStdString();
         model.chooseFolder = [this](const QString&, const QString&, auto then) {

@@ -8,6 +8,7 @@
 #include "core/NetworkGate.h"
 #include "model/AppModel.h"
 #include "model/IntakeFacet.h"
+#include "model/SetupFacet.h"
 #include "setup/ScanStep.h"
 
 #include <QCoreApplication>
@@ -290,7 +291,7 @@ TEST(FirstScanTexts, a_folder_is_counted_in_files_and_finding_nothing_says_why) 
     EXPECT_EQ(first_scan::lookedAtTitle(false, false).toStdString(), "Messages looked at");
 
     struct Case {
-        AppModel::SetupCounts counts;
+        SetupFacet::SetupCounts counts;
         const char* line;
     };
     for (const Case& c : {

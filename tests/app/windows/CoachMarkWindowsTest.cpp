@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
+#include "model/SetupFacet.h"
 #include "records/Record.h"
 #include "store/Business.h"
 #include "store/StoreTestValues.h"
@@ -59,16 +60,16 @@ TEST(CoachMarkWindows, EachStepOfTheSamplesTutorialIsDrawnOverTheDocumentsScreen
     const auto restore = putBackAfterwards();
     const auto done = qScopeGuard([&] {
         // Done, so that no later picture of the screen starts it again.
-        model.endTutorial(false);
+        model.setup().endTutorial(false);
         model.setToast({});
         model.go(Section::review);
     });
 
     ReviewTutorial::markPending(*model.store(), windows->sample->clock->now());
     model.go(Section::review);
-    model.startTutorialIfPending();
-    ASSERT_TRUE(model.tutorial());
-    const auto steps = model.tutorial()->steps;
+    model.setup().startTutorialIfPending();
+    ASSERT_TRUE(model.setup().tutorial());
+    const auto steps = model.setup().tutorial()->steps;
     ASSERT_FALSE(steps.empty());
 
     const auto light = AppearanceChoice::light;
@@ -94,7 +95,7 @@ TEST(CoachMarkWindows, EachStepOfTheSamplesTutorialIsDrawnOverTheDocumentsScreen
             continue;
         }
         SCOPED_TRACE(shot.look.name);
-        model.setTutorial(TutorialState{steps, static_cast<std::int64_t>(shot.step)});
+        model.setup().setTutorial(TutorialState{steps, static_cast<std::int64_t>(shot.step)});
         model.go(Section::review);
         model.setSelectedReviewID(QString::fromStdString(steps[shot.step].documentID));
         if (shot.elsewhere) {
@@ -146,7 +147,7 @@ TEST(CoachMarkWindows, TheNothingFoundCardIsDrawnInAnEmptyReviewQueue) {
     model.attach(store, folder);
     model.go(Section::review);
     ASSERT_TRUE(model.review().empty());
-    ASSERT_TRUE(model.nothingFoundYet(now));
+    ASSERT_TRUE(model.setup().nothingFoundYet(now));
 
     const auto light = AppearanceChoice::light;
     const auto dark = AppearanceChoice::dark;

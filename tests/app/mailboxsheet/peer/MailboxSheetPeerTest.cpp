@@ -14,6 +14,7 @@
 #include "mailboxsheet/FolderChooserForm.h"
 #include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
+#include "model/SetupFacet.h"
 #include "sources/OAuthTokens.h"
 
 #include <QCoreApplication>
@@ -214,19 +215,19 @@ TEST_F(MailboxSheetPeer, a_new_mailbox_is_counted_and_scanned_from_its_first_day
     const QString id = QString::fromStdString(row->id);
 
     std::optional<std::optional<std::vector<std::int64_t>>> counts;
-    model_->estimateMailbox(id, {LocalDate::make(2000, 1, 1), LocalDate::make(2100, 1, 1),
-                                 std::nullopt},
-                            [&](auto found) { counts = std::move(found); });
+    model_->setup().estimateMailbox(
+        id, {LocalDate::make(2000, 1, 1), LocalDate::make(2100, 1, 1), std::nullopt},
+        [&](auto found) { counts = std::move(found); });
     ASSERT_TRUE(settle([&] { return counts.has_value(); }));
     ASSERT_TRUE(*counts);
     EXPECT_EQ(**counts, (std::vector<std::int64_t>{1, 0, 1}));
 
-    const LocalDate everything = AppModel::setupSince(0, app_testing::fixedNow(),
-                                                      LocalCalendar::utc());
-    model_->startFirstScan(id, everything);
+    const LocalDate everything =
+        SetupFacet::setupSince(0, app_testing::fixedNow(), LocalCalendar::utc());
+    model_->setup().startFirstScan(id, everything);
     EXPECT_EQ(added()->sinceDate, everything);
     EXPECT_TRUE(fixture_.calls->contains("startMail"));
-    ASSERT_TRUE(settle([&] { return model_->setupCounts().messages == 1; }))
+    ASSERT_TRUE(settle([&] { return model_->setup().setupCounts().messages == 1; }))
         << "the scan looked at the inbox's message";
 }
 

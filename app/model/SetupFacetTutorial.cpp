@@ -5,6 +5,7 @@
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
 #include "model/ReasonText.h"
+#include "model/SetupFacet.h"
 
 #include <array>
 #include <cmath>
@@ -41,33 +42,34 @@ ReviewTutorial::Candidate tutorialCandidate(const ReviewItem& item) {
 
 } // namespace
 
-void AppModel::startTutorialIfPending() {
-    if (tutorial_ || !store_ || section_ != Section::review || profile_.isAccountant() ||
-        review_.empty() || !ReviewTutorial::isPending(*store_)) {
+void SetupFacet::startTutorialIfPending() {
+    if (tutorial_ || !model().store() || model().section() != Section::review ||
+        model().profile().isAccountant() || model().review().empty() ||
+        !ReviewTutorial::isPending(*model().store())) {
         return;
     }
     std::vector<ReviewTutorial::Candidate> candidates;
-    candidates.reserve(review_.size());
-    for (const ReviewItem& item : review_) {
+    candidates.reserve(model().review().size());
+    for (const ReviewItem& item : model().review()) {
         candidates.push_back(tutorialCandidate(item));
     }
-    auto steps = ReviewTutorial::plan(candidates, settings_.autoApproveThreshold);
+    auto steps = ReviewTutorial::plan(candidates, model().settings().autoApproveThreshold);
     if (steps.empty()) {
         return;
     }
     const QString first = QString::fromStdString(steps.front().documentID);
     setTutorial(TutorialState{std::move(steps), 0});
-    setMultiSelection({});
-    setEditing(false);
-    setSelectedReviewID(first);
+    model().setMultiSelection({});
+    model().setEditing(false);
+    model().setSelectedReviewID(first);
 }
 
-void AppModel::advanceTutorial(bool next) {
+void SetupFacet::advanceTutorial(bool next) {
     if (!tutorial_) {
         return;
     }
     std::set<std::string> waiting;
-    for (const ReviewItem& item : review_) {
+    for (const ReviewItem& item : model().review()) {
         waiting.insert(item.id());
     }
     const auto& steps = tutorial_->steps;
@@ -80,18 +82,18 @@ void AppModel::advanceTutorial(bool next) {
         if (index != tutorial_->index) {
             const QString documentID = QString::fromStdString(step.documentID);
             setTutorial(TutorialState{steps, index});
-            setSelectedReviewID(documentID);
+            model().setSelectedReviewID(documentID);
         }
         return;
     }
     endTutorial(true);
 }
 
-void AppModel::endTutorial(bool finished) {
+void SetupFacet::endTutorial(bool finished) {
     setTutorial(std::nullopt);
-    if (store_) {
+    if (model().store()) {
         try {
-            ReviewTutorial::markDone(*store_, services_.clock->now());
+            ReviewTutorial::markDone(*model().store(), model().services().clock->now());
         } catch (const std::exception& error) {
             // The tutorial still goes away; its setting stays pending, so it
             // is offered again another time rather than never.
@@ -99,12 +101,12 @@ void AppModel::endTutorial(bool finished) {
         }
     }
     if (finished) {
-        setToast(QString::fromStdString(L(
+        model().setToast(QString::fromStdString(L(
             "That's the loop. The rest of the queue works the same way; Ctrl+/ lists every key.")));
     }
 }
 
-QString AppModel::coachText(const ReviewTutorial::Step& step, bool pageShown) const {
+QString SetupFacet::coachText(const ReviewTutorial::Step& step, bool pageShown) const {
     switch (step.lesson) {
     case ReviewTutorial::Lesson::allGreen:
         return QString::fromStdString(L("Everything is green. Press A (or Ctrl+Return) to approve: "
@@ -126,7 +128,7 @@ QString AppModel::coachText(const ReviewTutorial::Step& step, bool pageShown) co
         return QString::fromStdString(L("This one stopped for a reason, written in amber. Check "
                                         "it, press E to fix what's wrong, then A to approve."));
     case ReviewTutorial::Lesson::category: {
-        const auto found = item(QString::fromStdString(step.documentID));
+        const auto found = model().item(QString::fromStdString(step.documentID));
         const std::string vendor = found ? Format::shortVendor(found->vendor) : std::string();
         return QString::fromStdString(
             L("Choose a category once (press C); Rizozazez Zudur will remember it for %@.",
@@ -136,7 +138,7 @@ QString AppModel::coachText(const ReviewTutorial::Step& step, bool pageShown) co
     return {};
 }
 
-QString AppModel::coachTarget(const ReviewTutorial::Step& step) {
+QString SetupFacet::coachTarget(const ReviewTutorial::Step& step) {
     if (step.lesson == ReviewTutorial::Lesson::category) {
         return QStringLiteral("category");
     }
@@ -146,12 +148,13 @@ QString AppModel::coachTarget(const ReviewTutorial::Step& step) {
     return QStringLiteral("approve");
 }
 
-std::optional<std::int64_t> AppModel::nothingFoundYet(Instant now) {
-    if (!store_ || section_ != Section::review || !review_.empty() || profile_.isAccountant()) {
+std::optional<std::int64_t> SetupFacet::nothingFoundYet(Instant now) {
+    if (!model().store() || model().section() != Section::review || !model().review().empty() ||
+        model().profile().isAccountant()) {
         return std::nullopt;
     }
-    const bool scanning = !intake().mailProgress().empty() || !busy_.empty();
-    return ReviewTutorial::nothingFound(*store_, scanning, now);
+    const bool scanning = !model().intake().mailProgress().empty() || !model().busy().empty();
+    return ReviewTutorial::nothingFound(*model().store(), scanning, now);
 }
 
 } // namespace rz

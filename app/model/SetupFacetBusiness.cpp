@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/SetupFacet.h"
 #include "store/Business.h"
 
 #include <QScopeGuard>
@@ -19,7 +20,7 @@ bool controlByte(unsigned char byte) {
 
 } // namespace
 
-std::string AppModel::storeFolderName(std::string_view businessName) {
+std::string SetupFacet::storeFolderName(std::string_view businessName) {
     const std::string trimmed = Business::trimmed(businessName);
     std::string name;
     name.reserve(trimmed.size());
@@ -48,8 +49,8 @@ std::string AppModel::storeFolderName(std::string_view businessName) {
     return name.empty() ? std::string(unnamedStoreFolder) : name;
 }
 
-std::filesystem::path AppModel::newStoreFolder(const std::filesystem::path& parent,
-                                               std::string_view businessName) {
+std::filesystem::path SetupFacet::newStoreFolder(const std::filesystem::path& parent,
+                                                 std::string_view businessName) {
     const std::string base = storeFolderName(businessName);
     std::filesystem::path candidate = parent / base;
     std::error_code ignored;
@@ -60,12 +61,12 @@ std::filesystem::path AppModel::newStoreFolder(const std::filesystem::path& pare
     return candidate;
 }
 
-std::filesystem::path AppModel::defaultStoreParent() const {
+std::filesystem::path SetupFacet::defaultStoreParent() const {
     // The sample store lives in the program's own data folder too.
-    return services_.folders.sampleStore.parent_path();
+    return model().services().folders.sampleStore.parent_path();
 }
 
-AppModel::StoreCreation AppModel::createBusinessStore(const SetupBusiness& business) {
+SetupFacet::StoreCreation SetupFacet::createBusinessStore(const SetupBusiness& business) {
     const Currency currency = Currency::fromCode(business.currency).value_or(Currency::mad());
     try {
         const auto folder = newStoreFolder(business.parent, business.name);
@@ -74,16 +75,17 @@ AppModel::StoreCreation AppModel::createBusinessStore(const SetupBusiness& busin
             {business.name, business.legalName, business.country, currency, business.vatRegistered,
              business.vatNumber, business.fiscalYearStartMonth,
              Business::setupLanguage(Interface::locale())},
-            services_.keyring, services_.computer, services_.clock->now());
+            model().services().keyring, model().services().computer,
+            model().services().clock->now());
         // The assistant still has steps: a launch state passing through
         // ready, even for a moment, would show the main content and build a
         // new assistant at its welcome, the recovery words lost with the old.
         {
-            attachKeepsSetup_ = true;
-            const auto reset = qScopeGuard([this] { attachKeepsSetup_ = false; });
-            attach(std::move(store), folder);
+            model().attachKeepsSetup_ = true;
+            const auto reset = qScopeGuard([this] { model().attachKeepsSetup_ = false; });
+            model().attach(std::move(store), folder);
         }
-        setLaunch(Launch::setup());
+        model().setLaunch(Launch::setup());
         return std::move(key);
     } catch (const std::exception& error) {
         return errorText(error);

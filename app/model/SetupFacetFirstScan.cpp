@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 #include "model/IntakeFacet.h"
 #include "model/NetworkPool.h"
+#include "model/SetupFacet.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
 
@@ -19,12 +20,12 @@ constexpr std::chrono::seconds firstScanEstimateLimit{3};
 
 } // namespace
 
-AppModel::SetupCounts AppModel::setupCounts() const {
-    if (!store_) {
+SetupFacet::SetupCounts SetupFacet::setupCounts() const {
+    if (!model().store()) {
         return {};
     }
     try {
-        return store_->writer().read([](Connection& db) {
+        return model().store()->writer().read([](Connection& db) {
             SetupCounts counts;
             counts.messages =
                 db.fetchValue<std::int64_t>("SELECT count(*) FROM message").value_or(0);
@@ -52,13 +53,13 @@ AppModel::SetupCounts AppModel::setupCounts() const {
     }
 }
 
-void AppModel::startFirstScan(const QString& sourceID, LocalDate since) {
-    if (!store_) {
+void SetupFacet::startFirstScan(const QString& sourceID, LocalDate since) {
+    if (!model().store()) {
         return;
     }
     const std::string id = sourceID.toStdString();
     try {
-        store_->writer().write([&](Connection& db) {
+        model().store()->writer().write([&](Connection& db) {
             auto source = Record::fetchOne<SourceRecord>(db, {id});
             if (source) {
                 source->sinceDate = since;
@@ -69,38 +70,39 @@ void AppModel::startFirstScan(const QString& sourceID, LocalDate since) {
         // The scan still starts from the mailbox's own day.
         Log::note("First scan's day not stored", LogField::error(error));
     }
-    reload();
-    for (const SourceRecord& mailbox : intake().mailboxes()) {
+    model().reload();
+    for (const SourceRecord& mailbox : model().intake().mailboxes()) {
         if (mailbox.id == id) {
-            intake().startMailWatchers();
+            model().intake().startMailWatchers();
             // A copy: the sync may reload the list it came from.
             const SourceRecord chosen = mailbox;
-            intake().syncMailbox(chosen);
+            model().intake().syncMailbox(chosen);
             return;
         }
     }
 }
 
-void AppModel::estimateMailbox(const QString& sourceID, std::vector<std::optional<LocalDate>> since,
-                               std::function<void(std::optional<std::vector<std::int64_t>>)> then) {
+void SetupFacet::estimateMailbox(
+    const QString& sourceID, std::vector<std::optional<LocalDate>> since,
+    std::function<void(std::optional<std::vector<std::int64_t>>)> then) {
     using Counts = std::optional<std::vector<std::int64_t>>;
     const std::string id = sourceID.toStdString();
     const SourceRecord* found = nullptr;
-    for (const SourceRecord& mailbox : intake().mailboxes()) {
+    for (const SourceRecord& mailbox : model().intake().mailboxes()) {
         if (mailbox.id == id) {
             found = &mailbox;
         }
     }
-    if (!store_ || !found) {
+    if (!model().store() || !found) {
         if (then) {
             then(std::nullopt);
         }
         return;
     }
-    const StorePtr books = store_;
-    const MailboxSource service = intake().mailboxSourceFor(*books);
+    const AppModel::StorePtr books = model().store();
+    const MailboxSource service = intake().model().mailboxService(*books);
     const SourceRecord source = *found;
-    QPointer<AppModel> guard(this);
+    QPointer<AppModel> guard(&model());
     networkPool().start([guard, books, service, source, since = std::move(since),
                          then = std::move(then)]() mutable {
         Counts counts = service.estimate(source, since, firstScanEstimateLimit);
@@ -115,7 +117,7 @@ void AppModel::estimateMailbox(const QString& sourceID, std::vector<std::optiona
     });
 }
 
-LocalDate AppModel::setupSince(int months, Instant now, const LocalCalendar& calendar) {
+LocalDate SetupFacet::setupSince(int months, Instant now, const LocalCalendar& calendar) {
     const LocalDate everything = *LocalDate::make(1990, 1, 1);
     if (months == 0) {
         return everything;

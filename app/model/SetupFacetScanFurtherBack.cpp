@@ -3,6 +3,7 @@
 #include "core/LogField.h"
 #include "model/AppModel.h"
 #include "model/IntakeFacet.h"
+#include "model/SetupFacet.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
 
@@ -15,13 +16,13 @@ const LocalDate everythingSince = *LocalDate::make(1990, 1, 1);
 
 } // namespace
 
-void AppModel::scanFurtherBack() {
-    if (!store_) {
+void SetupFacet::scanFurtherBack() {
+    if (!model().store()) {
         return;
     }
     try {
-        store_->writer().write([&](Connection& db) {
-            for (const SourceRecord& mailbox : intake().mailboxes()) {
+        model().store()->writer().write([&](Connection& db) {
+            for (const SourceRecord& mailbox : model().intake().mailboxes()) {
                 auto row = Record::fetchOne<SourceRecord>(db, {mailbox.id});
                 if (!row || row->sinceDate == everythingSince) {
                     continue;
@@ -35,13 +36,14 @@ void AppModel::scanFurtherBack() {
         // those days reach.
         Log::note("Mailboxes not moved back", LogField::error(error));
     }
-    reload();
+    model().reload();
     // Copied: a sync that ends at once may reload the list under the loop.
-    const Sources mailboxes = intake().mailboxes();
+    const AppModel::Sources mailboxes = model().intake().mailboxes();
     for (const SourceRecord& mailbox : mailboxes) {
-        intake().syncMailbox(mailbox);
+        model().intake().syncMailbox(mailbox);
     }
-    setToast(QString::fromStdString(L("Looking through everything in your mail, newest first.")));
+    model().setToast(
+        QString::fromStdString(L("Looking through everything in your mail, newest first.")));
 }
 
 } // namespace rz
