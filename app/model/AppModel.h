@@ -594,7 +594,6 @@ private:
     void failMove(const QString& sentence);
     void switchToCopy(const std::filesystem::path& from, const std::filesystem::path& target);
 
-private:
 public:
     // Sidebar filters (saved searches)
 
@@ -820,13 +819,6 @@ public:
     // (end of statistics screen and search filter chips)
 
 public:
-
-
-    };
-
-public:
-
-
     // Makes the diagnostics archive (makeDiagnostics) and hands it to
     // support: attached to a draft in the e-mail sheet while a business is
     // open, else to the mail program, else shown in the file manager beside
@@ -869,9 +861,6 @@ private:
     // (end of review selection)
 
 public:
-public:
-public:
-public:
     // ---- Businesses: the edit gate ----
     // Why the open books cannot be changed (a received bundle's copy, an
     // archived business), or nothing when they can. Reads only the model.
@@ -904,8 +893,6 @@ public:
     // there is none yet); nothing while the log has no folder.
     Q_INVOKABLE void showLogs();
     // (end of network policy, diagnostics and support)
-
-public:
 
 private:
     AppServices services_;

@@ -100,7 +100,7 @@ void SetupFacet::estimateMailbox(
         return;
     }
     const AppModel::StorePtr books = model().store();
-    const MailboxSource service = intake().model().mailboxService(*books);
+    const MailboxSource service = model().intake().mailboxSourceFor(*books);
     const SourceRecord source = *found;
     QPointer<AppModel> guard(&model());
     networkPool().start([guard, books, service, source, since = std::move(since),
