@@ -1,5 +1,6 @@
 #include "model/HandOverFacet.h"
 
+#include "bundle/BundleBuilder.h"
 #include "model/AppModel.h"
 #include "model/SigningFacet.h"
 #include "records/Record.h"

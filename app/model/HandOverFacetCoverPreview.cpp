@@ -1,3 +1,4 @@
+#include "bundle/BundleBuilder.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"

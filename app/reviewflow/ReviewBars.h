@@ -1,5 +1,9 @@
 #pragma once
 
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "rules/Suggestions.h"
+#endif
 #include "model/AppModel.h"
 #include "model/SearchTyping.h"
 #include "theme/ModelPresenter.h"

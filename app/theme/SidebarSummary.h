@@ -1,5 +1,9 @@
 #pragma once
 
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "income/PeriodTotals.h"
+#endif
 #include "model/AppModel.h"
 #include "model/OffMainThread.h"
 #include "theme/ModelPresenter.h"

@@ -1,6 +1,7 @@
 #include "handover/HandOverPresenter.h"
 
 #include "app/model/SampleModel.h"
+#include "bundle/BundleBuilder.h"
 #include "core/Localized.h"
 #include "model/HandOverFacet.h"
 #include "support/TemporaryFolder.h"

@@ -4,6 +4,7 @@
 #include "app/support/IncomeScreenSample.h"
 #include "app/support/RestoreBackups.h"
 #include "app/support/ScreenTexts.h"
+#include "bundle/BundleBuilder.h"
 #include "core/Preferences.h"
 #include "documents/DocumentsTypes.h"
 #include "income/ReviewTutorial.h"
