@@ -4,6 +4,7 @@
 #include "documents/DocumentsFrame.h"
 #include "documents/FieldAttention.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/Spoken.h"
 #include "original/OriginalDocument.h"
@@ -90,7 +91,7 @@ QString emphasizedField(const QString& hovered, const std::optional<ReviewTutori
 
 DetailPage::DetailPage(QObject* parent)
     : ModelPresenter({&AppModel::storeChanged, &AppModel::revisionChanged, &AppModel::reviewChanged,
-                      &AppModel::libraryChanged, &AppModel::tutorialChanged},
+                      &DocumentsFacet::libraryChanged, &AppModel::tutorialChanged},
                      parent) {
     connect(this, &ModelPresenter::modelChanged, this, &DetailPage::showPageChanged);
 }

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
@@ -116,7 +117,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
       business_(new BusinessFacet(*this)),
       reviewing_(new ReviewFacet(*this)),
       rates_(new RatesFacet(*this)),
-      settingsPane_(new SettingsFacet(*this)) {
+      settingsPane_(new SettingsFacet(*this)),
+      documents_(new DocumentsFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);
