@@ -17,25 +17,25 @@
 // ("inplace" reads the library on the main thread, as tests do)
 
 #include "core/LocalDate.h"
-#include "records/DatabaseTimestamp.h"
 #include "core/Preferences.h"
 #include "documents/DocumentListModel.h"
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "records/Connection.h"
+#include "records/DatabaseTimestamp.h"
 #include "records/DocumentIndex.h"
 #include "shell/ShellTypes.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
+#include "support/BenchApp.h"
+#include "support/LargeLibrary.h"
+#include "support/StallMeter.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
 #include "theme/SystemAppearance.h"
 #include "theme/ThemeStore.h"
-
-#include "support/BenchApp.h"
-#include "support/LargeLibrary.h"
-#include "support/StallMeter.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     // notes how long the main thread went without a turn meanwhile.
     StallMeter meter;
     const auto drawn = [&] {
-        if (model.libraryReading()) {
+        if (model.documents().libraryReading()) {
             return false;
         }
         draw(view);
@@ -145,9 +145,12 @@ int main(int argc, char** argv) {
     const double firstRows = noted(meter.time([&] { model.go(rz::Section::library); }, drawn));
     const double after = residentMB();
     fmt::print("library shown: {} rows of {} listed; count line {}\n", rows->rowCount(),
-               model.libraryListed(),
-               qPrintable(view.rootObject()->property("header").value<QObject*>()->property(
-                   "countLine").toString()));
+               model.documents().libraryListed(),
+               qPrintable(view.rootObject()
+                              ->property("header")
+                              .value<QObject*>()
+                              ->property("countLine")
+                              .toString()));
     fmt::print("switch to the library until the first rows are drawn: {:.1f} ms, longest "
                "main-thread stall {} ms\n",
                firstRows, meter.longest());
@@ -168,13 +171,13 @@ int main(int argc, char** argv) {
     for (const char* line : lines) {
         qint64 searchStall = 0;
         const double searched = median(5, [&] {
-            model.setSearch({});
-            model.runSearch();
+            model.documents().setSearch({});
+            model.documents().runSearch();
             meter.time([] {}, drawn);
             const double elapsed = noted(meter.time(
                 [&] {
-                    model.setSearch(QString::fromUtf8(line));
-                    model.runSearch();
+                    model.documents().setSearch(QString::fromUtf8(line));
+                    model.documents().runSearch();
                 },
                 drawn));
             searchStall = std::max(searchStall, meter.longest());
@@ -185,7 +188,7 @@ int main(int argc, char** argv) {
                    line, searched, rows->rowCount(), searchStall);
     }
     fmt::print("longest main-thread stall of the switches and searches: {} ms\n", longestStall);
-    model.setSearch({});
+    model.documents().setSearch({});
     meter.time([&] { model.go(rz::Section::library); }, drawn);
 
     // The rows alone: five windows read by the model (on the worker pool),
@@ -194,7 +197,7 @@ int main(int argc, char** argv) {
     const double unscrolled = residentMB();
     const auto reading = Clock::now();
     qint64 windowStall = 0;
-    const auto windowRead = [&] { return !model.libraryReading(); };
+    const auto windowRead = [&] { return !model.documents().libraryReading(); };
     for (int window = 0; window < 5; ++window) {
         meter.time([&] { rows->fetchMoreRows(); }, windowRead);
         windowStall = std::max(windowStall, meter.longest());
@@ -214,7 +217,7 @@ int main(int argc, char** argv) {
         // Scrolled to the end, the list asks for the next window; it is
         // drawn once read.
         meter.time([&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); },
-                   [&] { return !model.libraryReading() && drawn(); });
+                   [&] { return !model.documents().libraryReading() && drawn(); });
         scrollStall = std::max(scrollStall, meter.longest());
         ++windows;
     }

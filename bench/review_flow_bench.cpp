@@ -25,6 +25,7 @@
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 #include "original/OriginalDocument.h"
 #include "original/OriginalPageCache.h"
@@ -401,7 +402,9 @@ int everydaySteps(const Setting& setting, const fs::path& root, rz::Instant now,
     const QString second = QString::fromStdString(model.review()[1].id());
     model.setSelectedReviewID(first);
     StallMeter meter;
-    const auto settled = [&] { return model.busy().isEmpty() && !model.libraryReading(); };
+    const auto settled = [&] {
+        return model.busy().isEmpty() && !model.documents().libraryReading();
+    };
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"approve one document", [&] { model.reviewing().approve(first); }},
         {"undo the approval", [&] { undo.undo(); }},

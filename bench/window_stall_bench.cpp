@@ -14,6 +14,7 @@
 
 #include "model/AppModel.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         return false;
     };
     const auto settled = [&] {
-        if (!model.busy().isEmpty() || model.libraryReading() || loading()) {
+        if (!model.busy().isEmpty() || model.documents().libraryReading() || loading()) {
             return false;
         }
         (void)window->grabWindow();

@@ -2,6 +2,7 @@
 
 #include "documents/ChecksChipTexts.h"
 #include "documents/DetailFieldsTexts.h"
+#include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -10,7 +11,7 @@
 namespace rz {
 
 ChecksChipPresenter::ChecksChipPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
+    : ModelPresenter({&AppModel::reviewChanged, &DocumentsFacet::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::storeChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,

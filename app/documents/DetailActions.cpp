@@ -1,6 +1,7 @@
 #include "documents/DetailActions.h"
 
 #include "core/Localized.h"
+#include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
@@ -34,7 +35,7 @@ const ReviewItem* shownItem(const AppModel& model, const QString& documentID) {
     if (const ReviewItem* queued = detailActionsItemIn(model.review(), id)) {
         return queued;
     }
-    return detailActionsItemIn(model.library(), id);
+    return detailActionsItemIn(model.documents().library(), id);
 }
 
 Buttons buttons(const Subject& subject) {
@@ -153,7 +154,7 @@ int arrangement(double available, double buttons, double links, double hint) {
 } // namespace detail_actions
 
 DetailActionsPresenter::DetailActionsPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
+    : ModelPresenter({&AppModel::reviewChanged, &DocumentsFacet::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::storeChanged,
                       &AppModel::editingChanged, &AppModel::lettersActiveChanged},
                      parent) {

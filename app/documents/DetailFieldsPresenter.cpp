@@ -6,6 +6,7 @@
 #include "documents/FieldAttention.h"
 #include "documents/VendorPicker.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "model/RatesFacet.h"
@@ -46,12 +47,12 @@ struct DetailGridRow {
 } // namespace
 
 DetailFieldsPresenter::DetailFieldsPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
-                      &AppModel::revisionChanged, &AppModel::vendorsChanged,
-                      &AppModel::categoriesChanged, &AppModel::entityChanged,
-                      &AppModel::editingChanged, &IncomeFacet::invoicesChanged,
-                      &AppModel::storeChanged, &AppModel::searchChanged, &AppModel::sectionChanged},
-                     parent) {
+    : ModelPresenter(
+          {&AppModel::reviewChanged, &DocumentsFacet::libraryChanged, &AppModel::revisionChanged,
+           &AppModel::vendorsChanged, &AppModel::categoriesChanged, &AppModel::entityChanged,
+           &AppModel::editingChanged, &IncomeFacet::invoicesChanged, &AppModel::storeChanged,
+           &DocumentsFacet::searchChanged, &AppModel::sectionChanged},
+          parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &DetailFieldsPresenter::modelUpdated);
 }
@@ -154,7 +155,7 @@ const ReviewItem* DetailFieldsPresenter::item() const {
     if (const ReviewItem* inReview = detailItemIn(model_->review(), id)) {
         return inReview;
     }
-    return detailItemIn(model_->library(), id);
+    return detailItemIn(model_->documents().library(), id);
 }
 
 std::optional<Currency> DetailFieldsPresenter::businessBase() const {
@@ -482,7 +483,7 @@ QString DetailFieldsPresenter::marked(const QString& text) const {
     if (!model_ || text.isEmpty()) {
         return {};
     }
-    const auto terms = model_->searchMarks();
+    const auto terms = model_->documents().searchMarks();
     if (terms.empty()) {
         return {};
     }

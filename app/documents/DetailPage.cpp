@@ -4,6 +4,7 @@
 #include "documents/DocumentsFrame.h"
 #include "documents/FieldAttention.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/SetupFacet.h"
 #include "model/Spoken.h"
@@ -91,7 +92,7 @@ QString emphasizedField(const QString& hovered, const std::optional<ReviewTutori
 
 DetailPage::DetailPage(QObject* parent)
     : ModelPresenter({&AppModel::storeChanged, &AppModel::revisionChanged, &AppModel::reviewChanged,
-                      &AppModel::libraryChanged, &SetupFacet::tutorialChanged},
+                      &DocumentsFacet::libraryChanged, &SetupFacet::tutorialChanged},
                      parent) {
     connect(this, &ModelPresenter::modelChanged, this, &DetailPage::showPageChanged);
 }

@@ -4,6 +4,7 @@
 #include "documents/DocumentListTexts.h"
 #include "documents/DocumentRowTexts.h"
 #include "model/BusinessFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 #include "model/SearchMark.h"
 
@@ -51,17 +52,23 @@ void DocumentListRows::setModel(QObject* object) {
     if (model_) {
         disconnect(model_, nullptr, this, nullptr);
         disconnect(&model_->business(), nullptr, this, nullptr);
+        disconnect(&model_->documents(), nullptr, this, nullptr);
     }
     model_ = model;
     if (model_) {
-        for (auto signal : {&AppModel::libraryChanged, &AppModel::reviewChanged,
-                            &AppModel::reviewFilterChanged, &AppModel::sectionChanged}) {
+        connect(&model_->documents(), &DocumentsFacet::libraryChanged, this,
+                &DocumentListRows::sync);
+        for (auto signal : {&AppModel::reviewChanged, &AppModel::reviewFilterChanged,
+                            &AppModel::sectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::sync);
         }
-        for (auto signal : {&AppModel::revisionChanged, &AppModel::searchChanged,
-                            &AppModel::searchSnippetsChanged, &AppModel::profileChanged,
+        for (auto signal : {&AppModel::revisionChanged, &AppModel::profileChanged,
                             &AppModel::categoriesChanged, &AppModel::sectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::refreshTexts);
+        }
+        for (auto signal :
+             {&DocumentsFacet::searchChanged, &DocumentsFacet::searchSnippetsChanged}) {
+            connect(&model_->documents(), signal, this, &DocumentListRows::refreshTexts);
         }
         connect(&model_->business(), &BusinessFacet::openNotesChanged, this,
                 &DocumentListRows::refreshTexts);
@@ -98,7 +105,7 @@ const ReviewItem* DocumentListRows::itemAt(int row) const {
     if (!model_ || row < 0 || row >= count()) {
         return nullptr;
     }
-    const auto& items = library_ ? model_->library() : review_;
+    const auto& items = library_ ? model_->documents().library() : review_;
     const auto at = static_cast<std::size_t>(row >= shiftFrom_ ? row + shift_ : row);
     return at < items.size() ? &items[at] : nullptr;
 }
@@ -111,7 +118,7 @@ const DocumentListRows::Texts& DocumentListRows::textsAt(int row) const {
     const ReviewItem& item = *itemAt(row);
     const AppModel& model = *model_;
     auto texts = std::make_unique<Texts>();
-    const auto terms = model.searchMarks();
+    const auto terms = model.documents().searchMarks();
     const auto marked = [&](const QString& text) {
         if (terms.empty()) {
             return QString();
@@ -128,11 +135,12 @@ const DocumentListRows::Texts& DocumentListRows::textsAt(int row) const {
     texts->subtitleMarked = marked(texts->subtitle);
     texts->reasonLine = DocumentRowTexts::reasonLine(item).value_or(QString());
     if (model.section() == Section::library) {
-        const auto snippet = model.searchSnippets().find(QString::fromStdString(item.id()));
-        if (snippet != model.searchSnippets().end()) {
+        const auto snippet =
+            model.documents().searchSnippets().find(QString::fromStdString(item.id()));
+        if (snippet != model.documents().searchSnippets().end()) {
             // The snippet's hits stand out by weight, not by a mark.
-            texts->snippet =
-                SearchMark::emphasizedHtml(AppModel::snippet(snippet->second), colourName(markInk_));
+            texts->snippet = SearchMark::emphasizedHtml(DocumentsFacet::snippet(snippet->second),
+                                                        colourName(markInk_));
         }
     }
     texts->amount = DocumentRowTexts::amountText(item.document);
@@ -234,12 +242,13 @@ QHash<int, QByteArray> DocumentListRows::roleNames() const {
 }
 
 bool DocumentListRows::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !syncing_ && model_ && library_ && model_->canFetchMoreLibrary();
+    return !parent.isValid() && !syncing_ && model_ && library_ &&
+           model_->documents().canFetchMoreLibrary();
 }
 
 void DocumentListRows::fetchMore(const QModelIndex& parent) {
     if (canFetchMore(parent)) {
-        model_->fetchMoreLibrary();
+        model_->documents().fetchMoreLibrary();
     }
 }
 
@@ -278,7 +287,7 @@ void DocumentListRows::click(const QString& documentID, int modifiers) {
         return;
     }
     if (model_->section() == Section::review) {
-        model_->click(documentID, review_, Qt::KeyboardModifiers(modifiers));
+        model_->documents().click(documentID, review_, Qt::KeyboardModifiers(modifiers));
     } else {
         select(documentID);
     }
@@ -312,7 +321,7 @@ void DocumentListRows::sync() {
         review_.clear();
     }
     const AppModel::ReviewItems empty;
-    const auto& items = !model_ ? empty : library_ ? model_->library() : review_;
+    const auto& items = !model_ ? empty : library_ ? model_->documents().library() : review_;
     const std::size_t before = ids_.size();
     const std::size_t after = items.size();
     std::size_t prefix = 0;
@@ -423,18 +432,28 @@ namespace rz {
 using namespace DocumentListTexts;
 
 DocumentListHeader::DocumentListHeader(QObject* parent)
-    : ModelPresenter(
-          {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::libraryChanged,
-           &AppModel::reviewChanged, &AppModel::reviewFilterChanged,
-           &AppModel::selectedReviewIDChanged, &AppModel::selectedLibraryIDChanged,
-           &AppModel::multiSelectionChanged, &AppModel::searchChanged,
-           &AppModel::searchFiltersChanged, &AppModel::searchInterpretationChanged,
-           &AppModel::searchTotalChanged, &AppModel::searchHiddenRejectedChanged,
-           &AppModel::searchIncludeRejectedChanged, &AppModel::searchSortChanged,
-           &AppModel::searchEmailsChanged, &AppModel::libraryFilterChanged,
-           &AppModel::libraryKindChanged, &AppModel::periodsChanged,
-           &AppModel::libraryListedChanged, &AppModel::storeChanged},
-          parent) {}
+    : ModelPresenter({&AppModel::revisionChanged,
+                      &AppModel::sectionChanged,
+                      &DocumentsFacet::libraryChanged,
+                      &AppModel::reviewChanged,
+                      &AppModel::reviewFilterChanged,
+                      &AppModel::selectedReviewIDChanged,
+                      &AppModel::selectedLibraryIDChanged,
+                      &AppModel::multiSelectionChanged,
+                      &DocumentsFacet::searchChanged,
+                      &DocumentsFacet::searchFiltersChanged,
+                      &DocumentsFacet::searchInterpretationChanged,
+                      &DocumentsFacet::searchTotalChanged,
+                      &DocumentsFacet::searchHiddenRejectedChanged,
+                      &DocumentsFacet::searchIncludeRejectedChanged,
+                      &DocumentsFacet::searchSortChanged,
+                      &DocumentsFacet::searchEmailsChanged,
+                      &DocumentsFacet::libraryFilterChanged,
+                      &DocumentsFacet::libraryKindChanged,
+                      &AppModel::periodsChanged,
+                      &DocumentsFacet::libraryListedChanged,
+                      &AppModel::storeChanged},
+                     parent) {}
 
 void DocumentListHeader::modelUpdated() {
     using H = DocumentListHeader;
@@ -470,26 +489,29 @@ void DocumentListHeader::modelUpdated() {
     const AppModel& model = *model_;
     const bool library = model.section() == Section::library;
     const bool searched = DocumentListTexts::searching(model);
-    const bool merged = model.libraryFilter() == LibraryFilter::merged;
+    const bool merged = model.documents().libraryFilter() == LibraryFilter::merged;
     const std::int64_t queued = static_cast<std::int64_t>(model.visibleReview().size());
     tell(inLibrary_, library, &H::inLibraryChanged);
     tell(searching_, searched, &H::searchingChanged);
     tell(title_, DocumentListTexts::title(model), &H::titleChanged);
     tell(countLine_,
          DocumentListTexts::countLine(
-             model, library ? static_cast<std::int64_t>(model.library().size()) : queued),
+             model,
+             library ? static_cast<std::int64_t>(model.documents().library().size()) : queued),
          &H::countLineChanged);
     tell(subtitle_, DocumentListTexts::subtitle(model), &H::subtitleChanged);
     tell(offersSaveSearch_, DocumentListTexts::offersSaveSearch(model),
          &H::offersSaveSearchChanged);
     tell(sortLabel_,
-         QString::fromStdString(L("Sort: %@", {sortName(model.searchSort()).toStdString()})),
+         QString::fromStdString(
+             L("Sort: %@", {sortName(model.documents().searchSort()).toStdString()})),
          &H::sortLabelChanged);
     QVariantList sortList;
     for (const auto sort : Search::allSorts()) {
-        sortList.push_back(QVariantMap{{QStringLiteral("sort"), static_cast<int>(sort)},
-                                       {QStringLiteral("name"), sortName(sort)},
-                                       {QStringLiteral("current"), model.searchSort() == sort}});
+        sortList.push_back(
+            QVariantMap{{QStringLiteral("sort"), static_cast<int>(sort)},
+                        {QStringLiteral("name"), sortName(sort)},
+                        {QStringLiteral("current"), model.documents().searchSort() == sort}});
     }
     tell(sorts_, std::move(sortList), &H::sortsChanged);
     tell(rejectedSwitch_, DocumentListTexts::rejectedSwitch(model).value_or(QString()),
@@ -501,7 +523,7 @@ void DocumentListHeader::modelUpdated() {
          &H::selectedCountChanged);
     tell(mergedFilter_, merged, &H::mergedFilterChanged);
     tell(emptyLine_,
-         !library || searched || !merged || !model.library().empty()
+         !library || searched || !merged || !model.documents().library().empty()
              ? QString()
              : QString::fromStdString(L("Nothing is merged yet. When you merge a copy into its "
                                         "original, the original shows here, every file kept.")),
@@ -536,10 +558,11 @@ void DocumentListHeader::modelUpdated() {
     }
     tell(approvedRows_, std::move(approvedList), &H::approvedRowsChanged);
 
-    tell(emailCount_, static_cast<int>(model.searchEmails().count), &H::emailCountChanged);
+    tell(emailCount_, static_cast<int>(model.documents().searchEmails().count),
+         &H::emailCountChanged);
     QVariantList emailList;
     int index = 0;
-    for (const auto& email : model.searchEmails().emails) {
+    for (const auto& email : model.documents().searchEmails().emails) {
         emailList.push_back(QVariantMap{
             {QStringLiteral("index"), index++},
             {QStringLiteral("subject"), QString::fromStdString(email.subject.value_or(""))},
@@ -566,7 +589,7 @@ const AppModel::RecentApproved& DocumentListHeader::recentApproved() {
 
 void DocumentListHeader::saveSearch() {
     if (model_) {
-        model_->saveCurrentSearch();
+        model_->documents().saveCurrentSearch();
     }
 }
 
@@ -575,24 +598,24 @@ void DocumentListHeader::chooseSort(int sort) {
         return;
     }
     const auto chosen = static_cast<Search::Sort>(sort);
-    if (model_->searchSort() != chosen) {
-        model_->setSearchSort(chosen);
+    if (model_->documents().searchSort() != chosen) {
+        model_->documents().setSearchSort(chosen);
     }
     model_->reload();
-    model_->setSelectedLibraryID(AppModel::firstOf(model_->library()));
+    model_->setSelectedLibraryID(AppModel::firstOf(model_->documents().library()));
 }
 
 void DocumentListHeader::toggleRejected() {
     if (!model_) {
         return;
     }
-    model_->setSearchIncludeRejected(!model_->searchIncludeRejected());
+    model_->documents().setSearchIncludeRejected(!model_->documents().searchIncludeRejected());
     model_->reload();
 }
 
 void DocumentListHeader::addFilter() {
     if (model_) {
-        model_->setAddFilterRequest(model_->addFilterRequest() + 1);
+        model_->documents().setAddFilterRequest(model_->documents().addFilterRequest() + 1);
     }
 }
 
@@ -604,7 +627,7 @@ void DocumentListHeader::approveSelection() {
 
 void DocumentListHeader::emailSelection() {
     if (model_) {
-        model_->emailSelection();
+        model_->documents().emailSelection();
     }
 }
 
@@ -624,8 +647,8 @@ void DocumentListHeader::showAll() {
     if (!model_) {
         return;
     }
-    if (model_->libraryFilter() != LibraryFilter::all) {
-        model_->setLibraryFilter(LibraryFilter::all);
+    if (model_->documents().libraryFilter() != LibraryFilter::all) {
+        model_->documents().setLibraryFilter(LibraryFilter::all);
     }
     model_->reload();
 }
@@ -634,11 +657,11 @@ void DocumentListHeader::showMerged() {
     if (!model_) {
         return;
     }
-    if (model_->libraryFilter() != LibraryFilter::merged) {
-        model_->setLibraryFilter(LibraryFilter::merged);
+    if (model_->documents().libraryFilter() != LibraryFilter::merged) {
+        model_->documents().setLibraryFilter(LibraryFilter::merged);
     }
     model_->reload();
-    model_->setSelectedLibraryID(AppModel::firstOf(model_->library()));
+    model_->setSelectedLibraryID(AppModel::firstOf(model_->documents().library()));
 }
 
 void DocumentListHeader::showAllReview() {
@@ -663,12 +686,12 @@ void DocumentListHeader::openInMail(int index) {
     if (!model_) {
         return;
     }
-    const auto& emails = model_->searchEmails().emails;
+    const auto& emails = model_->documents().searchEmails().emails;
     if (index < 0 || static_cast<std::size_t>(index) >= emails.size()) {
         return;
     }
     const Search::Email email = emails[static_cast<std::size_t>(index)];
-    if (!model_->openInMail(email)) {
+    if (!model_->documents().openInMail(email)) {
         model_->setToast(QString::fromStdString(email.fallback()));
     }
 }

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "documents/DocumentRowTexts.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/RailKinds.h"
 #include "shell/AppMonths.h"
@@ -45,21 +46,21 @@ QString trimmed(const QString& text) {
 }
 
 bool searching(const AppModel& model) {
-    return inLibrary(model) && !trimmed(model.search()).isEmpty();
+    return inLibrary(model) && !trimmed(model.documents().search()).isEmpty();
 }
 
 AppModel::ReviewItems shown(const AppModel& model) {
-    return inLibrary(model) ? model.library() : model.visibleReview();
+    return inLibrary(model) ? model.documents().library() : model.visibleReview();
 }
 
 QString title(const AppModel& model) {
     if (!inLibrary(model)) {
         return q(L("Needs review"));
     }
-    if (!trimmed(model.search()).isEmpty()) {
+    if (!trimmed(model.documents().search()).isEmpty()) {
         return q(L("Search"));
     }
-    if (const auto kind = model.libraryKind()) {
+    if (const auto kind = model.documents().libraryKind()) {
         if (const auto kindTitle = railKindTitle(*kind)) {
             return q(*kindTitle);
         }
@@ -70,12 +71,12 @@ QString title(const AppModel& model) {
 QString countLine(const AppModel& model, std::int64_t shown) {
     if (inLibrary(model)) {
         std::int64_t number = shown;
-        if (model.searchHits && model.searchTotal()) {
-            number = *model.searchTotal();
-        } else if (!model.searchHits) {
+        if (model.documents().searchHits && model.documents().searchTotal()) {
+            number = *model.documents().searchTotal();
+        } else if (!model.documents().searchHits) {
             // Without a search the list holds a window of the library; the
             // count is of every document it lists.
-            number = std::max<std::int64_t>(model.libraryListed(), shown);
+            number = std::max<std::int64_t>(model.documents().libraryListed(), shown);
         }
         return q(Format::count(number, true));
     }
@@ -97,15 +98,15 @@ QString subtitle(const AppModel& model) {
         return q(L("Nothing enters the ledger until you approve it. Money questions first, then "
                    "low-confidence reads, then “is this a document?”."));
     }
-    if (trimmed(model.search()).isEmpty()) {
+    if (trimmed(model.documents().search()).isEmpty()) {
         return q(L("Everything in the library, newest first. Rejected documents are left out."));
     }
     std::set<QString> filterWords;
-    for (const auto& filter : model.searchFilters()) {
+    for (const auto& filter : model.documents().searchFilters()) {
         filterWords.insert(q(filter.words));
     }
     QStringList left;
-    for (const auto& line : model.searchInterpretation()) {
+    for (const auto& line : model.documents().searchInterpretation()) {
         if (!filterWords.contains(line)) {
             left << line;
         }
@@ -113,7 +114,7 @@ QString subtitle(const AppModel& model) {
     if (!left.isEmpty()) {
         return left.join(QStringLiteral(" · "));
     }
-    if (!model.searchFilters().empty()) {
+    if (!model.documents().searchFilters().empty()) {
         return {};
     }
     return q(L("Matches in vendors, numbers and the text of every page."));
@@ -134,19 +135,19 @@ QString sortName(Search::Sort sort) {
 }
 
 bool offersSaveSearch(const AppModel& model) {
-    const std::string query = trimmed(model.search()).toStdString();
-    const auto saved = model.savedSearches();
+    const std::string query = trimmed(model.documents().search()).toStdString();
+    const auto saved = model.documents().savedSearches();
     return std::none_of(saved.begin(), saved.end(),
                         [&](const Search::Saved& s) { return s.query == query; });
 }
 
 std::optional<QString> rejectedSwitch(const AppModel& model) {
-    if (model.searchIncludeRejected()) {
+    if (model.documents().searchIncludeRejected()) {
         return q(L("Hide rejected"));
     }
-    if (model.searchHiddenRejected() > 0) {
+    if (model.documents().searchHiddenRejected() > 0) {
         return q(L("%lld rejected hidden · Show",
-                   {static_cast<long long>(model.searchHiddenRejected())}));
+                   {static_cast<long long>(model.documents().searchHiddenRejected())}));
     }
     return std::nullopt;
 }

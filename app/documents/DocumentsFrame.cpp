@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/Preferences.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/SetupFacet.h"
 #include "theme/LanguageStore.h"
@@ -26,7 +27,7 @@ const ReviewItem* itemWithID(const std::vector<ReviewItem>& items, const QString
 
 const ReviewItem* frameSelectedItem(const AppModel& model) {
     if (model.section() == Section::library) {
-        return itemWithID(model.library(), model.selectedLibraryID());
+        return itemWithID(model.documents().library(), model.selectedLibraryID());
     }
     return itemWithID(model.review(), model.selectedReviewID());
 }
@@ -57,9 +58,9 @@ bool frameShowsPage(const AppModel& model) {
 
 DocumentsFrame::DocumentsFrame(QObject* parent)
     : ModelPresenter({&AppModel::sectionChanged, &AppModel::reviewChanged,
-                      &AppModel::libraryChanged, &AppModel::selectedReviewIDChanged,
+                      &DocumentsFacet::libraryChanged, &AppModel::selectedReviewIDChanged,
                       &AppModel::selectedLibraryIDChanged, &AppModel::revisionChanged,
-                      &AppModel::libraryReadingChanged},
+                      &DocumentsFacet::libraryReadingChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &DocumentsFrame::changed);
@@ -78,7 +79,7 @@ QString DocumentsFrame::selectedID() const {
 }
 
 bool DocumentsFrame::choosing() const {
-    return model_ && model_->section() == Section::library && model_->libraryReading();
+    return model_ && model_->section() == Section::library && model_->documents().libraryReading();
 }
 
 QString DocumentsFrame::selectedVendor() const {

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -106,7 +107,7 @@ bool EmailPopoverPresenter::openInMail() {
     if (!model_ || !email_) {
         return false;
     }
-    return model_->openInMail(*email_);
+    return model_->documents().openInMail(*email_);
 }
 
 void EmailPopoverPresenter::searchSender() {
@@ -114,8 +115,8 @@ void EmailPopoverPresenter::searchSender() {
         return;
     }
     if (const auto search = email_popover::senderSearch(*email_)) {
-        model_->setSearch(QString::fromStdString(*search));
-        model_->runSearch();
+        model_->documents().setSearch(QString::fromStdString(*search));
+        model_->documents().runSearch();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "documents/LineItemsTexts.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -19,7 +20,7 @@ QString lineItemsText(const std::string& text) {
 } // namespace
 
 LineItemsPresenter::LineItemsPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
+    : ModelPresenter({&AppModel::reviewChanged, &DocumentsFacet::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::storeChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,

@@ -4,6 +4,7 @@
 #include "documents/DetailActions.h"
 #include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
@@ -75,7 +76,7 @@ QString linksText(const std::string& text) {
 } // namespace
 
 LinksRowPresenter::LinksRowPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
+    : ModelPresenter({&AppModel::reviewChanged, &DocumentsFacet::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::storeChanged, &AppModel::entityChanged,
                       &IncomeFacet::invoicesChanged},
                      parent) {

@@ -1,6 +1,7 @@
 #include "documents/RailRows.h"
 
 #include "core/Localized.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
@@ -60,7 +61,9 @@ std::vector<RailPlace> railPlaces(AppModel& model) {
          section == Section::review, false},
         {QStringLiteral("library"), railText(L("All documents")),
          QString::fromStdString(Format::count(model.documentCount(), true)),
-         section == Section::library && !model.libraryKind() && model.search().isEmpty(), true},
+         section == Section::library && !model.documents().libraryKind() &&
+             model.documents().search().isEmpty(),
+         true},
         // The rail leaves the ledger and statistics screens for their own
         // panes: it never shows them as the current place.
         {QStringLiteral("ledger"), railText(L("Ledger")), railLedgerCount(model), false, true},
@@ -173,11 +176,11 @@ bool railShowsSwitcher(const AppModel& model) {
 
 void chooseRailPlace(AppModel& model, const QString& key) {
     if (key == QStringLiteral("review")) {
-        model.setSearch(QString());
+        model.documents().setSearch(QString());
         model.setSection(Section::review);
     } else if (key == QStringLiteral("library")) {
-        model.setSearch(QString());
-        model.showLibrary(std::nullopt);
+        model.documents().setSearch(QString());
+        model.documents().showLibrary(std::nullopt);
     } else if (key == QStringLiteral("ledger")) {
         const auto& periods = model.periods();
         const auto open = sidebarOpenPeriod(periods);
@@ -194,7 +197,7 @@ void chooseRailIncome(AppModel& model, const QString& key) {
     if (key != QStringLiteral("invoices") && key != QStringLiteral("payouts")) {
         return;
     }
-    model.setSearch(QString());
+    model.documents().setSearch(QString());
     model.setSection(key == QStringLiteral("invoices") ? Section::invoices : Section::payouts);
 }
 
@@ -208,13 +211,14 @@ void chooseRailSources(AppModel& model) {
 }
 
 RailRows::RailRows(QObject* parent)
-    : ModelPresenter(
-          {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::searchChanged,
-           &AppModel::libraryKindChanged, &AppModel::reviewChanged, &AppModel::documentCountChanged,
-           &AppModel::kindCountsChanged, &IncomeFacet::invoicesChanged,
-           &IncomeFacet::payoutsChanged, &AppModel::periodsChanged, &IntakeFacet::intakeLogChanged,
-           &IntakeFacet::sourcesChanged, &IntakeFacet::mailboxesChanged, &AppModel::storeChanged},
-          parent) {
+    : ModelPresenter({&AppModel::revisionChanged, &AppModel::sectionChanged,
+                      &DocumentsFacet::searchChanged, &DocumentsFacet::libraryKindChanged,
+                      &AppModel::reviewChanged, &AppModel::documentCountChanged,
+                      &AppModel::kindCountsChanged, &IncomeFacet::invoicesChanged,
+                      &IncomeFacet::payoutsChanged, &AppModel::periodsChanged,
+                      &IntakeFacet::intakeLogChanged, &IntakeFacet::sourcesChanged,
+                      &IntakeFacet::mailboxesChanged, &AppModel::storeChanged},
+                     parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &RailRows::modelUpdated);
     minute_.setInterval(std::chrono::minutes(1));
@@ -331,7 +335,7 @@ void RailRows::chooseSearch(const QString& query) {
 
 void RailRows::deleteSearch(const QString& id) {
     if (model_) {
-        model_->deleteSaved(id);
+        model_->documents().deleteSaved(id);
         // The saved searches are read from the store, which no observed
         // property reports.
         modelUpdated();

@@ -2,6 +2,7 @@
 
 #include "documents/RelatedLineTexts.h"
 #include "model/DocumentLookups.h"
+#include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 namespace rz {
 
 RelatedLinePresenter::RelatedLinePresenter(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
+    : ModelPresenter({&AppModel::reviewChanged, &DocumentsFacet::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::vendorsChanged,
                       &AppModel::storeChanged},
                      parent) {

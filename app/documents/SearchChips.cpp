@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/DetailFieldsTexts.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "records/VATTreatment.h"
 #include "rules/RuleText.h"
@@ -39,8 +40,9 @@ QString filterValueTitle(const std::string& key, const std::string& value) {
 }
 
 SearchFilterChipsModel::SearchFilterChipsModel(QObject* parent)
-    : ModelPresenter({&AppModel::searchFiltersChanged, &AppModel::addFilterRequestChanged,
-                      &AppModel::categoriesChanged, &AppModel::entityChanged},
+    : ModelPresenter({&DocumentsFacet::searchFiltersChanged,
+                      &DocumentsFacet::addFilterRequestChanged, &AppModel::categoriesChanged,
+                      &AppModel::entityChanged},
                      parent) {}
 
 QVariantList SearchFilterChipsModel::chips() const {
@@ -48,7 +50,7 @@ QVariantList SearchFilterChipsModel::chips() const {
     if (!model_) {
         return result;
     }
-    const auto& filters = model_->searchFilters();
+    const auto& filters = model_->documents().searchFilters();
     for (std::size_t i = 0; i < filters.size(); ++i) {
         result << QVariantMap{{QStringLiteral("index"), static_cast<int>(i)},
                               {QStringLiteral("words"), chipText(filters[i].words)},
@@ -58,20 +60,21 @@ QVariantList SearchFilterChipsModel::chips() const {
 }
 
 qint64 SearchFilterChipsModel::request() const {
-    return model_ ? model_->addFilterRequest() : 0;
+    return model_ ? model_->documents().addFilterRequest() : 0;
 }
 
 QVariantMap SearchFilterChipsModel::chipMenu(int index) const {
-    if (!model_ || index < 0 || static_cast<std::size_t>(index) >= model_->searchFilters().size()) {
+    if (!model_ || index < 0 ||
+        static_cast<std::size_t>(index) >= model_->documents().searchFilters().size()) {
         return {};
     }
-    const auto& filter = model_->searchFilters()[static_cast<std::size_t>(index)];
+    const auto& filter = model_->documents().searchFilters()[static_cast<std::size_t>(index)];
     QVariantList values;
     const auto& choices = SearchQuery::catalog();
     const auto choice = std::find_if(choices.begin(), choices.end(),
                                      [&](const SearchQuery::Choice& c) { return c.key == filter.key; });
     if (choice != choices.end()) {
-        for (const auto& value : model_->filterValues(*choice)) {
+        for (const auto& value : model_->documents().filterValues(*choice)) {
             values << QVariantMap{{QStringLiteral("value"), chipText(value)},
                                   {QStringLiteral("title"), filterValueTitle(filter.key, value)},
                                   {QStringLiteral("checked"), holdsValue(filter.values, value)}};
@@ -83,24 +86,27 @@ QVariantMap SearchFilterChipsModel::chipMenu(int index) const {
 }
 
 void SearchFilterChipsModel::choose(int index, const QString& value) {
-    if (model_ && index >= 0 && static_cast<std::size_t>(index) < model_->searchFilters().size()) {
+    if (model_ && index >= 0 &&
+        static_cast<std::size_t>(index) < model_->documents().searchFilters().size()) {
         // A copy: the search that follows replaces the model's filters.
-        const auto filter = model_->searchFilters()[static_cast<std::size_t>(index)];
-        model_->chooseFilterValue(filter, value.toStdString());
+        const auto filter = model_->documents().searchFilters()[static_cast<std::size_t>(index)];
+        model_->documents().chooseFilterValue(filter, value.toStdString());
     }
 }
 
 void SearchFilterChipsModel::toggle(int index) {
-    if (model_ && index >= 0 && static_cast<std::size_t>(index) < model_->searchFilters().size()) {
-        const auto filter = model_->searchFilters()[static_cast<std::size_t>(index)];
-        model_->toggleFilterNegation(filter);
+    if (model_ && index >= 0 &&
+        static_cast<std::size_t>(index) < model_->documents().searchFilters().size()) {
+        const auto filter = model_->documents().searchFilters()[static_cast<std::size_t>(index)];
+        model_->documents().toggleFilterNegation(filter);
     }
 }
 
 void SearchFilterChipsModel::remove(int index) {
-    if (model_ && index >= 0 && static_cast<std::size_t>(index) < model_->searchFilters().size()) {
-        const auto filter = model_->searchFilters()[static_cast<std::size_t>(index)];
-        model_->removeFilter(filter);
+    if (model_ && index >= 0 &&
+        static_cast<std::size_t>(index) < model_->documents().searchFilters().size()) {
+        const auto filter = model_->documents().searchFilters()[static_cast<std::size_t>(index)];
+        model_->documents().removeFilter(filter);
     }
 }
 
@@ -112,7 +118,8 @@ QVariantList SearchFilterChipsModel::addMenu() const {
     const int fiscalStart =
         model_->entity() ? static_cast<int>(model_->entity()->fiscalYearStartMonth) : 1;
     // The line as typed, searched or not: its plain filters tick their values.
-    const auto typed = SearchQuery::parse(model_->search().toStdString(), model_->today(), fiscalStart);
+    const auto typed = SearchQuery::parse(model_->documents().search().toStdString(),
+                                          model_->today(), fiscalStart);
     for (const auto& choice : SearchQuery::catalog()) {
         std::vector<std::string> held;
         for (const auto& filter : typed.filters) {
@@ -121,7 +128,7 @@ QVariantList SearchFilterChipsModel::addMenu() const {
             }
         }
         QVariantList values;
-        for (const auto& value : model_->filterValues(choice)) {
+        for (const auto& value : model_->documents().filterValues(choice)) {
             values << QVariantMap{{QStringLiteral("value"), chipText(value)},
                                   {QStringLiteral("title"), filterValueTitle(choice.key, value)},
                                   {QStringLiteral("checked"), holdsValue(held, value)}};
@@ -139,13 +146,13 @@ QVariantList SearchFilterChipsModel::addMenu() const {
 
 void SearchFilterChipsModel::add(const QString& key, const QString& value) {
     if (model_) {
-        model_->addFilter(key.toStdString(), value.toStdString());
+        model_->documents().addFilter(key.toStdString(), value.toStdString());
     }
 }
 
 void SearchFilterChipsModel::addBare(const QString& key) {
     if (model_) {
-        model_->addFilter(key.toStdString(), std::nullopt);
+        model_->documents().addFilter(key.toStdString(), std::nullopt);
     }
 }
 

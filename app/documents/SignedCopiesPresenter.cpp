@@ -2,6 +2,7 @@
 
 #include "documents/SignedCopiesTexts.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
@@ -11,7 +12,7 @@
 namespace rz {
 
 SignedCopiesPresenter::SignedCopiesPresenter(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged,
+    : ModelPresenter({&AppModel::reviewChanged, &DocumentsFacet::libraryChanged,
                       &AppModel::revisionChanged, &AppModel::storeChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
@@ -118,7 +119,8 @@ AppModel::AppModel(AppServices services, QObject* parent)
       reviewing_(new ReviewFacet(*this)),
       rates_(new RatesFacet(*this)),
       settingsPane_(new SettingsFacet(*this)),
-      setup_(new SetupFacet(*this)) {
+      setup_(new SetupFacet(*this)),
+      documents_(new DocumentsFacet(*this)) {
     reasonSentence = [](std::string_view code, const std::optional<std::string>& field,
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);

@@ -52,6 +52,7 @@ class Categories;
 class EmailFacet;
 class EmailRenderer;
 class DetailFacet;
+class DocumentsFacet;
 class HandOverFacet;
 class IncomeFacet;
 class IntakeFacet;
@@ -82,6 +83,7 @@ class AppModel : public QObject {
     Q_MOC_INCLUDE("model/SigningFacet.h")
     Q_MOC_INCLUDE("model/StoreCareFacet.h")
     Q_MOC_INCLUDE("model/EmailFacet.h")
+    Q_MOC_INCLUDE("model/DocumentsFacet.h")
     // The sections' own state and operations, one facet each.
     Q_PROPERTY(rz::IncomeFacet* income READ incomeFacet CONSTANT)
     Q_PROPERTY(rz::HandOverFacet* handOver READ handOverFacet CONSTANT)
@@ -96,6 +98,7 @@ class AppModel : public QObject {
     Q_PROPERTY(rz::RatesFacet* rates READ ratesFacet CONSTANT)
     Q_PROPERTY(rz::SettingsFacet* settingsPane READ settingsPaneFacet CONSTANT)
     Q_PROPERTY(rz::SetupFacet* setup READ setupFacet CONSTANT)
+    Q_PROPERTY(rz::DocumentsFacet* documents READ documentsFacet CONSTANT)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -115,20 +118,11 @@ public:
     using OptionalReopenPrompt = std::optional<ReopenPrompt>;
     using OptionalPicker = std::optional<ReviewPicker>;
     using OptionalCoverPreview = std::optional<CoverPreview>;
-    using OptionalKind = std::optional<DocumentRecord::Kind>;
-    using SearchFilters = std::vector<SearchQuery::Filter>;
-    using OptionalCount = std::optional<std::int64_t>;
     using TextMap = std::map<QString, QString>;
     using OptionalBundleResult = std::optional<BundleResult>;
     using OptionalDayRange = std::optional<DayRange>;
     using Sources = std::vector<SourceRecord>;
     using Events = std::vector<EventRecord>;
-
-    // E-mails without documents that match the search.
-    struct SearchEmails {
-        std::int64_t count = 0;
-        std::vector<Search::Email> emails;
-    };
 
     // A store ready to attach, and the folder it lives in.
     struct OpenedStore {
@@ -169,6 +163,8 @@ public:
     SettingsFacet* settingsPaneFacet() const { return settingsPane_; }
     SetupFacet& setup() const { return *setup_; }
     SetupFacet* setupFacet() const { return setup_; }
+    DocumentsFacet& documents() const { return *documents_; }
+    DocumentsFacet* documentsFacet() const { return documents_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;
@@ -214,22 +210,6 @@ public:
     RZ_OBSERVED_ALWAYS(OptionalReopenPrompt, reopenPrompt, setReopenPrompt, {})
     RZ_OBSERVED(OptionalPicker, picking, setPicking, {})
 
-    // Library and search.
-    RZ_OBSERVED(ReviewItems, library, setLibrary, {})
-    RZ_OBSERVED(OptionalKind, libraryKind, setLibraryKind, {})
-    RZ_OBSERVED(LibraryFilter, libraryFilter, setLibraryFilter, LibraryFilter::all)
-    RZ_OBSERVED(QString, search, setSearch, {})
-    RZ_OBSERVED(QStringList, searchInterpretation, setSearchInterpretation, {})
-    RZ_OBSERVED(SearchFilters, searchFilters, setSearchFilters, {})
-    RZ_OBSERVED(OptionalCount, searchTotal, setSearchTotal, {})
-    RZ_OBSERVED(TextMap, searchSnippets, setSearchSnippets, {})
-    RZ_OBSERVED(qint64, searchHiddenRejected, setSearchHiddenRejected, 0)
-    RZ_OBSERVED(bool, searchIncludeRejected, setSearchIncludeRejected, false)
-    RZ_OBSERVED(Search::Sort, searchSort, setSearchSort, Search::Sort::relevance)
-    RZ_OBSERVED_ALWAYS(SearchEmails, searchEmails, setSearchEmails, {})
-    RZ_OBSERVED(qint64, addFilterRequest, setAddFilterRequest, 0)
-    RZ_OBSERVED(qint64, focusSearchRequest, setFocusSearchRequest, 0)
-
     // Sources and mail.
     Q_PROPERTY(
         Sources allMailboxes READ allMailboxes WRITE setAllMailboxes NOTIFY allMailboxesChanged)
@@ -262,9 +242,6 @@ public:
     std::map<QString, PrefetchedPage> prefetched;
     // The originals read most recently, newest first, at most four.
     std::vector<OriginalFile> originalCache;
-    // The hits of the last search, in hit order, and its text.
-    std::optional<std::vector<Search::Hit>> searchHits;
-    std::optional<QString> searchedText;
     // The store lock this process holds on `storeFolder`, as taken.
     std::optional<StoreLock::Holder> heldLock;
 
@@ -339,16 +316,12 @@ public:
     void beginBusy(const QString& entry);
     void endBusy(const QString& entry);
 
-    // Review queue, library, search and edits
+    // Review queue and edits (the library and the search are the documents
+    // facet's)
     // (reload builds items and lists with these)
     ReviewItem item(const DocumentRecord& document, const EntityRecord& entity, Connection& db,
                     const VendorMap* vendors = nullptr);
     static bool queueOrder(const ReviewItem& first, const ReviewItem& second);
-    ReviewItems libraryItems(const EntityRecord& entity, Connection& db,
-                             const VendorMap* vendors = nullptr);
-    // Runs the search `text` (the search field's text) against the open
-    // store and fills the search fields; reload runs it first.
-    void runSearchQuery(const QString& text);
 
     // The review sentence of a reason outside English; set where the
     // interface's sentences live. Without it items keep the stored texts.
@@ -360,23 +333,9 @@ public:
     // the visible queue, stopping at either end.
     Q_INVOKABLE void moveSelection(int offset);
 
-    // Opens the library on one kind of document (all kinds when absent) and
-    // selects its first document.
-    void showLibrary(OptionalKind kind);
     // What the sources screen shows of one source; the empty numbers
     // without a store or when reading fails.
     SourceNumbers numbers(const SourceRecord& source);
-
-    // The search field changed: the search runs once the typing pauses.
-    Q_INVOKABLE void searchTyped();
-    // The search was submitted or its filters changed: runs it at once.
-    Q_INVOKABLE void runSearch();
-    // The pending typed search, waiting on the event loop's timers (tests
-    // hand it timers of their own).
-    SearchTyping searchTask{std::make_shared<QtDelayedCalls>()};
-    // Called on the main thread each time a background count of all
-    // matches has been taken or dropped.
-    std::function<void()> searchCountSettled;
 
     // Document edits: each passes the edit gate, writes in one transaction
     // and reloads; a failure becomes the blocking report.
@@ -431,12 +390,6 @@ public:
     // Set by the window: shows a saved file in the file manager.
     std::function<void(const QString& path)> showSavedFile;
 
-private:
-    // The typed search: runs it and rebuilds the library alone.
-    void refreshSearch();
-    // Counts every match of `query` in the background; the count is kept
-    // only while the search it belongs to is still the current one.
-    void countSearch(const SearchQuery& query);
     // The model's way to an item's sentences and dates.
     // The vendor names come from `vendors`, or the model's own map without it.
     ReviewItemContext itemContext(const VendorMap* vendors = nullptr) const;
@@ -529,17 +482,6 @@ private:
     void switchToCopy(const std::filesystem::path& from, const std::filesystem::path& target);
 
 public:
-    // Sidebar filters (saved searches)
-
-    // The store's saved searches in their kept order; the starting searches
-    // while none are kept, nothing without a store.
-    std::vector<Search::Saved> savedSearches() const;
-    // Removes every saved search with the id `id` from the kept list and
-    // reloads; the window's undo puts the whole list back as it was (it has
-    // no redo). A failure becomes the blocking report.
-    void deleteSaved(const QString& id);
-    // (end of sidebar filters)
-
     // Sidebar places and navigation (kit47c)
 
     // A main section as the sidebar's places and the main menu list it.
@@ -638,119 +580,13 @@ public:
     static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
 
 public:
-    // Document list: the library read in windows, clicks on
-    // rows, saving the search, search marks and snippets, opening a mail,
-    // merging and e-mailing the selection.
+    // Document list: merging the selection (the rest of the list is its
+    // facet's).
 
-    // How many documents the library lists in the store without a search
-    // (under its kind and merge filter), however many of them are read.
-    RZ_OBSERVED(qint64, libraryListed, setLibraryListed, 0)
-    // The library's rows for the present kind, filter and search are still
-    // being read on the worker pool; the list shows the previous ones.
-    RZ_OBSERVED(bool, libraryReading, setLibraryReading, false)
-
-public:
-    // The library's rows read so far without a search; a reload reads as
-    // many again, so the list keeps what was scrolled to. Back to one window
-    // when the kind or the merge filter changes.
-    std::int64_t libraryWindow = 500;
-    // Whether the library without a search lists more documents than it holds.
-    bool canFetchMoreLibrary() const;
-    // Reads the next window of the library's documents, in the library's
-    // order, and appends them to `library`. Nothing while searching; a
-    // failure goes to `errorMessage`.
-    void fetchMoreLibrary();
-    // A click on a row of a list showing `items` (in their order): Ctrl
-    // toggles the row in the multi-selection, Shift extends it from the
-    // selected row, a plain click selects the row alone.
-    void click(const QString& documentID, const ReviewItems& items,
-               Qt::KeyboardModifiers modifiers);
-    // Saves the trimmed search line as a saved search, unless one has
-    // exactly that query; confirmed in `toast`.
-    void saveCurrentSearch();
-    // The terms of the search line to mark in the library; none elsewhere.
-    std::vector<QString> searchMarks() const;
-    // A full-text snippet with its bracketed hits as marked runs.
-    static std::vector<MarkedRun> snippet(const QString& text);
-    // Opens one message in the mail program. This platform has no way to
-    // open a message by its Message-ID: always false, and the caller shows
-    // the mail's fallback text.
-    bool openInMail(const Search::Email& email);
     // Joins the documents' pages, in the order given, into one new document
     // in review; the documents stay as they are. Needs two ids or more.
     void merge(const QStringList& documentIDs);
-    // Prepares an e-mail (`emailDraft`) with the selected documents
-    // attached: the multi-selection when it holds two or more, else the
-    // selected document of the current section.
-    void emailSelection();
-
-private:
-    // The kind and merge filter `libraryWindow` was read for.
-    std::optional<std::pair<OptionalKind, LibraryFilter>> libraryWindowFor_;
-    // Rereads the library's rows and how many it lists, and nothing else:
-    // another kind, filter or search changes only those. With `search`, the
-    // search field's text is searched for again first. `then` runs once the
-    // rows are shown: at once, or back on the main thread when they are
-    // read in the background.
-    void reloadLibrary(bool search, std::function<void()> then);
-    // Takes `text` as the searched text and shows what it asks for; the
-    // query to run, none when there is nothing to search.
-    std::optional<SearchQuery> beginSearchQuery(const QString& text);
-    // What one search found, read anywhere and shown on the main thread.
-    struct SearchRead {
-        std::optional<SearchEmails> emails;     // none when they could not be read
-        std::optional<Search::Results> results; // none when the search failed
-        TextMap snippets;
-    };
-    static SearchRead readSearch(Store& store, const SearchQuery& query,
-                                 bool includeRejected, Search::Sort sort);
-    void showSearchRead(SearchRead read, const SearchQuery& query);
-    // The library read last asked for; an older one coming back is dropped.
-    std::uint64_t libraryReadSerial_ = 0;
-
-public:
-    // How many documents the business holds, of each kind and from each
-    // origin. Over many documents these are the reload's longest reads.
-    struct DocumentCounts {
-        std::int64_t documents = 0;
-        KindCounts kinds;
-        SourceStats sources;
-    };
-
-private:
-    static DocumentCounts readDocumentCounts(Connection& db, const std::string& businessID);
-    void showDocumentCounts(DocumentCounts counts);
-    // Whose counts are on show: a reload of that store's same business
-    // leaves them standing and has the library's background read, which
-    // follows it, read them again in the same snapshot; another store or
-    // business reads them with the rest.
-    std::weak_ptr<Store> countsStore_;
-    std::string countsBusiness_;
-    // The counts last asked for, and whether a background read still owes
-    // them: any library read started meanwhile reads them, and those of the
-    // latest request land whichever library read they came with.
-    std::uint64_t countsSerial_ = 0;
-    bool countsOwed_ = false;
     // (end of document list)
-
-public:
-    // Statistics screen and search filter chips
-
-    // The values a filter field offers: the business's currencies in use,
-    // its categories not archived, or the catalog's own suggestions.
-    std::vector<std::string> filterValues(const SearchQuery::Choice& choice);
-    // Adds a filter of `key` to the search line: with a value the search
-    // runs, without one the search field takes the focus for the value.
-    void addFilter(const std::string& key, const std::optional<std::string>& value);
-    // A chip's value was chosen: a list field toggles it (the filter goes
-    // when its last value does), a single-value field takes it alone. The
-    // filter keeps its negation; the search runs.
-    void chooseFilterValue(const SearchQuery::Filter& filter, const std::string& value);
-    // Switches the filter between keeping and leaving out; the search runs.
-    void toggleFilterNegation(const SearchQuery::Filter& filter);
-    // Takes the filter out of the search line; the search runs.
-    void removeFilter(const SearchQuery::Filter& filter);
-    // (end of statistics screen and search filter chips)
 
 public:
     // Makes the diagnostics archive (makeDiagnostics) and hands it to
@@ -843,6 +679,7 @@ private:
     RatesFacet* const rates_;
     SettingsFacet* const settingsPane_;
     SetupFacet* const setup_;
+    DocumentsFacet* const documents_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;

@@ -8,6 +8,7 @@
 #include "mail/ProcessEmailRenderer.h"
 #include "model/AppModel.h"
 #include "model/BusinessFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/ErrorText.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
@@ -277,7 +278,7 @@ void AppModel::switchBusiness(const QString& id) {
     setSettings(AppSettings::load(*store_));
     services_.routines->applyExportDefaults(*this);
     setMultiSelection({});
-    setSearch({});
+    documents().setSearch({});
     setSection(Section::review);
     reload();
     const auto open =
@@ -397,11 +398,11 @@ void AppModel::forgetStore() {
     setProfile(Profile::owner());
     setReview({});
     setPeriods({});
-    setLibrary({});
+    documents().setLibrary({});
     // A library read still running lands on no store: the list and the
     // detail pane stop waiting for it.
-    ++libraryReadSerial_;
-    setLibraryReading(false);
+    ++documents().libraryReadSerial;
+    documents().setLibraryReading(false);
     setCategories({});
     // Nothing of the store let go stays counted on screen.
     setDocumentCount(0);

@@ -1,4 +1,7 @@
+#include "core/UserFolders.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
+#include "records/Record.h"
 #include "store/Business.h"
 
 namespace rz {
@@ -34,11 +37,11 @@ void AppModel::go(Section section) {
         break;
     }
     case Section::library:
-        setSearch({});
-        showLibrary(std::nullopt);
+        documents().setSearch({});
+        documents().showLibrary(std::nullopt);
         return;
     case Section::review:
-        setSearch({});
+        documents().setSearch({});
         break;
     default:
         break;
@@ -46,6 +49,43 @@ void AppModel::go(Section section) {
     if (section_ != section) {
         setSection(section);
     }
+}
+
+SourceNumbers AppModel::numbers(const SourceRecord& source) {
+    if (!store_) {
+        return {};
+    }
+    try {
+        const auto home = userHomeFolder();
+        return store_->writer().read(
+            [&](Connection& db) { return sourceNumbers(source, db, home); });
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void AppModel::openDocument(const QString& documentID) {
+    if (!store_)
+        return;
+    std::optional<DocumentRecord> document;
+    try {
+        document = store_->writer().read([&](Connection& db) {
+            return Record::fetchOne<DocumentRecord>(db, {documentID.toStdString()});
+        });
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!document)
+        return;
+    documents().setSearch(QString());
+    if (document->status == DocumentRecord::Status::needsReview) {
+        setSection(Section::review);
+        setReviewFilter(ReviewFilter::all);
+        setSelectedReviewID(documentID);
+        return;
+    }
+    documents().showLibrary(std::nullopt);
+    setSelectedLibraryID(documentID);
 }
 
 } // namespace rz

@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/OriginalPages.h"
 #include "store/Store.h"
 
@@ -65,7 +66,7 @@ QString prefetchExtension(const std::string& path) {
 
 const ReviewItem* AppModel::listedItem(const QString& documentID) const {
     const std::string id = documentID.toStdString();
-    for (const ReviewItems* list : {&review_, &library_}) {
+    for (const ReviewItems* list : {&review_, &documents().library()}) {
         const auto found = std::find_if(list->begin(), list->end(),
                                         [&](const ReviewItem& item) { return item.id() == id; });
         if (found != list->end()) {
@@ -91,7 +92,7 @@ void AppModel::prefetch(const QString& documentID, int pageWidth) {
     if (section_ != Section::library) {
         visible = visibleReview();
     }
-    const ReviewItems& list = section_ == Section::library ? library_ : visible;
+    const ReviewItems& list = section_ == Section::library ? documents().library() : visible;
     const std::string shownID = documentID.toStdString();
     const auto shown = std::find_if(list.begin(), list.end(),
                                     [&](const ReviewItem& item) { return item.id() == shownID; });

@@ -1,6 +1,7 @@
 #include "bundle/EmailTemplates.h"
 #include "model/AppModel.h"
 #include "model/BusinessFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/IncomeFacet.h"
@@ -29,7 +30,7 @@ struct ReloadRead {
     AppModel::Sources allFolders;
     AppModel::Sources allMailboxes;
     // Absent when read after the reload, in the background.
-    std::optional<AppModel::DocumentCounts> counts;
+    std::optional<DocumentsFacet::DocumentCounts> counts;
     // Absent when the library is read after the reload, in the background.
     std::optional<AppModel::ReviewItems> library;
     std::int64_t libraryListed = 0;
@@ -37,21 +38,6 @@ struct ReloadRead {
     std::function<void()> assignIncome;
     AppModel::Events intakeLog;
 };
-
-std::map<std::string, std::int64_t> groupedCounts(Connection& db, std::string_view sql,
-                                                  const std::string& entityID) {
-    std::map<std::string, std::int64_t> counts;
-    for (const auto& row : db.fetchAll(sql, {entityID})) {
-        const auto key = row.get<std::optional<std::string>>(0);
-        counts[key.value_or(std::string())] += row.get<std::int64_t>(1);
-    }
-    return counts;
-}
-
-std::int64_t countOf(const std::map<std::string, std::int64_t>& counts, const std::string& key) {
-    const auto found = counts.find(key);
-    return found == counts.end() ? 0 : found->second;
-}
 
 // Writes one reload's values in the order screens expect them; the review
 // queue, the library and the kind counts tell only when they changed.
@@ -71,8 +57,8 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
         model.setKindCounts(std::move(read.counts->kinds));
     }
     if (read.library) {
-        model.setLibrary(std::move(*read.library));
-        model.setLibraryListed(read.libraryListed);
+        model.documents().setLibrary(std::move(*read.library));
+        model.documents().setLibraryListed(read.libraryListed);
     }
     model.business().setOpenNotes(std::move(read.openNotes));
     if (read.counts) {
@@ -102,40 +88,6 @@ BusinessFacet::NoteCounts unresolvedNotes(const EntityRecord& business, Connecti
 
 } // namespace
 
-AppModel::DocumentCounts AppModel::readDocumentCounts(Connection& db,
-                                                     const std::string& businessID) {
-    DocumentCounts read;
-    read.documents =
-        db.fetchValue<std::int64_t>(
-              "SELECT count(*) FROM document WHERE entity_id = ? AND status != 'rejected'",
-              {businessID})
-            .value_or(0);
-    for (const auto& [kind, count] :
-         groupedCounts(db,
-                       "SELECT kind, count(*) AS n FROM document WHERE entity_id = ? AND "
-                       "status != 'rejected' GROUP BY kind",
-                       businessID)) {
-        if (const auto known = fromRaw<DocumentRecord::Kind>(kind)) {
-            read.kinds[*known] += count;
-        }
-    }
-    const auto origins = groupedCounts(
-        db, "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY origin_kind",
-        businessID);
-    for (const auto& entry : origins)
-        read.sources.documents += entry.second;
-    read.sources.fromFolders = countOf(origins, "folder");
-    read.sources.byHand = countOf(origins, "manual") + countOf(origins, "iphone");
-    read.sources.fromMail = countOf(origins, "attachment") + countOf(origins, "email_body");
-    return read;
-}
-
-void AppModel::showDocumentCounts(DocumentCounts counts) {
-    setDocumentCount(counts.documents);
-    setKindCounts(std::move(counts.kinds));
-    intake().setSourceStats(counts.sources);
-}
-
 void AppModel::reload() {
     if (!store_)
         return;
@@ -144,9 +96,9 @@ void AppModel::reload() {
     // what this reload reads of it replaces any read still running.
     const bool libraryAfter = services_.libraryInBackground;
     if (!libraryAfter) {
-        ++libraryReadSerial_;
-        setLibraryReading(false);
-        runSearchQuery(search_);
+        ++documents().libraryReadSerial;
+        documents().setLibraryReading(false);
+        documents().runSearchQuery(documents().search());
     }
 
     std::function<void()> assign;
@@ -199,19 +151,22 @@ void AppModel::reload() {
                 db, {"entity_id = ? AND kind = 'folder'", byBusiness, "created_at ASC"});
             read->mailboxes = Record::fetchAll<SourceRecord>(
                 db, {"entity_id = ? AND kind = 'imap'", byBusiness, "created_at ASC"});
-            if (libraryAfter && countsStore_.lock() == store_ && countsBusiness_ == business.id) {
+            if (libraryAfter && documents().countsStore.lock() == store_ &&
+                documents().countsBusiness == business.id) {
                 countLater = true;
             } else {
-                read->counts = readDocumentCounts(db, business.id);
+                read->counts = DocumentsFacet::readDocumentCounts(db, business.id);
             }
             if (!libraryAfter) {
-                read->library = libraryItems(business, db, &read->vendors);
+                read->library = documents().libraryItems(business, db, &read->vendors);
                 // Every kind without the merge filter is the count just taken.
                 read->libraryListed =
-                    !libraryKind() && libraryFilter() == LibraryFilter::all
+                    !documents().libraryKind() && documents().libraryFilter() == LibraryFilter::all
                         ? read->counts->documents
                         : libraryDocumentCount(
-                              business, db, {libraryKind(), libraryFilter() == LibraryFilter::merged});
+                              business, db,
+                              {documents().libraryKind(),
+                               documents().libraryFilter() == LibraryFilter::merged});
             }
             read->openNotes = unresolvedNotes(business, db, profile());
             read->assignIncome = income().readIncome(business, db);
@@ -224,12 +179,12 @@ void AppModel::reload() {
     assign();
     // Counts asked for now overtake those a library read still running
     // would bring.
-    ++countsSerial_;
-    countsOwed_ = countLater;
+    ++documents().countsSerial;
+    documents().countsOwed = countLater;
     if (!countLater) {
         // Read with the rest, or none without a business.
-        countsStore_ = store_;
-        countsBusiness_ = entity_ ? entity_->id : std::string();
+        documents().countsStore = store_;
+        documents().countsBusiness = entity_ ? entity_->id : std::string();
     }
 
     if (!entity_) {
@@ -247,7 +202,7 @@ void AppModel::reload() {
     services_.routines->updateMenuBar(*this);
     services_.routines->applyDockBadge(*this);
     if (libraryAfter) {
-        reloadLibrary(true, {});
+        documents().reloadLibrary(true, {});
     }
 }
 

@@ -2,6 +2,9 @@
 #include "ledger/Duplicates.h"
 #include "model/AppModel.h"
 #include "model/ReviewQueue.h"
+#include "records/Record.h"
+
+#include <algorithm>
 
 namespace rz {
 
@@ -60,6 +63,34 @@ QString AppModel::nextAfter(const ReviewItems& items, const std::string& documen
 
 QString AppModel::firstOf(const ReviewItems& items) {
     return items.empty() ? QString() : QString::fromStdString(items.front().id());
+}
+
+// Read after every reload, on the main thread: from the ledger's index, the
+// count and the three newest rows alone, never the whole month.
+AppModel::RecentApproved AppModel::recentApproved() const {
+    const auto open = std::find_if(periods().begin(), periods().end(), [](const PeriodRecord& p) {
+        return p.status == PeriodRecord::Status::open;
+    });
+    if (open == periods().end() || !store()) {
+        return {};
+    }
+    try {
+        return store()->writer().read([&](Connection& db) {
+            const Arguments period{open->id};
+            RecentApproved recent;
+            recent.count = db.fetchValue<std::int64_t>(
+                                 "SELECT count(*) FROM document WHERE period_id = ? AND status = "
+                                 "'approved' AND ledger_no IS NOT NULL",
+                                 period)
+                               .value_or(0);
+            recent.latest = Record::fetchAll<DocumentRecord>(
+                db, {"period_id = ? AND status = 'approved' AND ledger_no IS NOT NULL", period,
+                     "ledger_no DESC", 3});
+            return recent;
+        });
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace rz

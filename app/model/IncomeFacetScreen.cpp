@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/IncomeFacet.h"
 #include "store/Business.h"
 
@@ -38,7 +39,7 @@ void IncomeFacet::openPayout(const QString& payoutID) {
 }
 
 void IncomeFacet::showPayoutsInReview() {
-    model().setSearch(QString());
+    model().documents().setSearch(QString());
     model().setReviewFilter(ReviewFilter::all);
     model().setSection(Section::review);
 }

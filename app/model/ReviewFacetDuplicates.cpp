@@ -3,6 +3,7 @@
 #include "ledger/Duplicates.h"
 #include "ledger/Ledger.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/ErrorText.h"
 #include "model/ReviewFacet.h"
 #include "model/UndoStep.h"
@@ -140,7 +141,7 @@ void ReviewFacet::reviewRejectedAgain(const Duplicates::RejectedMatch& match) {
     }
     model().setToast(confirmation);
     model().reload();
-    model().setSearch(QString());
+    model().documents().setSearch(QString());
     if (model().section() != Section::review) {
         model().setSection(Section::review);
     }
@@ -150,14 +151,14 @@ void ReviewFacet::reviewRejectedAgain(const Duplicates::RejectedMatch& match) {
 }
 
 void ReviewFacet::showDocument(const QString& documentID) {
-    model().setSearch(QString());
-    model().setLibraryKind(std::nullopt);
-    model().setLibraryFilter(LibraryFilter::all);
+    model().documents().setSearch(QString());
+    model().documents().setLibraryKind(std::nullopt);
+    model().documents().setLibraryFilter(LibraryFilter::all);
     if (model().section() != Section::library) {
         model().setSection(Section::library);
     }
     model().reload();
-    if (queuedItem(model().library(), documentID.toStdString())) {
+    if (queuedItem(model().documents().library(), documentID.toStdString())) {
         model().setSelectedLibraryID(documentID);
         return;
     }

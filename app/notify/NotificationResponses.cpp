@@ -2,6 +2,7 @@
 
 #include "income/Notices.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/StoreCareFacet.h"
 #include "notify/Notice.h"
@@ -103,7 +104,7 @@ void respond(AppModel& model, const NoticeResponse& response, const ResponseActi
     switch (noticeKindFromText(response.kind).value_or(NoticeKind::test)) {
     case NoticeKind::review:
     case NoticeKind::periodWaiting:
-        model.setSearch(QString());
+        model.documents().setSearch(QString());
         responseShowSection(model, Section::review);
         break;
     case NoticeKind::source:

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/OriginalPages.h"
 #include "original/OriginalPageCache.h"
@@ -85,11 +86,13 @@ void OriginalDocument::setModel(QObject* model) {
     }
     if (model_) {
         disconnect(model_, nullptr, this, nullptr);
+        disconnect(&model_->documents(), nullptr, this, nullptr);
     }
     model_ = appModel;
     if (model_) {
         connect(model_, &AppModel::reviewChanged, this, &OriginalDocument::refresh);
-        connect(model_, &AppModel::libraryChanged, this, &OriginalDocument::refresh);
+        connect(&model_->documents(), &DocumentsFacet::libraryChanged, this,
+                &OriginalDocument::refresh);
         connect(model_, &AppModel::storeChanged, this, &OriginalDocument::refresh);
     }
     Q_EMIT modelChanged();

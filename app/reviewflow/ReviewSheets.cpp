@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/SearchFold.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/ReviewFacet.h"
 #include "original/OriginalDocument.h"
@@ -216,8 +217,9 @@ void ReviewSheets::openPicker(const QString& kind, const QString& documentID) {
 // Quick Look
 
 QuickLook::QuickLook(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged, &AppModel::storeChanged},
-                     parent) {}
+    : ModelPresenter(
+          {&AppModel::reviewChanged, &DocumentsFacet::libraryChanged, &AppModel::storeChanged},
+          parent) {}
 
 void QuickLook::setDocumentID(const QString& documentID) {
     if (documentID_ == documentID) {
@@ -252,7 +254,7 @@ void QuickLook::modelUpdated() {
 // The VAT picker
 
 VatPicker::VatPicker(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &AppModel::libraryChanged}, parent) {
+    : ModelPresenter({&AppModel::reviewChanged, &DocumentsFacet::libraryChanged}, parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, &VatPicker::changed);
 }
 

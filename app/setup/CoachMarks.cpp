@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/DocumentsFrame.h"
+#include "model/DocumentsFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/SetupFacet.h"
 #include "theme/LanguageStore.h"
@@ -75,7 +76,7 @@ bool scansFurtherBack(const std::vector<SourceRecord>& mailboxes) {
 CoachMarks::CoachMarks(QObject* parent)
     : ModelPresenter({&SetupFacet::tutorialChanged, &AppModel::sectionChanged,
                       &AppModel::selectedReviewIDChanged, &AppModel::reviewChanged,
-                      &AppModel::libraryChanged},
+                      &DocumentsFacet::libraryChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, &CoachMarks::changed);
 }

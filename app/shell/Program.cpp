@@ -4,6 +4,7 @@
 #include "applock/Authenticator.h"
 #include "applock/SessionEvents.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/RatesFacet.h"
@@ -141,7 +142,7 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     menus.setHook(MenuCommand::lock, [] { AppLock::shared().lock(); });
     menus.setHook(MenuCommand::addDocument, [this] { model_->intake().chooseDocuments(); });
     menus.setHook(MenuCommand::watchFolder, [this] { model_->intake().chooseFolderToWatch(); });
-    menus.setHook(MenuCommand::emailDocument, [this] { model_->emailSelection(); });
+    menus.setHook(MenuCommand::emailDocument, [this] { model_->documents().emailSelection(); });
     menus.setHook(MenuCommand::contactSupport, [this] { model_->contactSupport(); });
 
     Updates& updates = Updates::shared();

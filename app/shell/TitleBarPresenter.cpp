@@ -1,5 +1,6 @@
 #include "shell/TitleBarPresenter.h"
 
+#include "model/DocumentsFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
@@ -12,10 +13,11 @@ TitleBarPresenter::TitleBarPresenter(QObject* parent)
     : ModelPresenter({&AppModel::sectionChanged, &AppModel::periodsChanged,
                       &AppModel::selectedPeriodIDChanged, &IntakeFacet::mailProgressChanged,
                       &AppModel::profileChanged, &LedgerFacet::ledgerSortChanged,
-                      &LedgerFacet::statisticsSpanChanged, &AppModel::libraryKindChanged,
-                      &AppModel::searchChanged, &AppModel::reviewChanged, &AppModel::libraryChanged,
-                      &SigningFacet::signingDocumentIDChanged, &AppModel::entityChanged,
-                      &AppModel::storeChanged, &AppModel::revisionChanged},
+                      &LedgerFacet::statisticsSpanChanged, &DocumentsFacet::libraryKindChanged,
+                      &DocumentsFacet::searchChanged, &AppModel::reviewChanged,
+                      &DocumentsFacet::libraryChanged, &SigningFacet::signingDocumentIDChanged,
+                      &AppModel::entityChanged, &AppModel::storeChanged,
+                      &AppModel::revisionChanged},
                      parent) {
     dayTimer_.setInterval(std::chrono::minutes(1));
     connect(&dayTimer_, &QTimer::timeout, this, &TitleBarPresenter::checkDay);
@@ -95,9 +97,10 @@ void TitleBarPresenter::modelUpdated() {
     placeSubline_ = accountant ? QString() : rz::placeSubline(model).value_or(QString());
     accountantLine_ = rz::accountantLine(model.profile()).value_or(QString());
     wordmarkLine_ = rz::wordmarkAccountantLine(model.profile()).value_or(QString());
-    signingTitle_ = section == Section::sign ? rz::signingTitle(model.signing().signingDocumentID(),
-                                                                model.library(), model.review())
-                                             : QString();
+    signingTitle_ = section == Section::sign
+                        ? rz::signingTitle(model.signing().signingDocumentID(),
+                                           model.documents().library(), model.review())
+                        : QString();
     // The store reads behind the sent line are made only where it shows.
     sentLine_ =
         section == Section::handOver

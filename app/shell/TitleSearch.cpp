@@ -1,5 +1,7 @@
 #include "shell/TitleSearch.h"
 
+#include "model/DocumentsFacet.h"
+
 namespace rz {
 
 TitleSearch::TitleSearch(QObject* parent) : QObject(parent) {}
@@ -13,32 +15,32 @@ void TitleSearch::setModel(QObject* object) {
     disconnect(focusFollow_);
     model_ = model;
     if (model_) {
-        searchFollow_ = connect(model_, &AppModel::searchChanged, this, [this] {
+        searchFollow_ = connect(&model_->documents(), &DocumentsFacet::searchChanged, this, [this] {
             Q_EMIT textChanged();
             if (model_) {
-                model_->searchTyped();
+                model_->documents().searchTyped();
             }
         });
-        focusFollow_ = connect(model_, &AppModel::focusSearchRequestChanged, this,
-                               &TitleSearch::focusRequested);
+        focusFollow_ = connect(&model_->documents(), &DocumentsFacet::focusSearchRequestChanged,
+                               this, &TitleSearch::focusRequested);
     }
     Q_EMIT modelChanged();
     Q_EMIT textChanged();
 }
 
 QString TitleSearch::text() const {
-    return model_ ? model_->search() : QString();
+    return model_ ? model_->documents().search() : QString();
 }
 
 void TitleSearch::setText(const QString& text) {
     if (model_) {
-        model_->setSearch(text);
+        model_->documents().setSearch(text);
     }
 }
 
 void TitleSearch::submit() {
     if (model_) {
-        model_->runSearch();
+        model_->documents().runSearch();
     }
 }
 
@@ -50,7 +52,7 @@ void TitleSearch::setFocused(bool focused) {
 
 void TitleSearch::requestAddFilter() {
     if (model_) {
-        model_->setAddFilterRequest(model_->addFilterRequest() + 1);
+        model_->documents().setAddFilterRequest(model_->documents().addFilterRequest() + 1);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/TitleTexts.h"
 
 #include "core/Localized.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/HandOverFacet.h"
 #include "model/LedgerFacet.h"
@@ -164,8 +165,8 @@ QString placeTitle(AppModel& model) {
     const std::optional<PeriodRecord> period =
         selectedTitlePeriod(model.periods(), model.selectedPeriodID());
     return placeTitle({.section = model.section(),
-                       .libraryKind = model.libraryKind(),
-                       .search = model.search(),
+                       .libraryKind = model.documents().libraryKind(),
+                       .search = model.documents().search(),
                        .periodLabel = period ? std::optional(model.label(*period)) : std::nullopt});
 }
 

@@ -1,6 +1,7 @@
 #include "signscreen/SignScreenPresenter.h"
 
 #include "core/Localized.h"
+#include "model/DocumentsFacet.h"
 #include "model/SigningFacet.h"
 #include "signscreen/SignScreenTexts.h"
 
@@ -23,7 +24,7 @@ std::optional<QString> signPresenterChoice(const QString& id) {
 SignScreenPresenter::SignScreenPresenter(QObject* parent)
     : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged,
                       &AppModel::settingsChanged, &SigningFacet::signingOverChanged,
-                      &AppModel::entityChanged, &AppModel::libraryChanged,
+                      &AppModel::entityChanged, &DocumentsFacet::libraryChanged,
                       &AppModel::reviewChanged},
                      parent),
       box_(SignBox::initial()) {}

@@ -3,6 +3,7 @@
 #include "core/FileSizeText.h"
 #include "core/LocalDate.h"
 #include "core/Localized.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/SigningFacet.h"
 #include "pdftools/PDFTools.h"
@@ -88,7 +89,7 @@ QString details(const DerivedFileRecord& copy) {
 
 CopiesList::CopiesList(QObject* parent)
     : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged,
-                      &AppModel::libraryChanged, &AppModel::reviewChanged},
+                      &DocumentsFacet::libraryChanged, &AppModel::reviewChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &CopiesList::changed);

@@ -1,6 +1,7 @@
 #include "statistics/StatisticsScreenModel.h"
 
 #include "core/Localized.h"
+#include "model/DocumentsFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/LedgerReads.h"
 #include "model/StatisticsRead.h"
@@ -294,8 +295,8 @@ void StatisticsScreenModel::open(int tab, int list, int row) {
     const auto text = StatisticsTexts::openSearch(kind, (*lines)[static_cast<std::size_t>(row)].name);
     // The search reloads the model, which tells this presenter again; the
     // text is taken before that.
-    model_->setSearch(qs(text));
-    model_->runSearch();
+    model_->documents().setSearch(qs(text));
+    model_->documents().runSearch();
 }
 
 QString StatisticsScreenModel::showAllText(int count, bool showingAll) const {

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "model/BusinessFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
@@ -184,10 +185,14 @@ Sidebar::Sidebar(AppModel& model, std::shared_ptr<Preferences> preferences, Lang
     : QObject(parent), model_(model), preferences_(std::move(preferences)), language_(language) {
     // Whatever a place, the card or the sources line reads.
     for (const auto signal :
-         {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::searchChanged,
-          &AppModel::libraryKindChanged, &AppModel::reviewChanged, &AppModel::entityChanged,
-          &AppModel::periodsChanged, &AppModel::documentCountChanged, &AppModel::storeChanged}) {
+         {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::reviewChanged,
+          &AppModel::entityChanged, &AppModel::periodsChanged, &AppModel::documentCountChanged,
+          &AppModel::storeChanged}) {
         connect(&model_, signal, this, &Sidebar::modelChanged);
+    }
+    for (const auto signal :
+         {&DocumentsFacet::searchChanged, &DocumentsFacet::libraryKindChanged}) {
+        connect(&model_.documents(), signal, this, &Sidebar::modelChanged);
     }
     for (const auto signal : {&IntakeFacet::mailErrorsChanged, &IntakeFacet::mailProgressChanged,
                               &IntakeFacet::mailboxesChanged, &IntakeFacet::sourcesChanged,
@@ -227,7 +232,8 @@ std::vector<Sidebar::PlaceRow> Sidebar::placeRows() const {
         {Section::review, sidebarText(L("Needs Review")), section == Section::review,
          reviewCount == 0 ? QString() : QString::fromStdString(Format::count(reviewCount)), true});
     rows.push_back({Section::library, sidebarText(L("All Documents")),
-                    section == Section::library && !model.libraryKind() && model.search().isEmpty(),
+                    section == Section::library && !model.documents().libraryKind() &&
+                        model.documents().search().isEmpty(),
                     QString::fromStdString(Format::count(model.documentCount(), true)), false});
     rows.push_back({Section::ledger, sidebarText(L("Ledger")), section == Section::ledger,
                     ledgerPlaceCount(model, months), false});

@@ -1,6 +1,7 @@
 #include "theme/SidebarFilters.h"
 
 #include "core/Localized.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "model/RailKinds.h"
@@ -50,7 +51,8 @@ std::vector<SidebarFilterRow> sidebarKindRows(const AppModel& model) {
         row.key = QString::fromUtf8(toRaw(kind));
         row.title = sidebarFilterText(title);
         row.count = QString::fromStdString(Format::count(count));
-        row.selected = model.section() == Section::library && model.libraryKind() == kind;
+        row.selected =
+            model.section() == Section::library && model.documents().libraryKind() == kind;
         rows.push_back(row);
     }
     return rows;
@@ -74,12 +76,13 @@ std::vector<SidebarFilterRow> sidebarIncomeRows(const AppModel& model) {
 
 std::vector<SidebarFilterRow> sidebarSearchRows(const AppModel& model) {
     std::vector<SidebarFilterRow> rows;
-    for (const Search::Saved& saved : model.savedSearches()) {
+    for (const Search::Saved& saved : model.documents().savedSearches()) {
         SidebarFilterRow row;
         row.key = QString::fromStdString(saved.id);
         row.title = QString::fromStdString(saved.name);
         row.query = QString::fromStdString(saved.query);
-        row.selected = model.section() == Section::library && model.search() == row.query;
+        row.selected =
+            model.section() == Section::library && model.documents().search() == row.query;
         rows.push_back(row);
     }
     return rows;
@@ -88,8 +91,8 @@ std::vector<SidebarFilterRow> sidebarSearchRows(const AppModel& model) {
 void chooseSidebarKind(AppModel& model, const QString& kind) {
     for (const auto& [entry, title] : railKinds()) {
         if (QString::fromUtf8(toRaw(entry)) == kind) {
-            model.setSearch(QString());
-            model.showLibrary(entry);
+            model.documents().setSearch(QString());
+            model.documents().showLibrary(entry);
             return;
         }
     }
@@ -99,19 +102,19 @@ void chooseSidebarIncome(AppModel& model, const QString& key) {
     if (key != QStringLiteral("invoices") && key != QStringLiteral("payouts")) {
         return;
     }
-    model.setSearch(QString());
+    model.documents().setSearch(QString());
     model.setSection(key == QStringLiteral("invoices") ? Section::invoices : Section::payouts);
 }
 
 void chooseSidebarSearch(AppModel& model, const QString& query) {
-    model.setSearch(query);
-    model.runSearch();
+    model.documents().setSearch(query);
+    model.documents().runSearch();
 }
 
 SidebarFilters::SidebarFilters(QObject* parent)
-    : ModelPresenter({&AppModel::sectionChanged, &AppModel::libraryKindChanged,
+    : ModelPresenter({&AppModel::sectionChanged, &DocumentsFacet::libraryKindChanged,
                       &AppModel::kindCountsChanged, &IncomeFacet::invoicesChanged,
-                      &IncomeFacet::payoutsChanged, &AppModel::searchChanged,
+                      &IncomeFacet::payoutsChanged, &DocumentsFacet::searchChanged,
                       &AppModel::periodsChanged, &AppModel::revisionChanged},
                      parent) {
     // The rows' titles are worded when the rows are made: a change of language makes them again.
@@ -167,7 +170,7 @@ void SidebarFilters::chooseSearch(const QString& query) {
 
 void SidebarFilters::deleteSearch(const QString& id) {
     if (model_) {
-        model_->deleteSaved(id);
+        model_->documents().deleteSaved(id);
         Q_EMIT changed();
     }
 }

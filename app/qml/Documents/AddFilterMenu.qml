@@ -6,8 +6,9 @@ import Kit
 
 // The "Add filter" menu: every field of the search language, the usual
 // values of a field in a submenu, ticked where the typed line already holds
-// them. An invisible anchor: each new `AppModel.addFilterRequest` drops the
-// menu down under it once; a request older than the anchor opens nothing.
+// them. An invisible anchor: each new `AppModel.documents.addFilterRequest`
+// drops the menu down under it once; a request older than the anchor opens
+// nothing.
 Item {
     id: anchor
     objectName: "addFilterAnchor"

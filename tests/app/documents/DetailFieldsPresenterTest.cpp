@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "documents/DetailFieldsTexts.h"
 #include "ledger/Edits.h"
+#include "model/DocumentsFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/RatesFacet.h"
 #include "records/Record.h"
@@ -288,7 +289,7 @@ TEST(DetailFieldsTelling, AReloadTellsOnlyTheValuesThatChanged) {
     EXPECT_TRUE(column.fields.numberMarked().isEmpty());
 
     model.go(Section::library);
-    model.setSearch(u("FA7731"));
+    model.documents().setSearch(u("FA7731"));
     EXPECT_EQ(marked.count(), 1);
     EXPECT_TRUE(column.fields.numberMarked().contains(u("FA7731")));
     EXPECT_EQ(number.count(), 1);

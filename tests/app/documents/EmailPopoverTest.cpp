@@ -4,6 +4,7 @@
 #include "DetailActionsBooks.h"
 #include "core/Localized.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +123,10 @@ TEST(EmailPopoverPresenter, ShowsTheDocumentsMailAndSearchesForItsSender) {
                              "INBOX, look for “Invoice AP-2207 for October” dated 21 Oct 2026."));
 
     popover.searchSender();
-    EXPECT_EQ(sample.model.search(), QStringLiteral("from:billing@atlas-print.example"));
+    EXPECT_EQ(sample.model.documents().search(),
+              QStringLiteral("from:billing@atlas-print.example"));
     EXPECT_EQ(sample.model.section(), Section::library);
-    const auto listed = sample.ids(sample.model.library());
+    const auto listed = sample.ids(sample.model.documents().library());
     EXPECT_NE(std::find(listed.begin(), listed.end(), id), listed.end());
 }
 

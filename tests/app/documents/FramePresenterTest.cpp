@@ -1,6 +1,7 @@
 #include "app/model/SampleModel.h"
 #include "documents/DocumentsFrame.h"
 #include "income/ReviewTutorial.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/ReviewFacet.h"
 #include "model/SetupFacet.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         useLanguageInMemory();
         ASSERT_GE(sample.model.review().size(), 2u);
-        ASSERT_GE(sample.model.library().size(), 1u);
+        ASSERT_GE(sample.model.documents().library().size(), 1u);
     }
 
     QString reviewID(std::size_t index) const {
@@ -43,7 +44,7 @@ protected:
 TEST_F(FramePresenter, TheDetailPaneFollowsTheSelectionOfTheSectionShown) {
     AppModel& model = sample.model;
     const QString inReview = reviewID(1);
-    const QString inLibrary = QString::fromStdString(model.library().back().id());
+    const QString inLibrary = QString::fromStdString(model.documents().library().back().id());
     struct Case {
         const char* name;
         std::optional<Section> section;

@@ -2,6 +2,7 @@
 
 #include "DetailExtrasBooks.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -28,7 +29,8 @@ QStringList cellsOfKind(const QVariantList& cells, const char* kind) {
 struct SevenLines {
     SevenLines() {
         auto items = sample.model.review();
-        items.insert(items.end(), sample.model.library().begin(), sample.model.library().end());
+        items.insert(items.end(), sample.model.documents().library().begin(),
+                     sample.model.documents().library().end());
         const auto item = std::find_if(items.begin(), items.end(), [](const ReviewItem& each) {
             return each.document.netMinor && each.document.currency && !each.document.frozen;
         });

@@ -6,6 +6,7 @@
 #include "documents/DetailActions.h"
 #include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/SigningFacet.h"
 #include "records/DatabaseTimestamp.h"
 #include "store/Business.h"
@@ -137,7 +138,8 @@ TEST(LinksRowTexts, SignedCopiesAreNamedByTheirUTCDay) {
 struct Row {
     explicit Row(const std::function<bool(const ReviewItem&)>& wanted) {
         std::vector<ReviewItem> items = sample.model.review();
-        items.insert(items.end(), sample.model.library().begin(), sample.model.library().end());
+        items.insert(items.end(), sample.model.documents().library().begin(),
+                     sample.model.documents().library().end());
         for (const auto& item : items) {
             if (wanted(item)) {
                 id = item.id();

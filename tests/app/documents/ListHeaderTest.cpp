@@ -1,6 +1,7 @@
 #include "../model/SampleModel.h"
 #include "documents/DocumentListModel.h"
 #include "ledger/DuplicateBooks.h"
+#include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 
 #include <QSignalSpy>
@@ -98,12 +99,12 @@ TEST_F(ListDuplicatesRow, AnEmptyMergedListSaysSo) {
     EXPECT_EQ(header.emptyLine(), QString());
     header.showMerged();
     ASSERT_TRUE(header.mergedFilter());
-    EXPECT_TRUE(model.library().empty());
+    EXPECT_TRUE(model.documents().library().empty());
     EXPECT_TRUE(header.emptyLine().startsWith(QStringLiteral("Nothing is merged yet.")));
 
     header.mergeAllStrong();
     header.showMerged();
-    EXPECT_FALSE(model.library().empty());
+    EXPECT_FALSE(model.documents().library().empty());
     EXPECT_EQ(header.emptyLine(), QString());
 }
 

@@ -3,6 +3,7 @@
 #include "documents/DocumentListTexts.h"
 #include "model/AppModel.h"
 #include "model/BusinessFacet.h"
+#include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/LibraryRows.h"
 #include "pdftools/ToolsFixture.h"
@@ -100,26 +101,28 @@ struct Library {
 TEST(ListLibraryWindows, AWindowReadInTheBackgroundAddsTheSameRowsAndAReloadDropsIt) {
     Library books(1203, true);
     const auto every = books.everyID();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.libraryReading(); }, 30'000));
-    ASSERT_EQ(ids(books.model.library()), std::vector<std::string>(every.begin(), every.begin() + 500));
-    ASSERT_TRUE(books.model.canFetchMoreLibrary());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.documents().libraryReading(); }, 30'000));
+    ASSERT_EQ(ids(books.model.documents().library()),
+              std::vector<std::string>(every.begin(), every.begin() + 500));
+    ASSERT_TRUE(books.model.documents().canFetchMoreLibrary());
 
-    books.model.fetchMoreLibrary();
-    EXPECT_TRUE(books.model.libraryReading());
-    EXPECT_EQ(books.model.library().size(), 500u) << "the rows stay while the window is read";
-    EXPECT_FALSE(books.model.canFetchMoreLibrary());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.libraryReading(); }, 30'000));
-    EXPECT_EQ(ids(books.model.library()),
+    books.model.documents().fetchMoreLibrary();
+    EXPECT_TRUE(books.model.documents().libraryReading());
+    EXPECT_EQ(books.model.documents().library().size(), 500u)
+        << "the rows stay while the window is read";
+    EXPECT_FALSE(books.model.documents().canFetchMoreLibrary());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.documents().libraryReading(); }, 30'000));
+    EXPECT_EQ(ids(books.model.documents().library()),
               std::vector<std::string>(every.begin(), every.begin() + 1000));
 
-    books.model.fetchMoreLibrary();
+    books.model.documents().fetchMoreLibrary();
     books.model.reload();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.libraryReading(); }, 30'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !books.model.documents().libraryReading(); }, 30'000));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ids(books.model.library()),
+    EXPECT_EQ(ids(books.model.documents().library()),
               std::vector<std::string>(every.begin(), every.begin() + 1000))
         << "the reload reads what was shown; the window it overtook is dropped";
 }
@@ -128,47 +131,48 @@ TEST(ListLibraryWindows, ScrollingReadsEveryDocumentInOrderAndTheCountIsTheStore
     Library books(1203);
     const auto every = books.everyID();
     ASSERT_EQ(every.size(), 1203u);
-    EXPECT_EQ(books.model.library().size(), 500u);
-    EXPECT_EQ(books.model.libraryListed(), 1203);
+    EXPECT_EQ(books.model.documents().library().size(), 500u);
+    EXPECT_EQ(books.model.documents().libraryListed(), 1203);
     EXPECT_EQ(DocumentListTexts::countLine(books.model, 500), QStringLiteral("1,203"));
-    ASSERT_TRUE(books.model.canFetchMoreLibrary());
+    ASSERT_TRUE(books.model.documents().canFetchMoreLibrary());
 
-    books.model.fetchMoreLibrary();
-    books.model.fetchMoreLibrary();
-    EXPECT_EQ(books.model.library().size(), 1203u);
-    EXPECT_FALSE(books.model.canFetchMoreLibrary());
+    books.model.documents().fetchMoreLibrary();
+    books.model.documents().fetchMoreLibrary();
+    EXPECT_EQ(books.model.documents().library().size(), 1203u);
+    EXPECT_FALSE(books.model.documents().canFetchMoreLibrary());
     // Windows follow one another: nothing skipped, nothing twice.
-    EXPECT_EQ(ids(books.model.library()), every);
+    EXPECT_EQ(ids(books.model.documents().library()), every);
 
     // The last document fetched can be selected and stays after a reload.
     books.model.setSelectedLibraryID(QString::fromStdString(every.back()));
     books.model.reload();
-    EXPECT_EQ(books.model.library().size(), 1203u);
-    EXPECT_EQ(ids(books.model.library()), every);
+    EXPECT_EQ(books.model.documents().library().size(), 1203u);
+    EXPECT_EQ(ids(books.model.documents().library()), every);
 }
 
 TEST(ListLibraryWindows, AReloadKeepsWhatWasFetchedAndAnotherKindStartsFromOneWindow) {
     Library books(1100);
-    books.model.fetchMoreLibrary();
-    ASSERT_EQ(books.model.library().size(), 1000u);
+    books.model.documents().fetchMoreLibrary();
+    ASSERT_EQ(books.model.documents().library().size(), 1000u);
     books.model.reload();
-    EXPECT_EQ(books.model.library().size(), 1000u);
+    EXPECT_EQ(books.model.documents().library().size(), 1000u);
 
-    books.model.showLibrary(Kind::invoice);
-    EXPECT_EQ(books.model.library().size(), 500u);
-    EXPECT_EQ(books.model.libraryListed(), static_cast<qint64>(books.everyID("invoice").size()));
-    books.model.fetchMoreLibrary();
-    EXPECT_EQ(ids(books.model.library()), books.everyID("invoice"));
+    books.model.documents().showLibrary(Kind::invoice);
+    EXPECT_EQ(books.model.documents().library().size(), 500u);
+    EXPECT_EQ(books.model.documents().libraryListed(),
+              static_cast<qint64>(books.everyID("invoice").size()));
+    books.model.documents().fetchMoreLibrary();
+    EXPECT_EQ(ids(books.model.documents().library()), books.everyID("invoice"));
 }
 
 TEST(ListLibraryWindows, ASearchIsNotFetchedFurther) {
     Library books(700);
-    books.model.setSearch(QStringLiteral("kind:invoice"));
-    books.model.runSearch();
-    EXPECT_FALSE(books.model.canFetchMoreLibrary());
-    const auto before = books.model.library().size();
-    books.model.fetchMoreLibrary();
-    EXPECT_EQ(books.model.library().size(), before);
+    books.model.documents().setSearch(QStringLiteral("kind:invoice"));
+    books.model.documents().runSearch();
+    EXPECT_FALSE(books.model.documents().canFetchMoreLibrary());
+    const auto before = books.model.documents().library().size();
+    books.model.documents().fetchMoreLibrary();
+    EXPECT_EQ(books.model.documents().library().size(), before);
 }
 
 // Clicks in a list of five documents a…e.
@@ -204,7 +208,7 @@ TEST(ListClicks, CtrlTogglesShiftExtendsFromTheAnchorAndAPlainClickSelectsAlone)
     for (const auto& test : cases) {
         model.setSelectedReviewID(test.selected);
         model.setMultiSelection(test.multi);
-        model.click(test.clicked, items, test.keys);
+        model.documents().click(test.clicked, items, test.keys);
         EXPECT_EQ(model.selectedReviewID(), test.selectedAfter) << test.name;
         EXPECT_EQ(model.multiSelection(), test.multiAfter) << test.name;
     }
@@ -214,16 +218,16 @@ TEST(ListSavedSearch, TheTrimmedLineIsSavedOnceAndCaseCounts) {
     SampleModel sample;
     AppModel& model = sample.model;
     model.go(Section::library);
-    const auto before = model.savedSearches().size();
+    const auto before = model.documents().savedSearches().size();
 
-    model.setSearch(QStringLiteral(" \t "));
-    model.saveCurrentSearch();
-    EXPECT_EQ(model.savedSearches().size(), before);
+    model.documents().setSearch(QStringLiteral(" \t "));
+    model.documents().saveCurrentSearch();
+    EXPECT_EQ(model.documents().savedSearches().size(), before);
     EXPECT_TRUE(model.toast().isEmpty());
 
-    model.setSearch(QStringLiteral("  hosting 2026\t"));
-    model.saveCurrentSearch();
-    auto saved = model.savedSearches();
+    model.documents().setSearch(QStringLiteral("  hosting 2026\t"));
+    model.documents().saveCurrentSearch();
+    auto saved = model.documents().savedSearches();
     ASSERT_EQ(saved.size(), before + 1);
     EXPECT_EQ(saved.back().query, "hosting 2026");
     EXPECT_EQ(saved.back().name, "hosting 2026");
@@ -232,13 +236,13 @@ TEST(ListSavedSearch, TheTrimmedLineIsSavedOnceAndCaseCounts) {
     EXPECT_EQ(model.toast(), QStringLiteral("Saved under Searches in the sidebar."));
 
     model.setToast({});
-    model.setSearch(QStringLiteral("hosting 2026"));
-    model.saveCurrentSearch();
-    EXPECT_EQ(model.savedSearches().size(), before + 1);
+    model.documents().setSearch(QStringLiteral("hosting 2026"));
+    model.documents().saveCurrentSearch();
+    EXPECT_EQ(model.documents().savedSearches().size(), before + 1);
     EXPECT_TRUE(model.toast().isEmpty());
-    model.setSearch(QStringLiteral("Hosting 2026"));
-    model.saveCurrentSearch();
-    EXPECT_EQ(model.savedSearches().size(), before + 2);
+    model.documents().setSearch(QStringLiteral("Hosting 2026"));
+    model.documents().saveCurrentSearch();
+    EXPECT_EQ(model.documents().savedSearches().size(), before + 2);
 }
 
 TEST(ListOpenNotes, CountsTheOtherPartysUnresolvedNotesPerDocument) {
@@ -272,7 +276,7 @@ TEST(ListEmailSelection, TheDraftCarriesTheMultiSelectionInQueueOrderElseTheSele
     const auto queue = sample.queueIDs();
     ASSERT_GE(queue.size(), 3u);
     model.setSelectedReviewID(QString::fromStdString(queue[1]));
-    model.emailSelection();
+    model.documents().emailSelection();
     const auto draftIDs = [&] {
         std::vector<std::string> ids;
         for (const auto& document : model.emails().emailDraft()->documents)
@@ -283,13 +287,13 @@ TEST(ListEmailSelection, TheDraftCarriesTheMultiSelectionInQueueOrderElseTheSele
     EXPECT_EQ(draftIDs(), std::vector<std::string>{queue[1]});
 
     model.setMultiSelection({QString::fromStdString(queue[2]), QString::fromStdString(queue[0])});
-    model.emailSelection();
+    model.documents().emailSelection();
     EXPECT_EQ(draftIDs(), (std::vector<std::string>{queue[0], queue[2]}));
 
     model.emails().setEmailDraft({});
     model.setMultiSelection({});
     model.setSelectedReviewID({});
-    model.emailSelection();
+    model.documents().emailSelection();
     EXPECT_FALSE(model.emails().emailDraft());
 }
 
@@ -335,7 +339,7 @@ TEST(ListOpenInMail, ThisPlatformCannotOpenOneMessage) {
     AppModel model(fixture.services());
     Search::Email email{};
     email.messageIDHeader = "<a@b>";
-    EXPECT_FALSE(model.openInMail(email));
+    EXPECT_FALSE(model.documents().openInMail(email));
 }
 
 } // namespace list_model_operations_test

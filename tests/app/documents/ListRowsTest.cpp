@@ -1,6 +1,7 @@
 #include "../model/AppModelFixture.h"
 #include "../model/SampleModel.h"
 #include "documents/DocumentListModel.h"
+#include "model/DocumentsFacet.h"
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
@@ -95,13 +96,14 @@ TEST(ListRows, AnotherListTakesTheSameRowsInPlace) {
         std::function<AppModel::ReviewItems()> shown;
     };
     const Step steps[] = {
-        {"library", [&] { model.go(Section::library); }, [&] { return model.library(); }},
+        {"library", [&] { model.go(Section::library); },
+         [&] { return model.documents().library(); }},
         {"search",
          [&] {
-             model.setSearch(QStringLiteral("invoice"));
-             model.runSearch();
+             model.documents().setSearch(QStringLiteral("invoice"));
+             model.documents().runSearch();
          },
-         [&] { return model.library(); }},
+         [&] { return model.documents().library(); }},
         {"review", [&] { model.go(Section::review); }, [&] { return model.visibleReview(); }},
     };
     for (const auto& step : steps) {

@@ -2,6 +2,7 @@
 #include "core/Localized.h"
 #include "documents/DocumentListTexts.h"
 #include "documents/SearchChips.h"
+#include "model/DocumentsFacet.h"
 #include "model/SearchMark.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +56,8 @@ TEST(ListTitle, ReviewSearchKindOrAllDocumentsInEachLanguage) {
         const InterfaceIn in(languages[language]);
         for (const auto& c : cases) {
             model.setSection(c.section);
-            model.setSearch(QString::fromUtf8(c.search));
-            model.setLibraryKind(c.kind);
+            model.documents().setSearch(QString::fromUtf8(c.search));
+            model.documents().setLibraryKind(c.kind);
             EXPECT_EQ(s(title(model)), c.titles[language]) << c.search;
         }
     }
@@ -68,13 +69,13 @@ TEST(ListCountLine, TheLibraryCountsEveryListedDocumentAndReviewNamesTheOpenMont
     const InterfaceIn english("en");
     model.setSection(Section::library);
     // A library of 100,000 documents shows its first window of 500.
-    model.setLibraryListed(100000);
+    model.documents().setLibraryListed(100000);
     EXPECT_EQ(s(countLine(model, 500)), "100,000");
     // A search counts all its matches, when they were counted.
-    model.searchHits = std::vector<Search::Hit>(200);
-    model.setSearchTotal(1234);
+    model.documents().searchHits = std::vector<Search::Hit>(200);
+    model.documents().setSearchTotal(1234);
     EXPECT_EQ(s(countLine(model, 200)), "1,234");
-    model.setSearchTotal(std::nullopt);
+    model.documents().setSearchTotal(std::nullopt);
     EXPECT_EQ(s(countLine(model, 200)), "200");
 
     model.setSection(Section::review);
@@ -119,13 +120,13 @@ TEST(ListSubtitle, ReviewLibraryAndWhatTheSearchReadThatNoChipShows) {
     };
     for (const auto& c : cases) {
         model.setSection(c.section);
-        model.setSearch(QString::fromUtf8(c.search));
-        model.setSearchInterpretation(c.interpretation);
-        model.setSearchFilters(c.filters);
+        model.documents().setSearch(QString::fromUtf8(c.search));
+        model.documents().setSearchInterpretation(c.interpretation);
+        model.documents().setSearchFilters(c.filters);
         EXPECT_EQ(s(subtitle(model)), c.line) << c.search;
     }
     const InterfaceIn arabic("ar");
-    model.setSearch({});
+    model.documents().setSearch({});
     EXPECT_EQ(s(subtitle(model)), "كل ما في المكتبة، الأحدث أولًا. المستندات المرفوضة مستبعدة.");
 }
 
@@ -133,12 +134,12 @@ TEST(ListSearchRow, SaveSearchRejectedSwitchAndSortNames) {
     ModelFixture fixture;
     AppModel model(fixture.services());
     model.setSection(Section::library);
-    model.setSearch(u"acme"_s);
+    model.documents().setSearch(u"acme"_s);
     // Without a store no search is saved, so saving is offered.
     EXPECT_TRUE(offersSaveSearch(model));
 
     EXPECT_EQ(rejectedSwitch(model), std::nullopt);
-    model.setSearchHiddenRejected(3);
+    model.documents().setSearchHiddenRejected(3);
     const char* const shown[] = {"3 rejected hidden · Show", "3 rejetés masqués · Afficher",
                                  "3 مرفوضة مخفية · إظهار"};
     const char* const hide[] = {"Hide rejected", "Masquer les rejetés", "إخفاء المرفوضة"};
@@ -147,19 +148,19 @@ TEST(ListSearchRow, SaveSearchRejectedSwitchAndSortNames) {
                                     {"الصلة", "التاريخ", "المبلغ", "المورّد"}};
     for (int language = 0; language < 3; ++language) {
         const InterfaceIn in(languages[language]);
-        model.setSearchIncludeRejected(false);
+        model.documents().setSearchIncludeRejected(false);
         EXPECT_EQ(s(*rejectedSwitch(model)), shown[language]);
-        model.setSearchIncludeRejected(true);
-        model.setSearchHiddenRejected(0);
+        model.documents().setSearchIncludeRejected(true);
+        model.documents().setSearchHiddenRejected(0);
         EXPECT_EQ(s(*rejectedSwitch(model)), hide[language]);
-        model.setSearchHiddenRejected(3);
+        model.documents().setSearchHiddenRejected(3);
         for (int sort = 0; sort < 4; ++sort) {
             EXPECT_EQ(s(sortName(Search::allSorts()[sort])), sorts[language][sort]);
         }
     }
     const InterfaceIn english("en");
-    model.setSearchHiddenRejected(1);
-    model.setSearchIncludeRejected(false);
+    model.documents().setSearchHiddenRejected(1);
+    model.documents().setSearchIncludeRejected(false);
     EXPECT_EQ(s(*rejectedSwitch(model)), "1 rejected hidden · Show");
 }
 

@@ -1,7 +1,9 @@
+#include "model/RailKinds.h"
+
 #include "../model/ModelOverStore.h"
 #include "core/Localized.h"
 #include "documents/DocumentListTexts.h"
-#include "model/RailKinds.h"
+#include "model/DocumentsFacet.h"
 #include "shell/TitleTexts.h"
 #include "theme/SidebarFilters.h"
 
@@ -63,7 +65,7 @@ TEST(RailKinds, TheSidebarTheListAndTheTitleBarNameAKindAlike) {
             const auto& [kind, title] = table[index];
             SCOPED_TRACE(std::string(locale) + " " + std::string(toRaw(kind)));
             EXPECT_EQ(rows[index].title.toStdString(), title);
-            model.showLibrary(kind);
+            model.documents().showLibrary(kind);
             EXPECT_EQ(DocumentListTexts::title(model).toStdString(), title);
             EXPECT_EQ(placeTitle(model).toStdString(), title);
         }

@@ -3,6 +3,7 @@
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
+#include "model/DocumentsFacet.h"
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
@@ -75,8 +76,8 @@ TEST_F(RailRowsTest, PlacesAreSelectedAndRuledAsTheSectionLibraryAndSearchSay) {
              {"no section", std::nullopt, std::nullopt, "", false, false},
          }) {
         model.setSection(c.section);
-        model.setLibraryKind(c.kind);
-        model.setSearch(QString::fromUtf8(c.search));
+        model.documents().setLibraryKind(c.kind);
+        model.documents().setSearch(QString::fromUtf8(c.search));
         const auto places = railPlaces(model);
         ASSERT_EQ(places.size(), 4u);
         EXPECT_EQ(places[0].title, QStringLiteral("Needs review"));
@@ -285,19 +286,19 @@ TEST_F(RailRowsTest, RowsWriteTheModelAsEachRowSays) {
     ASSERT_TRUE(open);
 
     model.setSection(Section::library);
-    model.setSearch(QStringLiteral("acme"));
+    model.documents().setSearch(QStringLiteral("acme"));
     chooseRailPlace(model, QStringLiteral("review"));
     EXPECT_EQ(model.section(), Section::review);
-    EXPECT_TRUE(model.search().isEmpty());
+    EXPECT_TRUE(model.documents().search().isEmpty());
 
-    model.setSearch(QStringLiteral("acme"));
-    model.setLibraryKind(DocumentRecord::Kind::receipt);
+    model.documents().setSearch(QStringLiteral("acme"));
+    model.documents().setLibraryKind(DocumentRecord::Kind::receipt);
     chooseRailPlace(model, QStringLiteral("library"));
     EXPECT_EQ(model.section(), Section::library);
-    EXPECT_EQ(model.libraryKind(), std::nullopt);
-    EXPECT_TRUE(model.search().isEmpty());
-    ASSERT_FALSE(model.library().empty());
-    EXPECT_EQ(model.selectedLibraryID().toStdString(), model.library().front().id());
+    EXPECT_EQ(model.documents().libraryKind(), std::nullopt);
+    EXPECT_TRUE(model.documents().search().isEmpty());
+    ASSERT_FALSE(model.documents().library().empty());
+    EXPECT_EQ(model.selectedLibraryID().toStdString(), model.documents().library().front().id());
 
     // The ledger opens on the open period, else the newest, else none.
     model.setSelectedPeriodID(QStringLiteral("another"));
@@ -321,10 +322,10 @@ TEST_F(RailRowsTest, RowsWriteTheModelAsEachRowSays) {
     chooseRailPlace(model, QStringLiteral("elsewhere"));
     EXPECT_EQ(model.section(), Section::statistics);
 
-    model.setSearch(QStringLiteral("acme"));
+    model.documents().setSearch(QStringLiteral("acme"));
     chooseRailIncome(model, QStringLiteral("payouts"));
     EXPECT_EQ(model.section(), Section::payouts);
-    EXPECT_TRUE(model.search().isEmpty());
+    EXPECT_TRUE(model.documents().search().isEmpty());
     EXPECT_TRUE(railIncomeRows(model).back().selected);
     chooseRailIncome(model, QStringLiteral("invoices"));
     EXPECT_EQ(model.section(), Section::invoices);

@@ -1,6 +1,7 @@
 #include "DetailExtrasBooks.h"
 #include "documents/RelatedLinePresenter.h"
 #include "documents/RelatedLineTexts.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,8 @@ TEST(RelatedLine, RecallsTheVendorsLastBookedDocument) {
     const ReviewItem* withRelated = nullptr;
     std::optional<DocumentRecord> expected;
     auto items = sample.model.review();
-    items.insert(items.end(), sample.model.library().begin(), sample.model.library().end());
+    items.insert(items.end(), sample.model.documents().library().begin(),
+                 sample.model.documents().library().end());
     for (const auto& item : items) {
         if ((expected = sample.model.related(item.document))) {
             withRelated = &item;

@@ -6,6 +6,7 @@
 #include "app/model/SampleModel.h"
 #include "emailflow/ContactTemplateChoice.h"
 #include "emailflow/EmailSheetForm.h"
+#include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/MailHandOff.h"
@@ -135,7 +136,7 @@ TEST(EmailDrafts, TheSelectionBecomesDocumentsWithPreparedCopiesAndAFilledTempla
     model.setSelectedReviewID(QString::fromStdString(id));
     // A multiple selection of one is not used.
     model.setMultiSelection({QStringLiteral("another")});
-    model.emailSelection();
+    model.documents().emailSelection();
 
     ASSERT_TRUE(model.emails().emailDraft());
     const EmailDraft& draft = *model.emails().emailDraft();

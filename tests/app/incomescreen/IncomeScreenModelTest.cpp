@@ -1,5 +1,6 @@
 #include "IncomeScreenFixture.h"
 #include "incomescreen/IncomePresenters.h"
+#include "model/DocumentsFacet.h"
 #include "model/IncomeFacet.h"
 
 namespace rz {
@@ -93,11 +94,11 @@ TEST_F(IncomeScreenModel, TheReviewLinkOpensTheQueueUnfilteredWithoutASearch) {
     EXPECT_TRUE(list.reviewLink().isEmpty());
     model().income().setPayoutsInReview(3);
     EXPECT_EQ(list.reviewLink(), u("3 waiting in Needs review"));
-    model().setSearch(QStringLiteral("stripe"));
+    model().documents().setSearch(QStringLiteral("stripe"));
     model().setReviewFilter(ReviewFilter::duplicates);
     model().setSection(Section::payouts);
     list.openReview();
-    EXPECT_EQ(model().search(), QString());
+    EXPECT_EQ(model().documents().search(), QString());
     EXPECT_EQ(model().reviewFilter(), ReviewFilter::all);
     EXPECT_EQ(model().section(), Section::review);
 }

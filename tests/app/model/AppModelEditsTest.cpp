@@ -1,5 +1,6 @@
 #include "ModelOverStore.h"
 #include "ledger/Edits.h"
+#include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 
 #include <QSet>
@@ -170,7 +171,7 @@ TEST(AppModelEdits, LookUpNamesRelatedDocumentsOriginalsAndCurrencies) {
     const auto business = *model.entity();
     EXPECT_EQ(model.currencyChoices().front(), q(business.baseCurrency.code()));
 
-    const auto& library = model.library();
+    const auto& library = model.documents().library();
     const auto uncategorised = std::find_if(
         library.begin(), library.end(), [](const auto& item) { return !item.document.categoryId; });
     ASSERT_NE(uncategorised, library.end());

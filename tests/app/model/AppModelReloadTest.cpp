@@ -1,4 +1,5 @@
 #include "app/model/AppModelFixture.h"
+#include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/IntakeFacet.h"
 #include "records/EventRecord.h"
@@ -28,7 +29,7 @@ struct ReloadSpies {
           allMailboxes(&model, &AppModel::allMailboxesChanged),
           documentCount(&model, &AppModel::documentCountChanged),
           kindCounts(&model, &AppModel::kindCountsChanged),
-          library(&model, &AppModel::libraryChanged),
+          library(&model.documents(), &DocumentsFacet::libraryChanged),
           sourceStats(&model.intake(), &IntakeFacet::sourceStatsChanged),
           intakeLog(&model.intake(), &IntakeFacet::intakeLogChanged),
           emailTemplates(&model.emails(), &EmailFacet::emailTemplatesChanged),
@@ -156,7 +157,7 @@ TEST(AppModelReload, WithoutABusinessNothingOfTheLastOneStaysOnShow) {
     EXPECT_TRUE(model.review().empty());
     EXPECT_TRUE(model.categories().empty());
     EXPECT_TRUE(model.periods().empty());
-    EXPECT_TRUE(model.library().empty());
+    EXPECT_TRUE(model.documents().library().empty());
     EXPECT_TRUE(model.emails().emailTemplates().empty());
     EXPECT_EQ(model.documentCount(), 0);
     EXPECT_TRUE(model.kindCounts().empty());

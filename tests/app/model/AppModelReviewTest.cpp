@@ -1,5 +1,6 @@
 #include "ModelOverStore.h"
 #include "ReviewBooks.h"
+#include "model/DocumentsFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 
@@ -92,11 +93,11 @@ TEST(AppModelReview, MovesTheSelectionThroughTheVisibleQueue) {
 TEST(AppModelLibrary, OpensTheLibraryOnOneKindAndSelectsItsFirstDocument) {
     ModelOverStore sample;
     auto& model = sample.model;
-    model.setLibraryFilter(LibraryFilter::merged);
-    model.showLibrary(DocumentRecord::Kind::invoice);
+    model.documents().setLibraryFilter(LibraryFilter::merged);
+    model.documents().showLibrary(DocumentRecord::Kind::invoice);
     EXPECT_EQ(model.section(), Section::library);
-    EXPECT_EQ(model.libraryFilter(), LibraryFilter::all);
-    const auto& invoices = model.library();
+    EXPECT_EQ(model.documents().libraryFilter(), LibraryFilter::all);
+    const auto& invoices = model.documents().library();
     ASSERT_EQ(invoices.size(), 5U);
     EXPECT_TRUE(std::all_of(invoices.begin(), invoices.end(), [](const auto& item) {
         return item.document.kind == DocumentRecord::Kind::invoice;
@@ -106,11 +107,11 @@ TEST(AppModelLibrary, OpensTheLibraryOnOneKindAndSelectsItsFirstDocument) {
         return a.document.docDate > b.document.docDate;
     }));
 
-    model.showLibrary(DocumentRecord::Kind::payout);
-    EXPECT_TRUE(model.library().empty());
+    model.documents().showLibrary(DocumentRecord::Kind::payout);
+    EXPECT_TRUE(model.documents().library().empty());
     EXPECT_TRUE(model.selectedLibraryID().isEmpty());
-    model.showLibrary(std::nullopt);
-    EXPECT_EQ(model.library().size(), 13U);
+    model.documents().showLibrary(std::nullopt);
+    EXPECT_EQ(model.documents().library().size(), 13U);
 }
 
 TEST(AppModelLibrary, GivesSourceNumbersEntriesAndTotalsOrNothing) {
@@ -131,9 +132,10 @@ TEST(AppModelLibrary, GivesSourceNumbersEntriesAndTotalsOrNothing) {
               model.intake().sourceStats().fromFolders);
     EXPECT_EQ(model.intake().sourceStats().fromFolders, 2);
 
-    const auto numbered = std::find_if(model.library().begin(), model.library().end(),
-                                       [](const auto& item) { return item.document.periodId; });
-    ASSERT_NE(numbered, model.library().end());
+    const auto numbered =
+        std::find_if(model.documents().library().begin(), model.documents().library().end(),
+                     [](const auto& item) { return item.document.periodId; });
+    ASSERT_NE(numbered, model.documents().library().end());
     const auto period = q(*numbered->document.periodId);
     const auto entries = model.ledger().entries(period);
     EXPECT_FALSE(entries.empty());

@@ -1,4 +1,5 @@
 #include "SampleModel.h"
+#include "model/DocumentsFacet.h"
 #include "rules/RuleText.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace app_model_search_chips_test {
 using sample_model::SampleModel;
 
 std::string line(const AppModel& model) {
-    return model.search().toStdString();
+    return model.documents().search().toStdString();
 }
 
 const SearchQuery::Choice& choiceOf(std::string_view key) {
@@ -25,88 +26,92 @@ const SearchQuery::Choice& choiceOf(std::string_view key) {
 TEST(AppModelSearchChips, FieldsOfferTheBusinesssCurrenciesItsLiveCategoriesOrTheCatalogs) {
     SampleModel sample;
     AppModel& model = sample.model;
-    EXPECT_EQ(model.filterValues(choiceOf("currency")),
+    EXPECT_EQ(model.documents().filterValues(choiceOf("currency")),
               (std::vector<std::string>{"EUR", "MAD", "USD"}));
-    EXPECT_EQ(model.filterValues(choiceOf("kind")), choiceOf("kind").values);
-    EXPECT_TRUE(model.filterValues(choiceOf("amount")).empty());
+    EXPECT_EQ(model.documents().filterValues(choiceOf("kind")), choiceOf("kind").values);
+    EXPECT_TRUE(model.documents().filterValues(choiceOf("amount")).empty());
 
-    auto categories = model.filterValues(choiceOf("category"));
+    auto categories = model.documents().filterValues(choiceOf("category"));
     ASSERT_NE(std::find(categories.begin(), categories.end(), "Meals"), categories.end());
     sample.sql("UPDATE category SET archived = 1 WHERE name = 'Meals'");
     model.reload();
-    categories = model.filterValues(choiceOf("category"));
+    categories = model.documents().filterValues(choiceOf("category"));
     EXPECT_EQ(std::find(categories.begin(), categories.end(), "Meals"), categories.end());
     EXPECT_FALSE(categories.empty());
 
     // A business without documents offers no currency.
     sample.sql("DELETE FROM document_fts");
     sample.sql("UPDATE document SET currency = NULL");
-    EXPECT_TRUE(model.filterValues(choiceOf("currency")).empty());
+    EXPECT_TRUE(model.documents().filterValues(choiceOf("currency")).empty());
 }
 
 TEST(AppModelSearchChips, AddingAFilterWithAValueSearchesAndWithoutOneAsksForIt) {
     SampleModel sample;
     AppModel& model = sample.model;
-    model.addFilter("kind", "receipt");
+    model.documents().addFilter("kind", "receipt");
     EXPECT_EQ(line(model), "kind:receipt");
     EXPECT_EQ(model.section(), Section::library);
-    ASSERT_EQ(model.searchFilters().size(), 1u);
+    ASSERT_EQ(model.documents().searchFilters().size(), 1u);
 
-    model.addFilter("kind", "invoice");
+    model.documents().addFilter("kind", "invoice");
     EXPECT_EQ(line(model), "kind:receipt,invoice");
-    model.setSearch(QString::fromUtf8("  kind:receipt,invoice  "));
-    model.addFilter("kind", "INVOICE");
+    model.documents().setSearch(QString::fromUtf8("  kind:receipt,invoice  "));
+    model.documents().addFilter("kind", "INVOICE");
     EXPECT_EQ(line(model), "kind:receipt,invoice");
 
-    const auto focus = model.focusSearchRequest();
-    const auto searched = model.searchedText;
-    model.addFilter("amount", std::nullopt);
+    const auto focus = model.documents().focusSearchRequest();
+    const auto searched = model.documents().searchedText;
+    model.documents().addFilter("amount", std::nullopt);
     EXPECT_EQ(line(model), "kind:receipt,invoice amount:");
-    EXPECT_EQ(model.focusSearchRequest(), focus + 1);
-    EXPECT_EQ(model.searchedText, searched);
+    EXPECT_EQ(model.documents().focusSearchRequest(), focus + 1);
+    EXPECT_EQ(model.documents().searchedText, searched);
 
-    model.setSearch(QString::fromUtf8(""));
-    model.addFilter("category", "Office supplies");
+    model.documents().setSearch(QString::fromUtf8(""));
+    model.documents().addFilter("category", "Office supplies");
     EXPECT_EQ(line(model), "category:\"Office supplies\"");
 }
 
 TEST(AppModelSearchChips, AChipTogglesItsValuesTurnsToItsOppositeAndGoes) {
     SampleModel sample;
     AppModel& model = sample.model;
-    model.setSearch(QString::fromUtf8("acme kind:receipt date:\"this month\""));
-    model.runSearch();
-    ASSERT_EQ(model.searchFilters().size(), 2u);
+    model.documents().setSearch(QString::fromUtf8("acme kind:receipt date:\"this month\""));
+    model.documents().runSearch();
+    ASSERT_EQ(model.documents().searchFilters().size(), 2u);
 
-    model.chooseFilterValue(model.searchFilters()[1], "last month");
+    model.documents().chooseFilterValue(model.documents().searchFilters()[1], "last month");
     EXPECT_EQ(line(model), "acme kind:receipt date:\"last month\"");
 
-    model.toggleFilterNegation(SearchQuery::Filter(model.searchFilters()[0]));
+    model.documents().toggleFilterNegation(
+        SearchQuery::Filter(model.documents().searchFilters()[0]));
     EXPECT_EQ(line(model), "acme -kind:receipt date:\"last month\"");
-    ASSERT_TRUE(model.searchFilters()[0].negated);
+    ASSERT_TRUE(model.documents().searchFilters()[0].negated);
     // Adding a value beside a left-out filter makes a plain one.
-    model.addFilter("kind", "invoice");
+    model.documents().addFilter("kind", "invoice");
     EXPECT_EQ(line(model), "acme -kind:receipt date:\"last month\" kind:invoice");
 
     // A negated filter stays negated as its values change; its last value
     // unticked takes it out.
-    model.chooseFilterValue(SearchQuery::Filter(model.searchFilters()[0]), "payout");
+    model.documents().chooseFilterValue(SearchQuery::Filter(model.documents().searchFilters()[0]),
+                                        "payout");
     EXPECT_EQ(line(model), "acme -kind:receipt,payout date:\"last month\" kind:invoice");
-    model.chooseFilterValue(SearchQuery::Filter(model.searchFilters()[0]), "RECEIPT");
-    model.chooseFilterValue(SearchQuery::Filter(model.searchFilters()[0]), "payout");
+    model.documents().chooseFilterValue(SearchQuery::Filter(model.documents().searchFilters()[0]),
+                                        "RECEIPT");
+    model.documents().chooseFilterValue(SearchQuery::Filter(model.documents().searchFilters()[0]),
+                                        "payout");
     EXPECT_EQ(line(model), "acme date:\"last month\" kind:invoice");
 
-    model.removeFilter(SearchQuery::Filter(model.searchFilters()[0]));
+    model.documents().removeFilter(SearchQuery::Filter(model.documents().searchFilters()[0]));
     EXPECT_EQ(line(model), "acme kind:invoice");
 }
 
 TEST(AppModelSearchChips, AChipOfALineEditedSinceTheSearchLeavesTheLineAsItIs) {
     SampleModel sample;
     AppModel& model = sample.model;
-    model.setSearch(QString::fromUtf8("acme kind:receipt status:approved"));
-    model.runSearch();
-    const auto stale = model.searchFilters()[1];
-    model.setSearch(QString::fromUtf8("acme"));
-    model.removeFilter(stale);
+    model.documents().setSearch(QString::fromUtf8("acme kind:receipt status:approved"));
+    model.documents().runSearch();
+    const auto stale = model.documents().searchFilters()[1];
+    model.documents().setSearch(QString::fromUtf8("acme"));
+    model.documents().removeFilter(stale);
     EXPECT_EQ(line(model), "acme");
 }
 
@@ -145,12 +150,12 @@ TEST(AppModelSearchChips, RandomChipActionsKeepTheLineAndTheChipsInAgreement) {
     };
 
     for (int step = 0; step < 150; ++step) {
-        const auto& filters = model.searchFilters();
+        const auto& filters = model.documents().searchFilters();
         const int action = filters.empty() ? 0 : static_cast<int>(pick(4));
         if (action == 0) {
             const auto& choice = choiceOf(keys[pick(keys.size())]);
             const auto value = choice.values[pick(choice.values.size())];
-            model.addFilter(choice.key, value);
+            model.documents().addFilter(choice.key, value);
             const auto plain = std::find_if(expected.begin(), expected.end(), [&](const Meaning& m) {
                 return m.key == choice.key && !m.negated;
             });
@@ -167,7 +172,7 @@ TEST(AppModelSearchChips, RandomChipActionsKeepTheLineAndTheChipsInAgreement) {
             if (action == 1) {
                 const auto& choice = choiceOf(filter.key);
                 const auto value = choice.values[pick(choice.values.size())];
-                model.chooseFilterValue(filter, value);
+                model.documents().chooseFilterValue(filter, value);
                 auto& values = expected[index].values;
                 if (!choice.list) {
                     values = {value};
@@ -182,16 +187,17 @@ TEST(AppModelSearchChips, RandomChipActionsKeepTheLineAndTheChipsInAgreement) {
                     values.push_back(value);
                 }
             } else if (action == 2) {
-                model.toggleFilterNegation(filter);
+                model.documents().toggleFilterNegation(filter);
                 expected[index].negated = !expected[index].negated;
             } else {
-                model.removeFilter(filter);
+                model.documents().removeFilter(filter);
                 expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(index));
             }
         }
         const auto parsed =
             SearchQuery::parse(line(model), model.today(), 1).filters;
-        ASSERT_EQ(model.searchFilters(), parsed) << "step " << step << ": " << line(model);
+        ASSERT_EQ(model.documents().searchFilters(), parsed)
+            << "step " << step << ": " << line(model);
         ASSERT_EQ(meanings(parsed), expected) << "step " << step << ": " << line(model);
     }
 }

@@ -1,4 +1,5 @@
 #include "ModelOverStore.h"
+#include "model/DocumentsFacet.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -38,8 +39,8 @@ struct ReceiptBooks {
 };
 
 void type(AppModel& model, const char* text) {
-    model.setSearch(QString::fromUtf8(text));
-    model.searchTyped();
+    model.documents().setSearch(QString::fromUtf8(text));
+    model.documents().searchTyped();
 }
 
 // Lets every background count finish and hands its answer to the model.
@@ -54,7 +55,7 @@ TEST(AppModelSearch, TypingSearchesOncePausedAndRebuildsOnlyTheLibrary) {
     auto& model = over.model;
     model.setSearchFocused(true);
     QSignalSpy revision(&model, &AppModel::revisionChanged);
-    QSignalSpy library(&model, &AppModel::libraryChanged);
+    QSignalSpy library(&model.documents(), &DocumentsFacet::libraryChanged);
 
     type(model, "k");
     over.delays->advance(100ms);
@@ -67,10 +68,10 @@ TEST(AppModelSearch, TypingSearchesOncePausedAndRebuildsOnlyTheLibrary) {
     EXPECT_EQ(library.count(), 1);
     EXPECT_EQ(revision.count(), 0) << "a typed search reloads nothing else";
     EXPECT_EQ(model.section(), Section::library);
-    ASSERT_EQ(model.library().size(), 1U);
+    ASSERT_EQ(model.documents().library().size(), 1U);
     EXPECT_EQ(model.selectedLibraryID(), QString::fromStdString(receipts.invoice));
-    EXPECT_FALSE(model.searchFilters().empty());
-    EXPECT_FALSE(model.searchTotal());
+    EXPECT_FALSE(model.documents().searchFilters().empty());
+    EXPECT_FALSE(model.documents().searchTotal());
 
     // Taking the last letters back and typing them again finds the text
     // already searched: nothing waits.
@@ -83,9 +84,9 @@ TEST(AppModelSearch, TypingSearchesOncePausedAndRebuildsOnlyTheLibrary) {
     type(model, " \t ");
     over.delays->advance(180ms);
     EXPECT_EQ(model.section(), Section::review);
-    EXPECT_FALSE(model.searchHits);
-    EXPECT_TRUE(model.searchFilters().empty());
-    EXPECT_EQ(model.library().size(), 4U);
+    EXPECT_FALSE(model.documents().searchHits);
+    EXPECT_TRUE(model.documents().searchFilters().empty());
+    EXPECT_EQ(model.documents().library().size(), 4U);
 
     // Emptied from outside, without the focus, the field changes nothing.
     type(model, "kind:invoice");
@@ -95,7 +96,7 @@ TEST(AppModelSearch, TypingSearchesOncePausedAndRebuildsOnlyTheLibrary) {
     type(model, "");
     over.delays->advance(180ms);
     EXPECT_EQ(model.section(), Section::ledger);
-    EXPECT_EQ(model.library().size(), 1U);
+    EXPECT_EQ(model.documents().library().size(), 1U);
 }
 
 TEST(AppModelSearch, SubmittingSearchesAtOnceFromAnySectionAndClearsTheKindFilter) {
@@ -103,34 +104,37 @@ TEST(AppModelSearch, SubmittingSearchesAtOnceFromAnySectionAndClearsTheKindFilte
     ModelOverStore over(receipts.store, receipts.books.entity);
     auto& model = over.model;
     model.setSection(Section::ledger);
-    model.setLibraryKind(DocumentRecord::Kind::invoice);
+    model.documents().setLibraryKind(DocumentRecord::Kind::invoice);
     type(model, "kind:receipt");
-    model.runSearch();
+    model.documents().runSearch();
     EXPECT_EQ(over.delays->waiting(), 0) << "the typed search waiting was cancelled";
     EXPECT_EQ(model.section(), Section::library);
-    EXPECT_FALSE(model.libraryKind());
-    EXPECT_EQ(model.library().size(), 3U);
-    EXPECT_EQ(model.searchHiddenRejected(), 1);
-    EXPECT_EQ(model.selectedLibraryID(), QString::fromStdString(model.library().front().id()));
+    EXPECT_FALSE(model.documents().libraryKind());
+    EXPECT_EQ(model.documents().library().size(), 3U);
+    EXPECT_EQ(model.documents().searchHiddenRejected(), 1);
+    EXPECT_EQ(model.selectedLibraryID(),
+              QString::fromStdString(model.documents().library().front().id()));
 
-    model.setSearchIncludeRejected(true);
-    model.runSearch();
-    EXPECT_EQ(model.library().size(), 4U) << "the rejected receipt is listed once searched for";
-    EXPECT_EQ(model.searchHiddenRejected(), 0);
+    model.documents().setSearchIncludeRejected(true);
+    model.documents().runSearch();
+    EXPECT_EQ(model.documents().library().size(), 4U)
+        << "the rejected receipt is listed once searched for";
+    EXPECT_EQ(model.documents().searchHiddenRejected(), 0);
 
-    model.setSearch({});
-    model.runSearch();
+    model.documents().setSearch({});
+    model.documents().runSearch();
     EXPECT_EQ(model.section(), Section::review);
-    EXPECT_EQ(model.library().size(), 4U) << "the library without a search has no rejected one";
-    EXPECT_FALSE(model.searchHits);
+    EXPECT_EQ(model.documents().library().size(), 4U)
+        << "the library without a search has no rejected one";
+    EXPECT_FALSE(model.documents().searchHits);
 
     // A search that fails lists nothing rather than everything.
     over.sql("DROP TABLE document_fts");
-    model.setSearch(QStringLiteral("coffee"));
-    model.runSearch();
-    ASSERT_TRUE(model.searchHits);
-    EXPECT_TRUE(model.searchHits->empty());
-    EXPECT_TRUE(model.library().empty());
+    model.documents().setSearch(QStringLiteral("coffee"));
+    model.documents().runSearch();
+    ASSERT_TRUE(model.documents().searchHits);
+    EXPECT_TRUE(model.documents().searchHits->empty());
+    EXPECT_TRUE(model.documents().library().empty());
     EXPECT_TRUE(model.selectedLibraryID().isEmpty());
 }
 
@@ -138,28 +142,28 @@ TEST(AppModelSearch, CountsAFullResultInTheBackgroundAndDropsAStaleCount) {
     ReceiptBooks receipts(205, 4);
     ModelOverStore over(receipts.store, receipts.books.entity);
     auto& model = over.model;
-    QSignalSpy total(&model, &AppModel::searchTotalChanged);
+    QSignalSpy total(&model.documents(), &DocumentsFacet::searchTotalChanged);
 
     type(model, "kind:receipt");
-    model.runSearch();
-    EXPECT_EQ(model.library().size(), 200U);
-    EXPECT_FALSE(model.searchTotal()) << "unknown until the count comes back";
+    model.documents().runSearch();
+    EXPECT_EQ(model.documents().library().size(), 200U);
+    EXPECT_FALSE(model.documents().searchTotal()) << "unknown until the count comes back";
     settleCounts();
-    EXPECT_EQ(model.searchTotal(), 205);
+    EXPECT_EQ(model.documents().searchTotal(), 205);
 
     // The count of a search replaced meanwhile is dropped when it arrives.
-    model.runSearch();
-    EXPECT_FALSE(model.searchTotal());
-    model.setSearchIncludeRejected(true);
-    model.runSearch();
+    model.documents().runSearch();
+    EXPECT_FALSE(model.documents().searchTotal());
+    model.documents().setSearchIncludeRejected(true);
+    model.documents().runSearch();
     type(model, "kind:invoice"); // typed, not yet searched
     settleCounts();
-    EXPECT_EQ(model.searchTotal(), 209);
+    EXPECT_EQ(model.documents().searchTotal(), 209);
     EXPECT_EQ(total.count(), 3) << "205, cleared, 209: the stale 205 never shows";
 
-    model.runSearch();
+    model.documents().runSearch();
     settleCounts();
-    EXPECT_FALSE(model.searchTotal()) << "one hit reaches no limit";
+    EXPECT_FALSE(model.documents().searchTotal()) << "one hit reaches no limit";
 }
 
 } // namespace app_model_search_test

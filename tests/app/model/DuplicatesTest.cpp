@@ -1,5 +1,6 @@
 #include "SampleModel.h"
 #include "ledger/DuplicateBooks.h"
+#include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
@@ -182,12 +183,12 @@ TEST_F(ReviewDuplicates, RejectingMovesOnAndIsUndoneFromTheUndoStackOrTheRejecte
     EXPECT_EQ(status(numbered), Status::rejected);
 
     model.setBundleCopy(std::nullopt);
-    model.setSearch(QStringLiteral("acme"));
+    model.documents().setSearch(QStringLiteral("acme"));
     model.setSection(Section::ledger);
     model.reviewing().reviewRejectedAgain(match);
     EXPECT_EQ(status(numbered), Status::needsReview);
     EXPECT_EQ(model.toast(), QStringLiteral("Back in Needs review"));
-    EXPECT_EQ(model.search(), QString());
+    EXPECT_EQ(model.documents().search(), QString());
     EXPECT_EQ(model.section(), Section::review);
     EXPECT_EQ(model.selectedReviewID(), q(numbered));
 }
@@ -204,17 +205,18 @@ TEST_F(ReviewDuplicates, AMergedDocumentArrivingAgainUndoesItsMerge) {
 }
 
 TEST_F(ReviewDuplicates, ShowingADocumentClearsTheSearchAndSelectsItWhereItIsListed) {
-    model.setSearch(QStringLiteral("acme"));
-    model.setLibraryKind(DocumentRecord::Kind::invoice);
-    model.setLibraryFilter(LibraryFilter::merged);
+    model.documents().setSearch(QStringLiteral("acme"));
+    model.documents().setLibraryKind(DocumentRecord::Kind::invoice);
+    model.documents().setLibraryFilter(LibraryFilter::merged);
     model.setSection(Section::ledger);
 
     model.reviewing().showDocument(q(plain));
-    EXPECT_EQ(model.search(), QString());
-    EXPECT_FALSE(model.libraryKind().has_value());
-    EXPECT_EQ(model.libraryFilter(), LibraryFilter::all);
-    const bool listed = std::any_of(model.library().begin(), model.library().end(),
-                                    [&](const ReviewItem& item) { return item.id() == plain; });
+    EXPECT_EQ(model.documents().search(), QString());
+    EXPECT_FALSE(model.documents().libraryKind().has_value());
+    EXPECT_EQ(model.documents().libraryFilter(), LibraryFilter::all);
+    const bool listed =
+        std::any_of(model.documents().library().begin(), model.documents().library().end(),
+                    [&](const ReviewItem& item) { return item.id() == plain; });
     if (listed) {
         EXPECT_EQ(model.section(), Section::library);
         EXPECT_EQ(model.selectedLibraryID(), q(plain));

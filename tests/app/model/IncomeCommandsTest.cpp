@@ -1,4 +1,5 @@
 #include "IncomeSample.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 
@@ -209,18 +210,18 @@ TEST_F(IncomeCommands, DocumentsOpenInTheReviewQueueOrTheLibraryByTheirStatus) {
         return *c.fetchValue<std::string>(
             "SELECT id FROM document WHERE status = 'approved' LIMIT 1");
     });
-    model.setSearch(QStringLiteral("hosting"));
+    model.documents().setSearch(QStringLiteral("hosting"));
     model.setReviewFilter(ReviewFilter::duplicates);
     model.openDocument(q(inReview));
-    EXPECT_EQ(model.search(), QString());
+    EXPECT_EQ(model.documents().search(), QString());
     EXPECT_EQ(model.section(), Section::review);
     EXPECT_EQ(model.reviewFilter(), ReviewFilter::all);
     EXPECT_EQ(model.selectedReviewID(), q(inReview));
 
-    model.setLibraryKind(DocumentRecord::Kind::receipt);
+    model.documents().setLibraryKind(DocumentRecord::Kind::receipt);
     model.openDocument(q(approved));
     EXPECT_EQ(model.section(), Section::library);
-    EXPECT_EQ(model.libraryKind(), std::nullopt);
+    EXPECT_EQ(model.documents().libraryKind(), std::nullopt);
     EXPECT_EQ(model.selectedLibraryID(), q(approved));
 
     model.setSection(Section::ledger);

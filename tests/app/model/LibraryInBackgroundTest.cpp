@@ -1,4 +1,5 @@
 #include "ModelOverStore.h"
+#include "model/DocumentsFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/ReviewFacet.h"
 
@@ -36,7 +37,7 @@ std::vector<std::string> ids(const AppModel::ReviewItems& items) {
 }
 
 bool readDone(AppModel& model) {
-    return QTest::qWaitFor([&] { return !model.libraryReading(); }, 30'000);
+    return QTest::qWaitFor([&] { return !model.documents().libraryReading(); }, 30'000);
 }
 
 struct Step {
@@ -45,8 +46,8 @@ struct Step {
 };
 
 void search(AppModel& model, const char* line) {
-    model.setSearch(QString::fromUtf8(line));
-    model.runSearch();
+    model.documents().setSearch(QString::fromUtf8(line));
+    model.documents().runSearch();
 }
 
 TEST(LibraryInBackground, ShowsWhatTheReadInPlaceShows) {
@@ -57,7 +58,7 @@ TEST(LibraryInBackground, ShowsWhatTheReadInPlaceShows) {
     model.reload();
     const std::vector<Step> steps{
         {"the library", [](AppModel& m) { m.go(Section::library); }},
-        {"receipts", [](AppModel& m) { m.showLibrary(DocumentRecord::Kind::receipt); }},
+        {"receipts", [](AppModel& m) { m.documents().showLibrary(DocumentRecord::Kind::receipt); }},
         {"a search", [](AppModel& m) { search(m, "kind:invoice"); }},
         {"a search with words", [](AppModel& m) { search(m, "october"); }},
         {"a search finding nothing", [](AppModel& m) { search(m, "zzqqxx"); }},
@@ -69,11 +70,15 @@ TEST(LibraryInBackground, ShowsWhatTheReadInPlaceShows) {
         step.run(model);
         EXPECT_EQ(model.section(), inPlace.model.section()) << step.what;
         ASSERT_TRUE(readDone(model)) << step.what;
-        EXPECT_EQ(ids(model.library()), ids(inPlace.model.library())) << step.what;
-        EXPECT_EQ(model.libraryListed(), inPlace.model.libraryListed()) << step.what;
+        EXPECT_EQ(ids(model.documents().library()), ids(inPlace.model.documents().library()))
+            << step.what;
+        EXPECT_EQ(model.documents().libraryListed(), inPlace.model.documents().libraryListed())
+            << step.what;
         EXPECT_EQ(model.selectedLibraryID(), inPlace.model.selectedLibraryID()) << step.what;
-        EXPECT_EQ(model.searchSnippets(), inPlace.model.searchSnippets()) << step.what;
-        EXPECT_EQ(model.searchInterpretation(), inPlace.model.searchInterpretation())
+        EXPECT_EQ(model.documents().searchSnippets(), inPlace.model.documents().searchSnippets())
+            << step.what;
+        EXPECT_EQ(model.documents().searchInterpretation(),
+                  inPlace.model.documents().searchInterpretation())
             << step.what;
     }
 }
@@ -85,30 +90,31 @@ TEST(LibraryInBackground, TheLastRequestWinsAndAReloadWinsOverAReadStillRunning)
     model.reload();
     model.go(Section::library);
     ASSERT_TRUE(readDone(model));
-    const std::vector<std::string> everything = ids(model.library());
+    const std::vector<std::string> everything = ids(model.documents().library());
     ASSERT_GT(everything.size(), 2u);
 
     // Receipts asked for, then every kind again before the first came back.
-    model.showLibrary(DocumentRecord::Kind::receipt);
-    EXPECT_TRUE(model.libraryReading());
-    EXPECT_EQ(ids(model.library()), everything) << "the list keeps its rows while reading";
-    model.showLibrary(std::nullopt);
+    model.documents().showLibrary(DocumentRecord::Kind::receipt);
+    EXPECT_TRUE(model.documents().libraryReading());
+    EXPECT_EQ(ids(model.documents().library()), everything)
+        << "the list keeps its rows while reading";
+    model.documents().showLibrary(std::nullopt);
     ASSERT_TRUE(readDone(model));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ids(model.library()), everything);
+    EXPECT_EQ(ids(model.documents().library()), everything);
 
     // A reload reads the library again after the rest: the read it
     // overtook, taken before the change, is dropped.
-    model.showLibrary(DocumentRecord::Kind::receipt);
+    model.documents().showLibrary(DocumentRecord::Kind::receipt);
     over.sql("UPDATE document SET status = 'rejected' WHERE kind = 'receipt'");
     model.reload();
-    EXPECT_TRUE(model.libraryReading());
+    EXPECT_TRUE(model.documents().libraryReading());
     ASSERT_TRUE(readDone(model));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(model.library().empty()) << "every receipt is rejected now";
-    EXPECT_EQ(model.libraryListed(), 0);
+    EXPECT_TRUE(model.documents().library().empty()) << "every receipt is rejected now";
+    EXPECT_EQ(model.documents().libraryListed(), 0);
 }
 
 // The business's counts of documents, kinds and origins are read on the

@@ -3,6 +3,7 @@
 #include "FakeDelayedCalls.h"
 #include "ledger/LedgerBooks.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "sample/StonebayOctober.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
@@ -67,7 +68,7 @@ public:
 
 private:
     void start() {
-        model.searchTask.setDelays(delays);
+        model.documents().searchTask.setDelays(delays);
         model.setStore(store_);
         model.reload();
     }

@@ -1,4 +1,5 @@
 #include "SampleModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/OriginalPages.h"
 #include "store/Store.h"
 
@@ -108,7 +109,7 @@ TEST_F(ReviewPrefetch, TheLibrarySectionFollowsTheLibraryList) {
         copy.document.id = id;
         library.push_back(copy);
     }
-    sample.model.setLibrary(library);
+    sample.model.documents().setLibrary(library);
     sample.model.setSection(Section::library);
     sample.model.prefetch(QStringLiteral("q0"));
     EXPECT_TRUE(settled().empty()) << "a review document is not in the followed list";

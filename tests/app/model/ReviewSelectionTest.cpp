@@ -1,4 +1,5 @@
 #include "SampleModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/SearchMark.h"
 
 #include <QUndoStack>
@@ -31,14 +32,14 @@ TEST(ReviewSelection, EveryClickEndsAFieldEdit) {
         model.setSelectedReviewID(QStringLiteral("a"));
         model.setMultiSelection({});
         model.setEditing(true);
-        model.click(QStringLiteral("c"), items, keys);
+        model.documents().click(QStringLiteral("c"), items, keys);
         EXPECT_FALSE(model.editing()) << "modifiers " << keys.toInt();
     }
     // A Ctrl-click on the selected document alone puts it in and takes it
     // out again.
     model.setSelectedReviewID(QStringLiteral("a"));
     model.setMultiSelection({});
-    model.click(QStringLiteral("a"), items, Qt::ControlModifier);
+    model.documents().click(QStringLiteral("a"), items, Qt::ControlModifier);
     EXPECT_TRUE(model.multiSelection().isEmpty());
     EXPECT_EQ(model.selectedReviewID(), QStringLiteral("a"));
 }
@@ -47,7 +48,7 @@ TEST(ReviewSelection, AnItemIsLookedUpInTheQueueBeforeTheLibrary) {
     SampleModel sample;
     AppModel& model = sample.model;
     model.setReview(itemsNamed({"both", "queued"}, "From the queue"));
-    model.setLibrary(itemsNamed({"filed", "both"}, "From the library"));
+    model.documents().setLibrary(itemsNamed({"filed", "both"}, "From the library"));
     struct Case {
         const char* id;
         std::optional<std::string> vendor;
@@ -66,7 +67,7 @@ class SavedSearchDeletion : public ::testing::Test {
 protected:
     std::vector<std::string> savedIDs() const {
         std::vector<std::string> ids;
-        for (const auto& saved : sample.model.savedSearches()) {
+        for (const auto& saved : sample.model.documents().savedSearches()) {
             ids.push_back(saved.id);
         }
         return ids;
@@ -83,7 +84,7 @@ TEST_F(SavedSearchDeletion, UndoPutsBackTheWholeListAsItWasAndOffersNoRedo) {
     store({{"A", "Hosting", "hosting"}, {"B", "Rent", "rent"}, {"A", "Hosting again", "hosting 2"},
            {"C", "Fuel", "fuel"}});
     const auto revision = sample.model.revision();
-    sample.model.deleteSaved(QStringLiteral("A"));
+    sample.model.documents().deleteSaved(QStringLiteral("A"));
     EXPECT_EQ(savedIDs(), (std::vector<std::string>{"B", "C"})) << "every entry with that id goes";
     EXPECT_GT(sample.model.revision(), revision) << "the deletion reloads";
     EXPECT_TRUE(sample.model.toast().isEmpty());
@@ -91,14 +92,14 @@ TEST_F(SavedSearchDeletion, UndoPutsBackTheWholeListAsItWasAndOffersNoRedo) {
     EXPECT_EQ(sample.undo.undoText(), QStringLiteral("Delete Search"));
 
     // A search saved after the deletion is lost by its undo.
-    sample.model.setSearch(QStringLiteral("saved meanwhile"));
-    sample.model.saveCurrentSearch();
+    sample.model.documents().setSearch(QStringLiteral("saved meanwhile"));
+    sample.model.documents().saveCurrentSearch();
     ASSERT_EQ(savedIDs().size(), 3u);
 
     const auto beforeUndo = sample.model.revision();
     sample.undo.undo();
     EXPECT_EQ(savedIDs(), (std::vector<std::string>{"A", "B", "A", "C"}));
-    EXPECT_EQ(sample.model.savedSearches()[2].name, "Hosting again");
+    EXPECT_EQ(sample.model.documents().savedSearches()[2].name, "Hosting again");
     EXPECT_GT(sample.model.revision(), beforeUndo) << "the undo reloads";
     EXPECT_FALSE(sample.undo.canRedo()) << "a deletion taken back is not done again";
 }
@@ -107,7 +108,7 @@ TEST_F(SavedSearchDeletion, TheStartingSearchesShowUntilTheLastIsDeleted) {
     const auto starting = savedIDs();
     ASSERT_FALSE(starting.empty()) << "nothing stored yet: the starting list";
     for (const std::string& id : starting) {
-        sample.model.deleteSaved(QString::fromStdString(id));
+        sample.model.documents().deleteSaved(QString::fromStdString(id));
     }
     EXPECT_TRUE(savedIDs().empty()) << "an empty stored list stays empty";
     sample.undo.undo();
@@ -116,18 +117,18 @@ TEST_F(SavedSearchDeletion, TheStartingSearchesShowUntilTheLastIsDeleted) {
 
 TEST_F(SavedSearchDeletion, AnUnknownIdOrNoStoreChangesNothing) {
     store({{"A", "Hosting", "hosting"}});
-    sample.model.deleteSaved(QStringLiteral("Z"));
+    sample.model.documents().deleteSaved(QStringLiteral("Z"));
     EXPECT_EQ(savedIDs(), std::vector<std::string>{"A"});
     EXPECT_FALSE(sample.undo.canUndo());
     sample.model.setStore(nullptr);
-    sample.model.deleteSaved(QStringLiteral("A"));
-    EXPECT_TRUE(sample.model.savedSearches().empty());
+    sample.model.documents().deleteSaved(QStringLiteral("A"));
+    EXPECT_TRUE(sample.model.documents().savedSearches().empty());
     EXPECT_FALSE(sample.undo.canUndo());
 }
 
 TEST(ReviewSnippets, HitsAreEmphasisedByWeightAndOutsideTextStaysText) {
     const auto html = SearchMark::emphasizedHtml(
-        AppModel::snippet(QStringLiteral("…<b>paid</b> [Acme] for [] [hosting & care]")),
+        DocumentsFacet::snippet(QStringLiteral("…<b>paid</b> [Acme] for [] [hosting & care]")),
         QStringLiteral("#222222"));
     EXPECT_EQ(html.toStdString(),
               "…&lt;b&gt;paid&lt;/b&gt; <span style=\"font-weight:600;color:#222222\">Acme</span> "

@@ -1,4 +1,5 @@
 #include "ModelOverStore.h"
+#include "model/DocumentsFacet.h"
 #include "store/Business.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,13 @@ TEST(SwitchBusiness, ShowsTheOtherBusinessFromTheTopOfItsReviewQueueWithAToast) 
         {"Atelier <b>Deux</b>", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "fr"},
         ledger_books::now());
 
-    model.setSearch(QStringLiteral("taxi"));
+    model.documents().setSearch(QStringLiteral("taxi"));
     model.setSection(Section::ledger);
     model.setSelectedLibraryID(QStringLiteral("some document"));
     model.switchBusiness(QString::fromStdString(added.id));
     EXPECT_EQ(model.entity()->id, added.id);
     EXPECT_EQ(model.section(), Section::review);
-    EXPECT_TRUE(model.search().isEmpty());
+    EXPECT_TRUE(model.documents().search().isEmpty());
     EXPECT_TRUE(model.multiSelection().empty());
     EXPECT_TRUE(model.selectedLibraryID().isEmpty());
     EXPECT_TRUE(model.selectedReviewID().isEmpty()) << "the new business has nothing to review";

@@ -1,6 +1,7 @@
 #include "notify/NotificationResponses.h"
 
 #include "app/model/IncomeSample.h"
+#include "model/DocumentsFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/StoreCareFacet.h"
 #include "notify/Notice.h"
@@ -29,7 +30,7 @@ struct Responding : IncomeSample {
         actions.openSettings = [this](SettingsGroup group) {
             done.push_back(group == SettingsGroup::storage ? "settings storage" : "settings");
         };
-        model.setSearch(QStringLiteral("stale text"));
+        model.documents().setSearch(QStringLiteral("stale text"));
         model.setSection(Section::ledger);
     }
 
@@ -76,7 +77,7 @@ TEST(NotificationResponses, EachKindOpensItsPlaceAndBringsTheMainWindowForward) 
         Responding r;
         r.answer(each.kind, each.action, each.info);
         EXPECT_EQ(r.model.section(), each.section);
-        EXPECT_EQ(r.model.search(), each.search);
+        EXPECT_EQ(r.model.documents().search(), each.search);
         EXPECT_EQ(r.done, std::vector<std::string>{"forward"});
     }
     Responding r;
@@ -95,7 +96,7 @@ TEST(NotificationResponses, LaterOnlyRecordsThatTheNoticeWasSeen) {
     r.answer("review", "later");
     EXPECT_TRUE(r.done.empty());
     EXPECT_EQ(r.model.section(), Section::ledger);
-    EXPECT_EQ(r.model.search(), QStringLiteral("stale text"));
+    EXPECT_EQ(r.model.documents().search(), QStringLiteral("stale text"));
 
     r.answer("period-waiting", "later", {{QStringLiteral("state"), QStringLiteral("period:p1")}});
     EXPECT_TRUE(r.done.empty());

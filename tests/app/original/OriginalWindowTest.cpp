@@ -1,6 +1,7 @@
 #include "app/model/AppModelFixture.h"
-#include "original/OriginalDocument.h"
+#include "model/DocumentsFacet.h"
 #include "model/OriginalPages.h"
+#include "original/OriginalDocument.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -27,7 +28,7 @@ TEST(DocumentWindow, ShowsNothingWithoutAnIDOrForADocumentInNeitherList) {
     ModelFixture fixture;
     AppModel model(fixture.services());
     model.setReview({itemOf("in-review", "Acme")});
-    model.setLibrary({itemOf("in-library", "Bureau Vallée")});
+    model.documents().setLibrary({itemOf("in-library", "Bureau Vallée")});
 
     EXPECT_FALSE(windowItem(model, {}));
     EXPECT_FALSE(windowItem(model, QStringLiteral("elsewhere")));
@@ -45,7 +46,7 @@ TEST(DocumentWindow, TheReviewQueueComesBeforeTheLibrary) {
     ModelFixture fixture;
     AppModel model(fixture.services());
     model.setReview({itemOf("same", "From review")});
-    model.setLibrary({itemOf("same", "From library")});
+    model.documents().setLibrary({itemOf("same", "From library")});
     EXPECT_EQ(windowItem(model, QStringLiteral("same"))->vendor, "From review");
 }
 
@@ -57,13 +58,13 @@ TEST(DocumentWindow, FollowsTheListsAndTitlesWithTheVendorsShortName) {
     document.setDocumentID(QStringLiteral("doc"));
     QSignalSpy changed(&document, &OriginalDocument::changed);
 
-    model.setLibrary({itemOf("doc", "Acme Widgets GmbH")});
+    model.documents().setLibrary({itemOf("doc", "Acme Widgets GmbH")});
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(document.found());
     EXPECT_EQ(document.title(), QStringLiteral("Acme Widgets"));
 
     // Filtered out of the library by a search: the window shows "No original".
-    model.setLibrary({});
+    model.documents().setLibrary({});
     EXPECT_FALSE(document.found());
 }
 

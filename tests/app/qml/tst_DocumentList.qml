@@ -50,7 +50,7 @@ TestCase {
             list.header.chooseSort(0)
             list.header.showAll()
         }
-        AppModel.search = ""
+        AppModel.documents.search = ""
         AppModel.toast = ""
         list = null
         pane = null
@@ -156,8 +156,8 @@ TestCase {
         tryVerify(() => list.header.inLibrary)
         waitForRendering(list)
         selectedInSight("library")
-        AppModel.search = "invoice"
-        AppModel.runSearch()
+        AppModel.documents.search = "invoice"
+        AppModel.documents.runSearch()
         tryVerify(() => list.header.searching)
         waitForRendering(list)
         selectedInSight("search")
@@ -240,8 +240,8 @@ TestCase {
         }
         verify(seen)
         Language.chooseLanguage("fr")
-        AppModel.search = "Northwind"
-        AppModel.runSearch()
+        AppModel.documents.search = "Northwind"
+        AppModel.documents.runSearch()
         tryVerify(() => named("searchRow").visible)
         waitForRendering(list)
         compare(named("listHeader").width, 400 - 44)
@@ -250,11 +250,11 @@ TestCase {
 
     function test_a_search_shows_the_search_row_and_the_sort_menu_reorders() {
         AppModel.go(1)
-        AppModel.search = "   "
+        AppModel.documents.search = "   "
         verify(!list.header.searching)
         compare(list.header.title, "All documents")
-        AppModel.search = "invoice"
-        AppModel.runSearch()
+        AppModel.documents.search = "invoice"
+        AppModel.documents.runSearch()
         tryVerify(() => named("searchRow").visible)
         compare(list.header.title, "Search")
         verify(named("saveSearch").visible)
@@ -280,8 +280,8 @@ TestCase {
     // chip there.
     function test_the_filter_chips_stand_above_the_search_row_only_in_a_search() {
         AppModel.go(1)
-        AppModel.search = "kind:receipt invoice"
-        AppModel.runSearch()
+        AppModel.documents.search = "kind:receipt invoice"
+        AppModel.documents.runSearch()
         tryVerify(() => named("searchRow").visible)
         const chips = named("searchFilterChips")
         tryVerify(() => chips.visible)

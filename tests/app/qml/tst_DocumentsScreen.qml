@@ -85,9 +85,9 @@ TestCase {
 
     function test_rail_places_write_the_model_and_follow_it() {
         const screen = made()
-        AppModel.search = "acme"
+        AppModel.documents.search = "acme"
         click(screen, "place-library")
-        compare(AppModel.search, "")
+        compare(AppModel.documents.search, "")
         verify(AppModel.selectedLibraryID !== "")
         tryVerify(() => selectedPlace(screen, "place-library"))
         verify(!selectedPlace(screen, "place-review"))
@@ -134,7 +134,7 @@ TestCase {
         const query = first.modelData.query
         const key = first.modelData.key
         click(screen, "search-" + key)
-        compare(AppModel.search, query)
+        compare(AppModel.documents.search, query)
         tryVerify(() => selectedPlace(screen, "search-" + key))
         verify(!selectedPlace(screen, "place-library"))
 
@@ -240,32 +240,32 @@ TestCase {
         // The library's rows being read again (another search), its
         // selection chosen once they land: the pane stays, hidden, rather
         // than being made again then.
-        AppModel.libraryReading = true
+        AppModel.documents.libraryReading = true
         AppModel.selectedLibraryID = ""
         tryVerify(() => !loader.visible)
         wait(50)
         verify(loader.item === pane)
         // The read lands with a document chosen: the same pane shows it.
-        AppModel.libraryReading = false
+        AppModel.documents.libraryReading = false
         AppModel.selectedLibraryID = first
         tryVerify(() => loader.visible && loader.item.documentID === first)
         verify(loader.item === pane)
 
         // A read that lands with none chosen lets the pane go.
-        AppModel.libraryReading = true
+        AppModel.documents.libraryReading = true
         AppModel.selectedLibraryID = ""
         wait(50)
         verify(loader.item === pane)
-        AppModel.libraryReading = false
+        AppModel.documents.libraryReading = false
         tryVerify(() => loader.item === null)
 
         // The store closing ends the read the pane waited for.
         AppModel.selectedLibraryID = first
         tryVerify(() => loader.item !== null)
-        AppModel.libraryReading = true
+        AppModel.documents.libraryReading = true
         AppModel.selectedLibraryID = ""
         TestSample.close()
-        compare(AppModel.libraryReading, false)
+        compare(AppModel.documents.libraryReading, false)
         tryVerify(() => loader.item === null)
     }
 

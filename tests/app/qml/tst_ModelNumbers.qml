@@ -9,9 +9,10 @@ TestCase {
 
     function test_counts_and_requests_are_numbers() {
         const fields = [[AppModel, "documentCount"], [AppModel, "revision"],
-                        [AppModel, "searchHiddenRejected"], [AppModel, "addFilterRequest"],
-                        [AppModel, "focusSearchRequest"], [AppModel.income, "payoutsInReview"],
-                        [AppModel.storeCare, "storeSize"]]
+                        [AppModel.documents, "searchHiddenRejected"],
+                        [AppModel.documents, "addFilterRequest"],
+                        [AppModel.documents, "focusSearchRequest"],
+                        [AppModel.income, "payoutsInReview"], [AppModel.storeCare, "storeSize"]]
         for (const [owner, field] of fields) {
             compare(typeof owner[field], "number", field)
             compare(typeof (owner[field] + 1), "number", field)

@@ -50,15 +50,15 @@ TestCase {
 
     function init() {
         TestSample.open()
-        AppModel.search = "kind:receipt,invoice status:approved"
-        AppModel.runSearch()
+        AppModel.documents.search = "kind:receipt,invoice status:approved"
+        AppModel.documents.runSearch()
         pane = createTemporaryObject(chipsComponent, testCase)
         verify(pane)
         waitForRendering(pane)
     }
 
     function cleanup() {
-        AppModel.search = ""
+        AppModel.documents.search = ""
         pane = null
         TestSample.close()
     }
@@ -96,8 +96,8 @@ TestCase {
         compare(pane.chips.presenter.chips.length, 2)
         verify(pane.chips.visible)
         compare(pane.chips.presenter.chips[0].negated, false)
-        AppModel.search = ""
-        AppModel.runSearch()
+        AppModel.documents.search = ""
+        AppModel.documents.runSearch()
         compare(pane.chips.visible, false)
     }
 
@@ -116,32 +116,32 @@ TestCase {
         verify(invoice.checked)
         verify(!menuItem(menu, "Payout").checked)
         mouseClick(invoice)
-        compare(AppModel.search, "kind:receipt status:approved")
+        compare(AppModel.documents.search, "kind:receipt status:approved")
         tryCompare(menu, "opened", false)
     }
 
     function test_inverting_a_chip_leaves_its_values_out_and_back() {
         let menu = openChipMenu(0)
         mouseClick(menuItem(menu, "Leave these out"))
-        compare(AppModel.search, "-kind:receipt,invoice status:approved")
+        compare(AppModel.documents.search, "-kind:receipt,invoice status:approved")
         tryCompare(pane.chips.presenter.chips[0], "negated", true)
         menu = openChipMenu(0)
         mouseClick(menuItem(menu, "Keep only these"))
-        compare(AppModel.search, "kind:receipt,invoice status:approved")
+        compare(AppModel.documents.search, "kind:receipt,invoice status:approved")
     }
 
     function test_removing_a_chip_takes_its_filter_out() {
         mouseClick(findChild(chip(1), "chipRemove"))
-        compare(AppModel.search, "kind:receipt,invoice")
+        compare(AppModel.documents.search, "kind:receipt,invoice")
         const menu = openChipMenu(0)
         mouseClick(menuItem(menu, "Remove filter"))
-        compare(AppModel.search, "")
+        compare(AppModel.documents.search, "")
     }
 
     function test_each_request_drops_the_add_filter_menu_once() {
         const menu = pane.anchorItem.menu
         verify(!menu.opened)
-        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        AppModel.documents.addFilterRequest = AppModel.documents.addFilterRequest + 1
         opened(menu)
         // Heading, then the thirteen fields.
         compare(menu.count, 14)
@@ -154,17 +154,17 @@ TestCase {
 
     function test_adding_a_bare_field_asks_for_its_value() {
         const menu = pane.anchorItem.menu
-        const focus = AppModel.focusSearchRequest
-        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        const focus = AppModel.documents.focusSearchRequest
+        AppModel.documents.addFilterRequest = AppModel.documents.addFilterRequest + 1
         opened(menu)
         mouseClick(menuItem(menu, "amount:"))
-        compare(AppModel.search, "kind:receipt,invoice status:approved amount:")
-        compare(AppModel.focusSearchRequest, focus + 1)
+        compare(AppModel.documents.search, "kind:receipt,invoice status:approved amount:")
+        compare(AppModel.documents.focusSearchRequest, focus + 1)
     }
 
     function test_adding_a_value_from_a_fields_submenu_searches() {
         const menu = pane.anchorItem.menu
-        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        AppModel.documents.addFilterRequest = AppModel.documents.addFilterRequest + 1
         opened(menu)
         const kinds = menuItem(menu, "kind:")
         verify(kinds.subMenu)
@@ -173,13 +173,13 @@ TestCase {
         // The typed line's plain filter ticks its values.
         verify(menuItem(kinds.subMenu, "Receipt").checked)
         mouseClick(menuItem(kinds.subMenu, "Payout"))
-        compare(AppModel.search, "kind:receipt,invoice,payout status:approved")
+        compare(AppModel.documents.search, "kind:receipt,invoice,payout status:approved")
     }
 
     function test_the_menu_ticks_what_is_typed_while_the_chips_show_the_last_search() {
-        AppModel.search = "kind:payout -status:approved"
+        AppModel.documents.search = "kind:payout -status:approved"
         const menu = pane.anchorItem.menu
-        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        AppModel.documents.addFilterRequest = AppModel.documents.addFilterRequest + 1
         opened(menu)
         const kinds = menuItem(menu, "kind:")
         mouseClick(kinds)
@@ -194,7 +194,7 @@ TestCase {
 
     function test_a_date_can_also_be_typed_after_its_usual_values() {
         const menu = pane.anchorItem.menu
-        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        AppModel.documents.addFilterRequest = AppModel.documents.addFilterRequest + 1
         opened(menu)
         const dates = menuItem(menu, "date:")
         mouseClick(dates)
@@ -210,18 +210,18 @@ TestCase {
         // A field without suggested values has no submenu.
         verify(!menuItem(menu, "vendor:").subMenu)
         mouseClick(menuItem(dates.subMenu, "date: …"))
-        compare(AppModel.search, "kind:receipt,invoice status:approved date:")
+        compare(AppModel.documents.search, "kind:receipt,invoice status:approved date:")
     }
 
     function test_the_document_list_drops_the_menu_also_outside_a_search() {
-        AppModel.search = ""
-        AppModel.runSearch()
+        AppModel.documents.search = ""
+        AppModel.documents.runSearch()
         const list = createTemporaryObject(listComponent, testCase)
         waitForRendering(list)
         const anchor = findChild(list, "addFilterAnchor")
         verify(anchor)
         verify(!anchor.visible)
-        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        AppModel.documents.addFilterRequest = AppModel.documents.addFilterRequest + 1
         tryVerify(function() { return anchor.menu.opened })
         // Under the list's header, not at the window's corner.
         const header = findChild(list, "listHeader")
@@ -231,7 +231,7 @@ TestCase {
     }
 
     function test_an_anchor_made_after_a_request_opens_nothing_for_it() {
-        AppModel.addFilterRequest = AppModel.addFilterRequest + 1
+        AppModel.documents.addFilterRequest = AppModel.documents.addFilterRequest + 1
         const late = createTemporaryObject(chipsComponent, testCase)
         waitForRendering(late)
         verify(!late.anchorItem.menu.opened)

@@ -56,7 +56,7 @@ TestCase {
     }
 
     function cleanup() {
-        AppModel.search = ""
+        AppModel.documents.search = ""
         AppModel.ledger.statisticsSpan = 0
         screen = null
         Language.chooseLanguage("system")
@@ -109,7 +109,7 @@ TestCase {
         const first = rows.lines[0].name
         const row = named("rowName", rows)
         mouseClick(row)
-        compare(AppModel.search, "vendor:\"" + first + "\"")
+        compare(AppModel.documents.search, "vendor:\"" + first + "\"")
     }
 
     function test_a_list_shown_whole_stays_so_when_the_figures_change_until_another_tab() {

@@ -48,7 +48,7 @@ TestCase {
 
     function init() {
         AppModel.go(review)
-        AppModel.search = ""
+        AppModel.documents.search = ""
         frame.forceActiveFocus()
         waitForRendering(frame)
     }
@@ -58,7 +58,7 @@ TestCase {
         Theme.chooseAppearance("light")
         Language.chooseLanguage("system")
         AppModel.intake.addingMailbox = false
-        AppModel.search = ""
+        AppModel.documents.search = ""
         AppModel.go(review)
     }
 
@@ -93,7 +93,7 @@ TestCase {
         verify(AppModel.searchFocused)
         keyClick(Qt.Key_A)
         keyClick(Qt.Key_B)
-        compare(AppModel.search, "ab")
+        compare(AppModel.documents.search, "ab")
         keyClick(Qt.Key_Return)
         // A search shows the library under the title "Search".
         tryCompare(bar.presenter, "placeTitle", "Search")
@@ -102,7 +102,7 @@ TestCase {
     }
 
     function test_ctrl_k_focuses_the_field_only_while_it_shows() {
-        AppModel.search = "rent"
+        AppModel.documents.search = "rent"
         const field = input()
         field.cursorPosition = 1
         verify(!field.activeFocus)
@@ -119,26 +119,26 @@ TestCase {
     }
 
     function test_a_focus_request_puts_the_caret_after_the_text() {
-        AppModel.search = "stone bay"
+        AppModel.documents.search = "stone bay"
         const field = input()
         field.cursorPosition = 0
-        AppModel.focusSearchRequest = AppModel.focusSearchRequest + 1
+        AppModel.documents.focusSearchRequest = AppModel.documents.focusSearchRequest + 1
         tryVerify(() => field.activeFocus)
         tryCompare(field, "cursorPosition", 9)
     }
 
     function test_the_filter_button_and_ctrl_alt_f_ask_for_the_filter_menu() {
-        const before = AppModel.addFilterRequest
+        const before = AppModel.documents.addFilterRequest
         mouseClick(findChild(bar, "addFilter"))
-        compare(AppModel.addFilterRequest, before + 1)
+        compare(AppModel.documents.addFilterRequest, before + 1)
         keySequence("Ctrl+Alt+F")
-        compare(AppModel.addFilterRequest, before + 2)
+        compare(AppModel.documents.addFilterRequest, before + 2)
     }
 
     function test_paper_back_control_returns_to_review_keeping_the_search() {
         Theme.chooseSkin("paper")
         AppModel.go(statistics)
-        AppModel.search = "atlas"
+        AppModel.documents.search = "atlas"
         waitForRendering(frame)
         verify(part("back").visible)
         verify(!part("spanControl").visible)
@@ -146,7 +146,7 @@ TestCase {
         verify(!findChild(bar, "glassTitle").visible)
         mouseClick(part("back"))
         compare(bar.presenter.placeTitle, "Needs Review")
-        compare(AppModel.search, "atlas")
+        compare(AppModel.documents.search, "atlas")
     }
 
     // Where the ink of a drawn chevron's middle row lies: below 0.5 for one

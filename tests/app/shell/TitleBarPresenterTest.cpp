@@ -2,6 +2,7 @@
 
 #include "app/model/SampleModel.h"
 #include "app/support/ModelServices.h"
+#include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
@@ -178,10 +179,10 @@ TEST_F(TitleBarPresenterTest, ButtonsSetTheModelsFields) {
     EXPECT_TRUE(model.intake().addingMailbox());
 
     // The paper back control keeps the search text.
-    model.setSearch(QStringLiteral("atlas"));
+    model.documents().setSearch(QStringLiteral("atlas"));
     bar.goBack();
     EXPECT_EQ(model.section(), Section::review);
-    EXPECT_EQ(model.search(), QStringLiteral("atlas"));
+    EXPECT_EQ(model.documents().search(), QStringLiteral("atlas"));
 
     bar.setLedgerSort(static_cast<int>(LedgerSort::category));
     EXPECT_EQ(model.ledger().ledgerSort(), LedgerSort::category);

@@ -2,6 +2,7 @@
 
 #include "app/model/FakeDelayedCalls.h"
 #include "app/model/SampleModel.h"
+#include "model/DocumentsFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -18,12 +19,14 @@ using fake_delays::FakeDelayedCalls;
 class TitleSearchTest : public ::testing::Test {
 protected:
     TitleSearchTest() {
-        sample.model.searchTask.setDelays(delays);
+        sample.model.documents().searchTask.setDelays(delays);
         field = std::make_unique<TitleSearch>();
         field->setModel(&sample.model);
     }
 
-    QString searched() const { return sample.model.searchedText.value_or(QStringLiteral("∅")); }
+    QString searched() const {
+        return sample.model.documents().searchedText.value_or(QStringLiteral("∅"));
+    }
 
     sample_model::SampleModel sample;
     std::shared_ptr<FakeDelayedCalls> delays = std::make_shared<FakeDelayedCalls>();
@@ -32,30 +35,31 @@ protected:
 
 TEST_F(TitleSearchTest, TypingSearchesOnceThePauseEnds) {
     const QString before = searched();
-    EXPECT_FALSE(sample.model.searchTask.waiting()) << "showing the field starts nothing";
+    EXPECT_FALSE(sample.model.documents().searchTask.waiting())
+        << "showing the field starts nothing";
 
     field->setText(QStringLiteral("Atl"));
-    EXPECT_EQ(sample.model.search(), QStringLiteral("Atl"));
+    EXPECT_EQ(sample.model.documents().search(), QStringLiteral("Atl"));
     delays->advance(100ms);
     field->setText(QStringLiteral("Atlas"));
     delays->advance(179ms);
     EXPECT_EQ(searched(), before) << "each keystroke waits anew";
     delays->advance(1ms);
     EXPECT_EQ(searched(), QStringLiteral("Atlas"));
-    EXPECT_FALSE(sample.model.searchTask.waiting());
+    EXPECT_FALSE(sample.model.documents().searchTask.waiting());
 }
 
 TEST_F(TitleSearchTest, ATextSetByTheModelIsSearchedTooButOnlyWhileTheFieldShows) {
     QSignalSpy text(field.get(), &TitleSearch::textChanged);
-    sample.model.setSearch(QStringLiteral("internet"));
+    sample.model.documents().setSearch(QStringLiteral("internet"));
     EXPECT_EQ(text.count(), 1);
     EXPECT_EQ(field->text(), QStringLiteral("internet"));
     delays->advance(180ms);
     EXPECT_EQ(searched(), QStringLiteral("internet"));
 
     field.reset();
-    sample.model.setSearch(QStringLiteral("rent"));
-    EXPECT_FALSE(sample.model.searchTask.waiting());
+    sample.model.documents().setSearch(QStringLiteral("rent"));
+    EXPECT_FALSE(sample.model.documents().searchTask.waiting());
 }
 
 TEST_F(TitleSearchTest, ReturnSearchesAtOnceAndShowsTheLibrary) {
@@ -63,7 +67,7 @@ TEST_F(TitleSearchTest, ReturnSearchesAtOnceAndShowsTheLibrary) {
     field->submit();
     EXPECT_EQ(searched(), QStringLiteral("Atlas"));
     EXPECT_EQ(sample.model.section(), Section::library);
-    EXPECT_FALSE(sample.model.searchTask.waiting()) << "the waiting search was dropped";
+    EXPECT_FALSE(sample.model.documents().searchTask.waiting()) << "the waiting search was dropped";
 
     field->setText(QStringLiteral("  "));
     field->submit();
@@ -79,13 +83,14 @@ TEST_F(TitleSearchTest, TellsFocusAndAsksForFiltersAndFocus) {
     field->setFocused(false);
     EXPECT_FALSE(sample.model.searchFocused());
 
-    const auto filters = sample.model.addFilterRequest();
+    const auto filters = sample.model.documents().addFilterRequest();
     field->requestAddFilter();
     field->requestAddFilter();
-    EXPECT_EQ(sample.model.addFilterRequest(), filters + 2);
+    EXPECT_EQ(sample.model.documents().addFilterRequest(), filters + 2);
 
     QSignalSpy focusRequested(field.get(), &TitleSearch::focusRequested);
-    sample.model.setFocusSearchRequest(sample.model.focusSearchRequest() + 1);
+    sample.model.documents().setFocusSearchRequest(sample.model.documents().focusSearchRequest() +
+                                                   1);
     EXPECT_EQ(focusRequested.count(), 1);
 
     // A field made after the request does not take it as new.

@@ -1,6 +1,7 @@
 #include "theme/SidebarFilters.h"
 
 #include "../model/SampleModel.h"
+#include "model/DocumentsFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(SidebarFilterGroups, KindRowsCountTheLibraryAndMarkOnlyTheFilteredKind) {
     counts[DocumentRecord::Kind::invoice] = 1234;
     sample.model.setKindCounts(counts);
     sample.model.setSection(Section::library);
-    sample.model.setLibraryKind(DocumentRecord::Kind::invoice);
+    sample.model.documents().setLibraryKind(DocumentRecord::Kind::invoice);
 
     const auto rows = sidebarKindRows(sample.model);
     ASSERT_EQ(rows.size(), 4u);
@@ -58,19 +59,20 @@ TEST(SidebarFilterGroups, KindRowsCountTheLibraryAndMarkOnlyTheFilteredKind) {
 
 TEST(SidebarFilterGroups, ChoosingAKindClearsTheSearchAndOpensTheLibraryOnIt) {
     SampleModel sample;
-    sample.model.setSearch(QStringLiteral("wolkenwerk"));
+    sample.model.documents().setSearch(QStringLiteral("wolkenwerk"));
     chooseSidebarKind(sample.model, QStringLiteral("receipt"));
-    EXPECT_TRUE(sample.model.search().isEmpty());
+    EXPECT_TRUE(sample.model.documents().search().isEmpty());
     EXPECT_EQ(sample.model.section(), Section::library);
-    EXPECT_EQ(sample.model.libraryKind(), DocumentRecord::Kind::receipt);
-    ASSERT_FALSE(sample.model.library().empty());
-    EXPECT_EQ(sample.model.selectedLibraryID().toStdString(), sample.model.library().front().id());
+    EXPECT_EQ(sample.model.documents().libraryKind(), DocumentRecord::Kind::receipt);
+    ASSERT_FALSE(sample.model.documents().library().empty());
+    EXPECT_EQ(sample.model.selectedLibraryID().toStdString(),
+              sample.model.documents().library().front().id());
 }
 
 TEST(SidebarFilterGroups, IncomeRowsClearTheSearchAndLeaveAnEqualSectionUntouched) {
     SampleModel sample;
     sample.model.setSection(Section::invoices);
-    sample.model.setSearch(QStringLiteral("acme"));
+    sample.model.documents().setSearch(QStringLiteral("acme"));
     // The sample's income comes from the one invoice it issued, and the row
     // counts it.
     EXPECT_EQ(rowTexts(sidebarIncomeRows(sample.model))[0], "Issued Invoices 1 *");
@@ -78,7 +80,7 @@ TEST(SidebarFilterGroups, IncomeRowsClearTheSearchAndLeaveAnEqualSectionUntouche
     QSignalSpy sectionChanges(&sample.model, &AppModel::sectionChanged);
     chooseSidebarIncome(sample.model, QStringLiteral("invoices"));
     EXPECT_EQ(sectionChanges.count(), 0);
-    EXPECT_TRUE(sample.model.search().isEmpty());
+    EXPECT_TRUE(sample.model.documents().search().isEmpty());
 
     chooseSidebarIncome(sample.model, QStringLiteral("payouts"));
     EXPECT_EQ(sample.model.section(), Section::payouts);
@@ -93,25 +95,25 @@ TEST(SidebarFilterGroups, SavedSearchIsSelectedOnlyOnTheLibraryWithItsExactQuery
     sample.model.setSection(Section::library);
 
     chooseSidebarSearch(sample.model, QStringLiteral("vendor:wolkenwerk"));
-    EXPECT_EQ(sample.model.search().toStdString(), "vendor:wolkenwerk");
+    EXPECT_EQ(sample.model.documents().search().toStdString(), "vendor:wolkenwerk");
     auto rows = sidebarSearchRows(sample.model);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0].selected);
     EXPECT_EQ(rows[0].query.toStdString(), "vendor:wolkenwerk");
     EXPECT_TRUE(rows[1].count.isEmpty());
 
-    sample.model.setSearch(QStringLiteral("vendor:wolkenwerkx"));
+    sample.model.documents().setSearch(QStringLiteral("vendor:wolkenwerkx"));
     EXPECT_FALSE(sidebarSearchRows(sample.model)[0].selected);
-    sample.model.setSearch(QStringLiteral("vendor:wolkenwerk"));
+    sample.model.documents().setSearch(QStringLiteral("vendor:wolkenwerk"));
     sample.model.setSection(Section::review);
     EXPECT_FALSE(sidebarSearchRows(sample.model)[0].selected);
 
-    sample.model.deleteSaved(QStringLiteral("s1"));
+    sample.model.documents().deleteSaved(QStringLiteral("s1"));
     rows = sidebarSearchRows(sample.model);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].key.toStdString(), "s2");
     // The last one gone, the group stays empty: the starting searches do not return.
-    sample.model.deleteSaved(QStringLiteral("s2"));
+    sample.model.documents().deleteSaved(QStringLiteral("s2"));
     EXPECT_TRUE(sidebarSearchRows(sample.model).empty());
 }
 

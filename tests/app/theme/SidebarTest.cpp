@@ -2,6 +2,7 @@
 
 #include "../model/AppModelFixture.h"
 #include "../model/SampleModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
@@ -283,10 +284,10 @@ TEST(SidebarPlaces, AllDocumentsIsSelectedOnlyWithoutKindOrSearch) {
     books.open({});
     books.model->go(Section::library);
     EXPECT_TRUE(books.row(Section::library).selected);
-    books.model->setSearch(QStringLiteral("taxi"));
+    books.model->documents().setSearch(QStringLiteral("taxi"));
     EXPECT_FALSE(books.row(Section::library).selected);
-    books.model->setSearch({});
-    books.model->setLibraryKind(DocumentRecord::Kind::receipt);
+    books.model->documents().setSearch({});
+    books.model->documents().setLibraryKind(DocumentRecord::Kind::receipt);
     EXPECT_FALSE(books.row(Section::library).selected);
     books.sidebar->choose(static_cast<int>(Section::library));
     EXPECT_TRUE(books.row(Section::library).selected);
@@ -357,9 +358,9 @@ TEST(SidebarNavigation, GoingToTheShownSectionTellsNoOneAndReviewClearsTheSearch
     QSignalSpy section(&model, &AppModel::sectionChanged);
     model.go(Section::sources);
     EXPECT_EQ(section.count(), 0);
-    model.setSearch(QStringLiteral("taxi"));
+    model.documents().setSearch(QStringLiteral("taxi"));
     model.go(Section::review);
-    EXPECT_EQ(model.search(), QString());
+    EXPECT_EQ(model.documents().search(), QString());
     EXPECT_EQ(section.count(), 1);
 }
 

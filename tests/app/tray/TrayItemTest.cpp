@@ -1,6 +1,7 @@
 #include "tray/TrayItem.h"
 
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/IntakeFacet.h"
 
 #include <QSignalSpy>
@@ -164,7 +165,7 @@ TEST(TrayMenuActions, the_review_entry_clears_the_search_and_brings_the_window_f
     int broughtForward = 0;
     model->openMainWindow = [&] { ++broughtForward; };
     model->setSection(Section::library);
-    model->setSearch(QStringLiteral("invoice 2026"));
+    model->documents().setSearch(QStringLiteral("invoice 2026"));
     TrayItem item(*model, [] { return false; });
     item.rebuildMenu();
     QAction* review = actionTitled(item.menu(), QStringLiteral("Nothing needs review"));
@@ -172,7 +173,7 @@ TEST(TrayMenuActions, the_review_entry_clears_the_search_and_brings_the_window_f
     EXPECT_TRUE(review->font().bold());
     review->trigger();
     EXPECT_EQ(model->section(), Section::review);
-    EXPECT_TRUE(model->search().isEmpty());
+    EXPECT_TRUE(model->documents().search().isEmpty());
     EXPECT_EQ(broughtForward, 1);
 
     model->intake().setMailboxes(

@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/SetupFacet.h"
 #include "records/Record.h"
 #include "store/Business.h"
@@ -99,7 +100,7 @@ TEST(CoachMarkWindows, EachStepOfTheSamplesTutorialIsDrawnOverTheDocumentsScreen
         model.go(Section::review);
         model.setSelectedReviewID(QString::fromStdString(steps[shot.step].documentID));
         if (shot.elsewhere) {
-            model.showLibrary(std::nullopt);
+            model.documents().showLibrary(std::nullopt);
         }
         QQuickWindow* window = windowIn(shot.look);
         ASSERT_NE(window, nullptr);

@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "app/documents/DetailActionsBooks.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -38,7 +39,7 @@ TEST(DetailActions, TheBarAndTheSourceEmailPopoverAreDrawn) {
         }
     }
     std::string approved;
-    for (const ReviewItem& item : model.library()) {
+    for (const ReviewItem& item : model.documents().library()) {
         if (item.document.status == DocumentRecord::Status::approved) {
             approved = item.id();
             break;
@@ -96,7 +97,7 @@ TEST(DetailActions, TheBarAndTheSourceEmailPopoverAreDrawn) {
             model.go(Section::review);
             model.setSelectedReviewID(QString::fromStdString(queued));
         } else {
-            model.showLibrary(std::nullopt);
+            model.documents().showLibrary(std::nullopt);
             model.setSelectedLibraryID(QString::fromStdString(approved));
         }
         settle(window);

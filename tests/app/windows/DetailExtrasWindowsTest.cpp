@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "intake/LineItems.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "records/Record.h"
 #include "records/SignatureEventRecord.h"
 #include "theme/LanguageStore.h"
@@ -23,7 +24,8 @@ namespace {
 // the related line shows too.
 std::string extrasDocument(AppModel& model) {
     std::vector<ReviewItem> items = model.review();
-    items.insert(items.end(), model.library().begin(), model.library().end());
+    items.insert(items.end(), model.documents().library().begin(),
+                 model.documents().library().end());
     for (const ReviewItem& item : items) {
         if (item.document.netMinor && item.document.currency && model.related(item.document)) {
             return item.id();
@@ -41,7 +43,7 @@ void extrasSelect(AppModel& model, const std::string& id) {
         model.go(Section::review);
         model.setSelectedReviewID(documentID);
     } else {
-        model.showLibrary(std::nullopt);
+        model.documents().showLibrary(std::nullopt);
         model.setSelectedLibraryID(documentID);
     }
 }
@@ -52,7 +54,8 @@ void extrasSelect(AppModel& model, const std::string& id) {
 // stay as they were.
 void addExtras(AppModel& model, const std::string& id) {
     std::vector<ReviewItem> items = model.review();
-    items.insert(items.end(), model.library().begin(), model.library().end());
+    items.insert(items.end(), model.documents().library().begin(),
+                 model.documents().library().end());
     const ReviewItem& item = *std::find_if(items.begin(), items.end(),
                                            [&](const ReviewItem& each) { return each.id() == id; });
     const std::int64_t net = *item.document.netMinor;

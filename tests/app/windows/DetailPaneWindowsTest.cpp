@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 #include "app/documents/DetailPageBooks.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -25,7 +26,8 @@ struct PaneDocuments {
 PaneDocuments paneDocuments(AppModel& model) {
     PaneDocuments found;
     std::vector<ReviewItem> items = model.review();
-    items.insert(items.end(), model.library().begin(), model.library().end());
+    items.insert(items.end(), model.documents().library().begin(),
+                 model.documents().library().end());
     for (const ReviewItem& item : items) {
         const auto file = model.original(item.document);
         if (!file) {
@@ -56,7 +58,7 @@ void select(AppModel& model, const std::string& id) {
         model.go(Section::review);
         model.setSelectedReviewID(documentID);
     } else {
-        model.showLibrary(std::nullopt);
+        model.documents().showLibrary(std::nullopt);
         model.setSelectedLibraryID(documentID);
     }
 }

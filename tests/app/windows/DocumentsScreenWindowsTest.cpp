@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -19,16 +20,16 @@ enum class Shown { review, library, search };
 void show(AppModel& model, Shown shown) {
     switch (shown) {
     case Shown::review:
-        model.setSearch({});
+        model.documents().setSearch({});
         model.go(Section::review);
         break;
     case Shown::library:
-        model.setSearch({});
-        model.showLibrary(std::nullopt);
+        model.documents().setSearch({});
+        model.documents().showLibrary(std::nullopt);
         break;
     case Shown::search:
-        model.setSearch(QStringLiteral("Northwind"));
-        model.runSearch();
+        model.documents().setSearch(QStringLiteral("Northwind"));
+        model.documents().runSearch();
         break;
     }
 }

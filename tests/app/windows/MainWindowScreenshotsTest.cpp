@@ -3,6 +3,7 @@
 #include "app/support/ScreenTexts.h"
 #include "documents/DocumentsTypes.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/StoreCareFacet.h"
 #include "original/OriginalDocument.h"
@@ -630,7 +631,7 @@ TEST(MainWindow, PlaceShortcutsGoToTheirSectionsUnlessLocked) {
 TEST(DocumentWindow, OneWindowOpensPerDocument) {
     ASSERT_NE(mainWindow(), nullptr);
     AppModel& model = windows->sample->model;
-    ASSERT_GE(model.library().size() + model.review().size(), 2u);
+    ASSERT_GE(model.documents().library().size() + model.review().size(), 2u);
     const auto documentWindows = [] {
         int count = 0;
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
@@ -645,7 +646,8 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     windows->entry->openDocumentWindow(first);
     windows->entry->openDocumentWindow(first);
     QTRY_COMPARE(documentWindows(), 1);
-    const auto& others = model.library().empty() ? model.review() : model.library();
+    const auto& others =
+        model.documents().library().empty() ? model.review() : model.documents().library();
     const auto second = std::find_if(others.begin(), others.end(), [&](const ReviewItem& item) {
         return item.id() != first.toStdString();
     });

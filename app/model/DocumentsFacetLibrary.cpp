@@ -1,7 +1,8 @@
-#include "core/UserFolders.h"
 #include "ledger/Ledger.h"
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "model/LibraryRows.h"
 #include "model/ReviewItem.h"
 
@@ -9,15 +10,33 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
-
 #include <algorithm>
 #include <exception>
 #include <memory>
 
 namespace rz {
 
-AppModel::ReviewItems AppModel::libraryItems(const EntityRecord& entity, Connection& db,
-                                             const VendorMap* vendors) {
+namespace {
+
+std::map<std::string, std::int64_t> groupedCounts(Connection& db, std::string_view sql,
+                                                  const std::string& entityID) {
+    std::map<std::string, std::int64_t> counts;
+    for (const auto& row : db.fetchAll(sql, {entityID})) {
+        const auto key = row.get<std::optional<std::string>>(0);
+        counts[key.value_or(std::string())] += row.get<std::int64_t>(1);
+    }
+    return counts;
+}
+
+std::int64_t countOf(const std::map<std::string, std::int64_t>& counts, const std::string& key) {
+    const auto found = counts.find(key);
+    return found == counts.end() ? 0 : found->second;
+}
+
+} // namespace
+
+DocumentsFacet::ReviewItems DocumentsFacet::libraryItems(const EntityRecord& entity, Connection& db,
+                                                         const VendorMap* vendors) {
     // Another kind or filter starts again from one window.
     const std::pair<OptionalKind, LibraryFilter> listed{libraryKind_, libraryFilter_};
     if (libraryWindowFor_ != listed) {
@@ -27,7 +46,7 @@ AppModel::ReviewItems AppModel::libraryItems(const EntityRecord& entity, Connect
     const LibraryChoice choice{libraryKind_, libraryFilter_ == LibraryFilter::merged,
                                searchHits ? &*searchHits : nullptr,
                                std::max(libraryWindow, libraryLimit)};
-    const auto context = itemContext(vendors);
+    const auto context = model().itemContext(vendors);
     ReviewItems items;
     for (const auto& document : libraryDocuments(entity, db, choice)) {
         items.push_back(reviewItem(document, entity, db, context));
@@ -35,55 +54,55 @@ AppModel::ReviewItems AppModel::libraryItems(const EntityRecord& entity, Connect
     return items;
 }
 
-void AppModel::showLibrary(OptionalKind kind) {
+void DocumentsFacet::showLibrary(OptionalKind kind) {
     setLibraryKind(kind);
     if (libraryFilter_ != LibraryFilter::all) {
         setLibraryFilter(LibraryFilter::all);
     }
-    if (section_ != Section::library) {
-        setSection(Section::library);
+    if (model().section() != Section::library) {
+        model().setSection(Section::library);
     }
     const auto selectFirst = [this] {
-        setSelectedLibraryID(library_.empty() ? QString()
-                                              : QString::fromStdString(library_.front().id()));
+        model().setSelectedLibraryID(
+            library_.empty() ? QString() : QString::fromStdString(library_.front().id()));
     };
-    if (services_.libraryInBackground) {
+    if (model().services().libraryInBackground) {
         // Another kind changes the library alone: the rest stays as read.
         reloadLibrary(true, selectFirst);
         return;
     }
-    reload();
+    model().reload();
     selectFirst();
 }
 
-void AppModel::reloadLibrary(bool search, std::function<void()> then) {
+void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {
     const auto done = [&then] {
         if (then) {
             then();
         }
     };
-    if (!store_ || !entity_) {
+    if (!model().store() || !model().entity()) {
         if (search) {
             runSearchQuery(search_);
         }
         done();
         return;
     }
-    const EntityRecord business = *entity_;
+    const EntityRecord business = *model().entity();
     const LibraryChoice counted{libraryKind_, libraryFilter_ == LibraryFilter::merged};
-    if (!services_.libraryInBackground) {
+    if (!model().services().libraryInBackground) {
         if (search) {
             runSearchQuery(search_);
         }
         try {
-            auto [items, listed] = store_->writer().read([&](Connection& db) {
+            auto [items, listed] = model().store()->writer().read([&](Connection& db) {
                 return std::pair{libraryItems(business, db),
                                  libraryDocumentCount(business, db, counted)};
             });
             setLibrary(std::move(items));
             setLibraryListed(listed);
         } catch (const std::exception& error) {
-            setErrorMessage(errorText(error));
+            model().setErrorMessage(errorText(error));
         }
         done();
         return;
@@ -102,16 +121,16 @@ void AppModel::reloadLibrary(bool search, std::function<void()> then) {
     choice.limit = std::max(libraryWindow, libraryLimit);
     // The worker reads its own copies of what the model holds.
     auto shared = std::make_shared<std::pair<VendorMap, std::optional<std::vector<Search::Hit>>>>(
-        vendors_, query ? std::nullopt : searchHits);
-    ReviewItemContext context = itemContext(&shared->first);
-    const std::uint64_t serial = ++libraryReadSerial_;
+        model().vendors(), query ? std::nullopt : searchHits);
+    ReviewItemContext context = model().itemContext(&shared->first);
+    const std::uint64_t serial = ++libraryReadSerial;
     // The counts a reload left to this read, in the same snapshot.
     const std::optional<std::uint64_t> countsFor =
-        countsOwed_ ? std::optional(countsSerial_) : std::nullopt;
+        countsOwed ? std::optional(countsSerial) : std::nullopt;
     setLibraryReading(true);
-    QPointer<AppModel> guard(this);
-    QThreadPool::globalInstance()->start([guard, ticket = jobTicket(), business, choice, counted,
-                                          context, shared, query, serial, countsFor,
+    QPointer<DocumentsFacet> guard(this);
+    QThreadPool::globalInstance()->start([guard, ticket = model().jobTicket(), business, choice,
+                                          counted, context, shared, query, serial, countsFor,
                                           includeRejected = searchIncludeRejected_,
                                           sort = searchSort_, then = std::move(then)]() mutable {
         std::optional<SearchRead> found;
@@ -149,35 +168,36 @@ void AppModel::reloadLibrary(bool search, std::function<void()> then) {
                 // A newer read or a reload took over, or the store went.
                 // The counts land unless a later reload asked for them again,
                 // even when the rows were overtaken by another read.
-                const bool latest = guard && guard->libraryReadSerial_ == serial;
+                const bool latest = guard && guard->libraryReadSerial == serial;
                 const bool countsLatest =
-                    guard && counts && guard->countsOwed_ && guard->countsSerial_ == *countsFor;
-                if ((!latest && !countsLatest) || !guard->stillOpen(ticket, "library read")) {
+                    guard && counts && guard->countsOwed && guard->countsSerial == *countsFor;
+                if ((!latest && !countsLatest) ||
+                    !guard->model().stillOpen(ticket, "library read")) {
                     return;
                 }
-                AppModel& model = *guard;
+                DocumentsFacet& facet = *guard;
                 if (countsLatest) {
-                    model.countsOwed_ = false;
-                    model.showDocumentCounts(std::move(*counts));
+                    facet.countsOwed = false;
+                    facet.showDocumentCounts(std::move(*counts));
                 }
                 if (!latest) {
                     return;
                 }
                 if (found) {
-                    model.showSearchRead(std::move(*found), *query);
+                    facet.showSearchRead(std::move(*found), *query);
                 }
                 if (read) {
-                    model.setLibrary(std::move(read->first));
-                    model.setLibraryListed(read->second);
+                    facet.setLibrary(std::move(read->first));
+                    facet.setLibraryListed(read->second);
                 } else {
                     try {
                         std::rethrow_exception(failure);
                     } catch (const std::exception& error) {
-                        model.setErrorMessage(errorText(error));
+                        facet.model().setErrorMessage(errorText(error));
                     } catch (...) {
                     }
                 }
-                model.setLibraryReading(false);
+                facet.setLibraryReading(false);
                 if (then) {
                     then();
                 }
@@ -186,41 +206,39 @@ void AppModel::reloadLibrary(bool search, std::function<void()> then) {
     });
 }
 
-SourceNumbers AppModel::numbers(const SourceRecord& source) {
-    if (!store_) {
-        return {};
+DocumentsFacet::DocumentCounts DocumentsFacet::readDocumentCounts(Connection& db,
+                                                                  const std::string& businessID) {
+    DocumentCounts read;
+    read.documents =
+        db.fetchValue<std::int64_t>(
+              "SELECT count(*) FROM document WHERE entity_id = ? AND status != 'rejected'",
+              {businessID})
+            .value_or(0);
+    for (const auto& [kind, count] :
+         groupedCounts(db,
+                       "SELECT kind, count(*) AS n FROM document WHERE entity_id = ? AND "
+                       "status != 'rejected' GROUP BY kind",
+                       businessID)) {
+        if (const auto known = fromRaw<DocumentRecord::Kind>(kind)) {
+            read.kinds[*known] += count;
+        }
     }
-    try {
-        const auto home = userHomeFolder();
-        return store_->writer().read(
-            [&](Connection& db) { return sourceNumbers(source, db, home); });
-    } catch (const std::exception&) {
-        return {};
-    }
+    const auto origins = groupedCounts(
+        db,
+        "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY origin_kind",
+        businessID);
+    for (const auto& entry : origins)
+        read.sources.documents += entry.second;
+    read.sources.fromFolders = countOf(origins, "folder");
+    read.sources.byHand = countOf(origins, "manual") + countOf(origins, "iphone");
+    read.sources.fromMail = countOf(origins, "attachment") + countOf(origins, "email_body");
+    return read;
 }
 
-void AppModel::openDocument(const QString& documentID) {
-    if (!store_)
-        return;
-    std::optional<DocumentRecord> document;
-    try {
-        document = store_->writer().read([&](Connection& db) {
-            return Record::fetchOne<DocumentRecord>(db, {documentID.toStdString()});
-        });
-    } catch (const std::exception&) {
-        return;
-    }
-    if (!document)
-        return;
-    setSearch(QString());
-    if (document->status == DocumentRecord::Status::needsReview) {
-        setSection(Section::review);
-        setReviewFilter(ReviewFilter::all);
-        setSelectedReviewID(documentID);
-        return;
-    }
-    showLibrary(std::nullopt);
-    setSelectedLibraryID(documentID);
+void DocumentsFacet::showDocumentCounts(DocumentCounts counts) {
+    model().setDocumentCount(counts.documents);
+    model().setKindCounts(std::move(counts.kinds));
+    model().intake().setSourceStats(counts.sources);
 }
 
 } // namespace rz

@@ -1,10 +1,12 @@
+#include "model/DocumentsFacet.h"
+
+#include "core/Localized.h"
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
 #include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/LibraryRows.h"
 #include "model/ReviewItem.h"
-#include "core/Localized.h"
 #include "model/Texts.h"
 #include "pdftools/PDFTools.h"
 
@@ -36,19 +38,25 @@ QString trimmedLine(const QString& text) {
 
 } // namespace
 
-bool AppModel::canFetchMoreLibrary() const {
+DocumentsFacet::DocumentsFacet(AppModel& model) : ModelFacet(model) {}
+
+DocumentsFacet& DocumentsFacet::of(const AppModel& model) {
+    return model.documents();
+}
+
+bool DocumentsFacet::canFetchMoreLibrary() const {
     // One window at a time: the next is asked for once this one is in.
-    return store_ && entity_ && !searchHits && !libraryReading() &&
+    return model().store() && model().entity() && !searchHits && !libraryReading() &&
            static_cast<std::int64_t>(library_.size()) < libraryListed_;
 }
 
-void AppModel::fetchMoreLibrary() {
+void DocumentsFacet::fetchMoreLibrary() {
     if (!canFetchMoreLibrary()) {
         return;
     }
     const LibraryChoice choice{libraryKind_, libraryFilter_ == LibraryFilter::merged, nullptr,
                                libraryLimit, static_cast<std::int64_t>(library_.size())};
-    const EntityRecord business = *entity_;
+    const EntityRecord business = *model().entity();
     const auto grow = [this](ReviewItems more) {
         if (more.empty()) {
             return;
@@ -70,24 +78,24 @@ void AppModel::fetchMoreLibrary() {
             return items;
         });
     };
-    if (!services_.libraryInBackground) {
+    if (!model().services().libraryInBackground) {
         try {
-            grow(readWindow(*store_, itemContext()));
+            grow(readWindow(*model().store(), model().itemContext()));
         } catch (const std::exception& error) {
-            setErrorMessage(errorText(error));
+            model().setErrorMessage(errorText(error));
         }
         return;
     }
     // A window of a large library takes hundreds of milliseconds to read:
     // on the worker pool, the list keeps scrolling meanwhile. A reload or a
     // search started meanwhile takes over and this window is dropped.
-    auto vendors = std::make_shared<VendorMap>(vendors_);
-    const ReviewItemContext context = itemContext(vendors.get());
-    const std::uint64_t serial = ++libraryReadSerial_;
+    auto vendors = std::make_shared<VendorMap>(model().vendors());
+    const ReviewItemContext context = model().itemContext(vendors.get());
+    const std::uint64_t serial = ++libraryReadSerial;
     setLibraryReading(true);
-    QPointer<AppModel> guard(this);
-    QThreadPool::globalInstance()->start([guard, ticket = jobTicket(), vendors, context, serial,
-                                          readWindow, grow]() mutable {
+    QPointer<DocumentsFacet> guard(this);
+    QThreadPool::globalInstance()->start([guard, ticket = model().jobTicket(), vendors, context,
+                                          serial, readWindow, grow]() mutable {
         std::optional<ReviewItems> more;
         std::string failure;
         try {
@@ -98,40 +106,41 @@ void AppModel::fetchMoreLibrary() {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, ticket, serial, more = std::move(more), failure, grow]() mutable {
-                if (!guard || guard->libraryReadSerial_ != serial ||
-                    !guard->stillOpen(ticket, "library window read")) {
+                if (!guard || guard->libraryReadSerial != serial ||
+                    !guard->model().stillOpen(ticket, "library window read")) {
                     return;
                 }
                 guard->setLibraryReading(false);
                 if (more) {
                     grow(std::move(*more));
                 } else {
-                    guard->setErrorMessage(QString::fromStdString(failure));
+                    guard->model().setErrorMessage(QString::fromStdString(failure));
                 }
             },
             Qt::QueuedConnection);
     });
 }
 
-void AppModel::click(const QString& documentID, const ReviewItems& items,
-                     Qt::KeyboardModifiers modifiers) {
+void DocumentsFacet::click(const QString& documentID, const ReviewItems& items,
+                           Qt::KeyboardModifiers modifiers) {
     // Any click in a list ends a field edit in the detail.
-    setEditing(false);
+    model().setEditing(false);
     if (modifiers & Qt::ControlModifier) {
-        IDSet chosen = multiSelection_;
-        if (chosen.isEmpty() && !selectedReviewID_.isEmpty()) {
-            chosen.insert(selectedReviewID_);
+        AppModel::IDSet chosen = model().multiSelection();
+        if (chosen.isEmpty() && !model().selectedReviewID().isEmpty()) {
+            chosen.insert(model().selectedReviewID());
         }
         if (chosen.contains(documentID)) {
             chosen.remove(documentID);
         } else {
             chosen.insert(documentID);
         }
-        setMultiSelection(std::move(chosen));
-        setSelectedReviewID(documentID);
+        model().setMultiSelection(std::move(chosen));
+        model().setSelectedReviewID(documentID);
         return;
     }
-    if ((modifiers & Qt::ShiftModifier) && !selectedReviewID_.isEmpty() && !items.empty()) {
+    if ((modifiers & Qt::ShiftModifier) && !model().selectedReviewID().isEmpty() &&
+        !items.empty()) {
         const auto position = [&](const QString& id) {
             const auto found = std::find_if(items.begin(), items.end(), [&](const ReviewItem& i) {
                 return i.id() == id.toStdString();
@@ -139,24 +148,24 @@ void AppModel::click(const QString& documentID, const ReviewItems& items,
             return found == items.end() ? std::optional<std::size_t>()
                                         : std::optional<std::size_t>(found - items.begin());
         };
-        const auto anchor = position(selectedReviewID_);
+        const auto anchor = position(model().selectedReviewID());
         const auto clicked = position(documentID);
         if (anchor && clicked) {
-            IDSet range;
+            AppModel::IDSet range;
             for (std::size_t at = std::min(*anchor, *clicked); at <= std::max(*anchor, *clicked);
                  ++at) {
                 range.insert(QString::fromStdString(items[at].id()));
             }
-            setMultiSelection(std::move(range));
+            model().setMultiSelection(std::move(range));
             return;
         }
     }
-    setMultiSelection({});
-    setSelectedReviewID(documentID);
+    model().setMultiSelection({});
+    model().setSelectedReviewID(documentID);
 }
 
-void AppModel::saveCurrentSearch() {
-    if (!store_) {
+void DocumentsFacet::saveCurrentSearch() {
+    if (!model().store()) {
         return;
     }
     const QString line = trimmedLine(search_);
@@ -169,53 +178,54 @@ void AppModel::saveCurrentSearch() {
                     [&](const Search::Saved& saved) { return saved.query == query; })) {
         return;
     }
-    list.push_back({QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(),
-                    query, query});
+    list.push_back(
+        {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(), query, query});
     try {
-        Search(*store_).setSaved(list, services_.clock->now());
+        Search(*model().store()).setSaved(list, model().services().clock->now());
     } catch (const std::exception& error) {
         // A search that was not kept is not confirmed as saved.
-        reload();
-        setErrorMessage(errorText(error));
+        model().reload();
+        model().setErrorMessage(errorText(error));
         return;
     }
-    reload();
-    setToast(localized(QStringLiteral("Saved under Searches in the sidebar.")));
+    model().reload();
+    model().setToast(localized(QStringLiteral("Saved under Searches in the sidebar.")));
 }
 
-std::vector<QString> AppModel::searchMarks() const {
-    if (section_ != Section::library) {
+std::vector<QString> DocumentsFacet::searchMarks() const {
+    if (model().section() != Section::library) {
         return {};
     }
     return SearchMark::terms(search_);
 }
 
-std::vector<MarkedRun> AppModel::snippet(const QString& text) {
+std::vector<MarkedRun> DocumentsFacet::snippet(const QString& text) {
     return SearchMark::snippet(text);
 }
 
-bool AppModel::openInMail(const Search::Email&) {
+bool DocumentsFacet::openInMail(const Search::Email&) {
     return false;
 }
 
-void AppModel::emailSelection() {
+void DocumentsFacet::emailSelection() {
     std::vector<QString> chosen;
-    if (multiSelection_.size() >= 2) {
+    if (model().multiSelection().size() >= 2) {
         // In the order the queue shows them, so the draft reads like the list.
-        for (const auto& item : visibleReview()) {
+        for (const auto& item : model().visibleReview()) {
             const auto id = QString::fromStdString(item.id());
-            if (multiSelection_.contains(id)) {
+            if (model().multiSelection().contains(id)) {
                 chosen.push_back(id);
             }
         }
-        for (const auto& id : multiSelection_) {
+        for (const auto& id : model().multiSelection()) {
             if (std::find(chosen.begin(), chosen.end(), id) == chosen.end()) {
                 chosen.push_back(id);
             }
         }
     } else {
-        const QString& selected =
-            section_ == Section::library ? selectedLibraryID_ : selectedReviewID_;
+        const QString& selected = model().section() == Section::library
+                                      ? model().selectedLibraryID()
+                                      : model().selectedReviewID();
         if (!selected.isEmpty()) {
             chosen.push_back(selected);
         }
@@ -224,35 +234,7 @@ void AppModel::emailSelection() {
     for (const auto& id : chosen) {
         items.push_back({id.toStdString(), Outbox::Copy::original()});
     }
-    emails().email(items);
-}
-
-// Read after every reload, on the main thread: from the ledger's index, the
-// count and the three newest rows alone, never the whole month.
-AppModel::RecentApproved AppModel::recentApproved() const {
-    const auto open = std::find_if(periods().begin(), periods().end(), [](const PeriodRecord& p) {
-        return p.status == PeriodRecord::Status::open;
-    });
-    if (open == periods().end() || !store()) {
-        return {};
-    }
-    try {
-        return store()->writer().read([&](Connection& db) {
-            const Arguments period{open->id};
-            RecentApproved recent;
-            recent.count = db.fetchValue<std::int64_t>(
-                                 "SELECT count(*) FROM document WHERE period_id = ? AND status = "
-                                 "'approved' AND ledger_no IS NOT NULL",
-                                 period)
-                               .value_or(0);
-            recent.latest = Record::fetchAll<DocumentRecord>(
-                db, {"period_id = ? AND status = 'approved' AND ledger_no IS NOT NULL", period,
-                     "ledger_no DESC", 3});
-            return recent;
-        });
-    } catch (const std::exception&) {
-        return {};
-    }
+    model().emails().email(items);
 }
 
 } // namespace rz

@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "model/ErrorText.h"
 
 #include <QCoreApplication>
@@ -18,13 +19,13 @@ std::optional<std::string> searchedStdText(const std::optional<QString>& text) {
 
 } // namespace
 
-std::optional<SearchQuery> AppModel::beginSearchQuery(const QString& text) {
+std::optional<SearchQuery> DocumentsFacet::beginSearchQuery(const QString& text) {
     searchedText = text;
     const auto trimmed = trimmedSearch(text.toStdString());
     if (searchTotal_) {
         setSearchTotal(std::nullopt);
     }
-    if (trimmed.empty() || !store_) {
+    if (trimmed.empty() || !model().store()) {
         searchHits.reset();
         setSearchInterpretation({});
         setSearchFilters({});
@@ -34,7 +35,8 @@ std::optional<SearchQuery> AppModel::beginSearchQuery(const QString& text) {
         return std::nullopt;
     }
     auto query = SearchQuery::parse(
-        trimmed, today(), entity_ ? static_cast<int>(entity_->fiscalYearStartMonth) : 1);
+        trimmed, model().today(),
+        model().entity() ? static_cast<int>(model().entity()->fiscalYearStartMonth) : 1);
     QStringList interpretation;
     for (const auto& phrase : query.interpretation) {
         interpretation.push_back(QString::fromStdString(phrase));
@@ -44,8 +46,8 @@ std::optional<SearchQuery> AppModel::beginSearchQuery(const QString& text) {
     return query;
 }
 
-AppModel::SearchRead AppModel::readSearch(Store& store, const SearchQuery& query,
-                                          bool includeRejected, Search::Sort sort) {
+DocumentsFacet::SearchRead DocumentsFacet::readSearch(Store& store, const SearchQuery& query,
+                                                      bool includeRejected, Search::Sort sort) {
     SearchRead read;
     const Search search(store);
     try {
@@ -64,7 +66,7 @@ AppModel::SearchRead AppModel::readSearch(Store& store, const SearchQuery& query
     return read;
 }
 
-void AppModel::showSearchRead(SearchRead read, const SearchQuery& query) {
+void DocumentsFacet::showSearchRead(SearchRead read, const SearchQuery& query) {
     setSearchEmails(read.emails.value_or(SearchEmails{}));
     if (!read.results) {
         // A search that failed finds nothing, rather than showing everything.
@@ -79,17 +81,18 @@ void AppModel::showSearchRead(SearchRead read, const SearchQuery& query) {
     setSearchSnippets(std::move(read.snippets));
 }
 
-void AppModel::runSearchQuery(const QString& text) {
+void DocumentsFacet::runSearchQuery(const QString& text) {
     const auto query = beginSearchQuery(text);
     if (query) {
-        showSearchRead(readSearch(*store_, *query, searchIncludeRejected_, searchSort_), *query);
+        showSearchRead(readSearch(*model().store(), *query, searchIncludeRejected_, searchSort_),
+                       *query);
     }
 }
 
-void AppModel::countSearch(const SearchQuery& query) {
+void DocumentsFacet::countSearch(const SearchQuery& query) {
     const SearchCountTicket ticket{searchedStdText(searchedText), searchIncludeRejected_};
-    QPointer<AppModel> model(this);
-    auto counting = [model, store = store_, query, ticket] {
+    QPointer<DocumentsFacet> facet(this);
+    auto counting = [facet, store = model().store(), query, ticket] {
         std::optional<std::int64_t> total;
         try {
             total = Search(*store).count(query, ticket.includeRejected);
@@ -98,10 +101,10 @@ void AppModel::countSearch(const SearchQuery& query) {
         // Back on the main thread, where the model is read and written.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [model, ticket, total] {
-                if (model && ticket.stillCurrent(searchedStdText(model->searchedText),
-                                                 model->searchIncludeRejected())) {
-                    model->setSearchTotal(total);
+            [facet, ticket, total] {
+                if (facet && ticket.stillCurrent(searchedStdText(facet->searchedText),
+                                                 facet->searchIncludeRejected())) {
+                    facet->setSearchTotal(total);
                 }
             },
             Qt::QueuedConnection);
@@ -109,55 +112,55 @@ void AppModel::countSearch(const SearchQuery& query) {
     QThreadPool::globalInstance()->start(std::move(counting), QThread::LowPriority);
 }
 
-void AppModel::searchTyped() {
-    QPointer<AppModel> model(this);
-    searchTask.typed(search_.toStdString(), searchedStdText(searchedText), [model] {
-        if (model) {
-            model->refreshSearch();
+void DocumentsFacet::searchTyped() {
+    QPointer<DocumentsFacet> facet(this);
+    searchTask.typed(search_.toStdString(), searchedStdText(searchedText), [facet] {
+        if (facet) {
+            facet->refreshSearch();
         }
     });
 }
 
-void AppModel::refreshSearch() {
-    if (!store_ || !entity_) {
+void DocumentsFacet::refreshSearch() {
+    if (!model().store() || !model().entity()) {
         return;
     }
     const bool blank = trimmedSearch(search_.toStdString()).empty();
-    if (blank && !searchFocused_) {
+    if (blank && !model().searchFocused()) {
         // A field emptied from outside changes nothing else.
         searchedText = search_;
         return;
     }
     searchedText = search_;
-    setSection(blank ? Section::review : Section::library);
+    model().setSection(blank ? Section::review : Section::library);
     if (!blank && libraryKind_) {
         setLibraryKind(std::nullopt);
     }
     reloadLibrary(true, [this] {
-        setSelectedLibraryID(library_.empty() ? QString()
-                                              : QString::fromStdString(library_.front().id()));
+        model().setSelectedLibraryID(
+            library_.empty() ? QString() : QString::fromStdString(library_.front().id()));
     });
 }
 
-void AppModel::runSearch() {
+void DocumentsFacet::runSearch() {
     searchTask.cancel();
     searchedText = search_;
     const auto wanted =
         trimmedSearch(search_.toStdString()).empty() ? Section::review : Section::library;
-    setSection(wanted);
-    if (section_ == Section::library && libraryKind_) {
+    model().setSection(wanted);
+    if (model().section() == Section::library && libraryKind_) {
         setLibraryKind(std::nullopt);
     }
     const auto selectFirst = [this] {
-        setSelectedLibraryID(library_.empty() ? QString()
-                                              : QString::fromStdString(library_.front().id()));
+        model().setSelectedLibraryID(
+            library_.empty() ? QString() : QString::fromStdString(library_.front().id()));
     };
-    if (services_.libraryInBackground) {
+    if (model().services().libraryInBackground) {
         // A search changes the library alone: the rest stays as read.
         reloadLibrary(true, selectFirst);
         return;
     }
-    reload();
+    model().reload();
     selectFirst();
 }
 

@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/DocumentsFacet.h"
 #include "rules/RuleText.h"
 
 #include <algorithm>
@@ -20,18 +21,18 @@ const SearchQuery::Choice* catalogChoice(std::string_view key) {
 
 } // namespace
 
-std::vector<std::string> AppModel::filterValues(const SearchQuery::Choice& choice) {
+std::vector<std::string> DocumentsFacet::filterValues(const SearchQuery::Choice& choice) {
     if (choice.key == "currency") {
-        if (!store_ || !entity_) {
+        if (!model().store() || !model().entity()) {
             return {};
         }
         try {
-            return store_->writer().read([&](Connection& db) {
+            return model().store()->writer().read([&](Connection& db) {
                 std::vector<std::string> codes;
                 for (const auto& row :
                      db.fetchAll("SELECT DISTINCT currency FROM document WHERE entity_id = ? AND "
                                  "currency IS NOT NULL ORDER BY currency",
-                                 {entity_->id})) {
+                                 {model().entity()->id})) {
                     codes.push_back(row.get<std::string>(0));
                 }
                 return codes;
@@ -43,7 +44,7 @@ std::vector<std::string> AppModel::filterValues(const SearchQuery::Choice& choic
     }
     if (choice.key == "category") {
         std::vector<std::string> names;
-        for (const auto& category : categories_) {
+        for (const auto& category : model().categories()) {
             if (!category.archived) {
                 names.push_back(category.name);
             }
@@ -53,9 +54,9 @@ std::vector<std::string> AppModel::filterValues(const SearchQuery::Choice& choic
     return choice.values;
 }
 
-void AppModel::addFilter(const std::string& key, const std::optional<std::string>& value) {
-    const auto text =
-        SearchQuery::adding(key, value, search_.toStdString(), today(), fiscalStartOf(entity_));
+void DocumentsFacet::addFilter(const std::string& key, const std::optional<std::string>& value) {
+    const auto text = SearchQuery::adding(key, value, search_.toStdString(), model().today(),
+                                          fiscalStartOf(model().entity()));
     setSearch(QString::fromStdString(text));
     if (value) {
         runSearch();
@@ -64,19 +65,18 @@ void AppModel::addFilter(const std::string& key, const std::optional<std::string
     }
 }
 
-void AppModel::chooseFilterValue(const SearchQuery::Filter& filter, const std::string& value) {
+void DocumentsFacet::chooseFilterValue(const SearchQuery::Filter& filter,
+                                       const std::string& value) {
     const auto* choice = catalogChoice(filter.key);
     std::vector<std::string> values;
     if (choice && choice->list) {
-        const bool held = std::any_of(filter.values.begin(), filter.values.end(),
-                                      [&](const std::string& v) {
-                                          return RuleText::sameIgnoringCase(v, value);
-                                      });
+        const bool held =
+            std::any_of(filter.values.begin(), filter.values.end(),
+                        [&](const std::string& v) { return RuleText::sameIgnoringCase(v, value); });
         if (held) {
-            std::copy_if(filter.values.begin(), filter.values.end(), std::back_inserter(values),
-                         [&](const std::string& v) {
-                             return !RuleText::sameIgnoringCase(v, value);
-                         });
+            std::copy_if(
+                filter.values.begin(), filter.values.end(), std::back_inserter(values),
+                [&](const std::string& v) { return !RuleText::sameIgnoringCase(v, value); });
         } else {
             values = filter.values;
             values.push_back(value);
@@ -91,14 +91,14 @@ void AppModel::chooseFilterValue(const SearchQuery::Filter& filter, const std::s
     runSearch();
 }
 
-void AppModel::toggleFilterNegation(const SearchQuery::Filter& filter) {
+void DocumentsFacet::toggleFilterNegation(const SearchQuery::Filter& filter) {
     setSearch(QString::fromStdString(SearchQuery::togglingNegation(filter, search_.toStdString())));
     runSearch();
 }
 
-void AppModel::removeFilter(const SearchQuery::Filter& filter) {
-    setSearch(
-        QString::fromStdString(SearchQuery::replacing(filter, std::nullopt, search_.toStdString())));
+void DocumentsFacet::removeFilter(const SearchQuery::Filter& filter) {
+    setSearch(QString::fromStdString(
+        SearchQuery::replacing(filter, std::nullopt, search_.toStdString())));
     runSearch();
 }
 
