@@ -4,6 +4,7 @@
 #include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 #include "model/ErrorText.h"
+#include "model/IntakeFacet.h"
 #include "store/crypto/RecoveryKey.h"
 
 namespace rz {
@@ -35,14 +36,10 @@ std::optional<QString> BusinessFacet::changeProfile(const Profile& profile, cons
         return errorText(error);
     }
     model().setProfile(model().store()->profile());
-    if (model().services().mailWatchers) {
-        model().services().mailWatchers->stop();
-    }
+    model().intake().stopMailWatchers();
     if (!model().profile().isAccountant()) {
         model().services().routines->startWatching(model());
-        if (model().services().mailWatchers) {
-            model().services().mailWatchers->start(model());
-        }
+        model().intake().startMailWatchers();
     } else {
         const Instant now = model().services().clock->now();
         const std::string summary =

@@ -106,9 +106,6 @@ public:
     // The pending typed search, waiting on the event loop's timers (tests
     // hand it timers of their own).
     SearchTyping searchTask{std::make_shared<QtDelayedCalls>()};
-    // Called on the main thread each time a background count of all
-    // matches has been taken or dropped.
-    std::function<void()> searchCountSettled;
 
 private:
     // The typed search: runs it and rebuilds the library alone.
@@ -163,6 +160,9 @@ public:
     std::uint64_t libraryReadSerial = 0;
 
 private:
+    // Rereads the library (alone, when it is read in the background; else
+    // with everything) and selects its first document.
+    void rereadLibraryFromTop();
     // The kind and merge filter `libraryWindow` was read for.
     std::optional<std::pair<OptionalKind, LibraryFilter>> libraryWindowFor_;
     // Takes `text` as the searched text and shows what it asks for; the

@@ -62,17 +62,7 @@ void DocumentsFacet::showLibrary(OptionalKind kind) {
     if (model().section() != Section::library) {
         model().setSection(Section::library);
     }
-    const auto selectFirst = [this] {
-        model().setSelectedLibraryID(
-            library_.empty() ? QString() : QString::fromStdString(library_.front().id()));
-    };
-    if (model().services().libraryInBackground) {
-        // Another kind changes the library alone: the rest stays as read.
-        reloadLibrary(true, selectFirst);
-        return;
-    }
-    model().reload();
-    selectFirst();
+    rereadLibraryFromTop();
 }
 
 void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {

@@ -151,12 +151,17 @@ void DocumentsFacet::runSearch() {
     if (model().section() == Section::library && libraryKind_) {
         setLibraryKind(std::nullopt);
     }
+    rereadLibraryFromTop();
+}
+
+void DocumentsFacet::rereadLibraryFromTop() {
     const auto selectFirst = [this] {
         model().setSelectedLibraryID(
             library_.empty() ? QString() : QString::fromStdString(library_.front().id()));
     };
     if (model().services().libraryInBackground) {
-        // A search changes the library alone: the rest stays as read.
+        // Another kind or search changes the library alone: the rest stays
+        // as read.
         reloadLibrary(true, selectFirst);
         return;
     }

@@ -262,8 +262,6 @@ public:
     // The sources screen: syncing and watching mailboxes, signing a mailbox
     // in again, its sender lists and its removal.
 
-    // The mailbox service over `store`, as every mailbox operation makes it.
-    MailboxSource mailboxService(Store& store) const { return mailboxSourceFor(store); }
     // Syncs one mailbox on the worker pool; its progress lines go to
     // `mailProgress` meanwhile. At most one sync per mailbox runs: a second
     // request is dropped. A failure's sentence goes to `mailErrors`; new

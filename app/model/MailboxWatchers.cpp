@@ -86,7 +86,7 @@ void MailboxWatchers::start(AppModel& model) {
                     Qt::QueuedConnection);
             };
             MailboxSource service =
-                sourceFor_ ? sourceFor_(*store) : model.intake().mailboxService(*store);
+                sourceFor_ ? sourceFor_(*store) : model.intake().mailboxSourceFor(*store);
             watches_.emplace(id, std::make_unique<MailboxWatch>(std::move(service), mailbox, told));
         } catch (const std::exception& error) {
             // One mailbox that cannot be watched leaves the others watched; its

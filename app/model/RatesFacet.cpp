@@ -26,6 +26,20 @@ constexpr std::string_view lastFetchKey = "rates.last_fetch";
 constexpr std::string_view lastAttemptKey = "rates.last_attempt";
 constexpr std::chrono::seconds ratesEvery{6 * 60 * 60};
 
+// One of the rates' own settings of the open store; none without a store,
+// when it was never written or when it cannot be read.
+std::optional<std::string> storedRatesSetting(const AppModel::StorePtr& store,
+                                              std::string_view key) {
+    if (!store)
+        return std::nullopt;
+    try {
+        return store->writer().read(
+            [key](Connection& db) { return Store::setting(key, std::nullopt, db); });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 // What a failed download says to the user: the feed's or the gate's own
 // sentence, else the error's plain text.
 QString rateDownloadText(const std::exception& error) {
@@ -95,15 +109,7 @@ void RatesFacet::noteRatesAttempt(Store& store, Instant at, const std::optional<
 }
 
 std::optional<RatesFacet::RatesAttempt> RatesFacet::lastRatesAttempt() const {
-    if (!model().store())
-        return std::nullopt;
-    std::optional<std::string> stored;
-    try {
-        stored = model().store()->writer().read(
-            [](Connection& db) { return Store::setting(lastAttemptKey, std::nullopt, db); });
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    const auto stored = storedRatesSetting(model().store(), lastAttemptKey);
     if (!stored)
         return std::nullopt;
     const auto attempt = nlohmann::json::parse(*stored, nullptr, false);
@@ -176,15 +182,7 @@ void RatesFacet::refreshRates() {
 }
 
 std::optional<Instant> RatesFacet::lastRatesFetch() const {
-    if (!model().store())
-        return std::nullopt;
-    std::optional<std::string> stored;
-    try {
-        stored = model().store()->writer().read(
-            [](Connection& db) { return Store::setting(lastFetchKey, std::nullopt, db); });
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    const auto stored = storedRatesSetting(model().store(), lastFetchKey);
     if (!stored)
         return std::nullopt;
     QString text = QString::fromStdString(*stored);
