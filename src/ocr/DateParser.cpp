@@ -162,6 +162,16 @@ const Pattern& spacedNumericPattern() {
     return pattern;
 }
 
+// The day and month of a numeric date run together right after its label,
+// the mark between them lost in reading: "Date : 53/2018" for 5/3/2018,
+// "DATE: 2703/2018". Read only where the figures part into a day and a month
+// one way alone; two figures that make a month are a month and its year.
+const Pattern& runTogetherPattern() {
+    static const Pattern pattern("(?<=(?:date|datum|fecha|data|tarikh)[\\s:.]{0,4})"
+                                 "(\\d{2,4})([./-])(\\d{4})(?![\\d\\p{L}])(?![-/.]\\d)");
+    return pattern;
+}
+
 // A day, month and year before a time of day, one of the date's dashes or
 // slashes read as a space: "28 03-18 18:05", "28-03 2018 18:05". The time
 // beside them tells them from a quantity and a price.
@@ -259,6 +269,41 @@ std::optional<LocalDate> numericDate(const PatternMatch& match, std::string_view
         return dayFirst ? dayFirst : monthFirst;
     }
     return monthFirst ? monthFirst : dayFirst;
+}
+
+std::optional<LocalDate> runTogetherDate(const PatternMatch& match, std::string_view text,
+                                         Order order) {
+    const std::string_view figures = match.groupText(1, text);
+    const auto both = numberOf(match, 1, text);
+    const auto year = numberOf(match, 3, text);
+    if (!both || !year || *year < 1900 || (figures.size() == 2 && *both <= 12)) {
+        return std::nullopt;
+    }
+    // Each place the lost mark may have stood, read in the caller's order,
+    // or in the other when that gives no day at all.
+    const auto readings = [&](Order as) {
+        std::vector<LocalDate> dates;
+        for (std::size_t cut = 1; cut < figures.size(); ++cut) {
+            const std::string_view head = figures.substr(0, cut);
+            const std::string_view tail = figures.substr(cut);
+            if (head.size() > 2 || tail.size() > 2) {
+                continue;
+            }
+            const std::int64_t first = std::stoll(std::string(head));
+            const std::int64_t second = std::stoll(std::string(tail));
+            const auto date = as == Order::dayFirst ? LocalDate::make(*year, second, first)
+                                                    : LocalDate::make(*year, first, second);
+            if (date) {
+                dates.push_back(*date);
+            }
+        }
+        return dates;
+    };
+    std::vector<LocalDate> dates = readings(order);
+    if (dates.empty()) {
+        dates = readings(order == Order::dayFirst ? Order::monthFirst : Order::dayFirst);
+    }
+    return dates.size() == 1 ? std::optional(dates.front()) : std::nullopt;
 }
 
 std::optional<LocalDate> joinedMonthNameDate(const PatternMatch& match, std::string_view text,
@@ -367,6 +412,7 @@ std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
         {compactPattern, dayMonthNameDate},
         {numericPattern, numericDate},
         {spacedNumericPattern, numericDate},
+        {runTogetherPattern, runTogetherDate},
         {spacedBeforeTimePattern, numericDate},
         {spacedYearBeforeTimePattern, numericDate},
         {eightFiguresPattern, eightFiguresDate},

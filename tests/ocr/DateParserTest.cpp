@@ -135,11 +135,22 @@ TEST(DateParser, reads_the_dates_tills_print) {
         {"28-03 2018 18:05", {"2018-03-28"}},
         {"2 10-50 x", {}},
         {"Qty 2 12/24", {}},
+        // The mark between the day and the month lost after the date's
+        // label, read where the figures part one way alone; a month and its
+        // year, figures that part two ways, and figures without the label
+        // stay what they are.
+        {"Date : 53/2018 22 52 33", {"2018-03-05"}},
+        {"DATE: 2703/2018", {"2018-03-27"}},
+        {"Date: 153/2018", {"2018-03-15"}},
+        {"Date: 12/2018", {}},
+        {"Date: 111/2018", {}},
+        {"Invoice 2703/2018", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(datesIn(c.text), c.dates) << c.text;
     }
     EXPECT_EQ(datesIn("03122018 09:15", Order::monthFirst), Dates{"2018-03-12"});
+    EXPECT_EQ(datesIn("Date : 53/2018", Order::monthFirst), Dates{"2018-05-03"});
 }
 
 TEST(DateParser, a_document_in_a_language_but_english_reads_the_day_first) {
