@@ -416,4 +416,34 @@ void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateTok
     });
 }
 
+std::vector<DateToken> misreadYearsMended(std::vector<DateToken>& dates,
+                                          const std::set<std::int64_t>& recognised,
+                                          const LocalDate& today) {
+    const LocalDate latest = today.addingDays(7);
+    std::vector<DateToken> mended;
+    for (DateToken& token : dates) {
+        const LocalDate& read = token.date;
+        if (read.year() <= today.year() + 1 || !recognised.contains(token.line->page)) {
+            continue;
+        }
+        std::optional<LocalDate> best;
+        for (std::int64_t place = 1; place <= 1000; place *= 10) {
+            const std::int64_t figure = read.year() / place % 10;
+            for (std::int64_t other = 0; other <= 9; ++other) {
+                const std::int64_t year = read.year() + (other - figure) * place;
+                const auto date = LocalDate::make(year, read.month(), read.day());
+                if (other != figure && year >= 1990 && date && *date <= latest &&
+                    (!best || *best < *date)) {
+                    best = date;
+                }
+            }
+        }
+        if (best) {
+            token.date = *best;
+            mended.push_back(token);
+        }
+    }
+    return mended;
+}
+
 } // namespace rz::Extractor

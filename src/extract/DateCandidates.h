@@ -4,7 +4,9 @@
 #include "ocr/DateParser.h"
 #include "ocr/ExLine.h"
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -49,5 +51,15 @@ void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates);
 // of letters and figures.
 void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order);
+
+// The dates recognition read with a year past next year ("18 Mar 2078",
+// "09/03/2918" for 2018), on the `recognised` pages, set to the latest year
+// one figure away that puts the date no later than a week after `today`: a
+// scan misreads a figure, a till does not print a sale decades ahead. A date
+// no single figure brings back stays as read, for the date check to flag.
+// Returns the dates so set, as they now read.
+std::vector<DateToken> misreadYearsMended(std::vector<DateToken>& dates,
+                                          const std::set<std::int64_t>& recognised,
+                                          const LocalDate& today);
 
 } // namespace rz::Extractor

@@ -43,6 +43,8 @@ struct Material {
     std::string text;
     std::vector<AmountToken> amounts;
     std::vector<DateToken> dates;
+    // The dates whose misread year was set to one a figure away.
+    std::vector<DateToken> yearsMended;
     std::vector<TaxID> taxIDs;
     std::vector<TaxID> ownFreeTaxIDs;
     std::vector<std::string> ibans;
@@ -256,6 +258,13 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     material.dates = DateParser::find(material.lines, order);
     yearFirstWhereThePageSaysSo(material.dates);
     lettersReadForFigures(material.lines, material.dates, order);
+    std::set<std::int64_t> recognised;
+    for (const TextPage& page : document.pages) {
+        if (page.source == TextPage::Source::ocr) {
+            recognised.insert(page.index);
+        }
+    }
+    material.yearsMended = misreadYearsMended(material.dates, recognised, ctx.today);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =
@@ -536,6 +545,17 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
                                    .page = date.line->page,
                                    .bbox = date.box(),
                                    .source = date.line->text});
+    }
+    // A year set by a figure guessed is the reader's to confirm.
+    for (FieldValue& value : issue) {
+        const bool guessed = std::any_of(
+            material.yearsMended.begin(), material.yearsMended.end(), [&](const DateToken& date) {
+                return value.date == date.date && value.page == date.line->page &&
+                       value.bbox == date.box();
+            });
+        if (guessed) {
+            value.confidence = std::min(value.confidence, 0.5);
+        }
     }
     if (issue.empty() && ctx.messageDate) {
         issue.push_back(FieldValue{.name = "doc_date",

@@ -444,6 +444,40 @@ TEST(TillReceipts, a_date_beside_its_time_with_a_figure_read_as_a_letter_is_the_
     }
 }
 
+// A scan misreads a figure of the year; a till never prints a sale decades
+// ahead. The year one figure away that is not in the future is proposed,
+// for the reader to confirm; a text layer's date is what was printed.
+TEST(TillReceipts, a_year_recognised_far_ahead_is_the_latest_one_figure_away_to_confirm) {
+    const struct {
+        std::string line;
+        bool recognised;
+        std::string date;
+    } cases[] = {
+        {"18 Mar 2078 18:25", true, "2018-03-18"},
+        {"09/03/2918 19:54 1008 061", true, "2018-03-09"},
+        {"RECEIPT C600018751 DATE: 20/03/2048", true, "2018-03-20"},
+        {"DATE: 12/03/2418", true, "2018-03-12"},
+        {"DATE: 12/03/2777", true, "2777-03-12"},
+        {"18 Mar 2078 18:25", false, "2078-03-18"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Extraction extraction =
+            read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+                  at(3, c.line), at(5, "Pen 30.00"), at(8, "TOTAL RM 30.00")},
+                 c.recognised);
+        ASSERT_TRUE(extraction.fields.contains("doc_date"));
+        const FieldValue& date = extraction.fields.at("doc_date");
+        EXPECT_EQ(date.text, c.date);
+        const bool flagged = std::any_of(
+            extraction.reasons.begin(), extraction.reasons.end(), [](const ReviewReason& reason) {
+                return reason.field == "doc_date" &&
+                       (reason.code == "LOW_CONFIDENCE" || reason.code == "DATE_SUSPICIOUS");
+            });
+        EXPECT_TRUE(flagged);
+    }
+}
+
 // A figure below the items with its label lost (the cash handed over) is
 // no total when the VAT read is the VAT the subtotal includes at its rate.
 TEST(TillReceipts, a_subtotal_that_includes_the_vat_read_outweighs_a_figure_without_label) {
