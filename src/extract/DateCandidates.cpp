@@ -363,7 +363,8 @@ void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates) {
 void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order) {
     static const Pattern shape("(?<![\\p{L}\\d])([\\dOQDUIl|]{1,2})([/.-])([\\dOQDUIl|]{1,2})\\2"
-                               "([\\dOQDUIl|]{2}|[\\dOQDUIl|]{4})(?=\\s+\\d{1,2}:\\d{2})",
+                               "(?:([\\dOQDUIl|]{2}|[\\dOQDUIl|]{4})(?=\\s+\\d{1,2}:\\d{2})|"
+                               "((?:19|20)\\d{2})(?![\\p{L}\\d])(?![-/.]\\d))",
                                Pattern::Matching::caseSensitive);
     std::vector<DateToken> found;
     for (const ExLine& line : lines) {
@@ -381,8 +382,10 @@ void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateTok
             });
             const auto letters = static_cast<long>(printed.size()) - figures - marks;
             // Mostly figures: one letter in a date of two-figure parts, two in
-            // one with its year in full.
-            if (letters == 0 || figures < 4 || letters > (printed.size() > 8 ? 2 : 1)) {
+            // one with its year in full; one without a time beside it.
+            const bool timed = match.groups.size() > 4 && match.groups[4];
+            if (letters == 0 || figures < 4 ||
+                letters > (timed && printed.size() > 8 ? 2 : 1)) {
                 continue;
             }
             ExLine mended = line;

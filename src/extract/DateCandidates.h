@@ -48,7 +48,8 @@ void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates);
 // that looks like it ("25-Q1-16 11:39", "O7/05/17 20:56": O, Q, D or U for a
 // 0, I, l or | for a 1), read as the figures, in the page's order of lines,
 // when its line holds no other date. The time beside it tells it from a code
-// of letters and figures.
+// of letters and figures, as does a year printed in full in figures with
+// one letter alone in the day and month ("U5/09/2017").
 void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order);
 

@@ -433,6 +433,10 @@ TEST(TillReceipts, a_date_beside_its_time_with_a_figure_read_as_a_letter_is_the_
         {"3l/I2/17 18:05", ""},
         {"Ref QD-12-18 10:00", ""},
         {"25-Q1-16 SHO1 2308", ""},
+        // Without the time, a year in full in figures and one letter alone.
+        {"DD: U5/09/2017 Ii 08", "2017-09-05"},
+        {"Ref UD/O9/2017", ""},
+        {"Lot U5/09/2017-4", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
