@@ -43,8 +43,6 @@ struct Material {
     std::string text;
     std::vector<AmountToken> amounts;
     std::vector<DateToken> dates;
-    // The dates whose misread year was set to one a figure away.
-    std::vector<DateToken> yearsMended;
     std::vector<TaxID> taxIDs;
     std::vector<TaxID> ownFreeTaxIDs;
     std::vector<std::string> ibans;
@@ -258,13 +256,6 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     material.dates = DateParser::find(material.lines, order);
     yearFirstWhereThePageSaysSo(material.dates);
     lettersReadForFigures(material.lines, material.dates, order);
-    std::set<std::int64_t> recognised;
-    for (const TextPage& page : document.pages) {
-        if (page.source == TextPage::Source::ocr) {
-            recognised.insert(page.index);
-        }
-    }
-    material.yearsMended = misreadYearsMended(material.dates, recognised, ctx.today);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =
@@ -514,6 +505,16 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
             kept.push_back(date);
         }
     }
+    // A document is not issued in years to come, though a due date or a
+    // contract's end may be: only the dates that may be the issue date
+    // have a year misread far ahead mended.
+    std::set<std::int64_t> recognised;
+    for (const TextPage& page : document.pages) {
+        if (page.source == TextPage::Source::ocr) {
+            recognised.insert(page.index);
+        }
+    }
+    const std::vector<DateToken> yearsMended = misreadYearsMended(kept, recognised, ctx.today);
     std::vector<FieldValue> issue = concatenated(
         dateCandidates(Labels::issueDate, Labels::issueDateSkip, material.lines, kept, 0.94),
         datelineCandidates(kept));
@@ -549,7 +550,7 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
     // A year set by a figure guessed is the reader's to confirm.
     for (FieldValue& value : issue) {
         const bool guessed = std::any_of(
-            material.yearsMended.begin(), material.yearsMended.end(), [&](const DateToken& date) {
+            yearsMended.begin(), yearsMended.end(), [&](const DateToken& date) {
                 return value.date == date.date && value.page == date.line->page &&
                        value.bbox == date.box();
             });

@@ -480,6 +480,13 @@ TEST(TillReceipts, a_year_recognised_far_ahead_is_the_latest_one_figure_away_to_
             });
         EXPECT_TRUE(flagged);
     }
+    // A date that may lie ahead is left as printed.
+    const Extraction due = read({at(0, "KEDAI MAJU SDN BHD"), at(3, "Date: 12/03/2018"),
+                                 at(4, "Warranty due: 12/03/2030"), at(8, "TOTAL RM 30.00")},
+                                true);
+    ASSERT_TRUE(due.fields.contains("due_date"));
+    EXPECT_EQ(due.fields.at("due_date").text, "2030-03-12");
+    EXPECT_EQ(due.fields.at("doc_date").text, "2018-03-12");
 }
 
 // A figure below the items with its label lost (the cash handed over) is
