@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Dialogs
 import Rizozazez
 import Rizozazez.Setup
 import Kit
@@ -92,18 +91,28 @@ Item {
                 UnderlineLink {
                     objectName: "chooseOne"
                     text: (Language.code, Texts.l("choose one…"))
-                    onClicked: chooser.open()
+                    onClicked: card.chooseFiles()
                 }
             }
         }
     }
 
-    FileDialog {
+    // The file panel, made the first time it is asked for: the card shows
+    // with the documents screen, which would otherwise load the dialogs
+    // module with it.
+    function chooseFiles() {
+        chooser.active = true
+        if (chooser.item)
+            chooser.item.open()
+    }
+
+    Loader {
         id: chooser
-        fileMode: FileDialog.OpenFiles
-        nameFilters: [(Language.code, Texts.l("PDFs and pictures"))
-                      + " (*.pdf *.PDF *.jpg *.JPG *.jpeg *.JPEG *.png *.PNG *.heic *.HEIC *.tif *.TIF *.tiff *.TIFF)"]
-        currentFolder: offers.homeFolder
-        onAccepted: offers.addFiles(chooser.selectedFiles)
+        active: false
+        source: Qt.resolvedUrl("NothingFoundFiles.qml")
+        onLoaded: {
+            item.currentFolder = Qt.binding(() => offers.homeFolder)
+            item.accepted.connect(() => offers.addFiles(item.selectedFiles))
+        }
     }
 }

@@ -13,7 +13,11 @@ Loader {
     // Whether the look asks for the shadow at all.
     property bool wanted: true
 
+    // An item made outside a window (a sheet's content, a delegate not yet
+    // placed) reads its renderer as unknown until it joins one: waiting for
+    // that keeps the software renderer from loading the module meanwhile.
     active: wanted && GraphicsInfo.api !== GraphicsInfo.Software
+            && GraphicsInfo.api !== GraphicsInfo.Unknown
     Component.onCompleted: setSource(Qt.resolvedUrl("ShadowEffect.qml"), {
         source: Qt.binding(() => shadow.caster),
         verticalOffset: Qt.binding(() => shadow.down),
