@@ -16,18 +16,17 @@ set(RZ_QT_HEADERS
   <QAbstractListModel> <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer>
   <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QtQml/QQmlEngine>)
 
-# Nearly every unit of the application's libraries includes the application
-# model's header, and parsing it (with the engine headers it names) took
-# about ten seconds a unit: it is parsed once, here, with the include folders
-# and defines the model's library gives whatever links it.
+# The standard and Qt headers every unit of the application's libraries
+# reads, parsed once, with the include folders and defines the model's
+# library gives whatever links it. The model's own header is not among them:
+# a change to it would make every unit of the application again, where only
+# the units that include it need to be.
 add_library(rz_qt_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
 target_link_libraries(rz_qt_pch PRIVATE rz_qt_base nlohmann_json::nlohmann_json)
 target_include_directories(rz_qt_pch PRIVATE ${PROJECT_SOURCE_DIR}/app
                            $<TARGET_PROPERTY:rz_app,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(rz_qt_pch PRIVATE $<TARGET_PROPERTY:rz_app,INTERFACE_COMPILE_DEFINITIONS>)
-target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS}
-                          ${PROJECT_SOURCE_DIR}/app/model/AppModel.h)
-rz_own_checkout_pch(rz_qt_pch)
+target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS})
 # The test programs' precompiled header, rz_qt_test_pch, is made in tests/app:
 # Qt's test library defines the folder a test program is built in, so the
 # header must be made in the same folder as the programs that use it.

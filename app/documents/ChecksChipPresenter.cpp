@@ -2,6 +2,7 @@
 
 #include "documents/ChecksChipTexts.h"
 #include "documents/DetailFieldsTexts.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 

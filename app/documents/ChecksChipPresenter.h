@@ -1,5 +1,9 @@
 #pragma once
 
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "model/ReviewItem.h"
+#endif
 #include "theme/ModelPresenter.h"
 
 #include <QString>

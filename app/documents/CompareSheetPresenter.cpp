@@ -1,6 +1,7 @@
 #include "documents/CompareSheetPresenter.h"
 
 #include "documents/CompareSheetTexts.h"
+#include "model/AppModel.h"
 #include "model/ReviewFacet.h"
 
 #include <QVariantMap>
@@ -150,6 +151,12 @@ void CompareSheetPresenter::settle(int action, const QString& survivor,
     model->reviewing().resolve(comparison, chosen,
                                survivor.isEmpty() ? std::nullopt : std::optional<QString>(survivor),
                                keys);
+}
+
+void PairCompare::compare(const QString& documentID) {
+    if (model_) {
+        model_->reviewing().compare(documentID);
+    }
 }
 
 } // namespace rz

@@ -79,11 +79,7 @@ class PairCompare : public ModelPresenter {
 public:
     explicit PairCompare(QObject* parent = nullptr) : ModelPresenter({}, parent) {}
 
-    Q_INVOKABLE void compare(const QString& documentID) {
-        if (model_) {
-            model_->reviewing().compare(documentID);
-        }
-    }
+    Q_INVOKABLE void compare(const QString& documentID);
 };
 
 } // namespace rz

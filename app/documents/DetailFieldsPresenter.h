@@ -1,5 +1,11 @@
 #pragma once
 
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "core/Currency.h"
+#include "model/ReviewItem.h"
+#include "store/Store.h"
+#endif
 #include "theme/ModelPresenter.h"
 
 #include <QColor>

@@ -1,10 +1,16 @@
 #pragma once
 
-#include "model/AppModel.h"
+#include "core/Money.h"
+#include "model/ReviewItem.h"
+#include "records/DocumentRecord.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
+
+namespace rz {
+class AppModel;
+} // namespace rz
 
 namespace rz::DocumentRowTexts {
 

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "model/AppModel.h"
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "model/ReviewItem.h"
+#endif
+#include "model/ModelTypes.h"
 #include "theme/ModelPresenter.h"
 
 #include <QMetaObject>
@@ -11,6 +15,8 @@
 #include <string_view>
 
 namespace rz {
+
+class AppModel;
 
 // This computer's choice whether the detail pane shows the page beside the
 // fields; true while never written.

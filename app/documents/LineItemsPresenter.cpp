@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/LineItemsTexts.h"
+#include "model/AppModel.h"
 #include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/DetailActions.h"
+#include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 #include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"

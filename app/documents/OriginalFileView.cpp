@@ -1,6 +1,7 @@
 #include "documents/OriginalFileView.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "original/OriginalDocument.h"
 #include "model/OriginalPages.h"
 #include "original/OriginalPageCache.h"

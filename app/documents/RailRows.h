@@ -1,6 +1,9 @@
 #pragma once
 
-#include "model/AppModel.h"
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "core/Instant.h"
+#endif
 #include "theme/ModelPresenter.h"
 #include "theme/SidebarFilters.h"
 
@@ -12,6 +15,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // One of the rail's four places. `key` is "review", "library", "ledger" or
 // "statistics".

@@ -1,6 +1,7 @@
 #include "documents/RelatedLinePresenter.h"
 
 #include "documents/RelatedLineTexts.h"
+#include "model/AppModel.h"
 #include "model/DocumentLookups.h"
 #include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"

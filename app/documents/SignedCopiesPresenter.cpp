@@ -1,6 +1,7 @@
 #include "documents/SignedCopiesPresenter.h"
 
 #include "documents/SignedCopiesTexts.h"
+#include "model/AppModel.h"
 #include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/SigningFacet.h"

@@ -1,6 +1,7 @@
 #include "emailflow/ContactTemplateChoice.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/EmailFacet.h"
 
 #include <QVariantMap>
@@ -8,6 +9,10 @@
 namespace rz {
 
 ContactTemplateChoice::ContactTemplateChoice(QObject* parent) : QObject(parent) {}
+
+QObject* ContactTemplateChoice::model() const {
+    return model_;
+}
 
 void ContactTemplateChoice::setModel(QObject* model) {
     if (model_ == model) {
@@ -67,6 +72,10 @@ void ContactTemplateChoice::choose(const QString& value) {
         app->emails().setContactTemplate(
             contactID_, value.isEmpty() ? std::nullopt : std::optional<QString>(value));
     }
+}
+
+AppModel* ContactTemplateChoice::appModel() const {
+    return qobject_cast<AppModel*>(model_.data());
 }
 
 } // namespace rz

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "model/AppModel.h"
-
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "records/EmailTemplateRecord.h"
+#endif
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 
 namespace rz {
+
+class AppModel;
 
 // The template one contact receives for one template key, as the business
 // settings and the invoice detail let the person choose it: "the usual one"
@@ -30,7 +34,7 @@ class ContactTemplateChoice : public QObject {
 public:
     explicit ContactTemplateChoice(QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
     QVariantList options() const;
     QString selection() const;
@@ -43,7 +47,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    AppModel* appModel() const { return qobject_cast<AppModel*>(model_.data()); }
+    AppModel* appModel() const;
     std::vector<EmailTemplateRecord> listed() const;
 
     QPointer<QObject> model_;

@@ -1,6 +1,7 @@
 #include "emailflow/EmailSheetForm.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/EmailFacet.h"
 #include "model/Format.h"
 
@@ -110,6 +111,10 @@ EmailSheetForm::EmailSheetForm(QObject* parent) : QObject(parent) {}
 
 AppModel* EmailSheetForm::appModel() const {
     return qobject_cast<AppModel*>(model_.data());
+}
+
+QObject* EmailSheetForm::model() const {
+    return model_;
 }
 
 void EmailSheetForm::setModel(QObject* model) {

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "model/AppModel.h"
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "model/EmailDraft.h"
+#include "records/EmailTemplateRecord.h"
+#endif
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +13,8 @@
 #include <optional>
 
 namespace rz {
+
+class AppModel;
 
 // What the size line under an e-mail's attachments says: the total, the
 // state of the largest message (a palette role: "good", "check",
@@ -77,7 +83,7 @@ class EmailSheetForm : public QObject {
 public:
     explicit EmailSheetForm(QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
     bool present() const { return draft_.has_value(); }
     const std::optional<EmailDraft>& draft() const { return draft_; }

@@ -444,4 +444,8 @@ void HandOverPresenter::buildSupplement() {
                                    model_->handOver().bundleOptions().preset, std::nullopt);
 }
 
+bool HandOverPresenter::coverPreviewShown() const {
+    return model_ && model_->handOver().coverPreview().has_value();
+}
+
 } // namespace rz

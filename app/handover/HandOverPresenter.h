@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 #include "theme/ModelPresenter.h"
 
@@ -10,6 +9,8 @@
 #include <optional>
 
 namespace rz {
+
+class AppModel;
 
 // Everything the hand-over screen shows, read from the model once after
 // whatever changed: the period and its span, the documents still in review,
@@ -85,9 +86,7 @@ public:
     QString contentsDetail() const { return contentsDetail_; }
     QString supplement() const { return supplement_; }
     QString mailButton() const { return mailButton_; }
-    bool coverPreviewShown() const {
-        return model_ && model_->handOver().coverPreview().has_value();
-    }
+    bool coverPreviewShown() const;
     bool spansOnly() const { return spansOnly_; }
     void setSpansOnly(bool only);
 

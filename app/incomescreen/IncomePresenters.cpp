@@ -397,4 +397,16 @@ void InvoiceDetailPresenter::setClientLanguage(const QVariant& language) {
         clientContactID_, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
 }
 
+bool IncomeListPresenter::lettersActive() const {
+    return model_ && model_->lettersActive();
+}
+
+bool InvoiceListPresenter::hasInvoices() const {
+    return model_ && !model_->income().invoices().empty();
+}
+
+bool PayoutListPresenter::hasPayouts() const {
+    return model_ && !model_->income().payouts().empty();
+}
+
 } // namespace rz

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "theme/ModelPresenter.h"
 
@@ -12,6 +11,8 @@
 
 namespace rz {
 
+class AppModel;
+
 // Whether the screens' single-letter keys may act, as the model says; the
 // lists ask it before stepping with j and k.
 class IncomeListPresenter : public ModelPresenter {
@@ -22,7 +23,7 @@ class IncomeListPresenter : public ModelPresenter {
     Q_PROPERTY(QString selectedID READ selectedID NOTIFY changed)
 
 public:
-    bool lettersActive() const { return model_ && model_->lettersActive(); }
+    bool lettersActive() const;
     QVariantList rows() const { return rows_; }
     QStringList ids() const { return ids_; }
     virtual QString selectedID() const = 0;
@@ -59,7 +60,7 @@ class InvoiceListPresenter : public IncomeListPresenter {
 public:
     explicit InvoiceListPresenter(QObject* parent = nullptr);
 
-    bool hasInvoices() const { return model_ && !model_->income().invoices().empty(); }
+    bool hasInvoices() const;
     QString countLine() const { return countLine_; }
     QString filter() const;
     QString selectedID() const override;
@@ -85,7 +86,7 @@ class PayoutListPresenter : public IncomeListPresenter {
 public:
     explicit PayoutListPresenter(QObject* parent = nullptr);
 
-    bool hasPayouts() const { return model_ && !model_->income().payouts().empty(); }
+    bool hasPayouts() const;
     QString count() const;
     QString reviewLink() const;
     QString selectedID() const override;

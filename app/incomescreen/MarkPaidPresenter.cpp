@@ -4,6 +4,7 @@
 #include "incomescreen/PayoutDetailTexts.h"
 #include "incomescreen/RecordInvoiceForm.h"
 #include "ledger/Edits.h"
+#include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "incomescreen/IncomeTexts.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"
 

@@ -1,9 +1,14 @@
 #pragma once
 
-#include "model/AppModel.h"
+#include "model/IncomeItems.h"
+#include "records/PayoutRecord.h"
 
 #include <QString>
 #include <cstdint>
+
+namespace rz {
+class AppModel;
+} // namespace rz
 
 // What a row of the payout list writes.
 namespace rz::PayoutRowTexts {

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "incomescreen/RecordInvoiceForm.h"
+#include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 

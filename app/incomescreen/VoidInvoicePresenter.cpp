@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "incomescreen/PayoutDetailTexts.h"
 #include "incomescreen/RecordInvoiceForm.h"
+#include "model/AppModel.h"
 #include "model/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 

@@ -1,6 +1,7 @@
 #include "intakeflow/IntakeReportPresenter.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/IntakeFacet.h"
 
 #include <QVariantMap>

@@ -1,6 +1,7 @@
 #include "ledgerscreen/LedgerPresenters.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DocumentLookups.h"
 #include "model/Format.h"
 #include "model/LedgerFacet.h"

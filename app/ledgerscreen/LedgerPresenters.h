@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ledgerscreen/LedgerTexts.h"
-#include "model/AppModel.h"
 #include "model/LedgerReads.h"
 #include "model/RatesFacet.h"
 #include "theme/ModelPresenter.h"
@@ -20,6 +19,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // The ledger's period tree in the paper skin: its heading, the year, quarter
 // and month rows, and the choice of a month.

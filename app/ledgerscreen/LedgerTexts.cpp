@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "documents/DocumentRowTexts.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/LedgerFacet.h"
 

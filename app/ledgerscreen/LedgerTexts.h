@@ -2,12 +2,16 @@
 
 #include "income/Income.h"
 #include "income/PeriodTotals.h"
-#include "model/AppModel.h"
+#include "records/PeriodRecord.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+namespace rz {
+class AppModel;
+} // namespace rz
 
 // What the ledger screen writes: the cells of an entry's row, the pane's
 // header and column heads, the totals strip and its note. Every text is

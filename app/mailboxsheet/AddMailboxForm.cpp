@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "mail/OAuthProvider.h"
+#include "model/AppModel.h"
 #include "model/IntakeFacet.h"
 
 #include <QVariantMap>
@@ -77,6 +78,10 @@ QString mailAddressDomain(const QString& address) {
 AddMailboxForm::AddMailboxForm(QObject* parent) : QObject(parent) {}
 
 AddMailboxForm::~AddMailboxForm() = default;
+
+QObject* AddMailboxForm::model() const {
+    return model_;
+}
 
 void AddMailboxForm::setModel(QObject* model) {
     auto* appModel = qobject_cast<AppModel*>(model);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "mail/OAuthProvider.h"
-#include "model/AppModel.h"
 #include "model/IntakeFacet.h"
 #include "model/SearchTyping.h"
 #include "sources/MailServerLookup.h"
@@ -17,6 +16,8 @@
 #include <stop_token>
 
 namespace rz {
+
+class AppModel;
 
 // The one-line note on where found settings came from; none for settings of
 // the built-in table or a mere guess. `name` is the chosen service's name.
@@ -87,7 +88,7 @@ public:
     explicit AddMailboxForm(QObject* parent = nullptr);
     ~AddMailboxForm() override;
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
 
     const QString& provider() const { return provider_; }

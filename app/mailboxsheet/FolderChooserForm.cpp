@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "mail/IMAPError.h"
+#include "model/AppModel.h"
 #include "model/IntakeFacet.h"
 
 #include <QVariantMap>
@@ -24,6 +25,10 @@ std::string chosenFoldersJson(const std::vector<std::string>& names) {
 }
 
 FolderChooserForm::FolderChooserForm(QObject* parent) : QObject(parent) {}
+
+QObject* FolderChooserForm::model() const {
+    return model_;
+}
 
 void FolderChooserForm::setModel(QObject* model) {
     auto* appModel = qobject_cast<AppModel*>(model);

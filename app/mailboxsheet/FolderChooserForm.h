@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "model/IntakeFacet.h"
 
 #include <QObject>
@@ -12,6 +11,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // The stored choice of folders: a compact JSON array of the names, a slash
 // written as a backslash and a slash.
@@ -37,7 +38,7 @@ class FolderChooserForm : public QObject {
 public:
     explicit FolderChooserForm(QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
     const QString& sourceID() const { return sourceID_; }
     void setSourceID(const QString& id);

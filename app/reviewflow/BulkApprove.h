@@ -1,13 +1,19 @@
 #pragma once
 
-#include "model/AppModel.h"
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "model/ReviewItem.h"
+#endif
 #include "theme/ModelPresenter.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // The bulk approve sheet for QML: `BulkApprove { model; leaveOutWarnings }`.
 // Everything is worked out again from the model's candidates whenever the
@@ -49,7 +55,7 @@ private:
     bool leaveOutWarnings_ = true;
     // The model's candidates, read once per change of the queue or the
     // selection rather than once per property.
-    AppModel::ReviewItems candidates_;
+    std::vector<ReviewItem> candidates_;
 };
 
 } // namespace rz

@@ -2,9 +2,10 @@
 
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
+#include "ledger/Edits.h"
+#include "model/ModelTypes.h"
 #include "rules/Suggestions.h"
 #endif
-#include "model/AppModel.h"
 #include "model/SearchTyping.h"
 #include "theme/ModelPresenter.h"
 
@@ -16,6 +17,8 @@
 #include <string>
 
 namespace rz {
+
+class AppModel;
 
 // How long an unanswered trust offer stays on screen.
 inline constexpr std::chrono::milliseconds trustOfferStay{15'000};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "records/CategoryRecord.h"
 #include "records/VATTreatment.h"
 #include "theme/ModelPresenter.h"
@@ -15,6 +14,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // The Quick Look sheet's size: at most 980 points wide and 70 % of the
 // screen's visible width, 88 % of its height; 840 × 792 without a screen.

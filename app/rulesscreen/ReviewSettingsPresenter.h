@@ -1,6 +1,10 @@
 #pragma once
 
-#include "model/AppModel.h"
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "core/LocalDate.h"
+#include "ledger/AppSettings.h"
+#endif
 #include "theme/ModelPresenter.h"
 
 #include <QObject>
@@ -9,6 +13,8 @@
 #include <cstdint>
 
 namespace rz {
+
+class AppModel;
 
 // The note under "Training wheels": until when documents that would be
 // approved automatically still come to review, while that month runs;

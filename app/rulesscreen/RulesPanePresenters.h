@@ -1,7 +1,10 @@
 #pragma once
 
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "rules/Rules.h"
+#endif
 #include "core/Instant.h"
-#include "model/AppModel.h"
 #include "records/RuleRecord.h"
 #include "rules/RulesTransfer.h"
 #include "theme/ModelPresenter.h"
@@ -17,6 +20,8 @@
 Q_DECLARE_METATYPE(rz::RulesTransfer::Plan)
 
 namespace rz {
+
+class AppModel;
 
 // How often a rule matched: "No matches yet", the count, or the count and
 // how long ago the last match was.

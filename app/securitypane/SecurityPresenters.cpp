@@ -3,6 +3,7 @@
 #include "applock/AppLock.h"
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/SettingsFacet.h"
 #include "model/StoreCareFacet.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "model/SettingsFacet.h"
 #include "theme/ModelPresenter.h"
 
@@ -12,6 +11,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 class Updates;
 struct UpdateSettings;

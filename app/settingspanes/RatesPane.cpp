@@ -1,6 +1,7 @@
 #include "settingspanes/RatesPane.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/RatesFacet.h"
 
@@ -162,6 +163,10 @@ void RatesSettings::remove(int index) {
         return;
     const RateRecord rate = typed_[static_cast<std::size_t>(index)];
     model_->rates().deleteTypedRate(rate);
+}
+
+bool RatesSettings::fetching() const {
+    return model_ && model_->rates().ratesFetching();
 }
 
 } // namespace rz

@@ -64,7 +64,7 @@ public:
     bool dirham() const { return rates_pane::dirham(baseCode()); }
     QString status() const;
     QString attempt() const;
-    bool fetching() const { return model_ && model_->rates().ratesFetching(); }
+    bool fetching() const;
     QVariantList typedRates() const;
 
     // Stores the switch; switching it on fetches today's rates at once.

@@ -1,5 +1,10 @@
 #pragma once
 
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "income/ReviewTutorial.h"
+#include "records/SourceRecord.h"
+#endif
 #include "theme/ModelPresenter.h"
 
 #include <QPointF>

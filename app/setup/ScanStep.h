@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "model/SetupFacet.h"
 #include "theme/ModelPresenter.h"
 
@@ -10,6 +9,8 @@
 #include <map>
 
 namespace rz {
+
+class AppModel;
 
 namespace first_scan {
 

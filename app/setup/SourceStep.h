@@ -1,6 +1,9 @@
 #pragma once
 
-#include "model/AppModel.h"
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "mail/OAuthProvider.h"
+#endif
 #include "model/SearchTyping.h"
 #include "sources/MailServerLookup.h"
 #include "theme/ModelPresenter.h"
@@ -15,6 +18,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 namespace first_source {
 

@@ -1,5 +1,6 @@
 #include "shell/DropTarget.h"
 
+#include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
@@ -14,6 +15,10 @@ DropTarget::DropTarget(AppModel& model, Intake intake, std::filesystem::path inb
                        QObject* parent)
     : QObject(parent), model_(&model), intake_(std::move(intake)),
       inboxRoot_(std::move(inboxRoot)) {}
+
+QObject* DropTarget::model() const {
+    return model_;
+}
 
 void DropTarget::setModel(QObject* object) {
     auto* model = qobject_cast<AppModel*>(object);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "shell/DropInbox.h"
 
 #include <QList>
@@ -16,6 +15,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // The main window as a drop target for files. A drop whose URL list
 // ("text/uri-list") names local files hands them, in the order of the drop,
@@ -40,7 +41,7 @@ public:
     DropTarget(AppModel& model, Intake intake, std::filesystem::path inboxRoot,
                QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
 
     // The drop: its URLs, and its data as {type, name, bytes} maps (bytes an

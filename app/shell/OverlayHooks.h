@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/AppModel.h"
-
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QUndoStack>
 
 namespace rz {
+
+class AppModel;
 
 // What the main window's overlays hand to the model when its content comes
 // on screen: the window's undo stack, and a way to open the main window

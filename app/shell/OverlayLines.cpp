@@ -1,6 +1,7 @@
 #include "shell/OverlayLines.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/ReviewFacet.h"
 
 namespace rz {
@@ -45,6 +46,10 @@ OverlayLines::OverlayLines(AppModel& model, std::shared_ptr<DelayedCalls> delays
 
 OverlayLines::~OverlayLines() {
     stopTimers();
+}
+
+QObject* OverlayLines::model() const {
+    return model_;
 }
 
 void OverlayLines::setModel(QObject* object) {
@@ -213,6 +218,10 @@ void OverlayLines::dismissOffer() {
     if (model_) {
         model_->reviewing().setMemoryOffer(std::nullopt);
     }
+}
+
+Section OverlayLines::shownSection() const {
+    return model_ ? model_->section().value_or(Section::review) : Section::review;
 }
 
 } // namespace rz

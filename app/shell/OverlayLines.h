@@ -1,6 +1,10 @@
 #pragma once
 
-#include "model/AppModel.h"
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "ledger/Edits.h"
+#include "model/ModelTypes.h"
+#endif
 #include "model/SearchTyping.h"
 
 #include <QObject>
@@ -13,6 +17,8 @@
 #include <string>
 
 namespace rz {
+
+class AppModel;
 
 // How long a toast stays: long enough to reach its "Undo" while a merge can
 // be undone, a glance otherwise.
@@ -58,7 +64,7 @@ public:
     OverlayLines(AppModel& model, std::shared_ptr<DelayedCalls> delays, QObject* parent = nullptr);
     ~OverlayLines() override;
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
 
     bool showsToast() const;
@@ -84,9 +90,7 @@ Q_SIGNALS:
 private:
     // None (no section shown) counts as the review queue, where a window
     // opens.
-    Section shownSection() const {
-        return model_ ? model_->section().value_or(Section::review) : Section::review;
-    }
+    Section shownSection() const;
     void attach(AppModel* model);
     void toastUpdated();
     void offerUpdated();

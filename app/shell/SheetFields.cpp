@@ -1,6 +1,7 @@
 #include "shell/SheetFields.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/MainModals.h"
 #include "model/ReviewFacet.h"
 #include "model/StoreCareFacet.h"
@@ -26,6 +27,10 @@ SheetFields::SheetFields(QObject* parent) : QObject(parent) {}
 
 SheetFields::SheetFields(AppModel& model, QObject* parent) : QObject(parent) {
     attach(&model);
+}
+
+QObject* SheetFields::model() const {
+    return model_;
 }
 
 void SheetFields::setModel(QObject* object) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,6 +21,8 @@ public:                                                                         
 private:
 
 namespace rz {
+
+class AppModel;
 
 struct MainModal;
 
@@ -104,7 +104,7 @@ public:
     explicit SheetFields(QObject* parent = nullptr);
     explicit SheetFields(AppModel& model, QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
     bool settingsWindow() const { return settingsWindow_; }
     void setSettingsWindow(bool settings);

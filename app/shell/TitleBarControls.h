@@ -1,15 +1,20 @@
 #pragma once
 
+#include "core/LocalDate.h"
 #include "look/Skin.h"
-#include "model/AppModel.h"
+#include "model/ModelTypes.h"
+#include "records/PeriodRecord.h"
 
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // The pieces the main window's title bar can show beside its title block.
 // Those before the flexible space stand at the leading end, the others at
@@ -85,7 +90,7 @@ struct SyncButton {
     QString title;
     bool enabled = false;
 };
-SyncButton syncButton(const AppModel::TextMap& mailProgress, bool canSync);
+SyncButton syncButton(const std::map<QString, QString>& mailProgress, bool canSync);
 
 // "Add statement" on payouts, "Add document" everywhere else.
 QString addDocumentTitle(const std::optional<Section>& section);

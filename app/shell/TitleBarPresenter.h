@@ -1,7 +1,10 @@
 #pragma once
 
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "core/LocalDate.h"
+#endif
 #include "look/Skin.h"
-#include "model/AppModel.h"
 #include "shell/TitleBarControls.h"
 #include "theme/ModelPresenter.h"
 
@@ -14,6 +17,8 @@
 #include <optional>
 
 namespace rz {
+
+class AppModel;
 
 // Everything the main window's title bar shows and does, over the model:
 // which pieces stand where for the current section and skin, their texts and

@@ -1,10 +1,15 @@
 #include "shell/TitleSearch.h"
 
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 
 namespace rz {
 
 TitleSearch::TitleSearch(QObject* parent) : QObject(parent) {}
+
+QObject* TitleSearch::model() const {
+    return model_;
+}
 
 void TitleSearch::setModel(QObject* object) {
     auto* model = qobject_cast<AppModel*>(object);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/AppModel.h"
-
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 namespace rz {
+
+class AppModel;
 
 // The title bar's search field over the model, made by the field and living
 // as long as it is on screen: its text is the model's search text; every
@@ -24,7 +24,7 @@ class TitleSearch : public QObject {
 public:
     explicit TitleSearch(QObject* parent = nullptr);
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
     QString text() const;
     void setText(const QString& text);

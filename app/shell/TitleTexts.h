@@ -1,7 +1,11 @@
 #pragma once
 
 #include "look/Skin.h"
-#include "model/AppModel.h"
+#include "model/ModelTypes.h"
+#include "model/ReviewItem.h"
+#include "records/DocumentRecord.h"
+#include "records/PeriodRecord.h"
+#include "store/Profile.h"
 
 #include <QString>
 #include <cstdint>
@@ -9,6 +13,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // The texts of the main window's title bar: the title of the current place
 // and its sub-line, the accountant line, the signing title and the line of

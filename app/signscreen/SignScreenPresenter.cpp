@@ -1,6 +1,7 @@
 #include "signscreen/SignScreenPresenter.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/SigningFacet.h"
 #include "signscreen/SignScreenTexts.h"

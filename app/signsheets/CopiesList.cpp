@@ -3,6 +3,7 @@
 #include "core/FileSizeText.h"
 #include "core/LocalDate.h"
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/SigningFacet.h"

@@ -1,6 +1,7 @@
 #include "signsheets/ImportCertificateForm.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/SigningFacet.h"
 #include "sign/Certificates.h"
 

@@ -1,6 +1,7 @@
 #include "signsheets/NewSignatureForm.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/SigningFacet.h"
 #include "sign/Signing.h"
 

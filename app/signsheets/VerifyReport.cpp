@@ -3,6 +3,7 @@
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "look/ScreenDates.h"
+#include "model/AppModel.h"
 #include "model/SigningFacet.h"
 #include "sign/PAdES.h"
 #include "theme/LanguageStore.h"

@@ -1,6 +1,7 @@
 #include "statistics/StatisticsScreenModel.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/LedgerReads.h"

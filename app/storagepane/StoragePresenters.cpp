@@ -3,6 +3,7 @@
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "core/NumberText.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/SettingsFacet.h"
 #include "model/StoreCareFacet.h"

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/StoreCareFacet.h"
 #include "notify/NotificationResponses.h"

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/NumberText.h"
+#include "model/AppModel.h"
 #include "model/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 

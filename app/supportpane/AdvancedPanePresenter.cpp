@@ -1,6 +1,7 @@
 #include "supportpane/AdvancedPanePresenter.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/HandOverFacet.h"
 #include "model/SettingsFacet.h"

@@ -1,9 +1,15 @@
 #include "theme/ModelPresenter.h"
 
+#include "model/AppModel.h"
+
 namespace rz {
 
 ModelPresenter::ModelPresenter(std::initializer_list<ModelSignal> follows, QObject* parent)
     : QObject(parent), follows_(follows) {}
+
+QObject* ModelPresenter::model() const {
+    return model_;
+}
 
 void ModelPresenter::setModel(QObject* object) {
     auto* model = qobject_cast<AppModel*>(object);

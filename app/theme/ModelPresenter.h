@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "model/ModelFacet.h"
 
 #include <QObject>
@@ -28,6 +27,8 @@ private:                                                                        
 
 namespace rz {
 
+class AppModel;
+
 // A presenter that QML makes over the application model: it follows the
 // model's signals its values depend on, and tells `changed` whenever one of
 // them fires or the model itself is replaced.
@@ -38,7 +39,7 @@ class ModelPresenter : public QObject {
 public:
     ModelPresenter(std::initializer_list<ModelSignal> follows, QObject* parent);
 
-    QObject* model() const { return model_; }
+    QObject* model() const;
     void setModel(QObject* model);
 
 Q_SIGNALS:

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "model/AppModel.h"
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "records/PeriodRecord.h"
+#endif
 #include "theme/ModelPresenter.h"
 
 #include <QObject>
@@ -11,6 +14,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // One row of the sidebar's short period list.
 struct PeriodListRow {

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "model/AppModel.h"
-
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
+#include "core/Instant.h"
+#include "model/ModelTypes.h"
+#include "records/PeriodRecord.h"
+#endif
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -14,6 +18,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 class LanguageStore;
 class Preferences;

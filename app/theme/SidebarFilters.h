@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/AppModel.h"
+#include "model/ModelTypes.h"
 #include "theme/ModelPresenter.h"
 
 #include <QObject>
@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace rz {
+
+class AppModel;
 
 // One row of a sidebar filter group. `key` identifies it: a document kind's
 // stored name, "invoices" or "payouts", or a saved search's id.

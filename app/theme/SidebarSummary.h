@@ -4,7 +4,6 @@
 #ifndef Q_MOC_RUN
 #include "income/PeriodTotals.h"
 #endif
-#include "model/AppModel.h"
 #include "model/OffMainThread.h"
 #include "theme/ModelPresenter.h"
 
@@ -15,6 +14,8 @@
 #include <optional>
 
 namespace rz {
+
+class AppModel;
 
 // What the sidebar's summary card shows: the approved expenses and income of
 // the first open period, in the business's base currency and the fixed
