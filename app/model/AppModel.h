@@ -300,8 +300,15 @@ public:
     // Whether a job is writing into the open store.
     bool writingIntoStore() const;
 
+    // How a reload tells of what it read. A full reload tells through every
+    // field it writes, equal or not, and whatever follows one of them
+    // refreshes. After an action on one document (an approval, its undo) only
+    // the fields whose values changed tell: the queue, the ledger's periods,
+    // the vendors' counts; the business, its categories and its sources stay
+    // quiet, and the screens showing only them are not drawn again.
+    enum class ReloadTelling { everyField, changedFields };
     // Reread everything shown about the active business in one read.
-    void reload();
+    void reload(ReloadTelling telling = ReloadTelling::everyField);
 
     // The edit gate: true when the active business's documents may be
     // changed; otherwise tells the user why and returns false.

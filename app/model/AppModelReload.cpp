@@ -39,18 +39,38 @@ struct ReloadRead {
     AppModel::Events intakeLog;
 };
 
+// Writes `value` through `set`, unless only changes are told and the field
+// already shows that value.
+template <class Value, class Set>
+void assignField(AppModel::ReloadTelling telling, const Value& shown, Value& value, Set set) {
+    if (telling == AppModel::ReloadTelling::changedFields && shown == value) {
+        return;
+    }
+    set(std::move(value));
+}
+
 // Writes one reload's values in the order screens expect them; the review
-// queue, the library and the kind counts tell only when they changed.
-void assignReloadRead(AppModel& model, ReloadRead& read) {
-    model.setEntity(read.entity);
-    model.setCategories(std::move(read.categories));
-    model.setVendors(std::move(read.vendors));
-    model.setPeriods(std::move(read.periods));
-    model.setAccountant(std::move(read.accountant));
+// queue, the library and the kind counts tell only when they changed, the
+// others too when `telling` asks for changes only.
+void assignReloadRead(AppModel& model, ReloadRead& read, AppModel::ReloadTelling telling) {
+    IntakeFacet& intake = model.intake();
+    assignField(telling, model.entity(), read.entity,
+                [&](auto value) { model.setEntity(std::move(value)); });
+    assignField(telling, model.categories(), read.categories,
+                [&](auto value) { model.setCategories(std::move(value)); });
+    assignField(telling, model.vendors(), read.vendors,
+                [&](auto value) { model.setVendors(std::move(value)); });
+    assignField(telling, model.periods(), read.periods,
+                [&](auto value) { model.setPeriods(std::move(value)); });
+    assignField(telling, model.accountant(), read.accountant,
+                [&](auto value) { model.setAccountant(std::move(value)); });
     model.setReview(std::move(read.review));
-    model.intake().setSources(std::move(read.sources));
-    model.intake().setMailboxes(std::move(read.mailboxes));
-    model.intake().setAllFolders(std::move(read.allFolders));
+    assignField(telling, intake.sources(), read.sources,
+                [&](auto value) { intake.setSources(std::move(value)); });
+    assignField(telling, intake.mailboxes(), read.mailboxes,
+                [&](auto value) { intake.setMailboxes(std::move(value)); });
+    assignField(telling, intake.allFolders(), read.allFolders,
+                [&](auto value) { intake.setAllFolders(std::move(value)); });
     model.setAllMailboxes(std::move(read.allMailboxes));
     if (read.counts) {
         model.setDocumentCount(read.counts->documents);
@@ -62,11 +82,13 @@ void assignReloadRead(AppModel& model, ReloadRead& read) {
     }
     model.business().setOpenNotes(std::move(read.openNotes));
     if (read.counts) {
-        model.intake().setSourceStats(read.counts->sources);
+        assignField(telling, intake.sourceStats(), read.counts->sources,
+                    [&](auto value) { intake.setSourceStats(value); });
     }
     if (read.assignIncome)
         read.assignIncome();
-    model.intake().setIntakeLog(std::move(read.intakeLog));
+    assignField(telling, intake.intakeLog(), read.intakeLog,
+                [&](auto value) { intake.setIntakeLog(std::move(value)); });
 }
 
 // Per document of the business, the unresolved notes written by the other
@@ -88,7 +110,7 @@ BusinessFacet::NoteCounts unresolvedNotes(const EntityRecord& business, Connecti
 
 } // namespace
 
-void AppModel::reload() {
+void AppModel::reload(ReloadTelling telling) {
     if (!store_)
         return;
     // The library of a large store takes longest to search and read: the
@@ -105,7 +127,7 @@ void AppModel::reload() {
     // Whether the counts are left to the library's background read.
     bool countLater = false;
     try {
-        assign = store_->writer().read([this, libraryAfter,
+        assign = store_->writer().read([this, libraryAfter, telling,
                                         &countLater](Connection& db) -> std::function<void()> {
             auto read = std::make_shared<ReloadRead>();
             read->entity = store_->activeEntity(db);
@@ -130,7 +152,7 @@ void AppModel::reload() {
                     income().setSelectedInvoiceID({});
                     income().setSelectedPayoutID({});
                 };
-                return [this, read] { assignReloadRead(*this, *read); };
+                return [this, read, telling] { assignReloadRead(*this, *read, telling); };
             }
             const EntityRecord& business = *read->entity;
             const Arguments byBusiness{business.id};
@@ -170,7 +192,7 @@ void AppModel::reload() {
             }
             read->openNotes = unresolvedNotes(business, db, profile());
             read->assignIncome = income().readIncome(business, db);
-            return [this, read] { assignReloadRead(*this, *read); };
+            return [this, read, telling] { assignReloadRead(*this, *read, telling); };
         });
     } catch (const std::exception& error) {
         setErrorMessage(errorText(error));

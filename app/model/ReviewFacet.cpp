@@ -68,7 +68,7 @@ void ReviewFacet::approve(const QString& documentID, std::optional<LateChoice> l
     if (!next.isEmpty()) {
         model().setSelectedReviewID(next);
     }
-    model().reload();
+    model().reload(AppModel::ReloadTelling::changedFields);
     if (next.isEmpty()) {
         model().setSelectedReviewID(AppModel::firstOf(model().review()));
     }
@@ -220,7 +220,7 @@ bool ReviewFacet::undoApproval(const QString& documentID) {
         model().fail(error, documentID);
         return false;
     }
-    model().reload();
+    model().reload(AppModel::ReloadTelling::changedFields);
     if (model().section() != Section::review) {
         model().setSection(Section::review);
     }

@@ -1,6 +1,7 @@
 #include "look/ScreenDates.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
@@ -77,6 +78,14 @@ std::string longDate(const LocalDate& day, std::string_view localeIdentifier) {
 }
 
 std::vector<std::string> abbreviatedMonthNames(std::string_view localeIdentifier) {
+    // Loading a locale's date symbols costs milliseconds, and the sidebar
+    // names its months again after every reload: each thread keeps the last
+    // language's names.
+    thread_local std::string namesLocale;
+    thread_local std::optional<std::vector<std::string>> kept;
+    if (kept && namesLocale == localeIdentifier) {
+        return *kept;
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols symbols(icu::Locale(std::string(localeIdentifier).c_str()),
                                          status);
@@ -90,6 +99,8 @@ std::vector<std::string> abbreviatedMonthNames(std::string_view localeIdentifier
     for (int32_t index = 0; index < count && index < 12; ++index) {
         names.push_back(screenDateUtf8(months[index]));
     }
+    namesLocale = std::string(localeIdentifier);
+    kept = names;
     return names;
 }
 

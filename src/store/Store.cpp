@@ -79,6 +79,12 @@ DatabaseConfiguration Store::configuration(const std::filesystem::path& path,
                                            const std::shared_ptr<KeyState>& keys) {
     DatabaseConfiguration configuration;
     configuration.path = path.string();
+    // One action on a large store sets several reads going on the worker
+    // pool at once (the library, the detail pane's related documents, the
+    // ledger's counts, a trust offer), each holding a reader for tens of
+    // milliseconds: with fewer readers than that, the main thread's next
+    // read waited for one of them to finish.
+    configuration.readerCount = 6;
     bool keyed = false;
     {
         const std::lock_guard lock(keys->lock);

@@ -5,6 +5,7 @@
 #include "records/EventRecord.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <map>
 
 namespace rz {
@@ -141,6 +142,75 @@ TEST(AppModelReload, TellsOnlyWhatChanged) {
         model.reload();
         EXPECT_EQ(spies.counts(), told({"review", "library", "documentCount", "kindCounts"}));
         EXPECT_EQ(model.documentCount(), 3);
+    }
+}
+
+// What a reload shows, to hold one reload's result against another's.
+struct Shown {
+    std::optional<EntityRecord> entity;
+    AppModel::Categories categories;
+    AppModel::VendorMap vendors;
+    AppModel::Periods periods;
+    AppModel::OptionalContact accountant;
+    AppModel::ReviewItems review;
+    AppModel::Sources sources, mailboxes, allFolders;
+    AppModel::Events intakeLog;
+    SourceStats sourceStats;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown(const AppModel& model) {
+    return {model.entity(),
+            model.categories(),
+            model.vendors(),
+            model.periods(),
+            model.accountant(),
+            model.review(),
+            model.intake().sources(),
+            model.intake().mailboxes(),
+            model.intake().allFolders(),
+            model.intake().intakeLog(),
+            model.intake().sourceStats()};
+}
+
+TEST(AppModelReload, TellingOnlyChangesShowsWhatAFullReloadShows) {
+    Books books;
+    auto& model = books.model;
+    // Quiet unless changed: every field but the mailboxes of the whole store
+    // (their setter also feeds the network policy) and the revision.
+    const auto quietUnless = [](std::initializer_list<std::string> changed) {
+        auto expected = told(changed);
+        for (auto& [name, count] : expected) {
+            if (name != "allMailboxes" && name != "revision")
+                count = std::count(changed.begin(), changed.end(), name);
+        }
+        return expected;
+    };
+    {
+        SCOPED_TRACE("nothing changed");
+        ReloadSpies spies(model);
+        model.reload(AppModel::ReloadTelling::changedFields);
+        EXPECT_EQ(spies.counts(), quietUnless({}));
+    }
+    {
+        SCOPED_TRACE("a document filed away in a new period, a vendor added, an intake event");
+        books.write("UPDATE document SET status = 'archived', updated_at = ? WHERE id = ?",
+                    {"2026-10-29T10:00:00Z", newID(2)});
+        addPeriod(*books.store, *books.entity, 50, "2026-10-01", "2026-10-31",
+                  PeriodRecord::Status::open);
+        books.write("INSERT INTO vendor (id, entity_id, name, normalized_name) VALUES (?, ?, "
+                    "'Orange SA', 'orange sa')",
+                    {newID(60), books.entity->id});
+        books.write("INSERT INTO event (id, entity_id, kind, summary, at) VALUES "
+                    "(?, ?, 'ingested', 'one file', '2026-10-29T10:00:00Z')",
+                    {newID(70), books.entity->id});
+        ReloadSpies spies(model);
+        model.reload(AppModel::ReloadTelling::changedFields);
+        EXPECT_EQ(spies.counts(),
+                  quietUnless({"review", "library", "vendors", "periods", "intakeLog"}));
+        const Shown changesOnly = shown(model);
+        model.reload();
+        EXPECT_EQ(shown(model), changesOnly);
     }
 }
 
