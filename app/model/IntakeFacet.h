@@ -255,6 +255,8 @@ public:
     MailboxSource mailboxSourceFor(Store& store) const;
 
 private:
+    // Opens a sign-in page: in this computer's browser, or `mailAccess`'s.
+    std::function<void(const std::string& url)> browserOpener() const;
     void finishAddingMailbox(const SourceRecord& record, bool startSync);
     // (end of the mailbox sheets)
 

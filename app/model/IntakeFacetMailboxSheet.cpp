@@ -123,6 +123,13 @@ std::vector<IntakeFacet::MailProvider> IntakeFacet::mailProviders() {
     };
 }
 
+std::function<void(const std::string& url)> IntakeFacet::browserOpener() const {
+    if (mailAccess.openBrowser) {
+        return mailAccess.openBrowser;
+    }
+    return [](const std::string& url) { DesktopBrowser().open(url); };
+}
+
 MailboxSource IntakeFacet::mailboxSourceFor(Store& store) const {
     if (mailAccess.source) {
         return mailAccess.source(store, model().services().emailRenderer);
@@ -316,10 +323,7 @@ IntakeFacet::signInMailbox(const QString& provider, const QString& address, Loca
     const MailboxSource source = mailboxSourceFor(*books);
     const Instant now = model().services().clock->now();
     const auto timeout = mailAccess.signInTimeout;
-    auto open = mailAccess.openBrowser;
-    if (!open) {
-        open = [](const std::string& url) { DesktopBrowser().open(url); };
-    }
+    auto open = browserOpener();
     auto toFront = mailAccess.bringToFront;
     QPointer<IntakeFacet> guard(this);
     using Outcome = std::variant<SourceRecord, SignInOutcome>;

@@ -2,7 +2,6 @@
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "core/NetworkGate.h"
-#include "mail/DesktopBrowser.h"
 #include "mail/IMAPError.h"
 #include "mail/OAuthError.h"
 #include "model/AppModel.h"
@@ -217,10 +216,7 @@ void IntakeFacet::signInAgain(const SourceRecord& source, std::function<void(Sig
     const MailboxSource service = mailboxSourceFor(*books);
     const Instant now = model().services().clock->now();
     const auto timeout = mailAccess.signInTimeout;
-    auto open = mailAccess.openBrowser;
-    if (!open) {
-        open = [](const std::string& url) { DesktopBrowser().open(url); };
-    }
+    auto open = browserOpener();
     const auto toFront = mailAccess.bringToFront;
     const OAuthClient signer = *client;
     const std::string providerName = signer.provider().name;
