@@ -125,16 +125,7 @@ AppModel::AppModel(AppServices services, QObject* parent)
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);
     };
-    // The store care and income follow-ups that failure reports offer.
-    startVerification = [this] { storeCare().verifyStore(); };
-    chooseBackupPlace = [this] {
-        if (chooseFolder) {
-            chooseFolder(StoreCareFacet::backupPanelPrompt(), StoreCareFacet::backupPanelMessage(),
-                         [this](const std::filesystem::path& folder) {
-                             storeCare().chooseBackupFolder(folder);
-                         });
-        }
-    };
+    // The income follow-ups that failure reports offer.
     incomeFollowUps = [this](const std::exception& failure,
                              const std::optional<QString>& documentID) {
         return income().incomeActions(failure, documentID);

@@ -244,6 +244,8 @@ public:
     std::vector<OriginalFile> originalCache;
     // The store lock this process holds on `storeFolder`, as taken.
     std::optional<StoreLock::Holder> heldLock;
+    // Keeps the lock just taken on `folder` as the one this process holds.
+    void holdLock(StoreLock::Holder held, const std::filesystem::path& folder);
 
     // Launching, opening and attaching a store.
 
@@ -423,7 +425,8 @@ public:
     QString label(const PeriodRecord& period) const;
 
 public:
-    // Failure report, prompts, moving and restoring the store
+    // Failure report and prompts (moving and restoring the store are the
+    // store care facet's)
 
     // Reopens the prompt's closed period for the reason typed; a refusal
     // keeps the prompt for another try.
@@ -432,61 +435,17 @@ public:
     // the booked entry becomes a void and a copy is booked there.
     void move(const MovePrompt& prompt);
 
-    // Asks for a place (through `chooseFolder`) and moves the store there.
-    void chooseMoveDestination();
-    // Copies the open store into `chosen` (under its folder's name, "Store"
-    // becoming "Rizozazez Zudur Store"), proves the copy, opens it and works
-    // on it from then on; the old folder stays until the user trashes it.
-    // Changes wait while the copy is made. Any failure leaves the store
-    // where it was, open and locked.
-    void moveStore(const std::filesystem::path& chosen);
-    // The folder a move into `chosen` copies the store folder `current` to.
-    static std::filesystem::path moveTarget(const std::filesystem::path& current,
-                                            const std::filesystem::path& chosen);
-    // Lays the backup's snapshot out beside `target` (empty or absent), opens
-    // it there with this computer's key or else the recovery words, marks
-    // documents whose original is missing, moves it into `target` and works
-    // on it from then on. Returns the sentence to show in the restore sheet,
-    // none on success; nothing appears in `target` before the restore is
-    // whole, and nothing laid out stays after a failure.
-    std::optional<QString> restore(const StoreRestore::Found& found,
-                                   const std::optional<std::string>& snapshot,
-                                   const std::filesystem::path& target, const QString& words);
-    // Moves of the store whose copy is still being made.
-    int movesRunning = 0;
-    // Whether a move's copy has started: from then on nothing is written to
-    // the store. Before it, a backup that was running finishes its writes.
-    bool moveCopying = false;
-
     // Set by the window: shows a folder chooser with a button title and a
     // message, and calls back with the folder chosen (never when cancelled).
     std::function<void(const QString& prompt, const QString& message,
                        std::function<void(const std::filesystem::path&)>)>
         chooseFolder;
-    // Set where the store care runs: starts checking every file of the open
-    // store, and asks for a backup folder.
-    std::function<void()> startVerification;
-    std::function<void()> chooseBackupPlace;
     // Set where income is handled: the follow-up actions a failure offers
     // for the income it concerns.
     std::function<std::vector<Blocked::Action>(const std::exception&,
                                                const std::optional<QString>&)>
         incomeFollowUps;
-    // Moves a folder to the user's trash; whether it went.
-    std::function<bool(const std::filesystem::path&)> moveToTrash;
 
-public:
-    // Starts the copy of a move once no backup copy or store check runs: their
-    // rows would otherwise be written after the copy, in the old folder.
-    void startMoveWhenQuiet();
-
-private:
-    std::function<void()> waitingMove_;
-    void finishMove(const std::shared_ptr<Store>& moved, const std::filesystem::path& from,
-                    const std::filesystem::path& target, std::exception_ptr failure,
-                    const QString& entry);
-    void failMove(const QString& sentence);
-    void switchToCopy(const std::filesystem::path& from, const std::filesystem::path& target);
 
 public:
     // Sidebar places and navigation (kit47c)

@@ -1,6 +1,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/BusinessFacet.h"
+#include "model/StoreCareFacet.h"
 
 namespace rz {
 
@@ -31,7 +32,7 @@ QString movingReason() {
 } // namespace
 
 std::optional<QString> AppModel::readOnlyReason() const {
-    if (movesRunning > 0)
+    if (storeCare().movesRunning > 0)
         return movingReason();
     // A received copy says so even when its business is archived: only the
     // owner's own store can be unarchived.
@@ -43,7 +44,7 @@ std::optional<QString> AppModel::readOnlyReason() const {
 }
 
 bool AppModel::writable() {
-    if (movesRunning > 0) {
+    if (storeCare().movesRunning > 0) {
         // A change now would miss the copy the application is about to
         // switch to.
         setBlocked(Blocked::make(movingReason()));

@@ -1,5 +1,6 @@
 #include "core/Log.h"
 #include "model/AppModel.h"
+#include "model/StoreCareFacet.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -75,7 +76,7 @@ void AppModel::writersEnded() {
         }
         return true;
     });
-    startMoveWhenQuiet();
+    storeCare().startMoveWhenQuiet();
 }
 
 void AppModel::refreshLingeringLocks(Instant now) {

@@ -41,6 +41,11 @@ void AppModel::stopStoreCare() {
     retireTimer(rates().ratesTimer);
 }
 
+void AppModel::holdLock(StoreLock::Holder held, const std::filesystem::path& folder) {
+    heldLock = std::move(held);
+    heldLockFolder_ = folder;
+}
+
 void AppModel::refreshLock() {
     refreshLingeringLocks(services_.clock->now());
     if (!store_ || !heldLock || !heldLockFolder_ ||

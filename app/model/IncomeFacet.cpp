@@ -5,6 +5,7 @@
 #include "ledger/LedgerSettings.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/StoreCareFacet.h"
 #include "records/Record.h"
 
 #include <QUuid>
@@ -149,7 +150,7 @@ IncomeFacet::InvoiceItems IncomeFacet::visibleInvoices() const {
 void IncomeFacet::refreshIncome() {
     // A received bundle's copy is read-only: income bookkeeping writes. So
     // it waits while the store is moved; opening the moved copy refreshes.
-    if (!model().store() || model().bundleCopy() || model().movesRunning > 0)
+    if (!model().store() || model().bundleCopy() || model().storeCare().movesRunning > 0)
         return;
     Income income(*model().store());
     std::vector<std::string> statements;

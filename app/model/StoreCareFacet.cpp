@@ -25,7 +25,17 @@ public:
 
 } // namespace
 
-StoreCareFacet::StoreCareFacet(AppModel& model) : ModelFacet(model) {}
+StoreCareFacet::StoreCareFacet(AppModel& model) : ModelFacet(model) {
+    startVerification = [this] { verifyStore(); };
+    chooseBackupPlace = [this] {
+        if (this->model().chooseFolder) {
+            this->model().chooseFolder(backupPanelPrompt(), backupPanelMessage(),
+                                       [this](const std::filesystem::path& folder) {
+                                           chooseBackupFolder(folder);
+                                       });
+        }
+    };
+}
 
 StoreCareFacet& StoreCareFacet::of(const AppModel& model) {
     return model.storeCare();
@@ -36,7 +46,7 @@ bool StoreCareFacet::backupFailed = false;
 void StoreRoutines::noteBackupSuccess(AppModel& model) {
     // A backup that was running when a move began ends before the copy
     // starts, so its outcome is still written to the store being moved.
-    if (!model.store() || model.moveCopying)
+    if (!model.store() || model.storeCare().moveCopying)
         return;
     try {
         Notices(*model.store()).backupSucceeded();
@@ -45,7 +55,7 @@ void StoreRoutines::noteBackupSuccess(AppModel& model) {
 }
 
 void StoreRoutines::noteBackupFailure(AppModel& model, bool unreachable) {
-    if (!model.store() || model.moveCopying)
+    if (!model.store() || model.storeCare().moveCopying)
         return;
     try {
         UnshownNotices unshown;
@@ -95,7 +105,7 @@ void StoreCareFacet::backUpNow() {
     // No copy starts while the store is moved: its line would be written in
     // the old folder. The care timer tries again after the move.
     if (!model().store() || model().bundleCopy() || !destination || backupRunning_ ||
-        model().movesRunning > 0)
+        movesRunning > 0)
         return;
     setBackupRunning(true);
     setBackupMessage(QString::fromStdString(
@@ -130,7 +140,7 @@ void StoreCareFacet::backUpNow() {
 void StoreCareFacet::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
                                   const std::shared_ptr<Store>& copied, bool unreachable) {
     setBackupRunning(false);
-    model().startMoveWhenQuiet();
+    startMoveWhenQuiet();
     if (copied != model().store()) {
         // Another store was opened meanwhile: the outcome belongs to the
         // store that was copied, and the open one shows nothing of it.
@@ -177,7 +187,7 @@ void StoreCareFacet::finishBackup(std::variant<BackupCopy::Result, std::exceptio
 void StoreCareFacet::backUpIfDue(std::function<void()> then) {
     // During a move the store's writer is held by the copy: even the
     // checkpoint would wait for it on the main thread.
-    if (model().movesRunning > 0) {
+    if (movesRunning > 0) {
         if (then)
             then();
         return;

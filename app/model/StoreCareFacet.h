@@ -190,6 +190,54 @@ public:
     // reloads: none when it is marked (or the problem names no document),
     // else the sentence to show beside the problem.
     std::optional<QString> markOriginalMissing(const StoreCheck::Problem& problem);
+
+public:
+    // Moving and restoring the store
+
+    // Asks for a place (through the model's `chooseFolder`) and moves the
+    // store there.
+    void chooseMoveDestination();
+    // Copies the open store into `chosen` (under its folder's name, "Store"
+    // becoming "Rizozazez Zudur Store"), proves the copy, opens it and works
+    // on it from then on; the old folder stays until the user trashes it.
+    // Changes wait while the copy is made. Any failure leaves the store
+    // where it was, open and locked.
+    void moveStore(const std::filesystem::path& chosen);
+    // The folder a move into `chosen` copies the store folder `current` to.
+    static std::filesystem::path moveTarget(const std::filesystem::path& current,
+                                            const std::filesystem::path& chosen);
+    // Lays the backup's snapshot out beside `target` (empty or absent), opens
+    // it there with this computer's key or else the recovery words, marks
+    // documents whose original is missing, moves it into `target` and works
+    // on it from then on. Returns the sentence to show in the restore sheet,
+    // none on success; nothing appears in `target` before the restore is
+    // whole, and nothing laid out stays after a failure.
+    std::optional<QString> restore(const StoreRestore::Found& found,
+                                   const std::optional<std::string>& snapshot,
+                                   const std::filesystem::path& target, const QString& words);
+    // Moves of the store whose copy is still being made.
+    int movesRunning = 0;
+    // Whether a move's copy has started: from then on nothing is written to
+    // the store. Before it, a backup that was running finishes its writes.
+    bool moveCopying = false;
+    // Starts the copy of a move once no backup copy or store check runs: their
+    // rows would otherwise be written after the copy, in the old folder.
+    void startMoveWhenQuiet();
+
+    // Starts checking every file of the open store, and asks for a backup
+    // folder; a test may set its own.
+    std::function<void()> startVerification;
+    std::function<void()> chooseBackupPlace;
+    // Moves a folder to the user's trash; whether it went.
+    std::function<bool(const std::filesystem::path&)> moveToTrash;
+
+private:
+    std::function<void()> waitingMove_;
+    void finishMove(const std::shared_ptr<Store>& moved, const std::filesystem::path& from,
+                    const std::filesystem::path& target, std::exception_ptr failure,
+                    const QString& entry);
+    void failMove(const QString& sentence);
+    void switchToCopy(const std::filesystem::path& from, const std::filesystem::path& target);
 };
 
 } // namespace rz

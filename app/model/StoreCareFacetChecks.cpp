@@ -79,7 +79,7 @@ void StoreCareFacet::careTick() {
 void StoreCareFacet::verifyStore() {
     if (!model().store() || verifyRunning_)
         return;
-    if (model().movesRunning > 0) {
+    if (movesRunning > 0) {
         model().writable(); // says why: the check's line would stay behind in the old folder
         return;
     }
@@ -91,7 +91,7 @@ void StoreCareFacet::verifyInBackgroundIfDue() {
     state.storeOpen = model().store() && !model().bundleCopy();
     state.checkRunning = verifyRunning_;
     state.backupRunning = backupRunning_;
-    state.moveRunning = model().movesRunning > 0;
+    state.moveRunning = movesRunning > 0;
     state.owner = !model().profile().isAccountant();
     state.now = model().services().clock->now();
     if (state.storeOpen && !state.checkRunning && !state.backupRunning && state.owner) {
@@ -122,7 +122,7 @@ void StoreCareFacet::startCheck(bool quiet) {
                 if (!care)
                     return;
                 care->setVerifyRunning(false);
-                care->model().startMoveWhenQuiet();
+                care->startMoveWhenQuiet();
                 if (care->model().store() != store)
                     return; // the store was closed or switched meanwhile
                 const auto* report = std::get_if<StoreCheck::Report>(&outcome);

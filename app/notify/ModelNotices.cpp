@@ -76,7 +76,7 @@ void recordSend(AppModel& model, Store& store, const Notices::Notice& notice) {
 // moved, when what is written would stay behind in the old folder. A notice
 // not written then is offered again by a later check.
 bool takesWrites(const AppModel& model) {
-    return model.store() && model.movesRunning == 0;
+    return model.store() && model.storeCare().movesRunning == 0;
 }
 
 std::int64_t noticeHour(const AppModel& model) {

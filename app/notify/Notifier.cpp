@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/SettingsFacet.h"
+#include "model/StoreCareFacet.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -237,7 +238,7 @@ void Notifier::scheduleMorning() {
 }
 
 void Notifier::morningRun() {
-    if (model_ && model_->movesRunning > 0) {
+    if (model_ && model_->storeCare().movesRunning > 0) {
         // The store being moved takes no writes: the run waits for the move.
         morningAt_ = model_->services().clock->now() + morningRetry;
         morning_ = timers_->at(*morningAt_, [this] { morningRun(); });

@@ -274,7 +274,7 @@ void StoragePaneModel::showInFileManager() {
 
 void StoragePaneModel::move() {
     if (model_)
-        model_->chooseMoveDestination();
+        model_->storeCare().chooseMoveDestination();
 }
 
 void StoragePaneModel::openRestore() {
@@ -285,8 +285,8 @@ void StoragePaneModel::openRestore() {
 }
 
 void StoragePaneModel::chooseBackupFolder() {
-    if (model_ && model_->chooseBackupPlace)
-        model_->chooseBackupPlace();
+    if (model_ && model_->storeCare().chooseBackupPlace)
+        model_->storeCare().chooseBackupPlace();
 }
 
 void StoragePaneModel::setCadence(const QString& cadence) {
@@ -453,7 +453,7 @@ bool RestoreForm::run() {
     working_ = true;
     Q_EMIT formChanged();
     const QPointer<RestoreForm> alive(this);
-    const auto problem = model_->restore(
+    const auto problem = model_->storeCare().restore(
         *found_, snapshot_.empty() ? std::nullopt : std::optional<std::string>(snapshot_),
         std::filesystem::path(target().toStdString()), words_);
     // Attaching the restored store may close the sheet that made this form.

@@ -54,9 +54,9 @@ struct OpenBooks {
     std::vector<fs::path> trashed;
 
     OpenBooks() {
-        model.startVerification = [this] { ++verifications; };
-        model.chooseBackupPlace = [this] { ++backupChoices; };
-        model.moveToTrash = [this](const fs::path& path) {
+        model.storeCare().startVerification = [this] { ++verifications; };
+        model.storeCare().chooseBackupPlace = [this] { ++backupChoices; };
+        model.storeCare().moveToTrash = [this](const fs::path& path) {
             trashed.push_back(path);
             return true;
         };
@@ -65,9 +65,9 @@ struct OpenBooks {
     }
 
     void waitForMoves() {
-        for (int i = 0; i < 1000 && model.movesRunning > 0; ++i)
+        for (int i = 0; i < 1000 && model.storeCare().movesRunning > 0; ++i)
             QTest::qWait(10);
-        ASSERT_EQ(model.movesRunning, 0);
+        ASSERT_EQ(model.storeCare().movesRunning, 0);
     }
 };
 
@@ -80,7 +80,7 @@ TEST(MovingTheStore, TheCopyIsNamedAfterTheStoreFolder) {
                           Case{"/home/ana/Books", "/media/disk/Books"},
                           Case{"/home/ana/Books/", "/media/disk/Books"}}) {
         SCOPED_TRACE(c.current);
-        EXPECT_EQ(AppModel::moveTarget(c.current, "/media/disk"), fs::path(c.expected));
+        EXPECT_EQ(StoreCareFacet::moveTarget(c.current, "/media/disk"), fs::path(c.expected));
     }
 }
 
@@ -93,7 +93,7 @@ TEST(MovingTheStore, AMovedStoreWorksFromItsCheckedCopy) {
     fs::create_directories(disk);
     const fs::path target = disk / "Rizozazez Zudur Store";
 
-    model.moveStore(disk);
+    model.storeCare().moveStore(disk);
     const QString entry = QStringLiteral("\u00B7Moving the store…");
     ASSERT_FALSE(model.busy().isEmpty());
     EXPECT_EQ(model.busy().front(), entry);
@@ -178,7 +178,7 @@ TEST(MovingTheStore, AFailedMoveLeavesTheStoreWhereItWas) {
         const QString expected = c.prepare(books, disk);
         books.fixture.calls->names.clear();
 
-        model.moveStore(disk);
+        model.storeCare().moveStore(disk);
         books.waitForMoves();
 
         ASSERT_TRUE(model.blocked().has_value());
@@ -234,8 +234,8 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
     fs::create_directories(disk);
     fs::create_directories(other);
 
-    model.moveStore(disk);
-    ASSERT_EQ(model.movesRunning, 1);
+    model.storeCare().moveStore(disk);
+    ASSERT_EQ(model.storeCare().movesRunning, 1);
     model.storeCare().backUpNow();
     EXPECT_FALSE(model.storeCare().backupRunning());
     model.income().refreshIncome();
@@ -245,7 +245,7 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
     ASSERT_TRUE(model.blocked().has_value());
     EXPECT_EQ(model.blocked()->message, QStringLiteral("The store is being copied to its new "
                                                        "place. Try again once the move is done."));
-    model.moveStore(other); // one move at a time
+    model.storeCare().moveStore(other); // one move at a time
     books.waitForMoves();
     ASSERT_EQ(model.storeFolder(), q((disk / "Rizozazez Zudur Store").string()));
     EXPECT_FALSE(fs::exists(other / "Rizozazez Zudur Store"));
@@ -263,7 +263,7 @@ TEST(MovingTheStore, WritersWaitForTheMoveAndTheMoveForARunningBackup) {
     EXPECT_FALSE(model.storeCare().lastBackupAt().has_value());
     model.storeCare().backUpNow();
     ASSERT_TRUE(model.storeCare().backupRunning());
-    model.moveStore(other);
+    model.storeCare().moveStore(other);
     books.waitForMoves();
     ASSERT_EQ(model.storeFolder(), q((other / "Rizozazez Zudur Store").string()));
     EXPECT_FALSE(model.storeCare().backupRunning());
@@ -298,10 +298,10 @@ TEST(RestoringTheStore, WithThisComputersKeyTheRestoredStoreOpensAndIsChecked) {
     const auto backup = backUp(fixture);
     AppModel model(fixture.services());
     int verifications = 0;
-    model.startVerification = [&] { ++verifications; };
+    model.storeCare().startVerification = [&] { ++verifications; };
     const fs::path target = fixture.home.path() / "Restored";
 
-    EXPECT_EQ(model.restore(backup.found, std::nullopt, target, QStringLiteral("any words")),
+    EXPECT_EQ(model.storeCare().restore(backup.found, std::nullopt, target, QStringLiteral("any words")),
               std::nullopt);
     ASSERT_NE(model.store(), nullptr);
     EXPECT_EQ(model.storeFolder(), q(target.string()));
@@ -322,7 +322,7 @@ TEST(RestoringTheStore, ElsewhereItTakesTheRecoveryWordsAndEachFailedTryCleansUp
         "This computer doesn't have the key for this store. Type the 24 words of its recovery "
         "key.");
 
-    EXPECT_EQ(model.restore(backup.found, std::nullopt, absent, QStringLiteral(" \t ")),
+    EXPECT_EQ(model.storeCare().restore(backup.found, std::nullopt, absent, QStringLiteral(" \t ")),
               std::optional(askForWords));
     EXPECT_FALSE(fs::exists(absent));
 
@@ -331,7 +331,7 @@ TEST(RestoringTheStore, ElsewhereItTakesTheRecoveryWordsAndEachFailedTryCleansUp
         // Words that don't parse, and a well-formed key of another store.
         for (const QString& words :
              {QStringLiteral("these are not the words"), q(spoken(RecoveryKey::generate()))}) {
-            const auto sentence = model.restore(backup.found, std::nullopt, target, words);
+            const auto sentence = model.storeCare().restore(backup.found, std::nullopt, target, words);
             ASSERT_TRUE(sentence.has_value());
             EXPECT_FALSE(sentence->isEmpty());
             EXPECT_EQ(model.store(), nullptr);
@@ -341,7 +341,7 @@ TEST(RestoringTheStore, ElsewhereItTakesTheRecoveryWordsAndEachFailedTryCleansUp
         }
     }
 
-    EXPECT_EQ(model.restore(backup.found, std::nullopt, empty, q(spoken(backup.words))),
+    EXPECT_EQ(model.storeCare().restore(backup.found, std::nullopt, empty, q(spoken(backup.words))),
               std::nullopt);
     EXPECT_EQ(model.storeFolder(), q(empty.string()));
     EXPECT_TRUE(lockedHere(empty));
@@ -355,7 +355,7 @@ TEST(RestoringTheStore, AFolderWithSomethingInItIsLeftAlone) {
     fs::create_directories(target);
     std::ofstream(target / "notes.txt") << "mine";
 
-    const auto sentence = model.restore(backup.found, std::nullopt, target, {});
+    const auto sentence = model.storeCare().restore(backup.found, std::nullopt, target, {});
     EXPECT_EQ(
         sentence,
         std::optional(

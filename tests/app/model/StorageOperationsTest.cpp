@@ -67,7 +67,7 @@ TEST(RestoreOperations, EachSnapshotOfABackupCopyBringsTheStoreBackAsItWasThen) 
     for (const Case& c : {Case{found.snapshots[1], "Older", 0}, Case{std::nullopt, "Newest", 1},
                           Case{found.snapshots[0], "Newest named", 1}}) {
         SCOPED_TRACE(c.target);
-        EXPECT_EQ(model.restore(found, c.snapshot, home / c.target, {}), std::nullopt);
+        EXPECT_EQ(model.storeCare().restore(found, c.snapshot, home / c.target, {}), std::nullopt);
         EXPECT_EQ(model.storeFolder(), q((home / c.target).string()));
         EXPECT_EQ(model.documentCount(), c.documents);
         EXPECT_EQ(model.store()->storeID(), backup.storeID);
@@ -88,7 +88,7 @@ TEST(RestoreOperations, AWholeStoreFolderIsRestoredFromItsOwnDatabase) {
 
     AppModel model(fixture.services());
     const fs::path target = fixture.home.path() / "Restored";
-    EXPECT_EQ(model.restore(*found, std::nullopt, target, {}), std::nullopt);
+    EXPECT_EQ(model.storeCare().restore(*found, std::nullopt, target, {}), std::nullopt);
     EXPECT_EQ(model.storeFolder(), q(target.string()));
     EXPECT_EQ(model.documentCount(), 2);
     EXPECT_TRUE(fs::exists(folder / "vault.sqlite"));
@@ -131,7 +131,7 @@ TEST(RestoreOperations, ADamagedBackupIsRefusedAndNothingHalfRestoredStays) {
         fs::create_directories(empty);
         for (const fs::path& target : {absent, empty}) {
             SCOPED_TRACE(target.filename().string());
-            const auto sentence = model.restore(found, c.snapshot, target, {});
+            const auto sentence = model.storeCare().restore(found, c.snapshot, target, {});
             ASSERT_TRUE(sentence.has_value());
             EXPECT_FALSE(sentence->isEmpty());
             EXPECT_FALSE(sentence->contains(QStringLiteral("recovery key")))

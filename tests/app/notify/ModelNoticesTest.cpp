@@ -566,12 +566,12 @@ TEST(ModelNoticesTest, ANoticeTakenWhileTheStoreIsMovedIsOfferedAgainAfterTheMov
         each.check(sample);
         ASSERT_EQ(sample.poster.posted.size(), 1u);
 
-        sample.model().movesRunning = 1;
+        sample.model().storeCare().movesRunning = 1;
         sample.poster.takeWaiting();
         each.check(sample);
         EXPECT_EQ(sample.poster.posted.size(), 1u);
 
-        sample.model().movesRunning = 0;
+        sample.model().storeCare().movesRunning = 0;
         sample.poster.answer = RecordingPoster::Answer::take;
         each.check(sample);
         ASSERT_EQ(sample.poster.posted.size(), 2u);

@@ -1,3 +1,4 @@
+#include "model/StoreCareFacet.h"
 #include "notify/Notifier.h"
 
 #include "NotifierFakes.h"
@@ -326,11 +327,11 @@ TEST(NotifierMorning, AttachingKeepsOneRunThatRefreshesIncomeThenPostsTheNotices
 TEST(NotifierMorning, ARunDueWhileTheStoreIsMovedWaitsForTheMove) {
     NotifierFixture f(local("2026-10-14", "08:00"));
     f.fixture.calls->names.clear();
-    f.model.movesRunning = 1;
+    f.model.storeCare().movesRunning = 1;
     f.timers->runUntil(*f.clock, local("2026-10-14", "09:05"));
     EXPECT_TRUE(f.fixture.calls->names.empty());
 
-    f.model.movesRunning = 0;
+    f.model.storeCare().movesRunning = 0;
     f.timers->runUntil(*f.clock, local("2026-10-14", "09:10"));
     EXPECT_EQ(f.fixture.calls->names,
               (std::vector<std::string>{"refreshIncome", "notifyPeriods", "notifyOverdue",

@@ -42,7 +42,7 @@ std::string trimmedWords(const QString& words) {
 
 } // namespace
 
-fs::path AppModel::moveTarget(const fs::path& current, const fs::path& chosen) {
+fs::path StoreCareFacet::moveTarget(const fs::path& current, const fs::path& chosen) {
     fs::path name = current.filename();
     if (name.empty())
         name = current.parent_path().filename();
@@ -51,30 +51,30 @@ fs::path AppModel::moveTarget(const fs::path& current, const fs::path& chosen) {
     return chosen / name;
 }
 
-void AppModel::chooseMoveDestination() {
-    if (!chooseFolder)
+void StoreCareFacet::chooseMoveDestination() {
+    if (!model().chooseFolder)
         return;
-    chooseFolder(
+    model().chooseFolder(
         placeText(L("Move Here", {}, "Button of the folder chooser for moving the store.")),
         placeText(L("Choose the folder to move the store into (an external disk, for "
                     "example). The current one stays until you delete it.",
                     {}, "Message of the folder chooser for moving the store.")),
-        [model = QPointer<AppModel>(this)](const fs::path& chosen) {
-            if (model)
-                model->moveStore(chosen);
+        [care = QPointer<StoreCareFacet>(this)](const fs::path& chosen) {
+            if (care)
+                care->moveStore(chosen);
         });
 }
 
-void AppModel::moveStore(const fs::path& chosen) {
-    if (chosen.empty() || !store_ || storeFolder_.isEmpty())
+void StoreCareFacet::moveStore(const fs::path& chosen) {
+    if (chosen.empty() || !model().store() || model().storeFolder().isEmpty())
         return;
-    if (bundleCopy_ || movesRunning > 0) {
+    if (model().bundleCopy() || movesRunning > 0) {
         // A received bundle's copy is not the user's store to move, and one
         // move at a time: writable() says why.
-        writable();
+        model().writable();
         return;
     }
-    const fs::path from(storeFolder_.toStdString());
+    const fs::path from(model().storeFolder().toStdString());
     const fs::path target = moveTarget(from, chosen);
     if (StoreMove::isCloudSynced(target)) {
         std::vector<Blocked::Action> actions;
@@ -86,26 +86,26 @@ void AppModel::moveStore(const fs::path& chosen) {
                                if (chooseBackupPlace)
                                    chooseBackupPlace();
                            }});
-        setBlocked(Blocked::make(placeText(StoreMove::Failure::cloudFolder().description()),
+        model().setBlocked(Blocked::make(placeText(StoreMove::Failure::cloudFolder().description()),
                                  std::move(actions)));
         return;
     }
 
     const QString entry =
         QStringLiteral("\u00B7") + placeText(L("Moving the store…", {}, "Busy entry of a move."));
-    beginBusy(entry);
+    model().beginBusy(entry);
     // Nothing may write to the store while it is copied: what is written
     // after the copy would be left behind in the old folder. From here on no
     // backup, check, income refresh or notice starts a write, and the copy
     // waits for a backup, check or other work that is already writing.
     ++movesRunning;
-    services_.routines->stopWatching(*this);
-    intake().stopMailWatchers();
+    model().services().routines->stopWatching(model());
+    model().intake().stopMailWatchers();
 
-    std::shared_ptr<Store> moved = store_;
-    QPointer<AppModel> model(this);
-    waitingMove_ = [model, moved, from, target, entry] {
-        QThreadPool::globalInstance()->start([model, moved, from, target, entry] {
+    std::shared_ptr<Store> moved = model().store();
+    QPointer<StoreCareFacet> care(this);
+    waitingMove_ = [care, moved, from, target, entry] {
+        QThreadPool::globalInstance()->start([care, moved, from, target, entry] {
             std::exception_ptr failure;
             try {
                 StoreMove::copy(*moved, target);
@@ -114,9 +114,9 @@ void AppModel::moveStore(const fs::path& chosen) {
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, moved, from, target, failure, entry] {
-                    if (model)
-                        model->finishMove(moved, from, target, failure, entry);
+                [care, moved, from, target, failure, entry] {
+                    if (care)
+                        care->finishMove(moved, from, target, failure, entry);
                 },
                 Qt::QueuedConnection);
         });
@@ -124,7 +124,7 @@ void AppModel::moveStore(const fs::path& chosen) {
     startMoveWhenQuiet();
 }
 
-void AppModel::startMoveWhenQuiet() {
+void StoreCareFacet::startMoveWhenQuiet() {
     if (!waitingMove_)
         return;
     // Queued, so that what the finished copy or check still does in the
@@ -132,8 +132,8 @@ void AppModel::startMoveWhenQuiet() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!waitingMove_ || storeCare().backupRunning() || storeCare().verifyRunning() ||
-                writingIntoStore())
+            if (!waitingMove_ || backupRunning() || verifyRunning() ||
+                model().writingIntoStore())
                 return;
             moveCopying = true;
             std::exchange(waitingMove_, nullptr)();
@@ -141,24 +141,24 @@ void AppModel::startMoveWhenQuiet() {
         Qt::QueuedConnection);
 }
 
-void AppModel::failMove(const QString& sentence) {
-    setBlocked(Blocked::make(placeText(
+void StoreCareFacet::failMove(const QString& sentence) {
+    model().setBlocked(Blocked::make(placeText(
         L("%@ Nothing changed: the store is still where it was.", {sentence.toStdString()},
           "Report of a failed move of the store; %@ is why it failed."))));
 }
 
-void AppModel::finishMove(const std::shared_ptr<Store>& moved, const fs::path& from,
+void StoreCareFacet::finishMove(const std::shared_ptr<Store>& moved, const fs::path& from,
                           const fs::path& target, std::exception_ptr failure,
                           const QString& entry) {
-    endBusy(entry);
+    model().endBusy(entry);
     --movesRunning;
     moveCopying = false;
-    const bool stillOpen = store_ == moved && storeFolder_ == placeText(from);
+    const bool stillOpen = model().store() == moved && model().storeFolder() == placeText(from);
     const auto resume = [this, stillOpen] {
         if (!stillOpen || movesRunning > 0)
             return;
-        services_.routines->startWatching(*this);
-        intake().startMailWatchers();
+        model().services().routines->startWatching(model());
+        model().intake().startMailWatchers();
     };
     if (failure) {
         try {
@@ -170,7 +170,7 @@ void AppModel::finishMove(const std::shared_ptr<Store>& moved, const fs::path& f
         return;
     }
     if (!stillOpen) {
-        setBlocked(Blocked::make(placeText(
+        model().setBlocked(Blocked::make(placeText(
             L("The store was copied to %@, but another store was opened meanwhile, so the "
               "application stays where it is.",
               {target.string()},
@@ -183,29 +183,28 @@ void AppModel::finishMove(const std::shared_ptr<Store>& moved, const fs::path& f
     // either fails, the application keeps working where it was.
     std::shared_ptr<Store> copy;
     try {
-        copy = Store::open(target, services_.keyring, services_.computer, services_.clock->now());
-        heldLock = StoreLock::acquire(target, services_.clock->now(), false);
-        heldLockFolder_ = target;
+        copy = Store::open(target, model().services().keyring, model().services().computer, model().services().clock->now());
+        model().holdLock(StoreLock::acquire(target, model().services().clock->now(), false), target);
     } catch (const std::exception& error) {
         copy.reset();
         failMove(errorText(error));
         resume();
         return;
     }
-    attach(std::move(copy), target); // lets go of the old folder's lock
+    model().attach(std::move(copy), target); // lets go of the old folder's lock
     switchToCopy(from, target);
 }
 
-void AppModel::switchToCopy(const fs::path& from, const fs::path& target) {
-    if (!store_ || storeFolder_ != placeText(target)) {
+void StoreCareFacet::switchToCopy(const fs::path& from, const fs::path& target) {
+    if (!model().store() || model().storeFolder() != placeText(target)) {
         failMove(placeText(L("The copy at %@ could not be opened.", {target.string()},
                              "Part of a failed move's report; %@ is the copy's folder.")));
         return;
     }
-    const auto now = services_.clock->now();
+    const auto now = model().services().clock->now();
     try {
-        store_->writer().write([&](Connection& db) {
-            const auto business = store_->activeEntity(db);
+        model().store()->writer().write([&](Connection& db) {
+            const auto business = model().store()->activeEntity(db);
             if (!business)
                 return;
             Record::insert(
@@ -231,14 +230,14 @@ void AppModel::switchToCopy(const fs::path& from, const fs::path& target) {
                            else
                                QFile::moveToTrash(placeText(from));
                        }});
-    setBlocked(Blocked::make(
+    model().setBlocked(Blocked::make(
         placeText(L("The store is now at %@, every file checked. The old copy is still at %@.",
                     {target.string(), from.string()},
                     "Report of a finished move; the new folder, then the old one.")),
         std::move(actions)));
 }
 
-std::optional<QString> AppModel::restore(const StoreRestore::Found& found,
+std::optional<QString> StoreCareFacet::restore(const StoreRestore::Found& found,
                                          const std::optional<std::string>& snapshot,
                                          const fs::path& target, const QString& words) {
     // The store is laid, opened and finished beside the target and moved
@@ -257,16 +256,16 @@ std::optional<QString> AppModel::restore(const StoreRestore::Found& found,
         fs::remove_all(laid, ignored);
     };
 
-    const auto now = services_.clock->now();
+    const auto now = model().services().clock->now();
     const std::string typed = trimmedWords(words);
     const auto openAt = [&](const fs::path& folder) -> std::shared_ptr<Store> {
         try {
-            return Store::open(folder, services_.keyring, services_.computer, now);
+            return Store::open(folder, model().services().keyring, model().services().computer, now);
         } catch (const StoreKeyError& error) {
             if (error.errorCase() != StoreKeyError::Case::locked || typed.empty())
                 throw;
-            return Store::unlock(folder, RecoveryKey::fromTyped(typed), services_.keyring,
-                                 services_.computer, now);
+            return Store::unlock(folder, RecoveryKey::fromTyped(typed), model().services().keyring,
+                                 model().services().computer, now);
         }
     };
     std::shared_ptr<Store> restored;
@@ -299,21 +298,20 @@ std::optional<QString> AppModel::restore(const StoreRestore::Found& found,
     }
 
     try {
-        heldLock = StoreLock::acquire(target, now, true);
-        heldLockFolder_ = target;
+        model().holdLock(StoreLock::acquire(target, now, true), target);
     } catch (const std::exception&) {
         // The restored store opens without a lock rather than not at all.
     }
-    attach(std::move(restored), target);
+    model().attach(std::move(restored), target);
     if (startVerification)
         startVerification();
     if (missing > 0) {
-        setToast(placeText(L("Restored; %lld originals are missing from the backup and marked "
+        model().setToast(placeText(L("Restored; %lld originals are missing from the backup and marked "
                              "for review.",
                              {static_cast<long long>(missing)},
                              "Confirms a restore; %lld is how many originals are missing.")));
     } else {
-        setToast(placeText(L("Restored. Verifying every original now.", {},
+        model().setToast(placeText(L("Restored. Verifying every original now.", {},
                              "Confirms a restore with every original present.")));
     }
     return std::nullopt;
