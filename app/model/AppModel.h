@@ -555,11 +555,6 @@ public:
     // (end of document list)
 
 public:
-    // Makes the diagnostics archive (makeDiagnostics) and hands it to
-    // support: attached to a draft in the e-mail sheet while a business is
-    // open, else to the mail program, else shown in the file manager beside
-    // a "mailto:" message. A failure to write it goes to `errorMessage`.
-    void contactSupport();
     // The instant's day in the user's calendar and time zone.
     std::optional<LocalDate> localDay(Instant instant) const;
 
@@ -611,23 +606,11 @@ public:
     void saveCopyBytes(std::vector<std::uint8_t> bytes, const QString& suggestedName);
 
 public:
-    // ---- Network policy, diagnostics and support ----
+    // ---- Network policy (diagnostics and support are the settings facet's) ----
     // Rebuilds the network gate's policy from the settings and the mailboxes:
     // exchange rates, mail lookup and timestamps on or off, the paused
     // mailboxes refused. The other purposes and the extra hosts stay.
     void feedNetworkPolicy();
-
-    // Writes the diagnostics archive (the store in numbers, the settings
-    // that say nothing about anyone, the installation, the engine log) on
-    // the worker pool under a busy entry. `done` gets the archive's path on
-    // the main thread, or none after a failure, which goes to `errorMessage`.
-    void makeDiagnostics(std::function<void(std::optional<std::filesystem::path>)> done);
-    // Makes the archive, puts it on the clipboard and shows it in the file
-    // manager; `done` gets the sentence to show, or none without an archive.
-    void copyDiagnostics(std::function<void(std::optional<QString>)> done);
-    // Shows the newest log file in the file manager (the log folder when
-    // there is none yet); nothing while the log has no folder.
-    Q_INVOKABLE void showLogs();
     // (end of network policy, diagnostics and support)
 
 private:

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,6 +79,24 @@ public:
     // This program's version number alone ("0.1.0").
     static std::string programVersion();
     // (end of feedback)
+
+    // ---- Diagnostics and support ----
+    // Writes the diagnostics archive (the store in numbers, the settings
+    // that say nothing about anyone, the installation, the engine log) on
+    // the worker pool under a busy entry. `done` gets the archive's path on
+    // the main thread, or none after a failure, which goes to `errorMessage`.
+    void makeDiagnostics(std::function<void(std::optional<std::filesystem::path>)> done);
+    // Makes the archive, puts it on the clipboard and shows it in the file
+    // manager; `done` gets the sentence to show, or none without an archive.
+    void copyDiagnostics(std::function<void(std::optional<QString>)> done);
+    // Makes the diagnostics archive and hands it to support: attached to a
+    // draft in the e-mail sheet while a business is open, else to the mail
+    // program, else shown in the file manager beside a "mailto:" message. A
+    // failure to write it goes to `errorMessage`.
+    void contactSupport();
+    // Shows the newest log file in the file manager (the log folder when
+    // there is none yet); nothing while the log has no folder.
+    Q_INVOKABLE void showLogs();
 
     // ---- Settings operations and network destinations ----
     // Shows the open store's folder in the file manager; nothing without one.

@@ -9,6 +9,7 @@
 #include "model/IntakeFacet.h"
 #include "model/RatesFacet.h"
 #include "model/SessionState.h"
+#include "model/SettingsFacet.h"
 #include "notify/Badge.h"
 #include "notify/NotificationFreedesktop.h"
 #include "notify/NotificationResponses.h"
@@ -143,7 +144,7 @@ void Program::connect(AppEntry& entry, MenuActions& menus) {
     menus.setHook(MenuCommand::addDocument, [this] { model_->intake().chooseDocuments(); });
     menus.setHook(MenuCommand::watchFolder, [this] { model_->intake().chooseFolderToWatch(); });
     menus.setHook(MenuCommand::emailDocument, [this] { model_->documents().emailSelection(); });
-    menus.setHook(MenuCommand::contactSupport, [this] { model_->contactSupport(); });
+    menus.setHook(MenuCommand::contactSupport, [this] { model_->settingsPane().contactSupport(); });
 
     Updates& updates = Updates::shared();
     menus.setCanCheckForUpdates(updates.canCheck());

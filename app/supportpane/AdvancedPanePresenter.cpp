@@ -87,7 +87,7 @@ void AdvancedSettings::chooseLogLevel(const QString& level) {
 
 void AdvancedSettings::showLogs() {
     if (model_) {
-        model_->showLogs();
+        model_->settingsPane().showLogs();
     }
 }
 
@@ -98,7 +98,7 @@ void AdvancedSettings::copyDiagnostics() {
     gathering_ = true;
     Q_EMIT changed();
     QPointer<AdvancedSettings> pane(this);
-    model_->copyDiagnostics([pane](std::optional<QString> sentence) {
+    model_->settingsPane().copyDiagnostics([pane](std::optional<QString> sentence) {
         if (!pane) {
             return;
         }
@@ -111,7 +111,7 @@ void AdvancedSettings::copyDiagnostics() {
 
 void AdvancedSettings::contactSupport() {
     if (model_) {
-        model_->contactSupport();
+        model_->settingsPane().contactSupport();
     }
 }
 

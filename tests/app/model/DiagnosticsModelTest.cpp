@@ -3,6 +3,7 @@
 #include "core/EngineLog.h"
 #include "model/EmailFacet.h"
 #include "model/MailHandOff.h"
+#include "model/SettingsFacet.h"
 #include "model/Support.h"
 #include "records/Connection.h"
 
@@ -103,7 +104,7 @@ std::string fileText(const fs::path& file) {
 std::optional<fs::path> madeArchive(AppModel& model) {
     bool called = false;
     std::optional<fs::path> archive;
-    model.makeDiagnostics([&](std::optional<fs::path> file) {
+    model.settingsPane().makeDiagnostics([&](std::optional<fs::path> file) {
         called = true;
         archive = std::move(file);
     });
@@ -116,7 +117,7 @@ TEST(DiagnosticsModel, TheArchiveHoldsNoNameOrAmountOfTheSampleBusiness) {
     const QString gathering = QStringLiteral("\u00B7Gathering diagnostics…");
     bool called = false;
     std::optional<fs::path> archive;
-    sample.model.makeDiagnostics([&](std::optional<fs::path> file) {
+    sample.model.settingsPane().makeDiagnostics([&](std::optional<fs::path> file) {
         called = true;
         archive = std::move(file);
     });
@@ -187,7 +188,7 @@ TEST(DiagnosticsModel, CopyingPutsTheArchiveOnTheClipboardAndShowsIt) {
     DiagnosticsSample sample;
     bool called = false;
     std::optional<QString> sentence;
-    sample.model.copyDiagnostics([&](std::optional<QString> said) {
+    sample.model.settingsPane().copyDiagnostics([&](std::optional<QString> said) {
         called = true;
         sentence = std::move(said);
     });
@@ -215,7 +216,7 @@ TEST(DiagnosticsModel, AFailedWriteSaysWhyAndHandsBackNothing) {
     std::ofstream(exports) << "in the way";
     bool called = false;
     std::optional<QString> sentence = QStringLiteral("stale");
-    sample.model.copyDiagnostics([&](std::optional<QString> said) {
+    sample.model.settingsPane().copyDiagnostics([&](std::optional<QString> said) {
         called = true;
         sentence = std::move(said);
     });
@@ -229,7 +230,7 @@ TEST(DiagnosticsModel, AFailedWriteSaysWhyAndHandsBackNothing) {
 TEST(DiagnosticsModel, ContactingSupportAttachesTheArchiveWhereItCan) {
     {
         DiagnosticsSample sample;
-        sample.model.contactSupport();
+        sample.model.settingsPane().contactSupport();
         ASSERT_TRUE(waitUntil([&] { return sample.model.emails().emailDraft().has_value(); }));
         const auto& attachments = sample.model.emails().emailDraft()->attachments;
         ASSERT_EQ(attachments.size(), 1u);
@@ -250,7 +251,7 @@ TEST(DiagnosticsModel, ContactingSupportAttachesTheArchiveWhereItCan) {
             home.path(), std::make_shared<FixedClock>(StonebayOctober::now()));
         services.mail = mail;
         AppModel empty(std::move(services));
-        empty.contactSupport();
+        empty.settingsPane().contactSupport();
         ASSERT_TRUE(waitUntil([&] { return !mail->composed.empty() || !mail->addresses.empty(); }));
         if (!refuse) {
             ASSERT_EQ(mail->composed.size(), 1u);
@@ -309,7 +310,7 @@ TEST(DiagnosticsModel, AttachingAStoreMovesTheLogAndMarksTheChange) {
     EXPECT_EQ(secondLog.find("Store closed", reopened), std::string::npos);
 
     // The newest month's file of the store now open is what "Show" shows.
-    model.showLogs();
+    model.settingsPane().showLogs();
     ASSERT_EQ(mail->revealed.size(), 1u);
     EXPECT_EQ(mail->revealed.front().front().parent_path(), second / "log");
 }

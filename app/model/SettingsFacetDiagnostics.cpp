@@ -7,6 +7,7 @@
 #include "model/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/MailHandOff.h"
+#include "model/SettingsFacet.h"
 #include "model/Support.h"
 
 #include <QClipboard>
@@ -53,19 +54,19 @@ std::string supportMessageText() {
 
 } // namespace
 
-void AppModel::makeDiagnostics(std::function<void(std::optional<std::filesystem::path>)> done) {
-    const Instant now = services_.clock->now();
-    std::shared_ptr<Store> books = store_;
+void SettingsFacet::makeDiagnostics(std::function<void(std::optional<std::filesystem::path>)> done) {
+    const Instant now = model().services().clock->now();
+    std::shared_ptr<Store> books = model().store();
     const QString entry = QStringLiteral("\u00B7") +
                           QString::fromStdString(L("Gathering diagnostics…", {},
                                                    "Busy line while the diagnostics archive "
                                                    "for support is written."));
-    beginBusy(entry);
+    model().beginBusy(entry);
     // Read here, on the main thread, where the theme and language live.
     std::vector<LogField> about = Support::aboutFields();
-    QPointer<AppModel> model(this);
+    QPointer<SettingsFacet> settings(this);
     QThreadPool::globalInstance()->start(
-        [model, books, about = std::move(about), now, entry, done = std::move(done)]() mutable {
+        [settings, books, about = std::move(about), now, entry, done = std::move(done)]() mutable {
             std::variant<std::filesystem::path, std::exception_ptr> outcome = std::exception_ptr();
             try {
                 const auto folder =
@@ -78,11 +79,11 @@ void AppModel::makeDiagnostics(std::function<void(std::optional<std::filesystem:
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, outcome = std::move(outcome), entry, done = std::move(done)]() {
-                    if (!model) {
+                [settings, outcome = std::move(outcome), entry, done = std::move(done)]() {
+                    if (!settings) {
                         return;
                     }
-                    model->endBusy(entry);
+                    settings->model().endBusy(entry);
                     if (const auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
                         QString sentence;
                         try {
@@ -94,7 +95,7 @@ void AppModel::makeDiagnostics(std::function<void(std::optional<std::filesystem:
                             sentence =
                                 QString::fromStdString(L("The diagnostics couldn't be written."));
                         }
-                        model->setErrorMessage(sentence);
+                        settings->model().setErrorMessage(sentence);
                         done(std::nullopt);
                         return;
                     }
@@ -104,16 +105,16 @@ void AppModel::makeDiagnostics(std::function<void(std::optional<std::filesystem:
         });
 }
 
-void AppModel::copyDiagnostics(std::function<void(std::optional<QString>)> done) {
-    QPointer<AppModel> model(this);
-    makeDiagnostics([model, done = std::move(done)](std::optional<std::filesystem::path> file) {
-        if (!file || !model) {
+void SettingsFacet::copyDiagnostics(std::function<void(std::optional<QString>)> done) {
+    QPointer<SettingsFacet> settings(this);
+    makeDiagnostics([settings, done = std::move(done)](std::optional<std::filesystem::path> file) {
+        if (!file || !settings) {
             done(std::nullopt);
             return;
         }
         copyFileToClipboard(*file);
-        if (model->services_.mail) {
-            model->services_.mail->reveal({*file});
+        if (settings->model().services().mail) {
+            settings->model().services().mail->reveal({*file});
         }
         done(QString::fromStdString(
             L("“%@” is shown in your file manager and copied: paste it into a message to support.",
@@ -122,21 +123,21 @@ void AppModel::copyDiagnostics(std::function<void(std::optional<QString>)> done)
     });
 }
 
-void AppModel::contactSupport() {
-    QPointer<AppModel> model(this);
-    makeDiagnostics([model](std::optional<std::filesystem::path> file) {
-        if (!file || !model) {
+void SettingsFacet::contactSupport() {
+    QPointer<SettingsFacet> settings(this);
+    makeDiagnostics([settings](std::optional<std::filesystem::path> file) {
+        if (!file || !settings) {
             return;
         }
-        if (model->store_ && model->entity_) {
+        if (settings->model().store() && settings->model().entity()) {
             // The program's own e-mail sheet, over the main window.
-            model->emails().emailSupport(*file);
-            if (model->openMainWindow) {
-                model->openMainWindow();
+            settings->model().emails().emailSupport(*file);
+            if (settings->model().openMainWindow) {
+                settings->model().openMainWindow();
             }
             return;
         }
-        const std::shared_ptr<MailHandOff> mail = model->services_.mail;
+        const std::shared_ptr<MailHandOff> mail = settings->model().services().mail;
         if (!mail) {
             return;
         }
@@ -170,15 +171,15 @@ void AppModel::contactSupport() {
     });
 }
 
-void AppModel::showLogs() {
+void SettingsFacet::showLogs() {
     EngineLog& log = EngineLog::shared();
     log.flush();
     const auto folder = log.folderURL();
-    if (!folder || !services_.mail) {
+    if (!folder || !model().services().mail) {
         return;
     }
     const auto files = log.files();
-    services_.mail->reveal({files.empty() ? *folder : files.back()});
+    model().services().mail->reveal({files.empty() ? *folder : files.back()});
 }
 
 } // namespace rz
