@@ -327,12 +327,12 @@ int approveToNextPage(const Setting& setting, const fs::path& root, rz::Instant 
     const auto round = [&](bool prefetching) {
         const QString shown = model.selectedReviewID();
         if (prefetching) {
-            model.prefetch(shown, width);
+            model.detail().prefetch(shown, width);
             // The reviewer reads the document meanwhile.
-            waitFor([&] { return !model.prefetchReading(); });
-            mostHeld = std::max(mostHeld, model.prefetched.size());
+            waitFor([&] { return !model.detail().prefetchReading(); });
+            mostHeld = std::max(mostHeld, model.detail().prefetched.size());
         } else {
-            model.prefetched.clear();
+            model.detail().prefetched.clear();
             model.originalCache.clear();
             rz::OriginalPageCache::shared().clear();
         }

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "documents/DocumentsFrame.h"
 #include "documents/FieldAttention.h"
+#include "model/AppModel.h"
 #include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"
@@ -178,7 +179,7 @@ QVariantMap DetailPage::spokenAnchors() const {
 
 void DetailPage::prefetchNext(int pageWidth) {
     if (model_) {
-        model_->prefetch(documentID_, pageWidth);
+        model_->detail().prefetch(documentID_, pageWidth);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/DetailFacet.h"
 #include "original/OriginalDocument.h"
 #include "model/OriginalPages.h"
 #include "original/OriginalPageCache.h"
@@ -43,8 +44,8 @@ void OriginalFileView::modelUpdated() {
         // measured and drawn from the document the prefetch opened, its first
         // page already drawn.
         std::shared_ptr<OriginalPages> pages;
-        const auto prepared = model_->prefetched.find(file->id);
-        if (prepared != model_->prefetched.end() && prepared->second.document) {
+        const auto prepared = model_->detail().prefetched.find(file->id);
+        if (prepared != model_->detail().prefetched.end() && prepared->second.document) {
             pages = prepared->second.document;
             OriginalPageCache::shared().keep(file->id, file->fileExtension, file->data, pages,
                                              prepared->second.firstPage);

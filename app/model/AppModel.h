@@ -238,8 +238,6 @@ public:
     std::function<void()> openMainWindow;
     // Where review actions register their undo steps.
     QPointer<QUndoStack> undoManager;
-    // Prepared pages of the documents that follow the selected one.
-    std::map<QString, PrefetchedPage> prefetched;
     // The originals read most recently, newest first, at most four.
     std::vector<OriginalFile> originalCache;
     // The store lock this process holds on `storeFolder`, as taken.
@@ -375,21 +373,6 @@ public:
     // edited, no search field has the keys, no picker and no sheet is up.
     bool lettersActive() const;
     Q_SIGNAL void lettersActiveChanged();
-
-    // Detail pane: preparing the next documents' pages (the rest of the
-    // detail pane is its facet's)
-    //
-    // Called as a document starts being shown: in the list the reviewer
-    // steps through (the library in the library section, else the visible
-    // review queue) keeps the prepared pages of that document and the three
-    // after it and drops every other; then reads, opens and draws the first
-    // page (`pageWidth` pixels wide) of the next two that are not prepared
-    // yet, on a low-priority worker thread. Returns at once; the results
-    // come back to `prefetched` and `originalCache` on the main thread. Does
-    // nothing without a store or for a document not in that list.
-    void prefetch(const QString& documentID, int pageWidth = prefetchPageWidth);
-    // The width of the page drawn ahead when the caller names none.
-    static constexpr int prefetchPageWidth = 580;
 
     // Set by the window: a save panel for PDF files that starts with the
     // suggested name and calls back with the place chosen (never when
@@ -567,28 +550,13 @@ public:
     void saveSettings(const AppSettings& updated);
 
 public:
-    // ---- Review selection, page prefetch and saved searches ----
+    // ---- Review selection ----
     // The list item of a document: the review queue's first, else the
     // library's; none when neither lists it.
     std::optional<ReviewItem> item(const QString& documentID) const;
     // The same item where it stands in the model's lists, for a presenter
     // that reads it in place (valid until the next reload).
     const ReviewItem* listedItem(const QString& documentID) const;
-    // Whether reads started by `prefetch` are still on their way back.
-    bool prefetchReading() const { return !prefetchReading_.isEmpty(); }
-
-private:
-    // Takes a prefetched file back on the main thread: caches the file and
-    // keeps its opened document while it is still wanted.
-    void prefetchArrived(const std::shared_ptr<Store>& books, const OriginalFile& file,
-                         const std::shared_ptr<OriginalPages>& opened, const QImage& firstPage);
-    // The documents whose prepared pages the last prefetch keeps, and those
-    // being read now.
-    IDSet prefetchKeep_;
-    IDSet prefetchReading_;
-    // Opened PDFs must go while the PDF library still stands: when the
-    // application ends, even when the model outlives it.
-    bool prefetchReleasedAtTheEnd_ = false;
     // (end of review selection)
 
 public:

@@ -4,6 +4,7 @@
 #ifndef Q_MOC_RUN
 #include "intake/LineItems.h"
 #include "ledger/FindInDocument.h"
+#include "model/ModelTypes.h"
 #include "model/Spoken.h"
 #include "records/SignatureEventRecord.h"
 #include "search/Search.h"
@@ -11,7 +12,10 @@
 
 #include "model/ModelFacet.h"
 
+#include <QImage>
+#include <QSet>
 #include <QString>
+#include <memory>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +23,8 @@
 #include <vector>
 
 namespace rz {
+
+class Store;
 
 // The detail pane's part of the model: what the page column, the fields
 // column and the links row read of one document, and the edits the fields
@@ -89,6 +95,38 @@ public:
     // The mail the document came in; none without a store, when it came
     // from no mail, or when the lookup fails.
     std::optional<Search::Email> emailFor(const QString& documentID);
+
+    // Preparing the next documents' pages.
+    //
+    // Called as a document starts being shown: in the list the reviewer
+    // steps through (the library in the library section, else the visible
+    // review queue) keeps the prepared pages of that document and the three
+    // after it and drops every other; then reads, opens and draws the first
+    // page (`pageWidth` pixels wide) of the next two that are not prepared
+    // yet, on a low-priority worker thread. Returns at once; the results
+    // come back to `prefetched` and the model's `originalCache` on the main
+    // thread. Does nothing without a store or for a document not in that
+    // list.
+    void prefetch(const QString& documentID, int pageWidth = prefetchPageWidth);
+    // The width of the page drawn ahead when the caller names none.
+    static constexpr int prefetchPageWidth = 580;
+    // Prepared pages of the documents that follow the selected one.
+    std::map<QString, PrefetchedPage> prefetched;
+    // Whether reads started by `prefetch` are still on their way back.
+    bool prefetchReading() const { return !prefetchReading_.isEmpty(); }
+
+private:
+    // Takes a prefetched file back on the main thread: caches the file and
+    // keeps its opened document while it is still wanted.
+    void prefetchArrived(const std::shared_ptr<Store>& books, const OriginalFile& file,
+                         const std::shared_ptr<OriginalPages>& opened, const QImage& firstPage);
+    // The documents whose prepared pages the last prefetch keeps, and those
+    // being read now.
+    QSet<QString> prefetchKeep_;
+    QSet<QString> prefetchReading_;
+    // Opened PDFs must go while the PDF library still stands: when the
+    // application ends, even when the model outlives it.
+    bool prefetchReleasedAtTheEnd_ = false;
 };
 
 } // namespace rz

@@ -1,4 +1,5 @@
 #include "SampleModel.h"
+#include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/OriginalPages.h"
 #include "store/Store.h"
@@ -40,9 +41,9 @@ protected:
 
     // The prepared pages held, once every read started has come back.
     std::set<std::string> settled() {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.model.prefetchReading(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.model.detail().prefetchReading(); }, 20000));
         std::set<std::string> ids;
-        for (const auto& [id, page] : sample.model.prefetched) {
+        for (const auto& [id, page] : sample.model.detail().prefetched) {
             EXPECT_EQ(page.documentID, id);
             EXPECT_TRUE(page.document && page.document->count() > 0);
             EXPECT_FALSE(page.firstPage.isNull()) << "the first page is drawn ahead";
@@ -66,28 +67,28 @@ protected:
 TEST_F(ReviewPrefetch, TheNextTwoAreOpenedAndOnlyTheShownOneAndTheThreeAfterItStay) {
     queueOf(8);
     using Ids = std::set<std::string>;
-    sample.model.prefetch(QStringLiteral("q0"));
+    sample.model.detail().prefetch(QStringLiteral("q0"));
     EXPECT_EQ(settled(), (Ids{"q1", "q2"}));
     EXPECT_EQ(cachedIDs(), (Ids{"q1", "q2"})) << "the files read are cached for showing";
 
-    sample.model.prefetch(QStringLiteral("q1"));
+    sample.model.detail().prefetch(QStringLiteral("q1"));
     EXPECT_EQ(settled(), (Ids{"q1", "q2", "q3"})) << "the shown one stays, the next missing one comes";
-    sample.model.prefetch(QStringLiteral("q2"));
+    sample.model.detail().prefetch(QStringLiteral("q2"));
     EXPECT_EQ(settled(), (Ids{"q2", "q3", "q4"}));
-    sample.model.prefetch(QStringLiteral("q3"));
+    sample.model.detail().prefetch(QStringLiteral("q3"));
     EXPECT_EQ(settled(), (Ids{"q3", "q4", "q5"}));
     EXPECT_LE(sample.model.originalCache.size(), 4u);
 
     // Stepping back keeps what the window still holds and fills its gaps.
-    sample.model.prefetch(QStringLiteral("q2"));
+    sample.model.detail().prefetch(QStringLiteral("q2"));
     EXPECT_EQ(settled(), (Ids{"q3", "q4", "q5"})) << "q2 itself is not loaded, only the next two";
 
-    sample.model.prefetch(QStringLiteral("q6"));
+    sample.model.detail().prefetch(QStringLiteral("q6"));
     EXPECT_EQ(settled(), (Ids{"q7"})) << "second to last: only the last is loaded";
-    sample.model.prefetch(QStringLiteral("q7"));
+    sample.model.detail().prefetch(QStringLiteral("q7"));
     EXPECT_EQ(settled(), (Ids{"q7"})) << "the last: nothing to load, its own page stays";
 
-    sample.model.prefetch(QStringLiteral("not in the queue"));
+    sample.model.detail().prefetch(QStringLiteral("not in the queue"));
     EXPECT_EQ(settled(), (Ids{"q7"})) << "a document the list does not show changes nothing";
 }
 
@@ -95,8 +96,8 @@ TEST_F(ReviewPrefetch, ReadsThatComeBackAfterTheReviewerMovedOnAreNotKept) {
     queueOf(8);
     // The reads of q1 and q2 can only come back once the main thread runs
     // its events again: by then the reviewer is on q5.
-    sample.model.prefetch(QStringLiteral("q0"));
-    sample.model.prefetch(QStringLiteral("q5"));
+    sample.model.detail().prefetch(QStringLiteral("q0"));
+    sample.model.detail().prefetch(QStringLiteral("q5"));
     EXPECT_EQ(settled(), (std::set<std::string>{"q6", "q7"}));
     EXPECT_LE(sample.model.originalCache.size(), 4u);
 }
@@ -111,9 +112,9 @@ TEST_F(ReviewPrefetch, TheLibrarySectionFollowsTheLibraryList) {
     }
     sample.model.documents().setLibrary(library);
     sample.model.setSection(Section::library);
-    sample.model.prefetch(QStringLiteral("q0"));
+    sample.model.detail().prefetch(QStringLiteral("q0"));
     EXPECT_TRUE(settled().empty()) << "a review document is not in the followed list";
-    sample.model.prefetch(QStringLiteral("l0"));
+    sample.model.detail().prefetch(QStringLiteral("l0"));
     EXPECT_EQ(settled(), (std::set<std::string>{"l1", "l2"}));
 }
 
@@ -143,7 +144,7 @@ TEST_F(ReviewPrefetch, OnlyReadablePDFsArePrepared) {
     add("image", "originals/scan.PNG");
     add("broken", "originals/broken.pdf");
     sample.model.setReview(queue);
-    sample.model.prefetch(QStringLiteral("shown"));
+    sample.model.detail().prefetch(QStringLiteral("shown"));
     EXPECT_TRUE(settled().empty());
     ASSERT_EQ(cachedIDs(), (std::set<std::string>{"image", "broken"}));
     const auto image = std::find_if(sample.model.originalCache.begin(), sample.model.originalCache.end(),
@@ -162,14 +163,14 @@ TEST_F(ReviewPrefetch, OnlyReadablePDFsArePrepared) {
     missing[2].document.originalPath = "originals/never-stored.pdf";
     missing[2].document.mime = std::nullopt;
     sample.model.setReview(missing);
-    sample.model.prefetch(QStringLiteral("first"));
+    sample.model.detail().prefetch(QStringLiteral("first"));
     EXPECT_TRUE(settled().empty());
 }
 
 TEST_F(ReviewPrefetch, NothingIsReadWithoutAStore) {
     queueOf(3);
     sample.model.setStore(nullptr);
-    sample.model.prefetch(QStringLiteral("q0"));
+    sample.model.detail().prefetch(QStringLiteral("q0"));
     EXPECT_TRUE(settled().empty());
     EXPECT_TRUE(sample.model.originalCache.empty());
 }

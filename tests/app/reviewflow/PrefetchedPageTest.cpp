@@ -1,5 +1,6 @@
 #include "app/model/SampleModel.h"
 #include "documents/OriginalFileView.h"
+#include "model/DetailFacet.h"
 #include "model/OriginalPages.h"
 #include "original/OriginalPageCache.h"
 
@@ -34,10 +35,10 @@ TEST(PrefetchedPage, TheNextDocumentIsShownFromItsPreparedPages) {
     OriginalPageCache::shared().clear();
 
     constexpr int width = 300;
-    sample.model.prefetch(QStringLiteral("shown"), width);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sample.model.prefetchReading(); }, 20000));
-    ASSERT_TRUE(sample.model.prefetched.contains(QStringLiteral("next")));
-    const PrefetchedPage prepared = sample.model.prefetched.at(QStringLiteral("next"));
+    sample.model.detail().prefetch(QStringLiteral("shown"), width);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sample.model.detail().prefetchReading(); }, 20000));
+    ASSERT_TRUE(sample.model.detail().prefetched.contains(QStringLiteral("next")));
+    const PrefetchedPage prepared = sample.model.detail().prefetched.at(QStringLiteral("next"));
     ASSERT_EQ(prepared.firstPage.width(), width);
     EXPECT_FALSE(OriginalPageCache::shared().holds(QStringLiteral("next")))
         << "nothing is handed to the page view before the document is shown";

@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/OriginalPages.h"
 #include "store/Store.h"
@@ -35,13 +36,13 @@ QThreadPool& prefetchPool() {
     return *pool;
 }
 
-// Models holding opened PDFs let them go when the application ends: the
+// Prepared pages hold opened PDFs, let go of when the application ends: the
 // PDF library does not outlive it, and a model may.
-void releasePrefetchedAtTheEnd(AppModel* model) {
-    static std::vector<QPointer<AppModel>> holders;
+void releasePrefetchedAtTheEnd(DetailFacet* detail) {
+    static std::vector<QPointer<DetailFacet>> holders;
     static const bool routine = [] {
         qAddPostRoutine([] {
-            for (const QPointer<AppModel>& holder : holders) {
+            for (const QPointer<DetailFacet>& holder : holders) {
                 if (holder) {
                     holder->prefetched.clear();
                 }
@@ -50,7 +51,7 @@ void releasePrefetchedAtTheEnd(AppModel* model) {
         return true;
     }();
     (void)routine;
-    holders.emplace_back(model);
+    holders.emplace_back(detail);
 }
 
 QString prefetchExtension(const std::string& path) {
@@ -64,35 +65,17 @@ QString prefetchExtension(const std::string& path) {
 
 } // namespace
 
-const ReviewItem* AppModel::listedItem(const QString& documentID) const {
-    const std::string id = documentID.toStdString();
-    for (const ReviewItems* list : {&review_, &documents().library()}) {
-        const auto found = std::find_if(list->begin(), list->end(),
-                                        [&](const ReviewItem& item) { return item.id() == id; });
-        if (found != list->end()) {
-            return &*found;
-        }
-    }
-    return nullptr;
-}
-
-std::optional<ReviewItem> AppModel::item(const QString& documentID) const {
-    if (const ReviewItem* listed = listedItem(documentID)) {
-        return *listed;
-    }
-    return std::nullopt;
-}
-
-void AppModel::prefetch(const QString& documentID, int pageWidth) {
-    if (!store_) {
+void DetailFacet::prefetch(const QString& documentID, int pageWidth) {
+    if (!model().store()) {
         return;
     }
     // The library is read in place: it may hold many rows.
-    ReviewItems visible;
-    if (section_ != Section::library) {
-        visible = visibleReview();
+    AppModel::ReviewItems visible;
+    if (model().section() != Section::library) {
+        visible = model().visibleReview();
     }
-    const ReviewItems& list = section_ == Section::library ? documents().library() : visible;
+    const AppModel::ReviewItems& list =
+        model().section() == Section::library ? model().documents().library() : visible;
     const std::string shownID = documentID.toStdString();
     const auto shown = std::find_if(list.begin(), list.end(),
                                     [&](const ReviewItem& item) { return item.id() == shownID; });
@@ -101,7 +84,7 @@ void AppModel::prefetch(const QString& documentID, int pageWidth) {
     }
     const auto at = static_cast<std::size_t>(shown - list.begin());
 
-    IDSet keep;
+    QSet<QString> keep;
     for (std::size_t n = at; n < list.size() && n < at + prefetchKeepCount; ++n) {
         keep.insert(QString::fromStdString(list[n].id()));
     }
@@ -119,17 +102,18 @@ void AppModel::prefetch(const QString& documentID, int pageWidth) {
             continue;
         }
         std::optional<QByteArray> cached;
-        const auto held = std::find_if(originalCache.begin(), originalCache.end(),
+        const auto& originals = model().originalCache;
+        const auto held = std::find_if(originals.begin(), originals.end(),
                                        [&](const OriginalFile& file) { return file.id == id; });
-        if (held != originalCache.end()) {
+        if (held != originals.end()) {
             cached = held->data;
         }
         prefetchReading_.insert(id);
         // Reading, decrypting, opening and drawing all happen off the main
         // thread; the model is touched again only on the main thread, and
         // only while it still exists.
-        prefetchPool().start([model = QPointer<AppModel>(this), books = store_, id, path = *path,
-                              extension = prefetchExtension(*path), cached, pageWidth] {
+        prefetchPool().start([detail = QPointer<DetailFacet>(this), books = model().store(), id,
+                              path = *path, extension = prefetchExtension(*path), cached, pageWidth] {
             QByteArray data;
             if (cached) {
                 data = *cached;
@@ -155,9 +139,9 @@ void AppModel::prefetch(const QString& documentID, int pageWidth) {
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, books, file = OriginalFile{id, extension, data}, opened, firstPage] {
-                    if (model) {
-                        model->prefetchArrived(books, file, opened, firstPage);
+                [detail, books, file = OriginalFile{id, extension, data}, opened, firstPage] {
+                    if (detail) {
+                        detail->prefetchArrived(books, file, opened, firstPage);
                     }
                 },
                 Qt::QueuedConnection);
@@ -165,22 +149,23 @@ void AppModel::prefetch(const QString& documentID, int pageWidth) {
     }
 }
 
-void AppModel::prefetchArrived(const std::shared_ptr<Store>& books, const OriginalFile& file,
-                               const std::shared_ptr<OriginalPages>& opened,
-                               const QImage& firstPage) {
+void DetailFacet::prefetchArrived(const std::shared_ptr<Store>& books, const OriginalFile& file,
+                                  const std::shared_ptr<OriginalPages>& opened,
+                                  const QImage& firstPage) {
     prefetchReading_.remove(file.id);
     // A read that finishes after another store was attached belongs to
     // none of the documents shown now.
-    if (books != store_ || file.data.isEmpty()) {
+    if (books != model().store() || file.data.isEmpty()) {
         return;
     }
-    const bool cached = std::any_of(originalCache.begin(), originalCache.end(),
+    std::vector<OriginalFile>& originals = model().originalCache;
+    const bool cached = std::any_of(originals.begin(), originals.end(),
                                     [&](const OriginalFile& held) { return held.id == file.id; });
     if (!cached) {
-        originalCache.push_back(file);
-        if (originalCache.size() > prefetchCachedFiles) {
-            originalCache.erase(originalCache.begin(),
-                                originalCache.end() - static_cast<std::ptrdiff_t>(prefetchCachedFiles));
+        originals.push_back(file);
+        if (originals.size() > prefetchCachedFiles) {
+            originals.erase(originals.begin(),
+                            originals.end() - static_cast<std::ptrdiff_t>(prefetchCachedFiles));
         }
     }
     // The reviewer may have moved on while it was read: a document outside
