@@ -1,6 +1,7 @@
 #include "accountant/BannerPresenters.h"
 
 #include "accountant/AccountantTexts.h"
+#include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 
 #include <QVariantMap>

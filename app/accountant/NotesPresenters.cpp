@@ -2,6 +2,7 @@
 
 #include "accountant/AccountantTexts.h"
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 
 #include <QVariantMap>

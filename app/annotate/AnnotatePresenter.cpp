@@ -3,6 +3,7 @@
 #include "annotate/AnnotateCopy.h"
 #include "core/Localized.h"
 #include "core/RawValue.h"
+#include "model/AppModel.h"
 #include "model/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 #include "signscreen/SignScreenPresenter.h"

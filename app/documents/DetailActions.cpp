@@ -1,6 +1,7 @@
 #include "documents/DetailActions.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"

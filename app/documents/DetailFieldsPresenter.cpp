@@ -5,6 +5,7 @@
 #include "documents/DetailHeaderTexts.h"
 #include "documents/FieldAttention.h"
 #include "documents/VendorPicker.h"
+#include "model/AppModel.h"
 #include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"

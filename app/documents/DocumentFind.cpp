@@ -1,6 +1,7 @@
 #include "documents/DocumentFind.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DetailFacet.h"
 
 #include <QVariantMap>

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/Preferences.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/SetupFacet.h"

@@ -1,6 +1,7 @@
 #include "documents/EmailPopover.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "theme/LanguageStore.h"

@@ -1,6 +1,7 @@
 #include "documents/RejectedMatchPresenter.h"
 
 #include "documents/RejectedMatchTexts.h"
+#include "model/AppModel.h"
 #include "model/ReviewFacet.h"
 #include "original/OriginalDocument.h"
 

@@ -1,6 +1,7 @@
 #include "feedback/FeedbackForm.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 

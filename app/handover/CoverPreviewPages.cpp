@@ -1,5 +1,6 @@
 #include "handover/CoverPreviewPages.h"
 
+#include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 #include "model/OriginalPages.h"
 

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "export/Snapshot.h"
 #include "handover/HandOverTexts.h"
+#include "model/AppModel.h"
 #include "model/EmailFacet.h"
 #include "model/Format.h"
 #include "model/HandOverFacet.h"

@@ -1,6 +1,7 @@
 #include "handover/PresetChoice.h"
 
 #include "export/ExportPreset.h"
+#include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 #include "settingspanes/ExportSettings.h"
 

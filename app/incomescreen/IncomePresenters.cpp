@@ -6,6 +6,7 @@
 #include "incomescreen/InvoiceListTexts.h"
 #include "incomescreen/PayoutRowTexts.h"
 #include "incomescreen/StatusPill.h"
+#include "model/AppModel.h"
 #include "model/EmailFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"

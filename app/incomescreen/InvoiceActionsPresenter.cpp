@@ -1,5 +1,6 @@
 #include "incomescreen/InvoiceActionsPresenter.h"
 
+#include "model/AppModel.h"
 #include "model/EmailFacet.h"
 #include "model/IncomeFacet.h"
 

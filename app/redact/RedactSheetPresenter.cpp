@@ -1,6 +1,7 @@
 #include "redact/RedactSheetPresenter.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/SigningFacet.h"
 #include "redact/RedactBoxes.h"
 #include "signscreen/SignScreenPresenter.h"

@@ -1,6 +1,7 @@
 #include "reviewflow/ReviewBars.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/ContinuousDelays.h"
 #include "model/ReviewFacet.h"
 #include "shell/OverlayLines.h"

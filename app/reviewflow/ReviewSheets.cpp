@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/SearchFold.h"
+#include "model/AppModel.h"
 #include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"

@@ -1,6 +1,7 @@
 #include "rulesscreen/RuleEditorForm.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/ReviewFacet.h"
 #include "rulesscreen/ActionRow.h"

@@ -1,6 +1,7 @@
 #include "rulesscreen/RulesPanePresenters.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 

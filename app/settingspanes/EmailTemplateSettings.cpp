@@ -2,6 +2,7 @@
 
 #include "bundle/EmailTemplates.h"
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/EmailFacet.h"
 
 #include <QVariantMap>

@@ -1,6 +1,7 @@
 #include "settingspanes/ExportSettings.h"
 
 #include "export/ExportPreset.h"
+#include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 
 #include <QVariantMap>

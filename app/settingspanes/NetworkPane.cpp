@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "core/UrlParts.h"
+#include "model/AppModel.h"
 #include "model/IntakeFacet.h"
 #include "model/RatesFacet.h"
 #include "model/SettingsFacet.h"

@@ -1,6 +1,7 @@
 #include "setup/AccountantStep.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 #include "model/SetupFacet.h"
 

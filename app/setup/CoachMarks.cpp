@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "documents/DocumentsFrame.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/SetupFacet.h"

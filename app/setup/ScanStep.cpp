@@ -1,6 +1,7 @@
 #include "setup/ScanStep.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
 #include "model/SetupFacet.h"

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "mailboxsheet/AddMailboxForm.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
 #include "model/SetupFacet.h"

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "ledger/Categories.h"
+#include "model/AppModel.h"
 #include "model/HandOverFacet.h"
 #include "model/SettingsFacet.h"
 

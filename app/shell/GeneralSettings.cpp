@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/Preferences.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "notify/LoginItem.h"
 #include "notify/NotifierAppBundle.h"

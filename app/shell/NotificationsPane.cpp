@@ -1,6 +1,7 @@
 #include "shell/NotificationsPane.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/SettingsFacet.h"
 #include "notify/NotificationCenter.h"
 #include "notify/Notifier.h"

@@ -1,5 +1,6 @@
 #include "shell/RootChoice.h"
 
+#include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 #include "model/SigningFacet.h"
 #include "theme/LanguageStore.h"

@@ -1,6 +1,7 @@
 #include "shell/SettingsScreen.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "shell/SettingsIndex.h"
 
 #include <QVariantMap>

@@ -1,6 +1,7 @@
 #include "shell/SourcesPane.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/IntakeFacet.h"
 #include "model/SettingsFacet.h"

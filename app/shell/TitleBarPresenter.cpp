@@ -1,5 +1,6 @@
 #include "shell/TitleBarPresenter.h"
 
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"

@@ -1,6 +1,7 @@
 #include "theme/PeriodTree.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/LedgerReads.h"
 

@@ -1,6 +1,7 @@
 #include "theme/SidebarFilters.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/IncomeFacet.h"

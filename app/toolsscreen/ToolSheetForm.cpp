@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/RawValue.h"
+#include "model/AppModel.h"
 #include "model/SigningFacet.h"
 #include "records/Record.h"
 #include "store/Store.h"
