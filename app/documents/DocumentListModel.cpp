@@ -7,6 +7,7 @@
 #include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 #include "model/SearchMark.h"
+#include "model/SigningFacet.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -633,7 +634,7 @@ void DocumentListHeader::emailSelection() {
 
 void DocumentListHeader::mergeSelection() {
     if (model_) {
-        model_->merge(selectedInQueueOrder(*model_));
+        model_->signing().merge(selectedInQueueOrder(*model_));
     }
 }
 

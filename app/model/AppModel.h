@@ -528,19 +528,10 @@ public:
     // English, the interface locale's own arrangement otherwise).
     static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
 
-public:
-    // Document list: merging the selection (the rest of the list is its
-    // facet's).
-
-    // Joins the documents' pages, in the order given, into one new document
-    // in review; the documents stay as they are. Needs two ids or more.
-    void merge(const QStringList& documentIDs);
-    // (end of document list)
 
 public:
     // The instant's day in the user's calendar and time zone.
     std::optional<LocalDate> localDay(Instant instant) const;
-
 public:
     // ---- Settings: the active business's settings ----
     // Stores a complete set of settings for the active business, reads them

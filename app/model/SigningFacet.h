@@ -23,6 +23,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -196,6 +197,9 @@ public:
     // once the work has started ("No store is open." without a store). The
     // section and the selection stay as they are.
     std::optional<QString> splitIntoDocuments(const QString& documentID, const QString& ranges);
+    // Joins the documents' pages, in the order given, into one new document
+    // in review; the documents stay as they are. Needs two ids or more.
+    void merge(const QStringList& documentIDs);
     // Makes one new document from the pictures, a page per picture, which
     // the intake pipeline takes in on the worker pool under "·Making a
     // PDF…"; the new document is then selected in review. Nothing happens

@@ -137,8 +137,8 @@ bool SigningFacet::runOnPipeline(
     return true;
 }
 
-void AppModel::merge(const QStringList& documentIDs) {
-    if (!store_ || documentIDs.size() < 2) {
+void SigningFacet::merge(const QStringList& documentIDs) {
+    if (!model().store() || documentIDs.size() < 2) {
         return;
     }
     std::vector<std::string> ids;
@@ -146,8 +146,8 @@ void AppModel::merge(const QStringList& documentIDs) {
         ids.push_back(id.toStdString());
     }
     const auto count = static_cast<long long>(ids.size());
-    signing().runOnPipeline<std::string>(
-        SigningFacet::mergingBusyText(),
+    runOnPipeline<std::string>(
+        mergingBusyText(),
         [ids](PDFTools& tools, const Pipeline& pipeline, const JobTicket&, Instant now) {
             return tools.merge(ids, pipeline, now);
         },

@@ -6,6 +6,7 @@
 #include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/LibraryRows.h"
+#include "model/SigningFacet.h"
 #include "pdftools/ToolsFixture.h"
 
 #include <QCoreApplication>
@@ -315,10 +316,10 @@ TEST(ListMerge, JoinsThePagesIntoANewDocumentInReviewAndKeepsTheOriginals) {
     model.setMultiSelection({chosen[0], chosen[1]});
     model.go(Section::library);
 
-    model.merge({chosen[0]}); // one document is no merge
+    model.signing().merge({chosen[0]}); // one document is no merge
     EXPECT_TRUE(model.busy().isEmpty());
 
-    model.merge(chosen);
+    model.signing().merge(chosen);
     EXPECT_EQ(model.busy().size(), 1);
     QTRY_VERIFY(model.busy().isEmpty());
     ASSERT_FALSE(model.blocked()) << model.blocked()->message.toStdString();

@@ -121,7 +121,7 @@ TEST_F(PDFToolsModel, WorkThatFailsReportsItAndLeavesNothingBusy) {
     {
         AppModel bare(sample_model::servicesIn(
             tools.scratch.path(), std::make_shared<FixedClock>(StonebayOctober::now())));
-        bare.merge({QStringLiteral("a"), QStringLiteral("b")});
+        bare.signing().merge({QStringLiteral("a"), QStringLiteral("b")});
         bare.signing().newDocument({tools_fixture::bytesOf("x")}, PDFTools::PageFit::image);
         EXPECT_EQ(bare.signing().splitIntoDocuments(QStringLiteral("a"), QStringLiteral("1")),
                   QStringLiteral("No store is open."));
@@ -129,7 +129,7 @@ TEST_F(PDFToolsModel, WorkThatFailsReportsItAndLeavesNothingBusy) {
         EXPECT_FALSE(bare.blocked());
     }
     model.signing().newDocument({}, PDFTools::PageFit::image);
-    model.merge({QStringLiteral("only one")});
+    model.signing().merge({QStringLiteral("only one")});
     EXPECT_TRUE(model.busy().isEmpty());
 
     const QString toastBefore = model.toast();
@@ -142,7 +142,7 @@ TEST_F(PDFToolsModel, WorkThatFailsReportsItAndLeavesNothingBusy) {
     EXPECT_EQ(model.toast(), toastBefore);
 
     model.setBlocked({});
-    model.merge({QString::fromStdString(tools.invoices(1, 8301)), QStringLiteral("gone")});
+    model.signing().merge({QString::fromStdString(tools.invoices(1, 8301)), QStringLiteral("gone")});
     ASSERT_TRUE(tools.waitUntilIdle());
     ASSERT_TRUE(model.blocked());
     EXPECT_EQ(model.blocked()->message, QStringLiteral("That document isn't in the library."));
@@ -157,8 +157,8 @@ TEST_F(PDFToolsModel, TwoMergesAtOnceShareOneBusyEntryThatTheFirstToEndRemoves) 
     const std::size_t queued = tools.sample.queueIDs().size();
     QStringList seen;
     QObject::connect(&model, &AppModel::busyChanged, [&] { seen.append(model.busy().join(QStringLiteral("|"))); });
-    model.merge(first);
-    model.merge(second);
+    model.signing().merge(first);
+    model.signing().merge(second);
     EXPECT_EQ(model.busy(), (QStringList{QStringLiteral("·Merging…"), QStringLiteral("·Merging…")}));
     // The work runs on the worker pool: the interface turns meanwhile.
     QCoreApplication::processEvents();
@@ -195,7 +195,7 @@ TEST_F(PDFToolsModel, AMergeKeepsItsStoreLockedUntilWrittenAndShowsNothingOverAn
         });
     });
     holding.get_future().wait();
-    model.merge(ids);
+    model.signing().merge(ids);
     tools.sample.openAnotherStore();
     ASSERT_NE(model.store(), books);
     EXPECT_TRUE(tools.sample.holdsSampleLock()) << "let go while the merge was still to write";
