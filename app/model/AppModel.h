@@ -18,6 +18,7 @@
 #include "store/StoreRestore.h"
 #endif
 
+#include "model/ModelFacet.h"
 #include "model/Observed.h"
 
 #include <QImage>
@@ -85,20 +86,20 @@ class AppModel : public QObject {
     Q_MOC_INCLUDE("model/EmailFacet.h")
     Q_MOC_INCLUDE("model/DocumentsFacet.h")
     // The sections' own state and operations, one facet each.
-    Q_PROPERTY(rz::IncomeFacet* income READ incomeFacet CONSTANT)
-    Q_PROPERTY(rz::HandOverFacet* handOver READ handOverFacet CONSTANT)
-    Q_PROPERTY(rz::LedgerFacet* ledger READ ledgerFacet CONSTANT)
-    Q_PROPERTY(rz::SigningFacet* signing READ signingFacet CONSTANT)
-    Q_PROPERTY(rz::StoreCareFacet* storeCare READ storeCareFacet CONSTANT)
-    Q_PROPERTY(rz::DetailFacet* detail READ detailFacet CONSTANT)
-    Q_PROPERTY(rz::IntakeFacet* intake READ intakeFacet CONSTANT)
-    Q_PROPERTY(rz::EmailFacet* emails READ emailsFacet CONSTANT)
-    Q_PROPERTY(rz::BusinessFacet* business READ businessFacet CONSTANT)
-    Q_PROPERTY(rz::ReviewFacet* reviewing READ reviewingFacet CONSTANT)
-    Q_PROPERTY(rz::RatesFacet* rates READ ratesFacet CONSTANT)
-    Q_PROPERTY(rz::SettingsFacet* settingsPane READ settingsPaneFacet CONSTANT)
-    Q_PROPERTY(rz::SetupFacet* setup READ setupFacet CONSTANT)
-    Q_PROPERTY(rz::DocumentsFacet* documents READ documentsFacet CONSTANT)
+    RZ_FACET(IncomeFacet, income)
+    RZ_FACET(HandOverFacet, handOver)
+    RZ_FACET(LedgerFacet, ledger)
+    RZ_FACET(SigningFacet, signing)
+    RZ_FACET(StoreCareFacet, storeCare)
+    RZ_FACET(DetailFacet, detail)
+    RZ_FACET(IntakeFacet, intake)
+    RZ_FACET(EmailFacet, emails)
+    RZ_FACET(BusinessFacet, business)
+    RZ_FACET(ReviewFacet, reviewing)
+    RZ_FACET(RatesFacet, rates)
+    RZ_FACET(SettingsFacet, settingsPane)
+    RZ_FACET(SetupFacet, setup)
+    RZ_FACET(DocumentsFacet, documents)
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -136,35 +137,6 @@ public:
     ~AppModel() override;
 
     const AppServices& services() const { return services_; }
-
-    IncomeFacet& income() const { return *income_; }
-    IncomeFacet* incomeFacet() const { return income_; }
-    HandOverFacet& handOver() const { return *handOver_; }
-    HandOverFacet* handOverFacet() const { return handOver_; }
-    LedgerFacet& ledger() const { return *ledger_; }
-    LedgerFacet* ledgerFacet() const { return ledger_; }
-    SigningFacet& signing() const { return *signing_; }
-    SigningFacet* signingFacet() const { return signing_; }
-    StoreCareFacet& storeCare() const { return *storeCare_; }
-    StoreCareFacet* storeCareFacet() const { return storeCare_; }
-    DetailFacet& detail() const { return *detail_; }
-    DetailFacet* detailFacet() const { return detail_; }
-    IntakeFacet& intake() const { return *intake_; }
-    IntakeFacet* intakeFacet() const { return intake_; }
-    EmailFacet& emails() const { return *emails_; }
-    EmailFacet* emailsFacet() const { return emails_; }
-    BusinessFacet& business() const { return *business_; }
-    BusinessFacet* businessFacet() const { return business_; }
-    ReviewFacet& reviewing() const { return *reviewing_; }
-    ReviewFacet* reviewingFacet() const { return reviewing_; }
-    RatesFacet& rates() const { return *rates_; }
-    RatesFacet* ratesFacet() const { return rates_; }
-    SettingsFacet& settingsPane() const { return *settingsPane_; }
-    SettingsFacet* settingsPaneFacet() const { return settingsPane_; }
-    SetupFacet& setup() const { return *setup_; }
-    SetupFacet* setupFacet() const { return setup_; }
-    DocumentsFacet& documents() const { return *documents_; }
-    DocumentsFacet* documentsFacet() const { return documents_; }
 
     // The current calendar day in the user's time zone.
     LocalDate today() const;

@@ -6,6 +6,20 @@
 #include <functional>
 #include <utility>
 
+// One section's facet as the model holds it: a constant property for QML,
+// `name()` for C++ and `nameFacet()` for the property, over the member
+// `name_` that the model declares (after its services, which a facet may read
+// as it is made).
+#define RZ_FACET(Type, name)                                                                       \
+    Q_PROPERTY(rz::Type* name READ name##Facet CONSTANT)                                           \
+public:                                                                                            \
+    Type& name() const {                                                                           \
+        return *name##_;                                                                           \
+    }                                                                                              \
+    Type* name##Facet() const {                                                                    \
+        return name##_;                                                                            \
+    }
+
 namespace rz {
 
 class AppModel;
