@@ -203,7 +203,6 @@ public:
     void setSettings(AppSettings settings);
     Q_SIGNAL void settingsChanged();
 
-public:
     // Working state of the operations, never observed.
 
     // Opens or brings forward the main window; set by the window.
@@ -358,9 +357,8 @@ public:
     // The vendor names come from `vendors`, or the model's own map without it.
     ReviewItemContext itemContext(const VendorMap* vendors = nullptr) const;
 
-public:
-    // Closing periods, what was approved lately, a list's neighbours
-
+    // Closing periods, what was approved lately, a list's neighbours.
+    //
     // What was approved lately in the newest open period: how many, and the
     // three with the highest ledger numbers, highest first.
     struct RecentApproved {
@@ -379,10 +377,8 @@ public:
     // The period's name in the interface language.
     QString label(const PeriodRecord& period) const;
 
-public:
-    // Failure report and prompts (moving and restoring the store are the
-    // store care facet's)
-
+    // Prompts (moving and restoring the store are the store care facet's).
+    //
     // Reopens the prompt's closed period for the reason typed; a refusal
     // keeps the prompt for another try.
     void reopen(const ReopenPrompt& prompt, const QString& reason);
@@ -401,10 +397,8 @@ public:
                                                const std::optional<QString>&)>
         incomeFollowUps;
 
-
-public:
-    // Sidebar places and navigation (kit47c)
-
+    // Sidebar places and navigation.
+    //
     // A main section as the sidebar's places and the main menu list it.
     struct Place {
         Section section;
@@ -419,27 +413,19 @@ public:
     // only when it changes, so observers see nothing when it is already shown.
     void go(Section section);
     Q_INVOKABLE void go(int section) { go(static_cast<Section>(section)); }
-    // (switcherBusinesses is the businesses' own, below.)
     // Makes the business with this id the active one, here and for this store
     // folder on this computer, then shows its review queue from the top with
     // the toast "Showing <name>". Does nothing without a store or when that
     // business is already active. An id of no live business leaves the store's
     // default business active, and the toast names that one.
     Q_INVOKABLE void switchBusiness(const QString& id);
-    // (end of sidebar places and navigation)
 
-public:
     // In the review queue while in review, else in the library of all kinds.
     void openDocument(const QString& documentID);
 
-private:
-    // Runs an invoice change; true when it was stored (and reloaded).
-    bool income(const QString& invoiceID, const std::function<void(Income&, Instant)>& body);
-
-    // Store care: the lock heartbeat (backups, store checks and the disk check
-    // are the store care facet's)
-
-public:
+    // The store lock's heartbeat (backups, store checks and the disk check
+    // are the store care facet's).
+    //
     // Every `lockEvery` refreshes the lock this process holds on the open
     // store; replaces a running heartbeat.
     void startLockHeartbeat();
@@ -448,25 +434,59 @@ public:
     void refreshLock();
     // Stops the heartbeat and the care timer.
     void stopStoreCare();
-
     // The lock's timer; none while no store is open.
     QPointer<QTimer> lockTimer;
-
     // Stops a timer and lets it go once its signal has returned.
     static void retireTimer(QPointer<QTimer>& timer);
-
-private:
-    void closeTakenOverStore(const std::filesystem::path& folder);
-
-private:
-    void attachLocked(StorePtr store, const std::filesystem::path& folder);
-
-public:
     // While set, attaching leaves the launch state at setup: the assistant
     // that made the store stays on screen instead of being built again.
     bool attachKeepsSetup_ = false;
 
+    // Moments as the screens say them.
+    //
+    // The time from `then` to `now`: "just now", then minutes, hours and
+    // days ago.
+    static QString relative(Instant then, Instant now);
+    // A moment as a short clock time in `calendar`'s zone: "HH:mm" within
+    // the day of `now`, else with the day and month ("d MMM HH:mm" in
+    // English, the interface locale's own arrangement otherwise).
+    static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
+    // The instant's day in the user's calendar and time zone.
+    std::optional<LocalDate> localDay(Instant instant) const;
+
+    // Stores a complete set of settings for the active business, reads them
+    // back into `settings` and applies their export defaults; a failure goes
+    // to `errorMessage` and leaves `settings` as it was. Nothing without a
+    // store.
+    void saveSettings(const AppSettings& updated);
+
+    // The list item of a document: the review queue's first, else the
+    // library's; none when neither lists it.
+    std::optional<ReviewItem> item(const QString& documentID) const;
+    // The same item where it stands in the model's lists, for a presenter
+    // that reads it in place (valid until the next reload).
+    const ReviewItem* listedItem(const QString& documentID) const;
+
+    // Why the open books cannot be changed (a received bundle's copy, an
+    // archived business), or nothing when they can. Reads only the model.
+    std::optional<QString> readOnlyReason() const;
+    // Asks where to save a copy's bytes (through `chooseSavePlace`), writes
+    // them whole or not at all and shows the file; a failed write becomes
+    // the blocking report.
+    void saveCopyBytes(std::vector<std::uint8_t> bytes, const QString& suggestedName);
+
+    // Rebuilds the network gate's policy from the settings and the mailboxes:
+    // exchange rates, mail lookup and timestamps on or off, the paused
+    // mailboxes refused. The other purposes and the extra hosts stay.
+    void feedNetworkPolicy();
+
 private:
+    // Runs an invoice change; true when it was stored (and reloaded).
+    bool income(const QString& invoiceID, const std::function<void(Income&, Instant)>& body);
+
+    // Attaching a store and keeping its lock.
+    void closeTakenOverStore(const std::filesystem::path& folder);
+    void attachLocked(StorePtr store, const std::filesystem::path& folder);
     void logStoreOpened(const Store& store, const std::filesystem::path& folder);
     void restoreActiveBusiness(Store& store, const std::filesystem::path& folder);
     void selectAfterAttach(bool ordinary);
@@ -481,6 +501,8 @@ private:
     void refreshLingeringLocks(Instant now);
     // Blocks until no job writes into a store of `folder`.
     void waitForWritersIn(const std::filesystem::path& folder);
+    void blockLock(const std::filesystem::path& folder, const QString& message,
+                   std::function<void()> then);
     struct LingeringLock {
         std::filesystem::path folder;
         std::optional<StoreLock::Holder> held;
@@ -488,63 +510,7 @@ private:
     };
     std::vector<LingeringLock> lingeringLocks_;
     std::shared_ptr<StoreWriters> storeWriters_ = std::make_shared<StoreWriters>();
-    void blockLock(const std::filesystem::path& folder, const QString& message,
-                   std::function<void()> then);
 
-public:
-    // The time from `then` to `now` as the screens say it: "just now", then
-    // minutes, hours and days ago.
-    static QString relative(Instant then, Instant now);
-    // A moment as a short clock time in `calendar`'s zone: "HH:mm" within
-    // the day of `now`, else with the day and month ("d MMM HH:mm" in
-    // English, the interface locale's own arrangement otherwise).
-    static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
-
-
-public:
-    // The instant's day in the user's calendar and time zone.
-    std::optional<LocalDate> localDay(Instant instant) const;
-public:
-    // ---- Settings: the active business's settings ----
-    // Stores a complete set of settings for the active business, reads them
-    // back into `settings` and applies their export defaults; a failure goes
-    // to `errorMessage` and leaves `settings` as it was. Nothing without a
-    // store.
-    void saveSettings(const AppSettings& updated);
-
-public:
-    // ---- Review selection ----
-    // The list item of a document: the review queue's first, else the
-    // library's; none when neither lists it.
-    std::optional<ReviewItem> item(const QString& documentID) const;
-    // The same item where it stands in the model's lists, for a presenter
-    // that reads it in place (valid until the next reload).
-    const ReviewItem* listedItem(const QString& documentID) const;
-    // (end of review selection)
-
-public:
-    // ---- Businesses: the edit gate ----
-    // Why the open books cannot be changed (a received bundle's copy, an
-    // archived business), or nothing when they can. Reads only the model.
-    std::optional<QString> readOnlyReason() const;
-    // (end of businesses)
-
-public:
-
-    // Asks where to save a copy's bytes (through `chooseSavePlace`), writes
-    // them whole or not at all and shows the file; a failed write becomes
-    // the blocking report.
-    void saveCopyBytes(std::vector<std::uint8_t> bytes, const QString& suggestedName);
-
-public:
-    // ---- Network policy (diagnostics and support are the settings facet's) ----
-    // Rebuilds the network gate's policy from the settings and the mailboxes:
-    // exchange rates, mail lookup and timestamps on or off, the paused
-    // mailboxes refused. The other purposes and the extra hosts stay.
-    void feedNetworkPolicy();
-    // (end of network policy, diagnostics and support)
-
-private:
     AppServices services_;
     IncomeFacet* const income_;
     HandOverFacet* const handOver_;
