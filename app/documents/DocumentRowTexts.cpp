@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
+#include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 #include "model/Format.h"
 #include "model/Spoken.h"

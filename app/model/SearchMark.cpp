@@ -3,6 +3,7 @@
 #include "core/SearchFold.h"
 
 #include <QChar>
+#include <QList>
 #include <optional>
 #include <string>
 #include <utility>
