@@ -261,14 +261,16 @@ TEST(EditGate, EveryOperationThatEditsTheBooksIsInTheTable) {
     for (const auto& operation : gatedOperations())
         listed.insert(operation.name);
 
-    const QRegularExpression definition(QStringLiteral(R"(^[A-Za-z][^\n;]*?\bAppModel::(\w+)\()"),
-                                        QRegularExpression::MultilineOption);
+    const QRegularExpression definition(
+        QStringLiteral(R"(^[A-Za-z][^\n;]*?\b(?:AppModel|\w+Facet)::(\w+)\()"),
+        QRegularExpression::MultilineOption);
     const QRegularExpression edits(QStringLiteral(
         R"(writable\(\)|\b(Edits|Ledger|Duplicates|Income|Entities|Periods|Payouts)\s*[\(\{])"));
     std::set<std::string> unclassified;
     for (const auto& file : fs::directory_iterator(fs::path(RZ_SOURCE_DIR) / "app/model")) {
         const std::string name = file.path().filename().string();
-        if (!name.starts_with("AppModel") || file.path().extension() != ".cpp")
+        const bool model = name.starts_with("AppModel") || name.find("Facet") != std::string::npos;
+        if (!model || file.path().extension() != ".cpp")
             continue;
         std::ifstream in(file.path());
         std::stringstream text;
