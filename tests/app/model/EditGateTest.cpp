@@ -256,6 +256,7 @@ TEST(EditGate, EveryOperationThatEditsTheBooksIsInTheTable) {
         {"readTrustOffer", "reads"},
         {"recentApproved", "reads"},
         {"income", "the income operations' shared step, gated"},
+        {"change", "the income facet's shared step of its operations, gated"},
     };
     std::set<std::string> listed;
     for (const auto& operation : gatedOperations())
