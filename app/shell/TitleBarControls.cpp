@@ -1,6 +1,7 @@
 #include "shell/TitleBarControls.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 
 #include <QVariantMap>

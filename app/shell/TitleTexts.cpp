@@ -1,6 +1,7 @@
 #include "shell/TitleTexts.h"
 
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"
 #include "model/HandOverFacet.h"

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "model/AppModel.h"
 #include "model/BusinessFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"

@@ -1,5 +1,6 @@
 #include "theme/SystemFonts.h"
 
+#include <QStringList>
 #include <QFontDatabase>
 
 namespace rz {

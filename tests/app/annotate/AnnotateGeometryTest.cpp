@@ -2,6 +2,7 @@
 #include "core/Localized.h"
 #include "pdftools/PDFTools.h"
 
+#include <QStringList>
 #include <QPointF>
 #include <QRectF>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "business/BusinessPresenters.h"
 
 #include "app/model/ModelOverStore.h"
+#include "core/Localized.h"
 #include "model/BusinessFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"

@@ -1,5 +1,6 @@
 #include "documents/PageGeometry.h"
 
+#include <QVariant>
 #include <gtest/gtest.h>
 
 namespace rz {

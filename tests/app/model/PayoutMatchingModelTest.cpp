@@ -1,6 +1,7 @@
 #include "IncomeSample.h"
 #include "model/IncomeFacet.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace rz {

@@ -2,6 +2,7 @@
 // whose mail server refuses every connection.
 #include "app/model/AppModelFixture.h"
 #include "app/model/UnreachableMailboxes.h"
+#include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"

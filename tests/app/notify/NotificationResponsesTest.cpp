@@ -7,6 +7,7 @@
 #include "notify/Notice.h"
 #include "notify/NotificationCategories.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace rz {

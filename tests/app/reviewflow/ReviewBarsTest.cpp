@@ -1,3 +1,4 @@
+#include "model/AppModel.h"
 #include "reviewflow/ReviewBars.h"
 
 #include "app/model/BootTimeTimers.h"

@@ -1,3 +1,4 @@
+#include "core/Localized.h"
 #include "settingspanes/RatesPane.h"
 
 #include "app/model/LoopbackFeed.h"

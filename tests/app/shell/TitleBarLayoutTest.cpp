@@ -1,3 +1,4 @@
+#include "model/AppModel.h"
 #include "shell/TitleBarControls.h"
 
 #include <QStringList>

@@ -1,6 +1,7 @@
 #include "statistics/MonthChart.h"
 #include "support/DesktopLocales.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace rz {

@@ -1,6 +1,7 @@
 #include "app/support/ModelServices.h"
 #include "core/Localized.h"
 #include "core/Preferences.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/StoreCareFacet.h"
 #include "notify/NotificationResponses.h"

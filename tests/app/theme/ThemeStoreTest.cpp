@@ -5,6 +5,7 @@
 #include "theme/QmlTypes.h"
 #include "theme/SystemAppearance.h"
 
+#include <QFontInfo>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -4,6 +4,7 @@
 #include "updates/UpdateCheck.h"
 #include "updates/Updates.h"
 
+#include <QTest>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
