@@ -3,8 +3,8 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/DetailFacet.h"
-#include "original/OriginalDocument.h"
 #include "model/OriginalPages.h"
+#include "original/OriginalDocument.h"
 #include "original/OriginalPageCache.h"
 
 #include <QUrl>

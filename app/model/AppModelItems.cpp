@@ -24,5 +24,4 @@ std::optional<ReviewItem> AppModel::item(const QString& documentID) const {
     return std::nullopt;
 }
 
-
 } // namespace rz

@@ -15,8 +15,8 @@
 #include <QImage>
 #include <QSet>
 #include <QString>
-#include <memory>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>

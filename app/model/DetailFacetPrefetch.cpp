@@ -113,7 +113,8 @@ void DetailFacet::prefetch(const QString& documentID, int pageWidth) {
         // thread; the model is touched again only on the main thread, and
         // only while it still exists.
         prefetchPool().start([detail = QPointer<DetailFacet>(this), books = model().store(), id,
-                              path = *path, extension = prefetchExtension(*path), cached, pageWidth] {
+                              path = *path, extension = prefetchExtension(*path), cached,
+                              pageWidth] {
             QByteArray data;
             if (cached) {
                 data = *cached;

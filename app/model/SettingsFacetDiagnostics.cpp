@@ -54,7 +54,8 @@ std::string supportMessageText() {
 
 } // namespace
 
-void SettingsFacet::makeDiagnostics(std::function<void(std::optional<std::filesystem::path>)> done) {
+void SettingsFacet::makeDiagnostics(
+    std::function<void(std::optional<std::filesystem::path>)> done) {
     const Instant now = model().services().clock->now();
     std::shared_ptr<Store> books = model().store();
     const QString entry = QStringLiteral("\u00B7") +

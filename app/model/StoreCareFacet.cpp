@@ -29,10 +29,9 @@ StoreCareFacet::StoreCareFacet(AppModel& model) : ModelFacet(model) {
     startVerification = [this] { verifyStore(); };
     chooseBackupPlace = [this] {
         if (this->model().chooseFolder) {
-            this->model().chooseFolder(backupPanelPrompt(), backupPanelMessage(),
-                                       [this](const std::filesystem::path& folder) {
-                                           chooseBackupFolder(folder);
-                                       });
+            this->model().chooseFolder(
+                backupPanelPrompt(), backupPanelMessage(),
+                [this](const std::filesystem::path& folder) { chooseBackupFolder(folder); });
         }
     };
 }

@@ -87,7 +87,7 @@ void StoreCareFacet::moveStore(const fs::path& chosen) {
                                    chooseBackupPlace();
                            }});
         model().setBlocked(Blocked::make(placeText(StoreMove::Failure::cloudFolder().description()),
-                                 std::move(actions)));
+                                         std::move(actions)));
         return;
     }
 
@@ -132,8 +132,7 @@ void StoreCareFacet::startMoveWhenQuiet() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!waitingMove_ || backupRunning() || verifyRunning() ||
-                model().writingIntoStore())
+            if (!waitingMove_ || backupRunning() || verifyRunning() || model().writingIntoStore())
                 return;
             moveCopying = true;
             std::exchange(waitingMove_, nullptr)();
@@ -148,8 +147,8 @@ void StoreCareFacet::failMove(const QString& sentence) {
 }
 
 void StoreCareFacet::finishMove(const std::shared_ptr<Store>& moved, const fs::path& from,
-                          const fs::path& target, std::exception_ptr failure,
-                          const QString& entry) {
+                                const fs::path& target, std::exception_ptr failure,
+                                const QString& entry) {
     model().endBusy(entry);
     --movesRunning;
     moveCopying = false;
@@ -183,8 +182,10 @@ void StoreCareFacet::finishMove(const std::shared_ptr<Store>& moved, const fs::p
     // either fails, the application keeps working where it was.
     std::shared_ptr<Store> copy;
     try {
-        copy = Store::open(target, model().services().keyring, model().services().computer, model().services().clock->now());
-        model().holdLock(StoreLock::acquire(target, model().services().clock->now(), false), target);
+        copy = Store::open(target, model().services().keyring, model().services().computer,
+                           model().services().clock->now());
+        model().holdLock(StoreLock::acquire(target, model().services().clock->now(), false),
+                         target);
     } catch (const std::exception& error) {
         copy.reset();
         failMove(errorText(error));
@@ -238,8 +239,8 @@ void StoreCareFacet::switchToCopy(const fs::path& from, const fs::path& target) 
 }
 
 std::optional<QString> StoreCareFacet::restore(const StoreRestore::Found& found,
-                                         const std::optional<std::string>& snapshot,
-                                         const fs::path& target, const QString& words) {
+                                               const std::optional<std::string>& snapshot,
+                                               const fs::path& target, const QString& words) {
     // The store is laid, opened and finished beside the target and moved
     // into place only then: a restore cut short at any point leaves nothing
     // in the target that opens as a store with originals missing.
@@ -260,7 +261,8 @@ std::optional<QString> StoreCareFacet::restore(const StoreRestore::Found& found,
     const std::string typed = trimmedWords(words);
     const auto openAt = [&](const fs::path& folder) -> std::shared_ptr<Store> {
         try {
-            return Store::open(folder, model().services().keyring, model().services().computer, now);
+            return Store::open(folder, model().services().keyring, model().services().computer,
+                               now);
         } catch (const StoreKeyError& error) {
             if (error.errorCase() != StoreKeyError::Case::locked || typed.empty())
                 throw;
@@ -306,13 +308,14 @@ std::optional<QString> StoreCareFacet::restore(const StoreRestore::Found& found,
     if (startVerification)
         startVerification();
     if (missing > 0) {
-        model().setToast(placeText(L("Restored; %lld originals are missing from the backup and marked "
-                             "for review.",
-                             {static_cast<long long>(missing)},
-                             "Confirms a restore; %lld is how many originals are missing.")));
+        model().setToast(
+            placeText(L("Restored; %lld originals are missing from the backup and marked "
+                        "for review.",
+                        {static_cast<long long>(missing)},
+                        "Confirms a restore; %lld is how many originals are missing.")));
     } else {
         model().setToast(placeText(L("Restored. Verifying every original now.", {},
-                             "Confirms a restore with every original present.")));
+                                     "Confirms a restore with every original present.")));
     }
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "shell/OverlayHooks.h"
+
 #include "model/AppModel.h"
 
 #include <QCoreApplication>

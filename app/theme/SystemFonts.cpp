@@ -1,7 +1,7 @@
 #include "theme/SystemFonts.h"
 
-#include <QStringList>
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace rz {
 

@@ -1,10 +1,11 @@
 #include "annotate/AnnotateGeometry.h"
+
 #include "core/Localized.h"
 #include "pdftools/PDFTools.h"
 
-#include <QStringList>
 #include <QPointF>
 #include <QRectF>
+#include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>

@@ -301,8 +301,9 @@ TEST(RestoringTheStore, WithThisComputersKeyTheRestoredStoreOpensAndIsChecked) {
     model.storeCare().startVerification = [&] { ++verifications; };
     const fs::path target = fixture.home.path() / "Restored";
 
-    EXPECT_EQ(model.storeCare().restore(backup.found, std::nullopt, target, QStringLiteral("any words")),
-              std::nullopt);
+    EXPECT_EQ(
+        model.storeCare().restore(backup.found, std::nullopt, target, QStringLiteral("any words")),
+        std::nullopt);
     ASSERT_NE(model.store(), nullptr);
     EXPECT_EQ(model.storeFolder(), q(target.string()));
     EXPECT_TRUE(lockedHere(target));
@@ -331,7 +332,8 @@ TEST(RestoringTheStore, ElsewhereItTakesTheRecoveryWordsAndEachFailedTryCleansUp
         // Words that don't parse, and a well-formed key of another store.
         for (const QString& words :
              {QStringLiteral("these are not the words"), q(spoken(RecoveryKey::generate()))}) {
-            const auto sentence = model.storeCare().restore(backup.found, std::nullopt, target, words);
+            const auto sentence =
+                model.storeCare().restore(backup.found, std::nullopt, target, words);
             ASSERT_TRUE(sentence.has_value());
             EXPECT_FALSE(sentence->isEmpty());
             EXPECT_EQ(model.store(), nullptr);

@@ -142,7 +142,8 @@ TEST_F(PDFToolsModel, WorkThatFailsReportsItAndLeavesNothingBusy) {
     EXPECT_EQ(model.toast(), toastBefore);
 
     model.setBlocked({});
-    model.signing().merge({QString::fromStdString(tools.invoices(1, 8301)), QStringLiteral("gone")});
+    model.signing().merge(
+        {QString::fromStdString(tools.invoices(1, 8301)), QStringLiteral("gone")});
     ASSERT_TRUE(tools.waitUntilIdle());
     ASSERT_TRUE(model.blocked());
     EXPECT_EQ(model.blocked()->message, QStringLiteral("That document isn't in the library."));

@@ -41,7 +41,8 @@ protected:
 
     // The prepared pages held, once every read started has come back.
     std::set<std::string> settled() {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.model.detail().prefetchReading(); }, 20000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !sample.model.detail().prefetchReading(); }, 20000));
         std::set<std::string> ids;
         for (const auto& [id, page] : sample.model.detail().prefetched) {
             EXPECT_EQ(page.documentID, id);

@@ -1,10 +1,10 @@
-#include "model/StoreCareFacet.h"
 #include "notify/Notifier.h"
 
 #include "NotifierFakes.h"
 #include "app/model/AppModelFixture.h"
 #include "model/IncomeFacet.h"
 #include "model/SettingsFacet.h"
+#include "model/StoreCareFacet.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "model/AppModel.h"
 #include "reviewflow/ReviewBars.h"
 
 #include "app/model/BootTimeTimers.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/ReviewFacet.h"
 #include "shell/OverlayLines.h"
 

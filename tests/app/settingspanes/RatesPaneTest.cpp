@@ -1,8 +1,8 @@
-#include "core/Localized.h"
 #include "settingspanes/RatesPane.h"
 
 #include "app/model/LoopbackFeed.h"
 #include "app/model/ModelOverStore.h"
+#include "core/Localized.h"
 #include "income/RateBook.h"
 #include "model/NetworkPool.h"
 #include "model/RatesFacet.h"

@@ -1,4 +1,5 @@
 #include "statistics/MonthChart.h"
+
 #include "support/DesktopLocales.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "theme/QmlTypes.h"
 #include "theme/SystemAppearance.h"
 
-#include <QFontInfo>
 #include <QFile>
+#include <QFontInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QQmlComponent>

@@ -4,11 +4,11 @@
 #include "updates/UpdateCheck.h"
 #include "updates/Updates.h"
 
-#include <QTest>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
