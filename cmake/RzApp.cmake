@@ -16,17 +16,28 @@ set(RZ_QT_HEADERS
   <QAbstractListModel> <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer>
   <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QtQml/QQmlEngine>)
 
+# The engine headers the model's header includes: most units of the
+# application and its tests read them through it, and parsing them took
+# about two and a half seconds a unit. They change seldom, unlike the model.
+set(RZ_MODEL_ENGINE_HEADERS
+  ${PROJECT_SOURCE_DIR}/src/income/Income.h ${PROJECT_SOURCE_DIR}/src/ledger/AppSettings.h
+  ${PROJECT_SOURCE_DIR}/src/ledger/Edits.h ${PROJECT_SOURCE_DIR}/src/sources/MailboxSource.h
+  ${PROJECT_SOURCE_DIR}/src/store/Store.h ${PROJECT_SOURCE_DIR}/src/store/StoreLock.h
+  ${PROJECT_SOURCE_DIR}/src/store/StoreRestore.h)
+
 # The standard and Qt headers every unit of the application's libraries
-# reads, parsed once, with the include folders and defines the model's
-# library gives whatever links it. The model's own header is not among them:
-# a change to it would make every unit of the application again, where only
-# the units that include it need to be.
+# reads, and the engine headers above, parsed once, with the include folders
+# and defines the model's library gives whatever links it. The model's own
+# header is not among them: a change to it would make every unit of the
+# application again, where only the units that include it need to be.
 add_library(rz_qt_pch OBJECT ${PROJECT_BINARY_DIR}/rz_precompiled.cpp)
 target_link_libraries(rz_qt_pch PRIVATE rz_qt_base nlohmann_json::nlohmann_json)
 target_include_directories(rz_qt_pch PRIVATE ${PROJECT_SOURCE_DIR}/app
                            $<TARGET_PROPERTY:rz_app,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(rz_qt_pch PRIVATE $<TARGET_PROPERTY:rz_app,INTERFACE_COMPILE_DEFINITIONS>)
-target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS})
+target_precompile_headers(rz_qt_pch PRIVATE ${RZ_COMMON_HEADERS} ${RZ_QT_HEADERS}
+                          ${RZ_MODEL_ENGINE_HEADERS})
+rz_own_checkout_pch(rz_qt_pch)
 # The test programs' precompiled header, rz_qt_test_pch, is made in tests/app:
 # Qt's test library defines the folder a test program is built in, so the
 # header must be made in the same folder as the programs that use it.
