@@ -643,6 +643,7 @@ public Q_SLOTS:
 
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+        engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/tests/app/qml"));
         engine->addImageProvider(QStringLiteral("icons"),
                                  new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
         const QString output = QStringLiteral(RZ_TEST_OUTPUT_DIR);

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import RzTest
 import Mailbox
 import Rizozazez
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AddMailboxFolderChooser"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Annotate
 import Rizozazez
 import Rizozazez.Entry
@@ -10,7 +11,7 @@ import Shell
 // pointer and the keyboard: every kind of mark drawn by dragging shows in
 // its colour where it was drawn, a text box is typed, and the footer's
 // buttons and keys follow the marks and the open entry.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AnnotateSheet"
     when: windowShown

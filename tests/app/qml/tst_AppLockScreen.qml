@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import AppLock
 import Rizozazez
 import Rizozazez.Lock
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "AppLockScreen"
     when: windowShown

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Business
 import Rizozazez.Testing
@@ -9,7 +10,7 @@ import Business
 
 // The business switcher of the paper rail and the new-business sheet over
 // the sample business, with a second business added through the model.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "BusinessSwitcher"
     when: windowShown

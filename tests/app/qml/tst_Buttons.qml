@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import RzTest
 import Kit
 import Rizozazez
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Buttons"
     when: windowShown

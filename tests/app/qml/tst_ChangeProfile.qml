@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Business
@@ -7,7 +8,7 @@ import Business
 // The profile row over the sample business, made on this computer, and the
 // change-profile sheet: its starting choice, the name field that follows
 // the choice, and the button that waits for 24 words and a name.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ChangeProfile"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Documents
@@ -7,7 +8,7 @@ import Documents
 // The first-review tutorial over the documents screen of the sample
 // business: the hole and ring on the step's control, the card's buttons,
 // leaving the step's document and coming back, and the mirrored screen.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CoachMarks"
     when: windowShown

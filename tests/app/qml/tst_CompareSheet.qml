@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Overlays
 import Rizozazez
 import Rizozazez.Documents
@@ -8,7 +9,7 @@ import Rizozazez.Testing
 // The compare sheet as the main window presents it, over the sample
 // business's possible duplicates: each way to settle the pair goes through
 // the model and closes the sheet; Cancel and Escape settle nothing.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "CompareSheet"
     when: windowShown

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import RzTest
 import Kit
 import Shell
 
 // A menu's entries made later than the menu: none until asked for, then
 // every one in its order, submenus as submenus, and never twice.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DeferredMenuEntries"
 

@@ -1,8 +1,9 @@
 import QtQuick
 import QtTest
+import RzTest
 import Kit
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DeferredShadow"
     when: windowShown

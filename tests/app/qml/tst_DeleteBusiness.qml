@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Business
 import Rizozazez.Testing
@@ -8,7 +9,7 @@ import Settings
 
 // The lifecycle rows of the settings and the delete sheet they open, over
 // the sample business with a second, empty business added through the model.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DeleteBusiness"
     when: windowShown

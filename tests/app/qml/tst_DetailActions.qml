@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Detail
@@ -8,7 +9,7 @@ import Detail
 // the key (and not while a field is being edited), rejecting from the menu
 // and with N, undoing an approval from the links row, and stepping through
 // the queue with J and K.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DetailActions"
     when: windowShown

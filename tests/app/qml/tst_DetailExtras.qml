@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Detail
@@ -7,7 +8,7 @@ import Detail
 // The detail header's checks chip over a document of the sample business in
 // review: the count, the list under it, a check that opens its field for
 // editing, one that only marks its field, and one that names no field.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DetailExtras"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Detail
@@ -8,7 +9,7 @@ import Detail
 // review: editing a field and saving it, dropping the drafts, the kind menu,
 // the vendor menu and a new vendor's name, pointing at a field's label, and
 // pictures in both skins and in French and Arabic.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DetailFields"
     when: windowShown

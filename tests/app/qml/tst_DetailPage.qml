@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Detail
 import Rizozazez.Testing
@@ -8,7 +9,7 @@ import Rizozazez.Testing
 // whose page text and field boxes are stored: pointing at a field scrolls
 // the page to its box and makes it stand out; the find bar opens with
 // Ctrl+F, steps through its hits round the ends and closes again.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DetailPage"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Documents
@@ -9,7 +10,7 @@ import Documents
 // reload, and pictures in both skins and in French and Arabic. (The sample
 // has no possible duplicate in review: the duplicates row is tested on the
 // list's presenters over a queue that has some.)
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DocumentList"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Entry
 import Rizozazez.Root
@@ -10,7 +11,7 @@ import Documents
 // write into the model, which document the detail pane shows in each
 // section and that each document starts the pane afresh, the empty states, and
 // the panes of each skin.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "DocumentsScreen"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Overlays
 import Rizozazez
 import Rizozazez.Testing
@@ -8,7 +9,7 @@ import Rizozazez.Testing
 // a document's draft with its attachment and size line, the note after the
 // subject is typed and its end when a template is chosen, and closing with
 // Cancel or Escape, which drops the draft.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "EmailSheet"
     when: windowShown

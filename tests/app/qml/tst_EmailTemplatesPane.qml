@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Settings
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "EmailTemplatesPane"
     when: windowShown

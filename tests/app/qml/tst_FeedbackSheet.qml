@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Overlays
 import Rizozazez
 import Rizozazez.Testing
@@ -8,7 +9,7 @@ import Rizozazez.Testing
 // opens, Send only once something is written, stars that switch on and off,
 // refusals and failed sends shown in place with everything typed kept.
 // This build names no feedback service, so every send fails as unreachable.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "FeedbackSheet"
     when: windowShown

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import QtQuick.Controls
 import Kit
 import Rizozazez
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Fields"
     when: windowShown

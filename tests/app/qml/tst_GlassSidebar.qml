@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Kit
 
 // The main sidebar over a model without a store: its places, the business
 // card's menu and the Settings row, and pictures of it in both skins, light
 // and dark, and right to left in Arabic.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "GlassSidebar"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import HandOver
 import Rizozazez
 import Rizozazez.Testing
@@ -8,7 +9,7 @@ import Rizozazez.Testing
 // title bar's picker choose the span, the option boxes write the bundle's
 // choices (the cover sheet's stays on), a build shows its progress and ends
 // in the built state, and a failed build leaves nothing behind.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "HandOverScreen"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import HandOver
 import Rizozazez
 import Rizozazez.HandOver
@@ -7,7 +8,7 @@ import Rizozazez.Testing
 
 // The hand-over preset row with its naming popover, and the cover-sheet
 // preview sheet, over the sample business.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "HandOverSheets"
     when: windowShown

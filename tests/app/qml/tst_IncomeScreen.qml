@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import RzTest
 import Income
 import Rizozazez
 import Rizozazez.Testing
@@ -9,7 +10,7 @@ import Rizozazez.Testing
 // and kind of payout: rows are selected by click and by j / k (never while
 // a text field has the focus), the detail follows the selection, the
 // filters repair it, and the empty lists offer their buttons.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "IncomeScreen"
     when: windowShown

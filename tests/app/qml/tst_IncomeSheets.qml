@@ -1,11 +1,12 @@
 import QtQuick
 import QtTest
+import RzTest
 import Overlays
 import Income
 import Rizozazez
 import Rizozazez.Testing
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "IncomeSheets"
     when: windowShown

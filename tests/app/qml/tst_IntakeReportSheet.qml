@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Overlays
 import Rizozazez
 import Rizozazez.Testing
@@ -7,7 +8,7 @@ import Rizozazez.Testing
 // The intake report as the main window presents it: files handed over that
 // brought nothing are listed with why once the run is over, and the sheet
 // closes with its button, Return or Escape, emptying the model's report.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "IntakeReportSheet"
     when: windowShown

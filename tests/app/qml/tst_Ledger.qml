@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Ledger
 import Overlays
 import Rizozazez
@@ -8,7 +9,7 @@ import Rizozazez.Testing
 // The ledger screen over the sample business: the period tree chooses the
 // period, the order links reorder the rows, the glass skin leaves the tree
 // and header to the window; and the missing-rate sheet as the window shows it.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Ledger"
     when: windowShown

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import RzTest
 import Kit
 import Rizozazez
 import Shell
@@ -9,7 +10,7 @@ import Shell
 // menu with its shortcut, shortcuts are drawn at the far end of their items
 // and mirrored in Arabic, menus open on the side the layout reads from, and
 // a disabled item reads apart from an enabled one.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Menus"
     when: windowShown

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 
 // The model's whole-number fields reach the screens as numbers, so that
 // arithmetic on them adds rather than joins text.
-TestCase {
+FrameTestCase {
     name: "ModelNumbers"
 
     function test_counts_and_requests_are_numbers() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Business
@@ -7,7 +8,7 @@ import Business
 // The notes section under a document of the sample business: a note added
 // by Return and by "Add", a blank draft that stores nothing, and a note
 // marked resolved and opened again.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "NotesSection"
     when: windowShown

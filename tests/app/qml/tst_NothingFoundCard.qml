@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Documents
@@ -7,7 +8,7 @@ import Documents
 // The card that stands in the empty review queue of a new store while
 // nothing has arrived: when it shows, what it says and offers, and that it
 // is decided again as soon as a scan starts or stops.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "NothingFoundCard"
     when: windowShown

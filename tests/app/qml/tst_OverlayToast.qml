@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import RzTest
 import Overlays
 import Rizozazez
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "OverlayToast"
     when: windowShown

@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Detail
 
 // A picture's page with a field's box, laid out left to right and mirrored
 // right to left, fitted into views of several sizes: the box stays on the
 // same place of the picture, the one its page points name.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "PageBoxes"
     when: windowShown

@@ -1,11 +1,12 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Ledger
 import Rizozazez.Testing
 import Settings
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RatesPane"
     when: windowShown

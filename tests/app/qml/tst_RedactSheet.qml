@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Tools
 import Rizozazez
 import Rizozazez.Testing
@@ -9,7 +10,7 @@ import Rizozazez.Testing
 // nothing, the last box can be taken back, Cancel and Escape close the
 // sheet, and a redaction that is saved and verified closes it with the
 // confirmation.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RedactSheet"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Overlays
 import Rizozazez
 import Rizozazez.Testing
@@ -7,7 +8,7 @@ import Rizozazez.Testing
 // The rejected-match sheet as the main window presents it, over the sample
 // business: a rejected or merged document arriving again, and the four ways
 // back, each closing the sheet first.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RejectedMatchSheet"
     when: windowShown

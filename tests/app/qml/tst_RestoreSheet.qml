@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import StoreCare
 
 // The restore sheet over the sample business, with a backup of two
 // snapshots of a store whose key this computer doesn't hold.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RestoreSheet"
     when: windowShown

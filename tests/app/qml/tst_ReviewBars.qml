@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Review
 import Rizozazez
 import Rizozazez.Review
@@ -9,7 +10,7 @@ import Rizozazez.Testing
 // sample business: their buttons answer through the model, the trust offer
 // leaves by itself, the bars stack above the toast, and where no bar shows
 // the window behind takes the clicks.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ReviewBars"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Review
 import Rizozazez
 import Rizozazez.Review
@@ -7,7 +8,7 @@ import Rizozazez.Testing
 
 // The review flow's reject sheet and Quick Look over the main window, and
 // the keyboard pickers under their rows, over the sample business.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ReviewSheets"
     when: windowShown

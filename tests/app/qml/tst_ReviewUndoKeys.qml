@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Detail
@@ -10,7 +11,7 @@ import Rizozazez.Entry
 // the Edit menu's Undo (Ctrl+Z) sends the document back to review under its
 // kept number, Redo (Ctrl+Shift+Z) approves it again; the menu names each
 // step as it goes.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ReviewUndoKeys"
     when: windowShown

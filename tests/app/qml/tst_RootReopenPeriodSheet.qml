@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import RzTest
 import Root
 import Rizozazez
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RootReopenPeriodSheet"
     when: windowShown

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import RzTest
 import Root
 import Rizozazez
 import Rizozazez.Testing
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RootView"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import StoreCare
@@ -7,7 +8,7 @@ import StoreCare
 // The rotate-store-key sheet over the sample business: the button waits for
 // 24 pieces, a refusal stays under the kept words, "Checking…" shows while
 // the store checks them, and Cancel and Escape close it.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RotateStoreKeySheet"
     when: windowShown

@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rules
 import Rizozazez
 import Rizozazez.Testing
 
 // The rule editor on its own over the sample business: typing, rows coming
 // and going, its pickers, and the keys that close or save it.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RuleEditor"
     when: windowShown

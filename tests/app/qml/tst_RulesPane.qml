@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rules
 import Rizozazez
 import Rizozazez.Testing
 
 // The rules pane, its export and import sheets and the review settings pane
 // over the sample business.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "RulesPane"
     when: windowShown

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import RzTest
 
 // The runner itself: an item renders offscreen and its picture can be read
 // and saved.
-TestCase {
+FrameTestCase {
     name: "Runner"
     when: windowShown
     visible: true

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 
 // Pictures of every shared component in both skins, light and dark, and right
 // to left in Arabic, saved for people to look at.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Screenshots"
     when: windowShown

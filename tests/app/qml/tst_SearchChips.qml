@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Documents
@@ -8,7 +9,7 @@ import Documents
 // sample business: narrowing a chip through its menu, turning it into its
 // opposite, removing it, and adding a filter from the menu. Each action
 // rewrites the search line and searches again.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SearchChips"
     when: windowShown

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Layouts
 import QtTest
+import RzTest
 import Rizozazez
 import Kit
 import Settings
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SettingRows"
     when: windowShown

@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Business
 import Rizozazez.Notify
 import Rizozazez.Testing
 import Shell
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SettingsFrame"
     when: windowShown

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Setup
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SetupAccountantSteps"
     when: windowShown

@@ -1,11 +1,12 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Root
 import Setup
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SetupBusinessSteps"
     when: windowShown

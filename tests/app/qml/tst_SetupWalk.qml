@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Setup
@@ -7,7 +8,7 @@ import Setup
 // The whole assistant as a person goes through it with the keyboard only:
 // a new business, its recovery words typed back, a watched folder, the
 // first scan, the accountant, and the review queue at the end.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SetupWalk"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Sign
 import Rizozazez
 import Rizozazez.Testing
@@ -8,7 +9,7 @@ import Rizozazez.Testing
 // resizes under the pointer in page points, never leaves the page however
 // far it is dragged, and keeps its spot on the page when the window is
 // resized.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SignScreen"
     when: windowShown

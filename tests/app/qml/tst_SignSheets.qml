@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Sign
 import Rizozazez
 import Rizozazez.Testing
@@ -7,7 +8,7 @@ import Rizozazez.Testing
 // The new-signature sheet drawn on with the mouse and saved, and the
 // import-certificate sheet refusing a wrong password, over the sample
 // business.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SignSheets"
     when: windowShown

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import Sources
 import Rizozazez
 import Rizozazez.Testing
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "SourcesScreen"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Statistics
@@ -7,7 +8,7 @@ import Statistics
 // The statistics screen over the sample business: its message before
 // anything is approved and for an empty span, its figures and chart, its
 // tabs, a list's show-all button, and opening a row's documents.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Statistics"
     when: windowShown

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import StoreCare
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "StoragePane"
     when: windowShown

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Layouts
 import QtTest
+import RzTest
 import Kit
 import Rizozazez
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "Surfaces"
     when: windowShown

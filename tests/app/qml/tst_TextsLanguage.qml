@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 
 // Texts bound through Texts.l follow the interface language as it changes.
-TestCase {
+FrameTestCase {
     name: "TextsLanguage"
     when: windowShown
 

@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import RzTest
 import Rizozazez
 import TitleBar
 
 // The main window's title bar over a model without a store: which controls
 // each section shows, the search field's keys and reactions, the paper back
 // control, the add-source menu, and pictures of the bar in both skins.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "TitleBar"
     when: windowShown

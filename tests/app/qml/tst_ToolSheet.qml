@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import Tools
 import Rizozazez
 import Rizozazez.Tools
@@ -8,7 +9,7 @@ import Rizozazez.Testing
 // The tool sheet's forms over the sample business: a range typed into the
 // page field, the sentence of a range that does not read, the split's box
 // turning the sheet into one that makes documents, and the main button.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ToolSheet"
     when: windowShown

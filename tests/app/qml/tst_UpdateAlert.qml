@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import RzTest
 import Shell
 import Rizozazez
 import Rizozazez.Updates
 
-TestCase {
+FrameTestCase {
     id: testCase
     name: "UpdateAlert"
     when: windowShown

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import RzTest
 import StoreCare
 import Rizozazez
 import Rizozazez.Testing
@@ -7,7 +8,7 @@ import Rizozazez.Testing
 // The verify-store sheet over the sample business's real store: originals
 // lost after a backup, one of them from the backup copy too, and a file no
 // document names; each problem's actions and what they leave in the list.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "VerifyStoreSheet"
     when: windowShown

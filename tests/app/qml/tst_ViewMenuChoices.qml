@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import RzTest
 import Rizozazez
 import Shell
 
 // The View menu's skin and appearance choices: one choice of each in force,
 // marked as a radio choice in the ink of its item's text, in every skin.
-TestCase {
+FrameTestCase {
     id: testCase
     name: "ViewMenuChoices"
     when: windowShown
