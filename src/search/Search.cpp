@@ -6,6 +6,7 @@
 #include "store/Store.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace rz {
@@ -141,6 +142,29 @@ std::vector<std::pair<double, std::int64_t>> rankedRows(Connection& connection,
             matches.emplace_back(row[0].real(), row[1].integer());
         });
     return matches;
+}
+
+// How many of the matches are among `rejected` (sorted). The index hands its
+// matches over in rowid order, so both lists are walked once side by side; a
+// match out of that order is looked up from the start instead.
+std::int64_t rejectedAmong(const std::vector<std::pair<double, std::int64_t>>& matches,
+                           const std::vector<std::int64_t>& rejected) {
+    std::int64_t count = 0;
+    auto next = rejected.begin();
+    std::int64_t previous = std::numeric_limits<std::int64_t>::min();
+    for (const auto& entry : matches) {
+        const std::int64_t rowid = entry.second;
+        if (rowid < previous) {
+            next = std::lower_bound(rejected.begin(), rejected.end(), rowid);
+        } else {
+            while (next != rejected.end() && *next < rowid) {
+                ++next;
+            }
+        }
+        previous = rowid;
+        count += next != rejected.end() && *next == rowid;
+    }
+    return count;
 }
 
 // The best `limit` documents of the matches under relevance, reading the
@@ -309,11 +333,7 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                     "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
                     {business}, [&](const Row& row) { rejected.push_back(row[0].integer()); });
                 std::sort(rejected.begin(), rejected.end());
-                std::int64_t hidden = 0;
-                for (const auto& entry : matches) {
-                    hidden += std::binary_search(rejected.begin(), rejected.end(), entry.second);
-                }
-                hiddenCounted = hidden;
+                hiddenCounted = rejectedAmong(matches, rejected);
             }
             for (auto& hit :
                  bestByRank(connection, std::move(matches), SearchText::joined(keep, " AND "),
