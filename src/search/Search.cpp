@@ -5,8 +5,11 @@
 #include "search/SearchText.h"
 #include "store/Store.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 namespace rz {
@@ -130,17 +133,46 @@ bool rankedBefore(const RankedHit& a, const RankedHit& b) {
     return a.rowid < b.rowid;
 }
 
+// Steps `sql`, bound to the one text `argument`, and hands `visit` the
+// statement at each row. For the statements of a search that yield a row per
+// match or per rejected document, tens of thousands: a Row apiece cost a
+// vector of values allocated and freed each time. Throws the database's errors.
+template <class Visit>
+void forEachStep(Connection& connection, std::string_view sql, const std::string& argument,
+                 Visit&& visit) {
+    sqlite3_stmt* prepared = nullptr;
+    int rc = sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()), 0,
+                                &prepared, nullptr);
+    if (rc != SQLITE_OK) {
+        connection.fail(rc, sql);
+    }
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared,
+                                                                               sqlite3_finalize);
+    rc = sqlite3_bind_text64(statement.get(), 1, argument.data(), argument.size(), SQLITE_STATIC,
+                             SQLITE_UTF8);
+    if (rc != SQLITE_OK) {
+        connection.fail(rc, sql);
+    }
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        visit(statement.get());
+    }
+    if (rc != SQLITE_DONE) {
+        connection.fail(rc, sql);
+    }
+}
+
 // Every match of the words, with its rank (smaller is better): computed once,
 // as any ranked query does.
 std::vector<std::pair<double, std::int64_t>> rankedRows(Connection& connection,
                                                         const std::string& match) {
     std::vector<std::pair<double, std::int64_t>> matches;
-    connection.forEachRow(
-        "SELECT bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0), rowid "
-        "FROM document_fts WHERE document_fts MATCH ?",
-        {match}, [&](const Row& row) {
-            matches.emplace_back(row[0].real(), row[1].integer());
-        });
+    forEachStep(connection,
+                "SELECT bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0), rowid "
+                "FROM document_fts WHERE document_fts MATCH ?",
+                match, [&](sqlite3_stmt* row) {
+                    matches.emplace_back(sqlite3_column_double(row, 0),
+                                         sqlite3_column_int64(row, 1));
+                });
     return matches;
 }
 
@@ -329,9 +361,11 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                 // The business's rejected documents, from the covering index
                 // alone, each looked for among the matches in hand.
                 std::vector<std::int64_t> rejected;
-                connection.forEachRow(
-                    "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
-                    {business}, [&](const Row& row) { rejected.push_back(row[0].integer()); });
+                forEachStep(connection,
+                            "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
+                            business, [&](sqlite3_stmt* row) {
+                                rejected.push_back(sqlite3_column_int64(row, 0));
+                            });
                 std::sort(rejected.begin(), rejected.end());
                 hiddenCounted = rejectedAmong(matches, rejected);
             }
