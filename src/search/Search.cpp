@@ -5,11 +5,10 @@
 #include "search/SearchText.h"
 #include "store/Store.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <sqlite3.h>
 #include <unordered_map>
 
 namespace rz {
@@ -74,7 +73,6 @@ void searchConditions(const SearchQuery& query, const std::string& business,
         }
     }
 }
-
 
 // SQLite's order of two column values: NULL, then numbers, then text
 // (bytewise), then blobs.
@@ -361,18 +359,17 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                 // The business's rejected documents, from the covering index
                 // alone, each looked for among the matches in hand.
                 std::vector<std::int64_t> rejected;
-                forEachStep(connection,
-                            "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
-                            business, [&](sqlite3_stmt* row) {
-                                rejected.push_back(sqlite3_column_int64(row, 0));
-                            });
+                forEachStep(
+                    connection,
+                    "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
+                    business,
+                    [&](sqlite3_stmt* row) { rejected.push_back(sqlite3_column_int64(row, 0)); });
                 std::sort(rejected.begin(), rejected.end());
                 hiddenCounted = rejectedAmong(matches, rejected);
             }
-            for (auto& hit :
-                 bestByRank(connection, std::move(matches), SearchText::joined(keep, " AND "),
-                            keepArguments,
-                            static_cast<std::size_t>(std::max<std::int64_t>(maxHits, 0)))) {
+            for (auto& hit : bestByRank(
+                     connection, std::move(matches), SearchText::joined(keep, " AND "),
+                     keepArguments, static_cast<std::size_t>(std::max<std::int64_t>(maxHits, 0)))) {
                 results.hits.push_back(Hit{std::move(hit.id), std::nullopt});
                 rowids.push_back(hit.rowid);
             }
