@@ -6,6 +6,9 @@
 #include "store/Store.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <sqlite3.h>
 #include <unordered_map>
 
 namespace rz {
@@ -71,7 +74,6 @@ void searchConditions(const SearchQuery& query, const std::string& business,
     }
 }
 
-
 // SQLite's order of two column values: NULL, then numbers, then text
 // (bytewise), then blobs.
 int compareStored(const DatabaseValue& a, const DatabaseValue& b) {
@@ -129,18 +131,70 @@ bool rankedBefore(const RankedHit& a, const RankedHit& b) {
     return a.rowid < b.rowid;
 }
 
+// Steps `sql`, bound to the one text `argument`, and hands `visit` the
+// statement at each row. For the statements of a search that yield a row per
+// match or per rejected document, tens of thousands: a Row apiece cost a
+// vector of values allocated and freed each time. Throws the database's errors.
+template <class Visit>
+void forEachStep(Connection& connection, std::string_view sql, const std::string& argument,
+                 Visit&& visit) {
+    sqlite3_stmt* prepared = nullptr;
+    int rc = sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()), 0,
+                                &prepared, nullptr);
+    if (rc != SQLITE_OK) {
+        connection.fail(rc, sql);
+    }
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared,
+                                                                               sqlite3_finalize);
+    rc = sqlite3_bind_text64(statement.get(), 1, argument.data(), argument.size(), SQLITE_STATIC,
+                             SQLITE_UTF8);
+    if (rc != SQLITE_OK) {
+        connection.fail(rc, sql);
+    }
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        visit(statement.get());
+    }
+    if (rc != SQLITE_DONE) {
+        connection.fail(rc, sql);
+    }
+}
+
 // Every match of the words, with its rank (smaller is better): computed once,
 // as any ranked query does.
 std::vector<std::pair<double, std::int64_t>> rankedRows(Connection& connection,
                                                         const std::string& match) {
     std::vector<std::pair<double, std::int64_t>> matches;
-    connection.forEachRow(
-        "SELECT bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0), rowid "
-        "FROM document_fts WHERE document_fts MATCH ?",
-        {match}, [&](const Row& row) {
-            matches.emplace_back(row[0].real(), row[1].integer());
-        });
+    forEachStep(connection,
+                "SELECT bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0), rowid "
+                "FROM document_fts WHERE document_fts MATCH ?",
+                match, [&](sqlite3_stmt* row) {
+                    matches.emplace_back(sqlite3_column_double(row, 0),
+                                         sqlite3_column_int64(row, 1));
+                });
     return matches;
+}
+
+// How many of the matches are among `rejected` (sorted). The index hands its
+// matches over in rowid order, so both lists are walked once side by side; a
+// match out of that order is looked up from the start instead.
+std::int64_t rejectedAmong(const std::vector<std::pair<double, std::int64_t>>& matches,
+                           const std::vector<std::int64_t>& rejected) {
+    std::int64_t count = 0;
+    auto next = rejected.begin();
+    std::int64_t previous = std::numeric_limits<std::int64_t>::min();
+    for (const auto& entry : matches) {
+        const std::int64_t rowid = entry.second;
+        if (rowid < previous) {
+            next = std::lower_bound(rejected.begin(), rejected.end(), rowid);
+        } else {
+            while (next != rejected.end() && *next < rowid) {
+                ++next;
+            }
+        }
+        previous = rowid;
+        count += next != rejected.end() && *next == rowid;
+    }
+    return count;
 }
 
 // The best `limit` documents of the matches under relevance, reading the
@@ -305,20 +359,17 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                 // The business's rejected documents, from the covering index
                 // alone, each looked for among the matches in hand.
                 std::vector<std::int64_t> rejected;
-                connection.forEachRow(
+                forEachStep(
+                    connection,
                     "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
-                    {business}, [&](const Row& row) { rejected.push_back(row[0].integer()); });
+                    business,
+                    [&](sqlite3_stmt* row) { rejected.push_back(sqlite3_column_int64(row, 0)); });
                 std::sort(rejected.begin(), rejected.end());
-                std::int64_t hidden = 0;
-                for (const auto& entry : matches) {
-                    hidden += std::binary_search(rejected.begin(), rejected.end(), entry.second);
-                }
-                hiddenCounted = hidden;
+                hiddenCounted = rejectedAmong(matches, rejected);
             }
-            for (auto& hit :
-                 bestByRank(connection, std::move(matches), SearchText::joined(keep, " AND "),
-                            keepArguments,
-                            static_cast<std::size_t>(std::max<std::int64_t>(maxHits, 0)))) {
+            for (auto& hit : bestByRank(
+                     connection, std::move(matches), SearchText::joined(keep, " AND "),
+                     keepArguments, static_cast<std::size_t>(std::max<std::int64_t>(maxHits, 0)))) {
                 results.hits.push_back(Hit{std::move(hit.id), std::nullopt});
                 rowids.push_back(hit.rowid);
             }
