@@ -1,5 +1,7 @@
 #include "applock/Authenticator.h"
 
+#include "core/DynamicSymbol.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
@@ -11,6 +13,37 @@
 namespace rz {
 
 namespace {
+
+// PAM's functions, bound the first time the app lock asks: PAM and the audit
+// libraries it brings are bound only by a program that authenticates. The
+// library is the one this build was compiled against (its soname).
+struct PamLibrary {
+    decltype(&pam_start) start = nullptr;
+    decltype(&pam_authenticate) authenticate = nullptr;
+    decltype(&pam_strerror) strerror = nullptr;
+    decltype(&pam_end) end = nullptr;
+};
+
+const PamLibrary* loadPam() {
+    void* library = dlopen(RZ_PAM_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        return nullptr;
+    }
+    // Kept for the life of the process, as a linked library would be.
+    static PamLibrary pam;
+    const bool bound = bindDynamicSymbol(library, "pam_start", pam.start) &&
+                       bindDynamicSymbol(library, "pam_authenticate", pam.authenticate) &&
+                       bindDynamicSymbol(library, "pam_strerror", pam.strerror) &&
+                       bindDynamicSymbol(library, "pam_end", pam.end);
+    return bound ? &pam : nullptr;
+}
+
+// Nothing when the library or one of its functions cannot be found.
+const PamLibrary* pamLibrary() {
+    // Thread-safe once: a static's initialisation.
+    static const PamLibrary* const loaded = loadPam();
+    return loaded;
+}
 
 // What the PAM conversation knows between its calls.
 struct PamExchange {
@@ -96,14 +129,18 @@ AuthenticationOutcome PamAuthenticator::authenticate(AuthenticationConversation&
     const auto user = user_.empty() ? currentUser() : user_;
     if (user.empty())
         return {Kind::unavailable, {}};
+    const PamLibrary* pam = pamLibrary();
+    if (pam == nullptr)
+        return {Kind::unavailable, {}};
     PamExchange exchange{&conversation};
     const pam_conv talk{&answerPamConversation, &exchange};
     pam_handle_t* handle = nullptr;
-    if (pam_start(service_.c_str(), user.c_str(), &talk, &handle) != PAM_SUCCESS || !handle)
+    if (pam->start(service_.c_str(), user.c_str(), &talk, &handle) != PAM_SUCCESS || !handle)
         return {Kind::unavailable, {}};
-    const int result = pam_authenticate(handle, 0);
-    const std::string detail = pam_strerror(handle, result) ? pam_strerror(handle, result) : "";
-    pam_end(handle, result);
+    const int result = pam->authenticate(handle, 0);
+    const char* reason = pam->strerror(handle, result);
+    const std::string detail = reason ? reason : "";
+    pam->end(handle, result);
     if (exchange.gaveUp)
         return {Kind::cancelled, {}};
     switch (result) {

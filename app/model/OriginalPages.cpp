@@ -1,23 +1,21 @@
 #include "model/OriginalPages.h"
 
 #include "ocr/TextDocument.h"
+#include "originalpdf/OriginalPdf.h"
 #include "store/Store.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPdfDocument>
 #include <cmath>
 
 namespace rz {
 
 OriginalPages::OriginalPages(const QString& extension, QByteArray data) : data_(std::move(data)) {
     if (extension == QStringLiteral("pdf") || data_.startsWith("%PDF")) {
-        buffer_ = std::make_unique<QBuffer>(&data_);
-        buffer_->open(QIODevice::ReadOnly);
-        pdf_ = std::make_unique<QPdfDocument>();
-        pdf_->load(buffer_.get());
-        if (pdf_->status() != QPdfDocument::Status::Ready) {
-            pdf_.reset();
+        // Without the Qt PDF module (its absence is in the log) a PDF shows
+        // no page, as one that does not open.
+        if (const OriginalPdfModule* module = OriginalPdfModule::get()) {
+            pdf_.reset(module->open(data_));
         }
         return;
     }
@@ -30,10 +28,7 @@ OriginalPages::OriginalPages(const QString& extension, QByteArray data) : data_(
     image_ = reader.read();
 }
 
-OriginalPages::~OriginalPages() {
-    // The document reads from the buffer until it is gone.
-    pdf_.reset();
-}
+OriginalPages::~OriginalPages() = default;
 
 int OriginalPages::count() const {
     if (pdf_) {

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-class QPdfDocument;
-class QBuffer;
-
 namespace rz {
 
+class OriginalPdf;
 class Store;
 
 // A received file's pages as pictures: every page of a PDF, or the one page
@@ -42,8 +40,7 @@ public:
 
 private:
     QByteArray data_;
-    std::unique_ptr<QBuffer> buffer_;
-    std::unique_ptr<QPdfDocument> pdf_;
+    std::unique_ptr<OriginalPdf> pdf_;
     QImage image_;
 };
 

@@ -1,3 +1,5 @@
+// The print module: Qt's print support, behind PrintModule's entry point.
+
 #include "recoveryprint/RecoveryPrint.h"
 
 #include <QFont>
@@ -45,13 +47,13 @@ void printMonospacedText(QPrinter& printer, const QString& text, qreal points) {
     painter.end();
 }
 
-bool printMonospacedTextWithDialog(const QString& text, qreal points, QWidget* parent) {
+} // namespace rz
+
+bool rz_print_text_with_dialog(const QString& text, qreal points, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    printMonospacedText(printer, text, points);
+    rz::printMonospacedText(printer, text, points);
     return true;
 }
-
-} // namespace rz

@@ -1,7 +1,7 @@
+#include "core/SecretServiceLibrary.h"
 #include "mail/MailText.h"
 #include "mail/PasswordStore.h"
 
-#include <libsecret/secret.h>
 #include <memory>
 
 namespace rz {
@@ -27,7 +27,7 @@ struct MailboxSecretTableUnref {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }
 };
 struct MailboxSecretValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
+    void operator()(SecretValue* value) const { SecretServiceLibrary::get()->value_unref(value); }
 };
 struct MailboxSecretItemsFree {
     void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
@@ -48,18 +48,29 @@ MailboxSecretTable mailboxSecretAttributes(const std::string& service, const std
     return table;
 }
 
-MailboxSecretValue mailboxSecretValue(std::string_view secret) {
+MailboxSecretValue mailboxSecretValue(const SecretServiceLibrary& library,
+                                      std::string_view secret) {
     return MailboxSecretValue(
-        secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
+        library.value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
+}
+
+// libsecret; without it no password can be kept, as when the service fails.
+const SecretServiceLibrary& mailboxSecretLibrary() {
+    const SecretServiceLibrary* library = SecretServiceLibrary::get();
+    if (library == nullptr) {
+        throw PasswordStoreError(0);
+    }
+    return *library;
 }
 
 } // namespace
 
 std::optional<std::string> SecretServicePasswords::password(std::string_view key) {
+    const SecretServiceLibrary& library = mailboxSecretLibrary();
     const std::string account(key);
     const MailboxSecretTable attributes = mailboxSecretAttributes(service_, account);
     GError* rawError = nullptr;
-    const MailboxSecretValue value(secret_password_lookupv_binary_sync(
+    const MailboxSecretValue value(library.password_lookupv_binary_sync(
         mailboxSecretSchema(), attributes.get(), nullptr, &rawError));
     const MailboxSecretError error(rawError);
     if (error) {
@@ -69,7 +80,7 @@ std::optional<std::string> SecretServicePasswords::password(std::string_view key
         return std::nullopt;
     }
     gsize length = 0;
-    const gchar* data = secret_value_get(value.get(), &length);
+    const gchar* data = library.value_get(value.get(), &length);
     if (data == nullptr) {
         return std::nullopt;
     }
@@ -81,14 +92,15 @@ std::optional<std::string> SecretServicePasswords::password(std::string_view key
 }
 
 void SecretServicePasswords::save(std::string_view secret, std::string_view key) {
+    const SecretServiceLibrary& library = mailboxSecretLibrary();
     const std::string account(key);
     const MailboxSecretTable attributes = mailboxSecretAttributes(service_, account);
-    const MailboxSecretValue value = mailboxSecretValue(secret);
+    const MailboxSecretValue value = mailboxSecretValue(library, secret);
     GError* rawError = nullptr;
     // An existing item is changed in place, keeping its label.
     const MailboxSecretItems items(
-        secret_service_search_sync(nullptr, mailboxSecretSchema(), attributes.get(),
-                                   SECRET_SEARCH_UNLOCK, nullptr, &rawError));
+        library.service_search_sync(nullptr, mailboxSecretSchema(), attributes.get(),
+                                    SECRET_SEARCH_UNLOCK, nullptr, &rawError));
     const MailboxSecretError searchError(rawError);
     if (searchError) {
         throw PasswordStoreError(searchError->code);
@@ -96,7 +108,7 @@ void SecretServicePasswords::save(std::string_view secret, std::string_view key)
     if (items) {
         auto* item = static_cast<SecretItem*>(items->data);
         const gboolean replaced =
-            secret_item_set_secret_sync(item, value.get(), nullptr, &rawError);
+            library.item_set_secret_sync(item, value.get(), nullptr, &rawError);
         const MailboxSecretError setError(rawError);
         if (setError || !replaced) {
             throw PasswordStoreError(setError ? setError->code : 0);
@@ -104,7 +116,7 @@ void SecretServicePasswords::save(std::string_view secret, std::string_view key)
         return;
     }
     const std::string label = "Rizozazez: " + account;
-    const gboolean stored = secret_password_storev_binary_sync(
+    const gboolean stored = library.password_storev_binary_sync(
         mailboxSecretSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
         value.get(), nullptr, &rawError);
     const MailboxSecretError storeError(rawError);
@@ -114,11 +126,12 @@ void SecretServicePasswords::save(std::string_view secret, std::string_view key)
 }
 
 void SecretServicePasswords::remove(std::string_view key) {
+    const SecretServiceLibrary& library = mailboxSecretLibrary();
     const std::string account(key);
     const MailboxSecretTable attributes = mailboxSecretAttributes(service_, account);
     GError* rawError = nullptr;
     // FALSE without an error means nothing matched: there was nothing to remove.
-    secret_password_clearv_sync(mailboxSecretSchema(), attributes.get(), nullptr, &rawError);
+    library.password_clearv_sync(mailboxSecretSchema(), attributes.get(), nullptr, &rawError);
     const MailboxSecretError error(rawError);
     if (error) {
         throw PasswordStoreError(error->code);

@@ -1,6 +1,7 @@
 #include "pdftools/PDFTools.h"
 
 #include "core/UUIDv7.h"
+#include "pdfobjects/PdfObjectsModule.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
 #include "store/Hashing.h"
@@ -92,6 +93,10 @@ PDFTools::Source PDFTools::sourcePDF(std::string_view documentID) const {
     }
     if (!document->originalPath) {
         throw Failure::noOriginal();
+    }
+    // Every tool opens, edits and writes the PDF through the module.
+    if (!PdfObjects::available()) {
+        throw Failure::objectsUnavailable();
     }
     Bytes bytes = store_.readFile(*document->originalPath);
     const auto stored = static_cast<std::int64_t>(bytes.size());

@@ -3,6 +3,7 @@
 #include "core/FileSizeText.h"
 #include "core/Localized.h"
 #include "core/Pictures.h"
+#include "pdfobjects/PdfObjectsModule.h"
 #include "sign/PdfPages.h"
 
 namespace rz {
@@ -44,6 +45,9 @@ PDFToolsFailure PDFToolsFailure::picturesUnavailable() {
 }
 PDFToolsFailure PDFToolsFailure::pagesUnavailable() {
     return PDFToolsFailure(Case::pagesUnavailable, {}, 0, 0);
+}
+PDFToolsFailure PDFToolsFailure::objectsUnavailable() {
+    return PDFToolsFailure(Case::objectsUnavailable, {}, 0, 0);
 }
 PDFToolsFailure PDFToolsFailure::nothingToAnnotate() {
     return PDFToolsFailure(Case::nothingToAnnotate, {}, 0, 0);
@@ -93,6 +97,8 @@ std::string PDFToolsFailure::description() const {
         return Pictures::unavailableMessage();
     case Case::pagesUnavailable:
         return PdfPages::unavailableMessage();
+    case Case::objectsUnavailable:
+        return PdfObjects::unavailableMessage();
     case Case::nothingToAnnotate:
         break;
     }

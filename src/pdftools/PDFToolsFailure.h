@@ -26,6 +26,7 @@ public:
         pastTheEnd, // a range read well that goes beyond the last page, with the page count
         picturesUnavailable, // the pictures module is missing from the installation
         pagesUnavailable,    // the PDF pages module is missing from the installation
+        objectsUnavailable,  // the PDF objects module is missing from the installation
     };
 
     static PDFToolsFailure badRanges(std::string text);
@@ -40,6 +41,7 @@ public:
     static PDFToolsFailure pastTheEnd(std::string text, std::int64_t pageCount);
     static PDFToolsFailure picturesUnavailable();
     static PDFToolsFailure pagesUnavailable();
+    static PDFToolsFailure objectsUnavailable();
 
     Case errorCase() const { return case_; }
     const std::string& text() const { return text_; }

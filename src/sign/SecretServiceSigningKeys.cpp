@@ -1,8 +1,8 @@
 #include "core/Localized.h"
+#include "core/SecretServiceLibrary.h"
 #include "sign/CertificatesFailure.h"
 #include "sign/SigningKeyVault.h"
 
-#include <libsecret/secret.h>
 #include <openssl/crypto.h>
 
 namespace rz {
@@ -28,7 +28,7 @@ struct SigningKeyTableUnref {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }
 };
 struct SigningKeyValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
+    void operator()(SecretValue* value) const { SecretServiceLibrary::get()->value_unref(value); }
 };
 
 using SigningKeyError = std::unique_ptr<GError, SigningKeyErrorFree>;
@@ -48,15 +48,20 @@ SigningKeyTable signingKeyAttributes(const std::string& service, const std::stri
 } // namespace
 
 void SecretServiceSigningKeys::save(DER::ByteView key, std::string_view id) {
+    const SecretServiceLibrary* secret = SecretServiceLibrary::get();
+    if (secret == nullptr) {
+        // Without libsecret no Secret Service can keep the key.
+        throw CertificatesFailure::keychain(L("status %lld", {0LL}));
+    }
     // An older item under the id must never be the one a later load finds.
     remove(id);
     const std::string account(id);
     const SigningKeyTable attributes = signingKeyAttributes(service_, account);
-    const SigningKeyValue value(secret_value_new(reinterpret_cast<const gchar*>(key.data()),
-                                                 static_cast<gssize>(key.size()),
-                                                 "application/octet-stream"));
+    const SigningKeyValue value(secret->value_new(reinterpret_cast<const gchar*>(key.data()),
+                                                  static_cast<gssize>(key.size()),
+                                                  "application/octet-stream"));
     GError* rawError = nullptr;
-    const gboolean stored = secret_password_storev_binary_sync(
+    const gboolean stored = secret->password_storev_binary_sync(
         signingKeySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, service_.c_str(),
         value.get(), nullptr, &rawError);
     const SigningKeyError error(rawError);
@@ -67,17 +72,21 @@ void SecretServiceSigningKeys::save(DER::ByteView key, std::string_view id) {
 }
 
 std::optional<DER::Bytes> SecretServiceSigningKeys::load(std::string_view id) {
+    const SecretServiceLibrary* secret = SecretServiceLibrary::get();
+    if (secret == nullptr) {
+        return std::nullopt;
+    }
     const std::string account(id);
     const SigningKeyTable attributes = signingKeyAttributes(service_, account);
     GError* rawError = nullptr;
-    const SigningKeyValue value(secret_password_lookupv_binary_sync(
+    const SigningKeyValue value(secret->password_lookupv_binary_sync(
         signingKeySchema(), attributes.get(), nullptr, &rawError));
     const SigningKeyError error(rawError);
     if (error || !value) {
         return std::nullopt;
     }
     gsize length = 0;
-    const gchar* data = secret_value_get(value.get(), &length);
+    const gchar* data = secret->value_get(value.get(), &length);
     if (data == nullptr) {
         return std::nullopt;
     }
@@ -87,10 +96,14 @@ std::optional<DER::Bytes> SecretServiceSigningKeys::load(std::string_view id) {
 
 void SecretServiceSigningKeys::remove(std::string_view id) noexcept {
     try {
+        const SecretServiceLibrary* secret = SecretServiceLibrary::get();
+        if (secret == nullptr) {
+            return;
+        }
         const std::string account(id);
         const SigningKeyTable attributes = signingKeyAttributes(service_, account);
         GError* rawError = nullptr;
-        secret_password_clearv_sync(signingKeySchema(), attributes.get(), nullptr, &rawError);
+        secret->password_clearv_sync(signingKeySchema(), attributes.get(), nullptr, &rawError);
         const SigningKeyError ignored(rawError);
     } catch (...) {
         // Removing reports nothing; an item that stays is found and replaced

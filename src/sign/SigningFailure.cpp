@@ -1,6 +1,7 @@
 #include "sign/SigningFailure.h"
 
 #include "core/Localized.h"
+#include "pdfobjects/PdfObjectsModule.h"
 #include "sign/PdfPages.h"
 
 namespace rz {
@@ -31,6 +32,9 @@ SigningFailure SigningFailure::badImage() {
 SigningFailure SigningFailure::pagesUnavailable() {
     return SigningFailure(Case::pagesUnavailable, std::nullopt, std::nullopt);
 }
+SigningFailure SigningFailure::objectsUnavailable() {
+    return SigningFailure(Case::objectsUnavailable, std::nullopt, std::nullopt);
+}
 
 std::optional<std::string> SigningFailure::errorCaseName() const {
     switch (case_) {
@@ -60,6 +64,8 @@ std::string SigningFailure::description() const {
         return L("The original couldn't be read as a PDF or an image.");
     case Case::pagesUnavailable:
         return PdfPages::unavailableMessage();
+    case Case::objectsUnavailable:
+        return PdfObjects::unavailableMessage();
     case Case::badImage:
         break;
     }

@@ -20,7 +20,8 @@ public:
         noOriginal,
         unreadable,
         badImage,
-        pagesUnavailable, // the PDF pages module is missing from the installation
+        pagesUnavailable,   // the PDF pages module is missing from the installation
+        objectsUnavailable, // the PDF objects module is missing from the installation
     };
 
     static SigningFailure tooMany(SignatureImageRecord::Kind kind);
@@ -30,6 +31,7 @@ public:
     static SigningFailure unreadable();
     static SigningFailure badImage();
     static SigningFailure pagesUnavailable();
+    static SigningFailure objectsUnavailable();
 
     Case errorCase() const { return case_; }
     std::optional<SignatureImageRecord::Kind> kind() const { return kind_; }

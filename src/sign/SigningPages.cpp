@@ -1,3 +1,4 @@
+#include "pdfobjects/PdfObjectsModule.h"
 #include "sign/PDFRepair.h"
 #include "sign/PdfPages.h"
 #include "sign/PictureSurface.h"
@@ -73,6 +74,11 @@ Signing::Rendered Signing::render(DER::ByteView bytes, const std::optional<Place
                                   const std::optional<std::pair<Initials, Picture>>& initials) {
     const std::optional<std::vector<Page>> documentPages = pages(bytes);
     if (!documentPages || documentPages->empty()) {
+        // A PDF is made sound by the objects module before the pages module
+        // draws it.
+        if (!PdfObjects::available()) {
+            throw Failure::objectsUnavailable();
+        }
         throw PdfPages::available() ? Failure::unreadable() : Failure::pagesUnavailable();
     }
     const auto count = static_cast<std::int64_t>(documentPages->size());

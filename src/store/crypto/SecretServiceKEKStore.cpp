@@ -1,8 +1,8 @@
 #include "store/crypto/SecretServiceKEKStore.h"
 
+#include "core/SecretServiceLibrary.h"
 #include "store/crypto/StoreKeyError.h"
 
-#include <libsecret/secret.h>
 #include <memory>
 #include <string>
 
@@ -33,7 +33,7 @@ struct TableUnref {
     void operator()(GHashTable* table) const { g_hash_table_unref(table); }
 };
 struct ValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
+    void operator()(SecretValue* value) const { SecretServiceLibrary::get()->value_unref(value); }
 };
 struct ItemListFree {
     void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
@@ -61,26 +61,27 @@ bool nobodyAnswered(const GError* error) {
     return error->domain == G_IO_ERROR || error->domain == G_DBUS_ERROR;
 }
 
-ValuePointer secretOf(const SymmetricKey& key) {
+ValuePointer secretOf(const SecretServiceLibrary& secret, const SymmetricKey& key) {
     const auto bytes = key.bytes();
-    return ValuePointer(secret_value_new(reinterpret_cast<const gchar*>(bytes.data()),
+    return ValuePointer(secret.value_new(reinterpret_cast<const gchar*>(bytes.data()),
                                          static_cast<gssize>(bytes.size()), contentType));
 }
 
 // Replaces the secret of an existing item; false when there is none or the
 // service refused.
-bool replaceSecret(const SymmetricKey& key, const std::string& account) {
+bool replaceSecret(const SecretServiceLibrary& secret, const SymmetricKey& key,
+                   const std::string& account) {
     const TablePointer attributes = lookupAttributes(account);
     GError* rawError = nullptr;
-    const ItemList items(secret_service_search_sync(nullptr, storeKeySchema(), attributes.get(),
+    const ItemList items(secret.service_search_sync(nullptr, storeKeySchema(), attributes.get(),
                                                     SECRET_SEARCH_UNLOCK, nullptr, &rawError));
     const ErrorPointer searchError(rawError);
     if (searchError || !items) {
         return false;
     }
-    const ValuePointer value = secretOf(key);
+    const ValuePointer value = secretOf(secret, key);
     auto* item = static_cast<SecretItem*>(items->data);
-    const gboolean replaced = secret_item_set_secret_sync(item, value.get(), nullptr, &rawError);
+    const gboolean replaced = secret.item_set_secret_sync(item, value.get(), nullptr, &rawError);
     const ErrorPointer setError(rawError);
     return replaced && !setError;
 }
@@ -88,10 +89,15 @@ bool replaceSecret(const SymmetricKey& key, const std::string& account) {
 } // namespace
 
 std::optional<SymmetricKey> SecretServiceKEKStore::load(std::string_view storeID) {
+    const SecretServiceLibrary* secret = SecretServiceLibrary::get();
+    if (secret == nullptr) {
+        // Without libsecret no Secret Service can answer.
+        return std::nullopt;
+    }
     const std::string account(storeID);
     const TablePointer attributes = lookupAttributes(account);
     GError* rawError = nullptr;
-    const ValuePointer value(secret_password_lookupv_binary_sync(storeKeySchema(), attributes.get(),
+    const ValuePointer value(secret->password_lookupv_binary_sync(storeKeySchema(), attributes.get(),
                                                                  nullptr, &rawError));
     const ErrorPointer error(rawError);
     if (error) {
@@ -104,7 +110,7 @@ std::optional<SymmetricKey> SecretServiceKEKStore::load(std::string_view storeID
         return std::nullopt;
     }
     gsize length = 0;
-    const gchar* data = secret_value_get(value.get(), &length);
+    const gchar* data = secret->value_get(value.get(), &length);
     if (data == nullptr || length != SymmetricKey::size) {
         throw StoreKeyError::keychain(0);
     }
@@ -113,8 +119,12 @@ std::optional<SymmetricKey> SecretServiceKEKStore::load(std::string_view storeID
 }
 
 void SecretServiceKEKStore::save(const SymmetricKey& key, std::string_view storeID) {
+    const SecretServiceLibrary* secret = SecretServiceLibrary::get();
+    if (secret == nullptr) {
+        throw StoreKeyError::keychain(0);
+    }
     const std::string account(storeID);
-    if (replaceSecret(key, account)) {
+    if (replaceSecret(*secret, key, account)) {
         return;
     }
     // An item that could not be updated is removed first, so that the new
@@ -123,9 +133,9 @@ void SecretServiceKEKStore::save(const SymmetricKey& key, std::string_view store
     const TablePointer attributes = lookupAttributes(account);
     g_hash_table_insert(attributes.get(), const_cast<char*>("comment"),
                         const_cast<char*>(comment.data()));
-    const ValuePointer value = secretOf(key);
+    const ValuePointer value = secretOf(*secret, key);
     GError* rawError = nullptr;
-    const gboolean stored = secret_password_storev_binary_sync(
+    const gboolean stored = secret->password_storev_binary_sync(
         storeKeySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, service.data(), value.get(),
         nullptr, &rawError);
     const ErrorPointer error(rawError);
@@ -139,10 +149,14 @@ void SecretServiceKEKStore::save(const SymmetricKey& key, std::string_view store
 
 void SecretServiceKEKStore::remove(std::string_view storeID) noexcept {
     try {
+        const SecretServiceLibrary* secret = SecretServiceLibrary::get();
+        if (secret == nullptr) {
+            return;
+        }
         const std::string account(storeID);
         const TablePointer attributes = lookupAttributes(account);
         GError* rawError = nullptr;
-        secret_password_clearv_sync(storeKeySchema(), attributes.get(), nullptr, &rawError);
+        secret->password_clearv_sync(storeKeySchema(), attributes.get(), nullptr, &rawError);
         const ErrorPointer ignored(rawError);
     } catch (...) {
         // Removing reports nothing: a key that stays is only one more way in

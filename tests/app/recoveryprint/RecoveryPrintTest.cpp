@@ -1,7 +1,9 @@
 #include "recoveryprint/RecoveryPrint.h"
 
+#include "core/Localized.h"
 #include "securitypane/SecurityPresenters.h"
 #include "store/crypto/RecoveryKey.h"
+#include "support/ModuleRefusals.h"
 #include "support/TemporaryFolder.h"
 
 #include <QPrinter>
@@ -48,6 +50,25 @@ TEST(RecoveryPrint, ThePageHoldsTheTitleEveryNumberedWordAndTheWarning) {
     // Numbers run down the columns: the first line reads 1, 7, 13, 19.
     const QRegularExpression firstRow(QStringLiteral("1\\. \\S+ +7\\. \\S+ +13\\. \\S+ +19\\. "));
     EXPECT_TRUE(read.contains(firstRow)) << read.toStdString();
+}
+
+TEST(PrintModule, LoadsTheBuiltModuleAndRefusesWhatIsNotOne) {
+    ASSERT_NE(PrintModule::get(), nullptr);
+    testing::expectRefusesWhatIsNotTheModule("rizozazez-print.so", [](const std::filesystem::path& path) {
+        return PrintModule::load(path).has_value();
+    });
+}
+
+TEST(PrintModule, AMissingModuleIsNamedInEveryLanguage) {
+    for (const char* locale : {"en", "fr", "ar"}) {
+        Interface::setLocale([locale] { return std::string(locale); });
+        const std::string message = printUnavailableMessage();
+        EXPECT_NE(message.find("rizozazez-print.so"), std::string::npos) << locale;
+        if (std::string(locale) != "en") {
+            EXPECT_EQ(message.find("Reinstall"), std::string::npos) << locale;
+        }
+    }
+    Interface::setLocale(nullptr);
 }
 
 } // namespace recovery_print_test
