@@ -5,6 +5,7 @@
 #include "documents/DocumentRowTexts.h"
 #include "model/BusinessFacet.h"
 #include "model/DocumentsFacet.h"
+#include "model/HeldUpdates.h"
 #include "model/ReviewFacet.h"
 #include "model/SearchMark.h"
 
@@ -62,16 +63,21 @@ void DocumentListRows::setModel(QObject* object) {
                             &AppModel::sectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::sync);
         }
+        // The texts are made again once for a step that changes several of
+        // what they read.
+        const auto texts = [this] {
+            static const char refresh = 0;
+            HeldUpdates::updateOrHold(*model_, this, &refresh, [this] { refreshTexts(); });
+        };
         for (auto signal : {&AppModel::revisionChanged, &AppModel::profileChanged,
                             &AppModel::categoriesChanged, &AppModel::sectionChanged}) {
-            connect(model_, signal, this, &DocumentListRows::refreshTexts);
+            connect(model_, signal, this, texts);
         }
         for (auto signal :
              {&DocumentsFacet::searchChanged, &DocumentsFacet::searchSnippetsChanged}) {
-            connect(&model_->documents(), signal, this, &DocumentListRows::refreshTexts);
+            connect(&model_->documents(), signal, this, texts);
         }
-        connect(&model_->business(), &BusinessFacet::openNotesChanged, this,
-                &DocumentListRows::refreshTexts);
+        connect(&model_->business(), &BusinessFacet::openNotesChanged, this, texts);
         for (auto signal : {&AppModel::selectedReviewIDChanged, &AppModel::selectedLibraryIDChanged,
                             &AppModel::multiSelectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::refreshSelection);
