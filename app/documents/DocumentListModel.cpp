@@ -39,6 +39,8 @@ struct DocumentListRows::Texts {
     QString notesBadge;
     QString notesHelp;
     QString spoken;
+
+    bool operator==(const Texts&) const = default;
 };
 
 DocumentListRows::DocumentListRows(QObject* parent) : QAbstractListModel(parent) {}
@@ -118,9 +120,13 @@ const ReviewItem* DocumentListRows::itemAt(int row) const {
 
 const DocumentListRows::Texts& DocumentListRows::textsAt(int row) const {
     auto& made = texts_[static_cast<std::size_t>(row)];
-    if (made) {
-        return *made;
+    if (!made) {
+        made = madeTexts(row);
     }
+    return *made;
+}
+
+std::unique_ptr<DocumentListRows::Texts> DocumentListRows::madeTexts(int row) const {
     const ReviewItem& item = *itemAt(row);
     const AppModel& model = *model_;
     auto texts = std::make_unique<Texts>();
@@ -161,8 +167,7 @@ const DocumentListRows::Texts& DocumentListRows::textsAt(int row) const {
     texts->notesHelp = DocumentRowTexts::notesHelp(model);
     texts->spoken =
         DocumentRowTexts::spokenLabel(item, QString::fromStdString(Interface::locale()));
-    made = std::move(texts);
-    return *made;
+    return texts;
 }
 
 QVariant DocumentListRows::data(const QModelIndex& index, int role) const {
@@ -416,12 +421,44 @@ void DocumentListRows::sync() {
 }
 
 void DocumentListRows::refreshTexts() {
-    for (auto& texts : texts_) {
-        texts.reset();
+    // Past a few screens of rows shown, making them all again costs more
+    // than the view asking again for those it shows.
+    constexpr std::size_t remadeAtMost = 200;
+    if (madeRows() > remadeAtMost) {
+        for (auto& texts : texts_) {
+            texts.reset();
+        }
+        if (!ids_.empty()) {
+            Q_EMIT dataChanged(index(0), index(count() - 1));
+        }
+        return;
     }
-    if (!ids_.empty()) {
-        Q_EMIT dataChanged(index(0), index(count() - 1));
+    // Most steps change the texts of a row or two: the view makes again only
+    // the rows told, and rows it never asked for are made when it does.
+    int changedFrom = -1;
+    const auto tell = [&](int end) {
+        if (changedFrom >= 0) {
+            Q_EMIT dataChanged(index(changedFrom), index(end - 1));
+            changedFrom = -1;
+        }
+    };
+    for (int row = 0; row < count(); ++row) {
+        auto& made = texts_[static_cast<std::size_t>(row)];
+        bool changed = false;
+        if (made) {
+            auto now = madeTexts(row);
+            if (!(*now == *made)) {
+                made = std::move(now);
+                changed = true;
+            }
+        }
+        if (changed && changedFrom < 0) {
+            changedFrom = row;
+        } else if (!changed) {
+            tell(row);
+        }
     }
+    tell(count());
 }
 
 void DocumentListRows::refreshSelection() {
