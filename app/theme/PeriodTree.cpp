@@ -231,13 +231,21 @@ void PeriodRows::modelUpdated() {
 void PeriodRows::refresh() {
     burstAnswered();
     QVariantList list = listNow();
-    QVariantList tree = treeNow();
+    QVariantList tree = treeAsked_ ? treeNow() : QVariantList();
     if (list == list_ && tree == tree_) {
         return;
     }
     list_ = std::move(list);
     tree_ = std::move(tree);
     Q_EMIT changed();
+}
+
+const QVariantList& PeriodRows::tree() const {
+    if (!treeAsked_) {
+        treeAsked_ = true;
+        tree_ = treeNow();
+    }
+    return tree_;
 }
 
 EntryCountsFeed& EntryCountsFeed::shared() {

@@ -87,7 +87,8 @@ public:
     explicit PeriodRows(QObject* parent = nullptr);
 
     const QVariantList& list() const { return list_; }
-    const QVariantList& tree() const { return tree_; }
+    // Made from the first time it is asked for: only the ledger shows it.
+    const QVariantList& tree() const;
 
     Q_INVOKABLE void chooseListed(const QString& periodID);
     Q_INVOKABLE void chooseInTree(const QString& periodID);
@@ -102,7 +103,8 @@ private:
     QVariantList treeNow() const;
 
     QVariantList list_;
-    QVariantList tree_;
+    mutable QVariantList tree_;
+    mutable bool treeAsked_ = false;
 };
 
 } // namespace rz
