@@ -181,7 +181,7 @@ void DetailActionsPresenter::setDocumentID(const QString& id) {
     }
     documentID_ = id;
     Q_EMIT documentIDChanged();
-    modelUpdated();
+    updateWithModel();
 }
 
 const ReviewItem* DetailActionsPresenter::item() const {

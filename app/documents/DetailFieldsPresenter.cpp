@@ -64,7 +64,7 @@ void DetailFieldsPresenter::setDocumentID(const QString& id) {
     }
     documentID_ = id;
     Q_EMIT documentIDChanged();
-    modelUpdated();
+    updateWithModel();
 }
 
 void DetailFieldsPresenter::setPaper(bool paper) {

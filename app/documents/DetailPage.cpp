@@ -104,7 +104,7 @@ void DetailPage::setDocumentID(const QString& documentID) {
     }
     documentID_ = documentID;
     Q_EMIT documentIDChanged();
-    modelUpdated();
+    updateWithModel();
 }
 
 void DetailPage::modelUpdated() {

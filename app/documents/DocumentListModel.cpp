@@ -5,6 +5,7 @@
 #include "documents/DocumentRowTexts.h"
 #include "model/BusinessFacet.h"
 #include "model/DocumentsFacet.h"
+#include "model/HeldUpdates.h"
 #include "model/ReviewFacet.h"
 #include "model/SearchMark.h"
 #include "model/SigningFacet.h"
@@ -39,6 +40,8 @@ struct DocumentListRows::Texts {
     QString notesBadge;
     QString notesHelp;
     QString spoken;
+
+    bool operator==(const Texts&) const = default;
 };
 
 DocumentListRows::DocumentListRows(QObject* parent) : QAbstractListModel(parent) {}
@@ -63,16 +66,21 @@ void DocumentListRows::setModel(QObject* object) {
                             &AppModel::sectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::sync);
         }
+        // The texts are made again once for a step that changes several of
+        // what they read.
+        const auto texts = [this] {
+            static const char refresh = 0;
+            HeldUpdates::updateOrHold(*model_, this, &refresh, [this] { refreshTexts(); });
+        };
         for (auto signal : {&AppModel::revisionChanged, &AppModel::profileChanged,
                             &AppModel::categoriesChanged, &AppModel::sectionChanged}) {
-            connect(model_, signal, this, &DocumentListRows::refreshTexts);
+            connect(model_, signal, this, texts);
         }
         for (auto signal :
              {&DocumentsFacet::searchChanged, &DocumentsFacet::searchSnippetsChanged}) {
-            connect(&model_->documents(), signal, this, &DocumentListRows::refreshTexts);
+            connect(&model_->documents(), signal, this, texts);
         }
-        connect(&model_->business(), &BusinessFacet::openNotesChanged, this,
-                &DocumentListRows::refreshTexts);
+        connect(&model_->business(), &BusinessFacet::openNotesChanged, this, texts);
         for (auto signal : {&AppModel::selectedReviewIDChanged, &AppModel::selectedLibraryIDChanged,
                             &AppModel::multiSelectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::refreshSelection);
@@ -113,9 +121,13 @@ const ReviewItem* DocumentListRows::itemAt(int row) const {
 
 const DocumentListRows::Texts& DocumentListRows::textsAt(int row) const {
     auto& made = texts_[static_cast<std::size_t>(row)];
-    if (made) {
-        return *made;
+    if (!made) {
+        made = madeTexts(row);
     }
+    return *made;
+}
+
+std::unique_ptr<DocumentListRows::Texts> DocumentListRows::madeTexts(int row) const {
     const ReviewItem& item = *itemAt(row);
     const AppModel& model = *model_;
     auto texts = std::make_unique<Texts>();
@@ -156,8 +168,7 @@ const DocumentListRows::Texts& DocumentListRows::textsAt(int row) const {
     texts->notesHelp = DocumentRowTexts::notesHelp(model);
     texts->spoken =
         DocumentRowTexts::spokenLabel(item, QString::fromStdString(Interface::locale()));
-    made = std::move(texts);
-    return *made;
+    return texts;
 }
 
 QVariant DocumentListRows::data(const QModelIndex& index, int role) const {
@@ -411,12 +422,44 @@ void DocumentListRows::sync() {
 }
 
 void DocumentListRows::refreshTexts() {
-    for (auto& texts : texts_) {
-        texts.reset();
+    // Past a few screens of rows shown, making them all again costs more
+    // than the view asking again for those it shows.
+    constexpr std::size_t remadeAtMost = 200;
+    if (madeRows() > remadeAtMost) {
+        for (auto& texts : texts_) {
+            texts.reset();
+        }
+        if (!ids_.empty()) {
+            Q_EMIT dataChanged(index(0), index(count() - 1));
+        }
+        return;
     }
-    if (!ids_.empty()) {
-        Q_EMIT dataChanged(index(0), index(count() - 1));
+    // Most steps change the texts of a row or two: the view makes again only
+    // the rows told, and rows it never asked for are made when it does.
+    int changedFrom = -1;
+    const auto tell = [&](int end) {
+        if (changedFrom >= 0) {
+            Q_EMIT dataChanged(index(changedFrom), index(end - 1));
+            changedFrom = -1;
+        }
+    };
+    for (int row = 0; row < count(); ++row) {
+        auto& made = texts_[static_cast<std::size_t>(row)];
+        bool changed = false;
+        if (made) {
+            auto now = madeTexts(row);
+            if (!(*now == *made)) {
+                made = std::move(now);
+                changed = true;
+            }
+        }
+        if (changed && changedFrom < 0) {
+            changedFrom = row;
+        } else if (!changed) {
+            tell(row);
+        }
     }
+    tell(count());
 }
 
 void DocumentListRows::refreshSelection() {

@@ -107,9 +107,11 @@ private:
     struct Texts;
     const ReviewItem* itemAt(int row) const;
     const Texts& textsAt(int row) const;
+    std::unique_ptr<Texts> madeTexts(int row) const;
     // Brings the rows in step with the model's shown list.
     void sync();
-    // Every row's texts and selection anew, the rows staying.
+    // Every row's texts anew, the rows staying; the view is told of the
+    // rows whose texts it was shown and that now read otherwise.
     void refreshTexts();
     void refreshSelection();
     // Tells `selectedRowChanged` when the selected row moved.

@@ -71,7 +71,7 @@ void EmailPopoverPresenter::setDocumentID(const QString& id) {
     }
     documentID_ = id;
     Q_EMIT documentIDChanged();
-    modelUpdated();
+    updateWithModel();
 }
 
 void EmailPopoverPresenter::modelUpdated() {

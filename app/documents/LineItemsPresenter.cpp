@@ -35,7 +35,7 @@ void LineItemsPresenter::setDocumentID(const QString& id) {
     documentID_ = id;
     // Another document starts collapsed.
     expanded_ = false;
-    modelUpdated();
+    updateWithModel();
 }
 
 void LineItemsPresenter::setExpanded(bool expanded) {

@@ -95,7 +95,7 @@ void LinksRowPresenter::setDocumentID(const QString& id) {
     }
     documentID_ = id;
     Q_EMIT documentIDChanged();
-    modelUpdated();
+    updateWithModel();
 }
 
 void LinksRowPresenter::modelUpdated() {

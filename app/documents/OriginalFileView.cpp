@@ -21,7 +21,7 @@ void OriginalFileView::setDocumentID(const QString& documentID) {
     }
     documentID_ = documentID;
     Q_EMIT documentIDChanged();
-    modelUpdated();
+    updateWithModel();
 }
 
 void OriginalFileView::modelUpdated() {

@@ -23,7 +23,7 @@ SignedCopiesPresenter::SignedCopiesPresenter(QObject* parent)
 void SignedCopiesPresenter::setDocumentID(const QString& id) {
     if (id != documentID_) {
         documentID_ = id;
-        modelUpdated();
+        updateWithModel();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model/DocumentsFacet.h"
 #include "model/EmailFacet.h"
 #include "model/ErrorText.h"
+#include "model/HeldUpdates.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
 #include "model/LibraryRows.h"
@@ -113,6 +114,8 @@ BusinessFacet::NoteCounts unresolvedNotes(const EntityRecord& business, Connecti
 void AppModel::reload(ReloadTelling telling) {
     if (!store_)
         return;
+    // Each presenter draws once from the whole reload, not at each value.
+    const HeldUpdates held(*this);
     // The library of a large store takes longest to search and read: the
     // program reads it on the worker pool once the rest is shown. In place,
     // what this reload reads of it replaces any read still running.

@@ -7,6 +7,7 @@
 #include "ledger/LedgerError.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "model/HeldUpdates.h"
 #include "model/UndoStep.h"
 
 #include <algorithm>
@@ -26,6 +27,9 @@ void ReviewFacet::approve(const QString& documentID, std::optional<LateChoice> l
     if (!model().store() || !model().writable()) {
         return;
     }
+    // The screens draw once from where the approval ends: the next document
+    // selected, the queue read again, the toast.
+    const HeldUpdates held(model());
     Store& books = *model().store();
     const std::string id = documentID.toStdString();
     Approval approval;
@@ -213,6 +217,7 @@ bool ReviewFacet::undoApproval(const QString& documentID) {
     if (!model().store() || !model().writable()) {
         return false;
     }
+    const HeldUpdates held(model());
     try {
         Ledger(*model().store())
             .undoApproval(documentID.toStdString(), model().services().clock->now());

@@ -1,6 +1,7 @@
 #include "theme/ModelPresenter.h"
 
 #include "model/AppModel.h"
+#include "model/HeldUpdates.h"
 
 namespace rz {
 
@@ -26,7 +27,7 @@ void ModelPresenter::setModel(QObject* object) {
     model_ = model;
     if (model_) {
         for (const ModelSignal& signal : follows_) {
-            following_.push_back(signal.connect(*model_, this, [this] { modelUpdated(); }));
+            following_.push_back(signal.connect(*model_, this, [this] { updateWithModel(); }));
         }
     }
     Q_EMIT modelChanged();
@@ -47,6 +48,15 @@ void ModelPresenter::afterBurst(std::function<void()> refresh) {
             }
         },
         Qt::QueuedConnection);
+}
+
+void ModelPresenter::updateWithModel() {
+    if (!model_) {
+        modelUpdated();
+        return;
+    }
+    static const char followed = 0;
+    HeldUpdates::updateOrHold(*model_, this, &followed, [this] { modelUpdated(); });
 }
 
 void ModelPresenter::modelUpdated() {

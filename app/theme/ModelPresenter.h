@@ -48,8 +48,13 @@ Q_SIGNALS:
 
 protected:
     // Runs when a followed signal fires or the model is replaced; by default
-    // tells `changed`.
+    // tells `changed`. While the model holds its updates (model/HeldUpdates.h)
+    // a followed signal runs it once, when the hold ends.
     virtual void modelUpdated();
+    // Runs `modelUpdated` as a followed signal does: now, or once when the
+    // model's held updates are let go. For a change of what the presenter
+    // shows that comes with the model's own changes (the document shown).
+    void updateWithModel();
     // Runs `refresh` once on the next turn of the event loop, however often
     // it is asked for before then: a reload fires many signals, and what the
     // presenter reads (often the store) is read once for all of them. A

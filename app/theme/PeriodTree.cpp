@@ -222,7 +222,31 @@ PeriodRows::PeriodRows(QObject* parent)
     : ModelPresenter({&AppModel::periodsChanged, &AppModel::selectedPeriodIDChanged,
                       &AppModel::sectionChanged, &AppModel::revisionChanged},
                      parent) {
-    connect(&EntryCountsFeed::shared(), &EntryCountsFeed::arrived, this, &PeriodRows::changed);
+    connect(&EntryCountsFeed::shared(), &EntryCountsFeed::arrived, this, &PeriodRows::refresh);
+}
+
+void PeriodRows::modelUpdated() {
+    afterBurst([this] { refresh(); });
+}
+
+void PeriodRows::refresh() {
+    burstAnswered();
+    QVariantList list = listNow();
+    QVariantList tree = treeAsked_ ? treeNow() : QVariantList();
+    if (list == list_ && tree == tree_) {
+        return;
+    }
+    list_ = std::move(list);
+    tree_ = std::move(tree);
+    Q_EMIT changed();
+}
+
+const QVariantList& PeriodRows::tree() const {
+    if (!treeAsked_) {
+        treeAsked_ = true;
+        tree_ = treeNow();
+    }
+    return tree_;
 }
 
 EntryCountsFeed& EntryCountsFeed::shared() {
@@ -230,7 +254,7 @@ EntryCountsFeed& EntryCountsFeed::shared() {
     return feed;
 }
 
-QVariantList PeriodRows::list() const {
+QVariantList PeriodRows::listNow() const {
     QVariantList rows;
     if (!model_) {
         return rows;
@@ -245,7 +269,7 @@ QVariantList PeriodRows::list() const {
     return rows;
 }
 
-QVariantList PeriodRows::tree() const {
+QVariantList PeriodRows::treeNow() const {
     QVariantList rows;
     if (!model_) {
         return rows;

@@ -71,7 +71,10 @@ Q_SIGNALS:
 };
 
 // The period list and tree for the sidebar's QML, kept up to date with the
-// model's periods, selection and section.
+// model's periods, selection and section. The rows are made once after a
+// burst of model changes and when the month counts land, and told only when
+// they differ: a reload sends several of the signals followed, and the rows'
+// QML draws again whenever told.
 class PeriodRows : public ModelPresenter {
     Q_OBJECT
     // [{periodID, title, count}]
@@ -83,11 +86,25 @@ class PeriodRows : public ModelPresenter {
 public:
     explicit PeriodRows(QObject* parent = nullptr);
 
-    QVariantList list() const;
-    QVariantList tree() const;
+    const QVariantList& list() const { return list_; }
+    // Made from the first time it is asked for: only the ledger shows it.
+    const QVariantList& tree() const;
 
     Q_INVOKABLE void chooseListed(const QString& periodID);
     Q_INVOKABLE void chooseInTree(const QString& periodID);
+
+protected:
+    void modelUpdated() override;
+
+private:
+    // Makes the rows from the model now and tells `changed` if they differ.
+    void refresh();
+    QVariantList listNow() const;
+    QVariantList treeNow() const;
+
+    QVariantList list_;
+    mutable QVariantList tree_;
+    mutable bool treeAsked_ = false;
 };
 
 } // namespace rz

@@ -7,6 +7,7 @@
 #include "model/BusinessFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"
+#include "model/HeldUpdates.h"
 #include "model/IntakeFacet.h"
 #include "model/LedgerFacet.h"
 #include "model/LedgerReads.h"
@@ -205,7 +206,10 @@ Sidebar::Sidebar(AppModel& model, std::shared_ptr<Preferences> preferences, Lang
 }
 
 void Sidebar::modelChanged() {
-    Q_EMIT changed();
+    // The card and the switcher read the store when told: once for a step
+    // that sends several of the model's signals.
+    static const char card = 0;
+    HeldUpdates::updateOrHold(model_, this, &card, [this] { Q_EMIT changed(); });
     if (placesPending_) {
         return;
     }

@@ -85,25 +85,29 @@ Item {
             Layout.fillWidth: true
             spacing: 1
 
+            // Over the number of places, each row reading its own: a count
+            // or a selection that changes updates the rows in place, where a
+            // repeater over the list itself would make every row again.
             Repeater {
-                model: Sidebar.places
+                model: Sidebar.places.length
                 delegate: SidebarRow {
                     id: place
-                    required property var modelData
-                    objectName: "place" + modelData.section
+                    required property int index
+                    readonly property var row: Sidebar.places[index]
+                    objectName: "place" + row.section
                     width: parent.width
-                    title: modelData.title
-                    selected: modelData.selected
-                    onClicked: Sidebar.choose(modelData.section)
+                    title: row.title
+                    selected: row.selected
+                    onClicked: Sidebar.choose(row.section)
 
                     SidebarCount {
-                        visible: place.modelData.count.length > 0
+                        visible: place.row.count.length > 0
                         plateHost: place
-                        text: place.modelData.count
-                        prominent: place.modelData.prominent
+                        text: place.row.count
+                        prominent: place.row.prominent
                     }
                     Icon {
-                        visible: place.modelData.glyph && Sidebar.sourcesGlyph !== 0
+                        visible: place.row.glyph && Sidebar.sourcesGlyph !== 0
                         readonly property int glyph: Sidebar.sourcesGlyph
                         name: ["", "exclamation-circle-fill", "arrows-circle", "circle-fill"][glyph]
                         size: [0, 11, 10, 7][glyph]

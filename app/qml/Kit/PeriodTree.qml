@@ -13,10 +13,21 @@ Column {
 
     spacing: 1
 
+    // A row taken out is still read once before its delegate goes.
+    readonly property var noRow: ({ periodID: "", title: "", count: "", kind: "", label: "",
+                                    indent: 0, bold: false, selected: false, locked: false })
+    function rowAt(rows, index) {
+        return rows && index < rows.length ? rows[index] : noRow
+    }
+
+    // Both over the number of rows, each row reading its own: a count that
+    // changes updates its row in place, where a repeater over the list
+    // itself would make every row again.
     Repeater {
-        model: !periods.onLedger && periods.rows ? periods.rows.list : []
+        model: !periods.onLedger && periods.rows ? periods.rows.list.length : 0
         delegate: SidebarRow {
-            required property var modelData
+            required property int index
+            readonly property var modelData: periods.rowAt(periods.rows ? periods.rows.list : null, index)
             width: periods.width
             title: modelData.title
             compact: true
@@ -27,9 +38,10 @@ Column {
         }
     }
     Repeater {
-        model: periods.onLedger && periods.rows ? periods.rows.tree : []
+        model: periods.onLedger && periods.rows ? periods.rows.tree.length : 0
         delegate: Loader {
-            required property var modelData
+            required property int index
+            readonly property var modelData: periods.rowAt(periods.rows ? periods.rows.tree : null, index)
             width: periods.width
             sourceComponent: modelData.kind === "month" ? monthRow : treeLabel
 

@@ -234,6 +234,46 @@ TEST(DetailFieldsGrid, RowsAndTheirBadges) {
     EXPECT_EQ(column.fields.categorySelection(), QString());
 }
 
+// An approval selects the next document and reads the queue again, with the
+// model's signals by the dozen: what follows them is brought up to date once,
+// at the end, and the column then shows the next document as a column made
+// anew over the model does.
+TEST(DetailFieldsTelling, AnApprovalUpdatesOnceAndEndsAsAFreshColumn) {
+    Column column;
+    AppModel& model = column.sample.model;
+    // As the detail pane follows the selection.
+    QObject::connect(&model, &AppModel::selectedReviewIDChanged, &column.fields,
+                     [&] { column.fields.setDocumentID(model.selectedReviewID()); });
+    model.setSelectedReviewID(q(column.id));
+    ModelPresenter follower({&AppModel::reviewChanged, &AppModel::revisionChanged,
+                             &AppModel::selectedReviewIDChanged, &AppModel::periodsChanged,
+                             &AppModel::toastChanged},
+                            nullptr);
+    follower.setModel(&model);
+    QSignalSpy told(&follower, &ModelPresenter::changed);
+    QSignalSpy title(&column.fields, &DetailFieldsPresenter::titleChanged);
+
+    model.reviewing().approve(q(column.id));
+    ASSERT_FALSE(model.blocked());
+    const QString next = model.selectedReviewID();
+    ASSERT_FALSE(next.isEmpty());
+    ASSERT_NE(next, q(column.id));
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_LE(title.count(), 1);
+
+    DetailFieldsPresenter fresh;
+    fresh.setModel(&model);
+    fresh.setDocumentID(next);
+    EXPECT_EQ(column.fields.documentID(), next);
+    EXPECT_EQ(column.fields.title(), fresh.title());
+    EXPECT_EQ(column.fields.metaLine(), fresh.metaLine());
+    EXPECT_EQ(column.fields.stateText(), fresh.stateText());
+    EXPECT_EQ(column.fields.rows(), fresh.rows());
+    EXPECT_EQ(column.fields.notices(), fresh.notices());
+    EXPECT_EQ(column.fields.remarks(), fresh.remarks());
+    EXPECT_EQ(column.fields.totalText(), fresh.totalText());
+}
+
 } // namespace detail_fields_presenter_test
 } // namespace rz
 

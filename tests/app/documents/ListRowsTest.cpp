@@ -1,6 +1,7 @@
 #include "../model/AppModelFixture.h"
 #include "../model/SampleModel.h"
 #include "documents/DocumentListModel.h"
+#include "model/BusinessFacet.h"
 #include "model/DocumentsFacet.h"
 
 #include <QAbstractItemModelTester>
@@ -128,6 +129,41 @@ TEST(ListRows, AnotherListTakesTheSameRowsInPlace) {
         EXPECT_EQ(replaced.count(), 1) << step.name;
         expectShows(items, step.name);
     }
+}
+
+// A change that reads otherwise in one row tells the view of that row alone,
+// and every row then reads as in rows made anew over the model.
+TEST(ListRows, AChangeTellsOnlyTheRowsWhoseTextsItChanged) {
+    SampleModel sample;
+    AppModel& model = sample.model;
+    DocumentListRows rows;
+    rows.setModel(&model);
+    ASSERT_GE(rows.rowCount(), 3);
+    const auto texts = [](const DocumentListRows& list) {
+        std::vector<std::string> shown;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            for (const int role : {Role::vendorRole, Role::subtitleRole, Role::notesBadgeRole,
+                                   Role::amountRole, Role::spokenRole}) {
+                shown.push_back(list.data(list.index(row), role).toString().toStdString());
+            }
+        }
+        return shown;
+    };
+    (void)texts(rows); // the view has shown every row
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+
+    // A reload that changes no row's texts tells none.
+    model.reload();
+    EXPECT_EQ(changed.count(), 0);
+
+    model.business().setOpenNotes({{idAt(rows, 1), 2}});
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+    EXPECT_EQ(rows.data(rows.index(1), Role::notesBadgeRole).toString().toStdString(), "2 notes");
+    DocumentListRows fresh;
+    fresh.setModel(&model);
+    EXPECT_EQ(texts(rows), texts(fresh));
 }
 
 TEST(ListRows, TextsAreMadeOnlyForTheRowsTheViewAsksFor) {
