@@ -467,13 +467,22 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
 // A command of the File menu that opens a modal file panel runs once the
 // menu has closed, so that the menu is not left painted behind the panel.
 TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
-    QQuickWindow* window = mainWindow();
+    AppModel& model = windows->sample->model;
+    const auto kept = model.intake().chooseDocumentFiles;
+    // The command is enabled where the program wires a chooser to it, as it
+    // does before its window is made.
+    windows->menus->setHook(MenuCommand::addDocument, [&model] { model.intake().chooseDocuments(); });
+    const int attached = windows->notifierAttached;
+    const auto putBack = qScopeGuard([&] {
+        model.intake().chooseDocumentFiles = kept;
+        windows->menus->setHook(MenuCommand::addDocument, {});
+        reopenedMainWindow();
+        windows->notifierAttached = attached;
+    });
+    QQuickWindow* window = reopenedMainWindow();
     ASSERT_NE(window, nullptr);
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    AppModel& model = windows->sample->model;
-    const auto kept = model.intake().chooseDocumentFiles;
-    const auto putBack = qScopeGuard([&] { model.intake().chooseDocumentFiles = kept; });
     QObject* menu = openedMenu(window, 1);
     ASSERT_NE(menu, nullptr);
     int panels = 0;
@@ -485,8 +494,13 @@ TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
     QQuickItem* addDocument = nullptr;
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, addDocument), Q_ARG(int, 0));
     ASSERT_NE(addDocument, nullptr);
-    QMetaObject::invokeMethod(addDocument, "click");
-    QTRY_COMPARE(panels, 1);
+    // Clicked as a person does: a menu closes on its item's click, which the
+    // action alone does not make.
+    const QPointF centre =
+        addDocument->mapToScene(QPointF(addDocument->width() / 2, addDocument->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QTest::qWaitFor([&panels] { return panels != 0; });
+    EXPECT_EQ(panels, 1);
     EXPECT_FALSE(menuShownUnderPanel);
 }
 
@@ -645,7 +659,8 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     const QString first = QString::fromStdString(model.review().front().id());
     windows->entry->openDocumentWindow(first);
     windows->entry->openDocumentWindow(first);
-    QTRY_COMPARE(documentWindows(), 1);
+    QTest::qWaitFor([&] { return documentWindows() == 1; });
+    EXPECT_EQ(documentWindows(), 1);
     const auto& others =
         model.documents().library().empty() ? model.review() : model.documents().library();
     const auto second = std::find_if(others.begin(), others.end(), [&](const ReviewItem& item) {
@@ -653,13 +668,15 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     });
     ASSERT_NE(second, others.end());
     windows->entry->openDocumentWindow(QString::fromStdString(second->id()));
-    QTRY_COMPARE(documentWindows(), 2);
+    QTest::qWaitFor([&] { return documentWindows() == 2; });
+    EXPECT_EQ(documentWindows(), 2);
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->property("windowID").toString() == QStringLiteral("original")) {
             window->close();
         }
     }
-    QTRY_COMPARE(documentWindows(), 0);
+    QTest::qWaitFor([&] { return documentWindows() == 0; });
+    EXPECT_EQ(documentWindows(), 0);
 }
 
 // The settings window made afresh from its file, not yet shown; none (the
@@ -688,7 +705,7 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
 
     // Unlocking shows the settings in the same window.
     windows->entry->setLocked(false);
-    QTRY_VERIFY(settings->width() > 520);
+    EXPECT_TRUE(QTest::qWaitFor([settings] { return settings->width() > 520; }));
     EXPECT_GT(settings->maximumWidth(), 520);
     // Its text stays readable on the dark ground: some of it stands out
     // from the ground as much as body text must.
@@ -715,8 +732,8 @@ TEST(SettingsWindow, ClosesWithEscapeAndCtrlW) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
             settle(settings);
             QTest::keySequence(settings, key);
-            QTRY_VERIFY2(!settings->isVisible(),
-                         qPrintable(key.toString() + (locked ? QStringLiteral(" locked") : QString())));
+            EXPECT_TRUE(QTest::qWaitFor([settings] { return !settings->isVisible(); }))
+                << key.toString().toStdString() << (locked ? " locked" : "");
         }
     }
 }
