@@ -136,15 +136,20 @@ bool stillComing(QObject* root) {
 }
 
 void settle(QQuickWindow* window) {
-    // Still: a frame drawn since the call and none for a few frame times
-    // after it (a running animation draws one every turn), no job on the
-    // worker pool and nothing still coming. A screen that never goes still
+    // Still: a frame drawn since the call (or none needed) and none for a
+    // few frame times after it (a running animation draws one every turn),
+    // no job on the worker pool and nothing still coming. A screen that never goes still
     // (a turning busy mark) is shot after the short wait once no work is left;
     // work still running (a read on the pool, cells or pictures loading) is
     // waited for far longer, since a loaded machine may take seconds over it.
     constexpr qint64 longestAnimated = 450;
     constexpr qint64 longestWorking = 6000;
     constexpr qint64 quiet = 60;
+    // A window with nothing new to draw draws no frame on request: waiting
+    // for one ran out the short wait at most pictures, which are settled once
+    // by their test and again by the shot. A change drawn later than this is
+    // not lost: the picture is rendered from the scene as it stands.
+    constexpr qint64 noFrameWanted = 150;
     int frames = 0;
     QElapsedTimer sinceFrame;
     sinceFrame.start();
@@ -163,7 +168,8 @@ void settle(QQuickWindow* window) {
         QTest::qWait(10);
         const bool working = QThreadPool::globalInstance()->activeThreadCount() != 0 ||
                              stillComing(window->contentItem());
-        const bool still = frames > 0 && sinceFrame.elapsed() >= quiet && !working;
+        const bool still = (frames > 0 || sinceFrame.elapsed() >= noFrameWanted) &&
+                           sinceFrame.elapsed() >= quiet && !working;
         stillLooks = still ? stillLooks + 1 : 0;
         const qint64 spent = waited.elapsed();
         if (spent >= longestWorking || (spent >= longestAnimated && !working)) {
