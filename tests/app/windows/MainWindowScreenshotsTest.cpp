@@ -505,7 +505,7 @@ TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
     const QPointF centre =
         addDocument->mapToScene(QPointF(addDocument->width() / 2, addDocument->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    QTest::qWaitFor([&panels] { return panels != 0; });
+    EXPECT_TRUE(QTest::qWaitFor([&panels] { return panels != 0; }));
     EXPECT_EQ(panels, 1);
     EXPECT_FALSE(menuShownUnderPanel);
 }
@@ -665,8 +665,8 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     const QString first = QString::fromStdString(model.review().front().id());
     windows->entry->openDocumentWindow(first);
     windows->entry->openDocumentWindow(first);
-    QTest::qWaitFor([&] { return documentWindows() == 1; });
-    EXPECT_EQ(documentWindows(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 1; }))
+        << documentWindows() << " document windows";
     const auto& others =
         model.documents().library().empty() ? model.review() : model.documents().library();
     const auto second = std::find_if(others.begin(), others.end(), [&](const ReviewItem& item) {
@@ -674,15 +674,15 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     });
     ASSERT_NE(second, others.end());
     windows->entry->openDocumentWindow(QString::fromStdString(second->id()));
-    QTest::qWaitFor([&] { return documentWindows() == 2; });
-    EXPECT_EQ(documentWindows(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 2; }))
+        << documentWindows() << " document windows";
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->property("windowID").toString() == QStringLiteral("original")) {
             window->close();
         }
     }
-    QTest::qWaitFor([&] { return documentWindows() == 0; });
-    EXPECT_EQ(documentWindows(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 0; }))
+        << documentWindows() << " document windows";
 }
 
 // The settings window made afresh from its file, not yet shown; none (the
