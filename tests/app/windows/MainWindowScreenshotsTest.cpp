@@ -286,11 +286,14 @@ QImage shoot(QQuickWindow* window, const QString& name) {
     settle(window);
     const QImage image = window->grabWindow();
     // Qt's PNG quality 89 is zlib's fastest level: a few hundred pictures a
-    // run are written, and a larger file costs nothing to look at.
+    // run are written, and a larger file costs nothing to look at. A window
+    // is opaque, and saved without the alpha channel its grab carries the
+    // same pixels take a fifth less time to write.
     constexpr int fastestCompression = 89;
-    EXPECT_TRUE(image.save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
-                               QStringLiteral(".png"),
-                           "PNG", fastestCompression))
+    EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32)
+                    .save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
+                              QStringLiteral(".png"),
+                          "PNG", fastestCompression))
         << name.toStdString();
     windows->readings->read(image, name);
     return image;
