@@ -136,15 +136,20 @@ bool stillComing(QObject* root) {
 }
 
 void settle(QQuickWindow* window) {
-    // Still: a frame drawn since the call and none for a few frame times
-    // after it (a running animation draws one every turn), no job on the
-    // worker pool and nothing still coming. A screen that never goes still
+    // Still: a frame drawn since the call (or none needed) and none for a
+    // few frame times after it (a running animation draws one every turn),
+    // no job on the worker pool and nothing still coming. A screen that never goes still
     // (a turning busy mark) is shot after the short wait once no work is left;
     // work still running (a read on the pool, cells or pictures loading) is
     // waited for far longer, since a loaded machine may take seconds over it.
     constexpr qint64 longestAnimated = 450;
     constexpr qint64 longestWorking = 6000;
     constexpr qint64 quiet = 60;
+    // A window with nothing new to draw draws no frame on request: waiting
+    // for one ran out the short wait at most pictures, which are settled once
+    // by their test and again by the shot. A change drawn later than this is
+    // not lost: the picture is rendered from the scene as it stands.
+    constexpr qint64 noFrameWanted = 150;
     int frames = 0;
     QElapsedTimer sinceFrame;
     sinceFrame.start();
@@ -163,7 +168,8 @@ void settle(QQuickWindow* window) {
         QTest::qWait(10);
         const bool working = QThreadPool::globalInstance()->activeThreadCount() != 0 ||
                              stillComing(window->contentItem());
-        const bool still = frames > 0 && sinceFrame.elapsed() >= quiet && !working;
+        const bool still = (frames > 0 || sinceFrame.elapsed() >= noFrameWanted) &&
+                           sinceFrame.elapsed() >= quiet && !working;
         stillLooks = still ? stillLooks + 1 : 0;
         const qint64 spent = waited.elapsed();
         if (spent >= longestWorking || (spent >= longestAnimated && !working)) {
@@ -280,11 +286,14 @@ QImage shoot(QQuickWindow* window, const QString& name) {
     settle(window);
     const QImage image = window->grabWindow();
     // Qt's PNG quality 89 is zlib's fastest level: a few hundred pictures a
-    // run are written, and a larger file costs nothing to look at.
+    // run are written, and a larger file costs nothing to look at. A window
+    // is opaque, and saved without the alpha channel its grab carries the
+    // same pixels take a fifth less time to write.
     constexpr int fastestCompression = 89;
-    EXPECT_TRUE(image.save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
-                               QStringLiteral(".png"),
-                           "PNG", fastestCompression))
+    EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32)
+                    .save(ProgramWindows::outputFolder() + QStringLiteral("/") + name +
+                              QStringLiteral(".png"),
+                          "PNG", fastestCompression))
         << name.toStdString();
     windows->readings->read(image, name);
     return image;
@@ -467,13 +476,22 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
 // A command of the File menu that opens a modal file panel runs once the
 // menu has closed, so that the menu is not left painted behind the panel.
 TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
-    QQuickWindow* window = mainWindow();
+    AppModel& model = windows->sample->model;
+    const auto kept = model.intake().chooseDocumentFiles;
+    // The command is enabled where the program wires a chooser to it, as it
+    // does before its window is made.
+    windows->menus->setHook(MenuCommand::addDocument, [&model] { model.intake().chooseDocuments(); });
+    const int attached = windows->notifierAttached;
+    const auto putBack = qScopeGuard([&] {
+        model.intake().chooseDocumentFiles = kept;
+        windows->menus->setHook(MenuCommand::addDocument, {});
+        reopenedMainWindow();
+        windows->notifierAttached = attached;
+    });
+    QQuickWindow* window = reopenedMainWindow();
     ASSERT_NE(window, nullptr);
     window->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    AppModel& model = windows->sample->model;
-    const auto kept = model.intake().chooseDocumentFiles;
-    const auto putBack = qScopeGuard([&] { model.intake().chooseDocumentFiles = kept; });
     QObject* menu = openedMenu(window, 1);
     ASSERT_NE(menu, nullptr);
     int panels = 0;
@@ -485,8 +503,13 @@ TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
     QQuickItem* addDocument = nullptr;
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, addDocument), Q_ARG(int, 0));
     ASSERT_NE(addDocument, nullptr);
-    QMetaObject::invokeMethod(addDocument, "click");
-    QTRY_COMPARE(panels, 1);
+    // Clicked as a person does: a menu closes on its item's click, which the
+    // action alone does not make.
+    const QPointF centre =
+        addDocument->mapToScene(QPointF(addDocument->width() / 2, addDocument->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&panels] { return panels != 0; }));
+    EXPECT_EQ(panels, 1);
     EXPECT_FALSE(menuShownUnderPanel);
 }
 
@@ -645,7 +668,8 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     const QString first = QString::fromStdString(model.review().front().id());
     windows->entry->openDocumentWindow(first);
     windows->entry->openDocumentWindow(first);
-    QTRY_COMPARE(documentWindows(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 1; }))
+        << documentWindows() << " document windows";
     const auto& others =
         model.documents().library().empty() ? model.review() : model.documents().library();
     const auto second = std::find_if(others.begin(), others.end(), [&](const ReviewItem& item) {
@@ -653,13 +677,15 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     });
     ASSERT_NE(second, others.end());
     windows->entry->openDocumentWindow(QString::fromStdString(second->id()));
-    QTRY_COMPARE(documentWindows(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 2; }))
+        << documentWindows() << " document windows";
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->property("windowID").toString() == QStringLiteral("original")) {
             window->close();
         }
     }
-    QTRY_COMPARE(documentWindows(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 0; }))
+        << documentWindows() << " document windows";
 }
 
 // The settings window made afresh from its file, not yet shown; none (the
@@ -688,7 +714,7 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
 
     // Unlocking shows the settings in the same window.
     windows->entry->setLocked(false);
-    QTRY_VERIFY(settings->width() > 520);
+    EXPECT_TRUE(QTest::qWaitFor([settings] { return settings->width() > 520; }));
     EXPECT_GT(settings->maximumWidth(), 520);
     // Its text stays readable on the dark ground: some of it stands out
     // from the ground as much as body text must.
@@ -715,8 +741,8 @@ TEST(SettingsWindow, ClosesWithEscapeAndCtrlW) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
             settle(settings);
             QTest::keySequence(settings, key);
-            QTRY_VERIFY2(!settings->isVisible(),
-                         qPrintable(key.toString() + (locked ? QStringLiteral(" locked") : QString())));
+            EXPECT_TRUE(QTest::qWaitFor([settings] { return !settings->isVisible(); }))
+                << key.toString().toStdString() << (locked ? " locked" : "");
         }
     }
 }

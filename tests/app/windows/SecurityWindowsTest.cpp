@@ -126,7 +126,7 @@ TEST(SecurityWindows, ThePaneItsRotationStatesAndTheRotateSheetAreDrawn) {
                                                       "acoustic acquire across act action actor "
                                                       "actress actual adapt"));
             QMetaObject::invokeMethod(form, "rotate");
-            QTRY_VERIFY(!form->property("working").toBool());
+            EXPECT_TRUE(QTest::qWaitFor([form] { return !form->property("working").toBool(); }));
             EXPECT_FALSE(form->property("problem").toString().isEmpty());
         }
         settle(window);
