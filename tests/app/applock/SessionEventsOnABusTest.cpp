@@ -166,8 +166,10 @@ TEST(SessionEventsOnABus, EitherScreenSaverComingOnIsAScreenLockAndGoingOffAnUnl
                                QStringLiteral("ActiveChanged"), QStringLiteral("b"), {false}));
     ASSERT_TRUE(bus.emitSignal(freedesktopSaver, freedesktopSaverPath, freedesktopSaver,
                                QStringLiteral("ActiveChanged"), QStringLiteral("b"), {true}));
-    QTRY_COMPARE_WITH_TIMEOUT(locked.count(), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(unlocked.count(), 2, 5000);
+    (void)QTest::qWaitFor([&] { return locked.count() == 2; }, 5000);
+    EXPECT_EQ(locked.count(), 2);
+    (void)QTest::qWaitFor([&] { return unlocked.count() == 2; }, 5000);
+    EXPECT_EQ(unlocked.count(), 2);
     QTest::qWait(100);
     EXPECT_EQ(locked.count(), 2);
     EXPECT_EQ(unlocked.count(), 2);
@@ -183,13 +185,13 @@ TEST(SessionEventsOnABus, TheAppLockLocksWhenLogindSaysTheComputerGoesToSleep) {
     DbusSessionEvents events(bus.connection(), bus.connection(), QStringLiteral("c7"));
     lock.watch(events);
     lock.unlock();
-    QTRY_VERIFY(lock.asking());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lock.asking(); }));
     lock.answer(QStringLiteral("correct horse"));
-    QTRY_VERIFY(!lock.locked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lock.locked(); }));
 
     ASSERT_TRUE(bus.emitSignal(login1, login1Path, manager, QStringLiteral("PrepareForSleep"),
                                QStringLiteral("b"), {true}));
-    QTRY_VERIFY_WITH_TIMEOUT(lock.locked(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lock.locked(); }, 5000));
 }
 
 struct IdleCase {

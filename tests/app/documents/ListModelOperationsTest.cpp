@@ -321,7 +321,7 @@ TEST(ListMerge, JoinsThePagesIntoANewDocumentInReviewAndKeepsTheOriginals) {
 
     model.signing().merge(chosen);
     EXPECT_EQ(model.busy().size(), 1);
-    QTRY_VERIFY(model.busy().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.busy().isEmpty(); }));
     ASSERT_FALSE(model.blocked()) << model.blocked()->message.toStdString();
     EXPECT_EQ(model.section(), Section::review);
     EXPECT_TRUE(model.multiSelection().isEmpty());

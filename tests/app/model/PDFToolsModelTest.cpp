@@ -169,7 +169,8 @@ TEST_F(PDFToolsModel, TwoMergesAtOnceShareOneBusyEntryThatTheFirstToEndRemoves) 
     EXPECT_EQ(seen.back(), QString());
     EXPECT_EQ(seen.filter(QStringLiteral("·Merging…")).size(), 2);
     // The second run still ends with its new document.
-    QTRY_COMPARE_WITH_TIMEOUT(tools.sample.queueIDs().size(), queued + 2, 120'000);
+    (void)QTest::qWaitFor([&] { return tools.sample.queueIDs().size() == queued + 2; }, 120'000);
+    EXPECT_EQ(tools.sample.queueIDs().size(), queued + 2);
     EXPECT_FALSE(model.blocked());
 }
 

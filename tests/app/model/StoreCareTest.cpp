@@ -73,8 +73,8 @@ struct OpenBooks {
     void backUpIfDue() {
         bool decided = false;
         model->storeCare().backUpIfDue([&] { decided = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(decided, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->storeCare().backupRunning(), 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return decided; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->storeCare().backupRunning(); }, 20000));
         EXPECT_FALSE(StoreCareFacet::backupFailed)
             << model->storeCare().backupMessage().toStdString();
     }
@@ -297,7 +297,7 @@ TEST(Backups, AChosenFolderIsSavedAndCopiedAtOnce) {
     EXPECT_TRUE(model.storeCare().backupRunning());
     EXPECT_EQ(model.storeCare().backupMessage(), QStringLiteral("Backing up…"));
     model.storeCare().backUpNow(); // one copy at a time: this does nothing
-    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().backupRunning(); }, 20000));
     EXPECT_FALSE(StoreCareFacet::backupFailed);
     EXPECT_TRUE(
         model.storeCare().backupMessage().startsWith(QStringLiteral("Backed up just now: ")))
@@ -305,7 +305,8 @@ TEST(Backups, AChosenFolderIsSavedAndCopiedAtOnce) {
     EXPECT_EQ(BackupCopy::status(used, model.store()->storeID())->last, fixedNow());
     EXPECT_EQ(model.storeCare().lastBackupAt(), fixedNow());
     EXPECT_FALSE(model.storeCare().backupHealth().has_value());
-    QTRY_VERIFY_WITH_TIMEOUT(model.storeCare().backupStatus().has_value(), 10000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return model.storeCare().backupStatus().has_value(); }, 10000));
     EXPECT_EQ(model.storeCare().backupStatus()->last, fixedNow());
 }
 
@@ -356,7 +357,7 @@ TEST(Backups, TheTimerCopiesDailyAfterASyncOrOnlyByHand) {
     books.backUpIfDue();
     EXPECT_EQ(newest(), third);
     model.storeCare().backUpNow();
-    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().backupRunning(); }, 20000));
     EXPECT_EQ(newest(), clock.now());
 }
 
@@ -366,7 +367,7 @@ TEST(Backups, AnUnreachableFolderIsReportedAsAFailure) {
     books.useBackupFolder(books.fixture.home.path() / "Unplugged disk" / "Rizozazez Backup",
                           "daily", false);
     model.storeCare().backUpNow();
-    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().backupRunning(); }, 20000));
     EXPECT_TRUE(StoreCareFacet::backupFailed);
     EXPECT_FALSE(model.storeCare().backupMessage().isEmpty());
     EXPECT_FALSE(model.storeCare().backupMessage().startsWith(QStringLiteral("Backed up")));
@@ -402,7 +403,7 @@ TEST(Backups, ACopyThatEndsAfterAnotherStoreOpenedCountsForTheStoreItCopied) {
     ASSERT_TRUE(model.storeCare().backupRunning());
     model.open(otherFolder);
     ASSERT_EQ(model.storeFolder(), QString::fromStdString(otherFolder.string()));
-    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().backupRunning(); }, 20000));
     // The store open now keeps its own failure and shows nothing of the copy.
     EXPECT_TRUE(backupFailing(*model.store()));
     EXPECT_FALSE(model.storeCare().backupMessage().startsWith(QStringLiteral("Backed up")))
@@ -420,7 +421,7 @@ TEST(StoreChecks, ARequestedCheckShowsItsReport) {
     model.storeCare().verifyStore();
     EXPECT_TRUE(model.storeCare().verifyRunning());
     model.storeCare().verifyStore(); // one check at a time
-    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().verifyRunning(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().verifyRunning(); }, 20000));
     ASSERT_TRUE(model.storeCare().verifyReport().has_value());
     EXPECT_EQ(model.storeCare().verifyReport()->database, "OK");
     ASSERT_TRUE(model.storeCare().lastVerified().has_value());
@@ -446,10 +447,10 @@ TEST(StoreChecks, ADamagedSearchIndexIsRebuiltAfterTheCheckAndAtOpening) {
         addDocument(*model.store(), *entity, 1, DocumentRecord::Kind::invoice,
                     DocumentRecord::OriginKind::manual);
         model.storeCare().verifyStore();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().verifyRunning(), 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().verifyRunning(); }, 20000));
         ASSERT_TRUE(model.storeCare().verifyReport().has_value());
         EXPECT_EQ(model.storeCare().verifyReport()->unindexed, std::vector<std::string>{newID(1)});
-        QTRY_VERIFY_WITH_TIMEOUT(whole(*model.store()), 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return whole(*model.store()); }, 20000));
     }
     ModelFixture fixture;
     const auto folder = fixture.makeStore("Asks", [](Store& store, const EntityRecord& entity) {
@@ -463,7 +464,7 @@ TEST(StoreChecks, ADamagedSearchIndexIsRebuiltAfterTheCheckAndAtOpening) {
     AppModel model(fixture.services());
     model.open(folder);
     ASSERT_TRUE(model.store());
-    QTRY_VERIFY_WITH_TIMEOUT(whole(*model.store()), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return whole(*model.store()); }, 20000));
 }
 
 TEST(StoreChecks, TheCareTimerChecksQuietlyOnlyWhenIdleOnMains) {
@@ -486,7 +487,7 @@ TEST(StoreChecks, TheCareTimerChecksQuietlyOnlyWhenIdleOnMains) {
         EXPECT_EQ(model.storeCare().backupTimer->interval(), 900000);
         model.storeCare().careTick();
         EXPECT_EQ(model.storeCare().verifyRunning(), c.checks);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().verifyRunning(), 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().verifyRunning(); }, 20000));
         EXPECT_EQ(model.storeCare().lastVerified().has_value(), c.checks);
         EXPECT_FALSE(model.storeCare().verifyReport().has_value()); // a quiet check shows no report
     }
@@ -501,7 +502,7 @@ TEST(StoreChecks, RepairAndTrashSayWhatStoppedThem) {
               QStringLiteral("No backup copy is set up: Settings › Storage."));
     books.useBackupFolder(books.fixture.home.path() / "Rizozazez Backup", "manual");
     model.storeCare().backUpNow();
-    QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().backupRunning(); }, 20000));
     EXPECT_EQ(model.storeCare().repair(missing),
               QStringLiteral("The backup copy doesn't have a good copy of this file."));
 
@@ -553,10 +554,12 @@ TEST(StoreChecks, OnlyADiskKnownToBeUnencryptedRaisesTheWarning) {
         model.storeCare().diskEncryption = [state](const fs::path&) { return state; };
         QSignalSpy changed(&model.storeCare(), &StoreCareFacet::storeDiskUnencryptedChanged);
         model.storeCare().checkStoreDisk();
-        if (warned)
-            QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 10000);
-        else
+        if (warned) {
+            (void)QTest::qWaitFor([&] { return changed.count() == 1; }, 10000);
+            EXPECT_EQ(changed.count(), 1);
+        } else {
             QTest::qWait(100);
+        }
         EXPECT_EQ(model.storeCare().storeDiskUnencrypted(), warned);
     }
 }
@@ -571,7 +574,8 @@ TEST(StoreChecks, TheStoreSizeAddsUpItsFiles) {
             expected += static_cast<std::int64_t>(entry.file_size());
     }
     model.storeCare().refreshStoreSize();
-    QTRY_COMPARE_WITH_TIMEOUT(model.storeCare().storeSize(), expected, 10000);
+    (void)QTest::qWaitFor([&] { return model.storeCare().storeSize() == expected; }, 10000);
+    EXPECT_EQ(model.storeCare().storeSize(), expected);
     EXPECT_GT(model.storeCare().storeSize(), 10);
 }
 

@@ -39,7 +39,9 @@ struct Books {
 
     Books() { model.open(folder); }
 
-    void waitForCheck() { QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().verifyRunning(), 20000); }
+    void waitForCheck() {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().verifyRunning(); }, 20000));
+    }
     StoreCheck::Report verify() {
         model.storeCare().setVerifyReport(std::nullopt);
         model.storeCare().verifyStore();
@@ -60,7 +62,7 @@ struct Books {
         fs::create_directories(settings.backupFolder);
         model.setSettings(settings);
         model.storeCare().backUpNow();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.storeCare().backupRunning(), 20000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().backupRunning(); }, 20000));
         ASSERT_FALSE(StoreCareFacet::backupFailed)
             << model.storeCare().backupMessage().toStdString();
     }

@@ -214,14 +214,16 @@ TEST(NotificationFreedesktop, ARequestIsTakenOnlyWhenTheServerAnsweredWithAnIdOn
     };
 
     show({request("refused", "review"), request("review", "review")});
-    QTRY_COMPARE(taken.size(), 1);
+    (void)QTest::qWaitFor([&] { return taken.size() == 1; });
+    EXPECT_EQ(taken.size(), 1);
     EXPECT_EQ(taken, QStringList{QStringLiteral("review")});
 
     // Withdrawn while its Notify is on the way: shown and closed, not taken.
     show({request("overdue-9", "invoice")});
     center.withdraw({QStringLiteral("overdue-9")});
     show({request("backup", "backup")});
-    QTRY_COMPARE(taken.size(), 2);
+    (void)QTest::qWaitFor([&] { return taken.size() == 2; });
+    EXPECT_EQ(taken.size(), 2);
     EXPECT_EQ(taken, (QStringList{QStringLiteral("review"), QStringLiteral("backup")}));
 }
 
@@ -247,7 +249,8 @@ TEST(NotificationFreedesktop, AnActionInvokedOnTheServerReachesTheResponsesOnABu
                                       QStringLiteral("us"), {7u, QStringLiteral("default")}));
     ASSERT_TRUE(server.bus.emitSignal(service, path, service, QStringLiteral("ActionInvoked"),
                                       QStringLiteral("us"), {1u, QStringLiteral("open-income")}));
-    QTRY_COMPARE(broughtForward, 1);
+    (void)QTest::qWaitFor([&] { return broughtForward == 1; });
+    EXPECT_EQ(broughtForward, 1);
     ASSERT_EQ(responded.count(), 1);
     EXPECT_EQ(responded[0][0].toString(), QStringLiteral("invoices"));
     EXPECT_EQ(responded[0][1].toString(), QStringLiteral("open-income"));

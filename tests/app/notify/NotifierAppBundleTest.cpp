@@ -42,7 +42,8 @@ TEST(NotifierAppBundle, EventLoopAlarmsRunOnceWhenDueAndNeverOnceLetGo) {
     auto alarm = timers.at(clock->now() + std::chrono::milliseconds(30), [&] { ++due; });
     auto letGo = timers.at(clock->now() + std::chrono::milliseconds(10), [&] { ++dropped; });
     letGo.reset();
-    QTRY_COMPARE(due, 1);
+    (void)QTest::qWaitFor([&] { return due == 1; });
+    EXPECT_EQ(due, 1);
     QTest::qWait(50);
     EXPECT_EQ(due, 1);
     EXPECT_EQ(dropped, 0);

@@ -354,7 +354,8 @@ TEST(NotifierResponses, AnAnswerBeforeAnyModelWaitsAndIsHandledAfterAttaching) {
 
     notifier.attach(f.model);
     EXPECT_EQ(broughtForward, 0); // after the attaching step
-    QTRY_COMPARE(broughtForward, 1);
+    (void)QTest::qWaitFor([&] { return broughtForward == 1; });
+    EXPECT_EQ(broughtForward, 1);
     EXPECT_FALSE(notifier.waiting());
     EXPECT_EQ(f.model.income().invoiceFilter(), InvoiceFilter::overdue);
     EXPECT_EQ(f.model.section(), Section::invoices);

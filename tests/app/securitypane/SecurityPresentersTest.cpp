@@ -206,7 +206,7 @@ TEST(SecurityPane, ANewRecoveryKeyNeedsTheUserThenTheConfirmation) {
         SCOPED_TRACE(r.name);
         books.authenticator->answerWith(r.outcome);
         pane.askForNewRecoveryKey();
-        QTRY_VERIFY(!books.lock->authenticating());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !books.lock->authenticating(); }));
         QTest::qWait(20);
         EXPECT_FALSE(pane.confirming());
         EXPECT_EQ(books.lock->problem().isEmpty(), !r.problem);
@@ -215,13 +215,13 @@ TEST(SecurityPane, ANewRecoveryKeyNeedsTheUserThenTheConfirmation) {
 
     books.authenticator->answerWith({AuthenticationOutcome::Kind::success, {}});
     pane.askForNewRecoveryKey();
-    QTRY_VERIFY(pane.confirming());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }));
     pane.dismissConfirmation();
     EXPECT_FALSE(pane.confirming());
     EXPECT_TRUE(pane.newWords().isEmpty()) << "dismissing changes nothing";
 
     pane.askForNewRecoveryKey();
-    QTRY_VERIFY(pane.confirming());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }));
     pane.makeNewRecoveryKey();
     EXPECT_FALSE(pane.confirming());
     ASSERT_EQ(pane.newWords().size(), 24);
@@ -230,7 +230,7 @@ TEST(SecurityPane, ANewRecoveryKeyNeedsTheUserThenTheConfirmation) {
 
     // Again while the words are shown: newer words replace them.
     pane.askForNewRecoveryKey();
-    QTRY_VERIFY(pane.confirming());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }));
     pane.makeNewRecoveryKey();
     ASSERT_EQ(pane.newWords().size(), 24);
     EXPECT_NE(pane.newWords(), first);
@@ -284,13 +284,13 @@ TEST(StoreKeyRows, TheSheetOpensOnlyForTheProvenUserAndTheRotationShowsUntilDone
 
     books.authenticator->answerWith({AuthenticationOutcome::Kind::rejected, {}});
     rows.askToRotate();
-    QTRY_VERIFY(!books.lock->authenticating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !books.lock->authenticating(); }));
     QTest::qWait(20);
     EXPECT_FALSE(rows.asking());
 
     books.authenticator->answerWith({AuthenticationOutcome::Kind::success, {}});
     rows.askToRotate();
-    QTRY_VERIFY(rows.asking());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows.asking(); }));
 
     RotateStoreKeyForm form;
     form.setModel(books.model.get());
@@ -299,7 +299,7 @@ TEST(StoreKeyRows, TheSheetOpensOnlyForTheProvenUserAndTheRotationShowsUntilDone
     form.setWords(books.words + QStringLiteral(" extra"));
     ASSERT_TRUE(form.canRotate());
     form.rotate();
-    QTRY_VERIFY(!form.working());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.working(); }));
     EXPECT_EQ(form.problem(), u("A recovery key has 24 words; this has 25."));
     EXPECT_EQ(started.count(), 0);
     EXPECT_EQ(form.words(), books.words + QStringLiteral(" extra")) << "the words stay as typed";
@@ -308,10 +308,12 @@ TEST(StoreKeyRows, TheSheetOpensOnlyForTheProvenUserAndTheRotationShowsUntilDone
     form.rotate();
     EXPECT_TRUE(form.working());
     EXPECT_FALSE(form.canRotate()) << "one start at a time";
-    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 30000);
+    (void)QTest::qWaitFor([&] { return started.count() == 1; }, 30000);
+    EXPECT_EQ(started.count(), 1);
     EXPECT_TRUE(form.problem().isEmpty());
     EXPECT_FALSE(form.working());
-    QTRY_COMPARE_WITH_TIMEOUT(rows.state(), QStringLiteral("finished"), 60000);
+    (void)QTest::qWaitFor([&] { return rows.state() == QStringLiteral("finished"); }, 60000);
+    EXPECT_EQ(rows.state(), QStringLiteral("finished"));
     EXPECT_TRUE(rows.canRotate()) << "a finished rotation lets another start";
 }
 
@@ -324,8 +326,9 @@ TEST(StoreKeyRows, ASheetClosedWhileCheckingStillStartsTheRotation) {
     form->setWords(books.words);
     form->rotate();
     form.reset(); // "Cancel" while "Checking…"
-    QTRY_VERIFY_WITH_TIMEOUT(!rows.state().isEmpty(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(rows.state(), QStringLiteral("finished"), 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rows.state().isEmpty(); }, 30000));
+    (void)QTest::qWaitFor([&] { return rows.state() == QStringLiteral("finished"); }, 60000);
+    EXPECT_EQ(rows.state(), QStringLiteral("finished"));
 }
 
 TEST(RecoveryWords, TheCopyIsMarkedSecretAndLeavesTheClipboardUnlessReplaced) {
@@ -336,7 +339,7 @@ TEST(RecoveryWords, TheCopyIsMarkedSecretAndLeavesTheClipboardUnlessReplaced) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QStringLiteral("abandon ability able"));
     EXPECT_EQ(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
-    QTRY_VERIFY(clipboard->text().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->text().isEmpty(); }));
 
     copySecretText(QStringLiteral("abandon ability able"), std::chrono::milliseconds(100));
     clipboard->setText(QStringLiteral("an invoice number"));

@@ -50,9 +50,9 @@ struct ProgramOverFakes {
     void unlock() const {
         AppLock& lock = program->lock();
         lock.unlock();
-        QTRY_VERIFY(lock.asking());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lock.asking(); }));
         lock.answer(QStringLiteral("correct horse"));
-        QTRY_VERIFY(!lock.unlocking());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lock.unlocking(); }));
     }
 
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
