@@ -1,5 +1,7 @@
 #include "extract/EmbeddedFileTree.h"
 
+#include "core/HexDigit.h"
+
 #include <algorithm>
 #include <cstring>
 #include <qpdf/Pipeline.hh>
@@ -44,16 +46,7 @@ bool isPdfDelimiterOrSpace(std::uint8_t c) {
 }
 
 int hexValue(std::uint8_t c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return hexDigitValue(static_cast<char>(c));
 }
 
 // Whether the bytes hold, anywhere, the name /EmbeddedFiles, or a name that
