@@ -542,7 +542,7 @@ void DetailFieldsPresenter::setKind(int kind) {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->setKind(id, static_cast<DocumentRecord::Kind>(kind));
+        model->detail().setKind(id, static_cast<DocumentRecord::Kind>(kind));
     }
 }
 
@@ -550,7 +550,7 @@ void DetailFieldsPresenter::chooseVendor(const QString& vendorID) {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->setVendor(id, vendorID, std::nullopt);
+        model->detail().setVendor(id, vendorID, std::nullopt);
     }
 }
 
@@ -561,7 +561,7 @@ bool DetailFieldsPresenter::addVendor(const QString& name) {
     }
     AppModel* model = model_;
     const QString id = documentID_;
-    model->setVendor(id, std::nullopt, detailText(*sent));
+    model->detail().setVendor(id, std::nullopt, detailText(*sent));
     return true;
 }
 
@@ -569,7 +569,7 @@ void DetailFieldsPresenter::setCurrency(const QString& code) {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->setCurrency(id, code);
+        model->detail().setCurrency(id, code);
     }
 }
 
@@ -577,7 +577,7 @@ void DetailFieldsPresenter::setTreatment(int treatment) {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->setVATTreatment(id, static_cast<VATTreatment>(treatment));
+        model->detail().setVATTreatment(id, static_cast<VATTreatment>(treatment));
     }
 }
 
@@ -585,8 +585,8 @@ void DetailFieldsPresenter::setCategory(const QString& categoryID) {
     if (AppModel* model = model_) {
         // The model's reload may replace this pane: the id is copied first.
         const QString id = documentID_;
-        model->setCategory(id, categoryID.isEmpty() ? std::nullopt
-                                                              : std::optional(categoryID));
+        model->detail().setCategory(id, categoryID.isEmpty() ? std::nullopt
+                                                             : std::optional(categoryID));
     }
 }
 

@@ -6,7 +6,9 @@
 #include "model/BusinessFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/HeldUpdates.h"
+#include "model/LedgerFacet.h"
 #include "model/ReviewFacet.h"
+#include "model/ReviewQueue.h"
 #include "model/SearchMark.h"
 #include "model/SigningFacet.h"
 
@@ -583,7 +585,7 @@ void DocumentListHeader::modelUpdated() {
     tell(offersMergeAllStrong_, DocumentListTexts::offersMergeAllStrong(model, queued),
          &H::offersMergeAllStrongChanged);
 
-    const AppModel::RecentApproved& approved = recentApproved();
+    const LedgerFacet::RecentApproved& approved = recentApproved();
     tell(showsApproved_,
          model.section() == Section::review && DocumentListTexts::showsApproved(model, approved),
          &H::showsApprovedChanged);
@@ -617,7 +619,7 @@ void DocumentListHeader::modelUpdated() {
     tell(emailRows_, std::move(emailList), &H::emailRowsChanged);
 }
 
-const AppModel::RecentApproved& DocumentListHeader::recentApproved() {
+const LedgerFacet::RecentApproved& DocumentListHeader::recentApproved() {
     const auto& periods = model_->periods();
     const auto open = std::find_if(periods.begin(), periods.end(), [](const PeriodRecord& p) {
         return p.status == PeriodRecord::Status::open;
@@ -626,7 +628,8 @@ const AppModel::RecentApproved& DocumentListHeader::recentApproved() {
     const Store* store = model_->store().get();
     if (!approvedRead_ || approvedRead_->store != store ||
         approvedRead_->revision != model_->revision() || approvedRead_->period != period) {
-        approvedRead_ = ApprovedRead{store, model_->revision(), period, model_->recentApproved()};
+        approvedRead_ =
+            ApprovedRead{store, model_->revision(), period, model_->ledger().recentApproved()};
     }
     return approvedRead_->approved;
 }
@@ -646,7 +649,7 @@ void DocumentListHeader::chooseSort(int sort) {
         model_->documents().setSearchSort(chosen);
     }
     model_->reload();
-    model_->setSelectedLibraryID(AppModel::firstOf(model_->documents().library()));
+    model_->setSelectedLibraryID(firstOf(model_->documents().library()));
 }
 
 void DocumentListHeader::toggleRejected() {
@@ -705,7 +708,7 @@ void DocumentListHeader::showMerged() {
         model_->documents().setLibraryFilter(LibraryFilter::merged);
     }
     model_->reload();
-    model_->setSelectedLibraryID(AppModel::firstOf(model_->documents().library()));
+    model_->setSelectedLibraryID(firstOf(model_->documents().library()));
 }
 
 void DocumentListHeader::showAllReview() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/LedgerFacet.h"
 #include "theme/ModelPresenter.h"
 
 #include <QAbstractListModel>
@@ -200,13 +201,13 @@ private:
     void modelUpdated() override;
     // The open month's approved documents, read from the store again only
     // when the store, its revision or the open month changed.
-    const AppModel::RecentApproved& recentApproved();
+    const LedgerFacet::RecentApproved& recentApproved();
 
     struct ApprovedRead {
         const Store* store = nullptr;
         qint64 revision = -1;
         std::string period;
-        AppModel::RecentApproved approved;
+        LedgerFacet::RecentApproved approved;
     };
     std::optional<ApprovedRead> approvedRead_;
 };

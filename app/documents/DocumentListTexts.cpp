@@ -5,6 +5,7 @@
 #include "documents/DocumentRowTexts.h"
 #include "model/DocumentsFacet.h"
 #include "model/Format.h"
+#include "model/LedgerFacet.h"
 #include "model/RailKinds.h"
 #include "shell/AppMonths.h"
 #include "theme/Sidebar.h"
@@ -215,7 +216,7 @@ bool offersMergeAllStrong(const AppModel& model, std::int64_t shown) {
            shown > 0;
 }
 
-bool showsApproved(const AppModel& model, const AppModel::RecentApproved& approved) {
+bool showsApproved(const AppModel& model, const LedgerFacet::RecentApproved& approved) {
     return model.reviewFilter() == ReviewFilter::all && approved.count >= 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/AppModel.h"
+#include "model/LedgerFacet.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,7 @@ bool offersMergeAllStrong(const AppModel& model, std::int64_t shown);
 
 // The approved section: present (`approved` the model's recent approvals),
 // its title, and each row's texts.
-bool showsApproved(const AppModel& model, const AppModel::RecentApproved& approved);
+bool showsApproved(const AppModel& model, const LedgerFacet::RecentApproved& approved);
 QString approvedDetails(const AppModel& model, const DocumentRecord& document);
 QString approvedAmount(const AppModel& model, const DocumentRecord& document);
 std::optional<QString> approvedConverted(const DocumentRecord& document);

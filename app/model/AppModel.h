@@ -2,26 +2,24 @@
 
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
-#include "income/Income.h"
+#include "core/Log.h"
 #include "ledger/AppSettings.h"
-#include "ledger/Edits.h"
 #include "model/AppServices.h"
 #include "model/JobTicket.h"
 #include "model/ModelTypes.h"
 #include "model/ReviewItem.h"
 #include "model/SearchMark.h"
 #include "model/SearchTyping.h"
-#include "model/SourceNumbers.h"
-#include "sources/MailboxSource.h"
+#include "records/CategoryRecord.h"
+#include "records/EventRecord.h"
+#include "records/SourceRecord.h"
 #include "store/Store.h"
 #include "store/StoreLock.h"
-#include "store/StoreRestore.h"
 #endif
 
 #include "model/ModelFacet.h"
 #include "model/Observed.h"
 
-#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -29,7 +27,6 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUndoStack>
-#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -37,28 +34,20 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
-#include <stop_token>
 #include <string>
-#include <utility>
-#include <variant>
 #include <vector>
-
-class QMimeData;
 
 namespace rz {
 
 class BusinessFacet;
 class Categories;
 class EmailFacet;
-class EmailRenderer;
 class DetailFacet;
 class DocumentsFacet;
 class HandOverFacet;
 class IncomeFacet;
 class IntakeFacet;
 class LedgerFacet;
-class PDFTools;
 class ReviewFacet;
 class RatesFacet;
 class SettingsFacet;
@@ -71,35 +60,21 @@ class StoreCareFacet;
 // runs elsewhere hands its results back there.
 class AppModel : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("model/DetailFacet.h")
-    Q_MOC_INCLUDE("model/BusinessFacet.h")
-    Q_MOC_INCLUDE("model/HandOverFacet.h")
-    Q_MOC_INCLUDE("model/IncomeFacet.h")
-    Q_MOC_INCLUDE("model/IntakeFacet.h")
-    Q_MOC_INCLUDE("model/LedgerFacet.h")
-    Q_MOC_INCLUDE("model/ReviewFacet.h")
-    Q_MOC_INCLUDE("model/RatesFacet.h")
-    Q_MOC_INCLUDE("model/SettingsFacet.h")
-    Q_MOC_INCLUDE("model/SetupFacet.h")
-    Q_MOC_INCLUDE("model/SigningFacet.h")
-    Q_MOC_INCLUDE("model/StoreCareFacet.h")
-    Q_MOC_INCLUDE("model/EmailFacet.h")
-    Q_MOC_INCLUDE("model/DocumentsFacet.h")
     // The sections' own state and operations, one facet each.
-    RZ_FACET(IncomeFacet, income)
-    RZ_FACET(HandOverFacet, handOver)
-    RZ_FACET(LedgerFacet, ledger)
-    RZ_FACET(SigningFacet, signing)
-    RZ_FACET(StoreCareFacet, storeCare)
-    RZ_FACET(DetailFacet, detail)
-    RZ_FACET(IntakeFacet, intake)
-    RZ_FACET(EmailFacet, emails)
-    RZ_FACET(BusinessFacet, business)
-    RZ_FACET(ReviewFacet, reviewing)
-    RZ_FACET(RatesFacet, rates)
-    RZ_FACET(SettingsFacet, settingsPane)
-    RZ_FACET(SetupFacet, setup)
-    RZ_FACET(DocumentsFacet, documents)
+    RZ_FACET(IncomeFacet, income, "model/IncomeFacet.h")
+    RZ_FACET(HandOverFacet, handOver, "model/HandOverFacet.h")
+    RZ_FACET(LedgerFacet, ledger, "model/LedgerFacet.h")
+    RZ_FACET(SigningFacet, signing, "model/SigningFacet.h")
+    RZ_FACET(StoreCareFacet, storeCare, "model/StoreCareFacet.h")
+    RZ_FACET(DetailFacet, detail, "model/DetailFacet.h")
+    RZ_FACET(IntakeFacet, intake, "model/IntakeFacet.h")
+    RZ_FACET(EmailFacet, emails, "model/EmailFacet.h")
+    RZ_FACET(BusinessFacet, business, "model/BusinessFacet.h")
+    RZ_FACET(ReviewFacet, reviewing, "model/ReviewFacet.h")
+    RZ_FACET(RatesFacet, rates, "model/RatesFacet.h")
+    RZ_FACET(SettingsFacet, settingsPane, "model/SettingsFacet.h")
+    RZ_FACET(SetupFacet, setup, "model/SetupFacet.h")
+    RZ_FACET(DocumentsFacet, documents, "model/DocumentsFacet.h")
 
 public:
     using StorePtr = std::shared_ptr<Store>;
@@ -118,10 +93,7 @@ public:
     using OptionalMovePrompt = std::optional<MovePrompt>;
     using OptionalReopenPrompt = std::optional<ReopenPrompt>;
     using OptionalPicker = std::optional<ReviewPicker>;
-    using OptionalCoverPreview = std::optional<CoverPreview>;
     using TextMap = std::map<QString, QString>;
-    using OptionalBundleResult = std::optional<BundleResult>;
-    using OptionalDayRange = std::optional<DayRange>;
     using Sources = std::vector<SourceRecord>;
     using Events = std::vector<EventRecord>;
 
@@ -311,27 +283,11 @@ public:
     // the visible queue, stopping at either end.
     Q_INVOKABLE void moveSelection(int offset);
 
-    // What the sources screen shows of one source; the empty numbers
-    // without a store or when reading fails.
-    SourceNumbers numbers(const SourceRecord& source);
-
-    // Document edits: each passes the edit gate, writes in one transaction
-    // and reloads; a failure becomes the blocking report.
-    void setVendor(const QString& documentID, const std::optional<QString>& vendorID,
-                   const std::optional<QString>& newName);
-    void setCurrency(const QString& documentID, const QString& code);
-    void setKind(const QString& documentID, DocumentRecord::Kind kind);
-    void setCategory(const QString& documentID, const std::optional<QString>& categoryID);
-    void setVATTreatment(const QString& documentID, VATTreatment treatment);
-    // Makes the offered category and VAT treatment the vendor's defaults.
-    void rememberForVendor(const Edits::MemoryOffer& offer);
-
     // Lookups from what the model holds, or one small read.
     QString categoryName(const DocumentRecord& document) const;
     QString vendorName(const DocumentRecord& document) const;
     bool isIncome(const DocumentRecord& document) const;
     std::optional<DocumentRecord> related(const DocumentRecord& document);
-    std::vector<DocumentRecord> sortedEntries(const QString& periodID);
     QStringList currencyChoices() const;
     // The document's file, read once and kept among the last four read.
     std::optional<OriginalFile> original(const DocumentRecord& document);
@@ -357,34 +313,8 @@ public:
     // The vendor names come from `vendors`, or the model's own map without it.
     ReviewItemContext itemContext(const VendorMap* vendors = nullptr) const;
 
-    // Closing periods, what was approved lately, a list's neighbours.
-    //
-    // What was approved lately in the newest open period: how many, and the
-    // three with the highest ledger numbers, highest first.
-    struct RecentApproved {
-        std::int64_t count = 0;
-        std::vector<DocumentRecord> latest;
-    };
-    // Closes a period; documents still in review set `closePrompt`, any other
-    // refusal `errorMessage`.
-    void close(const QString& periodID, bool acceptPending);
-    RecentApproved recentApproved() const;
-    // The id of the item right after `documentID` in `items` (none when it is
-    // the last or not there), and the id of the first item.
-    static QString nextAfter(const ReviewItems& items, const std::string& documentID);
-    static QString firstOf(const ReviewItems& items);
-
     // The period's name in the interface language.
     QString label(const PeriodRecord& period) const;
-
-    // Prompts (moving and restoring the store are the store care facet's).
-    //
-    // Reopens the prompt's closed period for the reason typed; a refusal
-    // keeps the prompt for another try.
-    void reopen(const ReopenPrompt& prompt, const QString& reason);
-    // Moves the prompt's approved document to the period of its new date:
-    // the booked entry becomes a void and a copy is booked there.
-    void move(const MovePrompt& prompt);
 
     // Set by the window: shows a folder chooser with a button title and a
     // message, and calls back with the folder chosen (never when cancelled).
@@ -481,9 +411,6 @@ public:
     void feedNetworkPolicy();
 
 private:
-    // Runs an invoice change; true when it was stored (and reloaded).
-    bool income(const QString& invoiceID, const std::function<void(Income&, Instant)>& body);
-
     // Attaching a store and keeping its lock.
     void closeTakenOverStore(const std::filesystem::path& folder);
     void attachLocked(StorePtr store, const std::filesystem::path& folder);
@@ -528,7 +455,6 @@ private:
     DocumentsFacet* const documents_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
-    StatisticsSpan statisticsSpan_ = StatisticsSpan::last12;
     Sources allMailboxes_;
     AppSettings settings_;
     // `sheetShown` and `lettersActive` as last told, so that their readers

@@ -51,19 +51,6 @@ void AppModel::go(Section section) {
     }
 }
 
-SourceNumbers AppModel::numbers(const SourceRecord& source) {
-    if (!store_) {
-        return {};
-    }
-    try {
-        const auto home = userHomeFolder();
-        return store_->writer().read(
-            [&](Connection& db) { return sourceNumbers(source, db, home); });
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 void AppModel::openDocument(const QString& documentID) {
     if (!store_)
         return;

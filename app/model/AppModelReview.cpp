@@ -51,46 +51,4 @@ void AppModel::moveSelection(int offset) {
     }
 }
 
-QString AppModel::nextAfter(const ReviewItems& items, const std::string& documentID) {
-    const auto found = std::find_if(items.begin(), items.end(), [&](const ReviewItem& item) {
-        return item.id() == documentID;
-    });
-    if (found == items.end() || std::next(found) == items.end()) {
-        return {};
-    }
-    return QString::fromStdString(std::next(found)->id());
-}
-
-QString AppModel::firstOf(const ReviewItems& items) {
-    return items.empty() ? QString() : QString::fromStdString(items.front().id());
-}
-
-// Read after every reload, on the main thread: from the ledger's index, the
-// count and the three newest rows alone, never the whole month.
-AppModel::RecentApproved AppModel::recentApproved() const {
-    const auto open = std::find_if(periods().begin(), periods().end(), [](const PeriodRecord& p) {
-        return p.status == PeriodRecord::Status::open;
-    });
-    if (open == periods().end() || !store()) {
-        return {};
-    }
-    try {
-        return store()->writer().read([&](Connection& db) {
-            const Arguments period{open->id};
-            RecentApproved recent;
-            recent.count = db.fetchValue<std::int64_t>(
-                                 "SELECT count(*) FROM document WHERE period_id = ? AND status = "
-                                 "'approved' AND ledger_no IS NOT NULL",
-                                 period)
-                               .value_or(0);
-            recent.latest = Record::fetchAll<DocumentRecord>(
-                db, {"period_id = ? AND status = 'approved' AND ledger_no IS NOT NULL", period,
-                     "ledger_no DESC", 3});
-            return recent;
-        });
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 } // namespace rz

@@ -3,10 +3,13 @@
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
 #include "intake/LineItems.h"
+#include "ledger/Edits.h"
 #include "ledger/FindInDocument.h"
 #include "model/ModelTypes.h"
 #include "model/Spoken.h"
+#include "records/DocumentRecord.h"
 #include "records/SignatureEventRecord.h"
+#include "records/VATTreatment.h"
 #include "search/Search.h"
 #endif
 
@@ -37,6 +40,17 @@ public:
 
     // The model's detail pane, for whoever holds only the model.
     static DetailFacet& of(const AppModel& model);
+
+    // Document edits: each passes the edit gate, writes in one transaction
+    // and reloads; a failure becomes the blocking report.
+    void setVendor(const QString& documentID, const std::optional<QString>& vendorID,
+                   const std::optional<QString>& newName);
+    void setCurrency(const QString& documentID, const QString& code);
+    void setKind(const QString& documentID, DocumentRecord::Kind kind);
+    void setCategory(const QString& documentID, const std::optional<QString>& categoryID);
+    void setVATTreatment(const QString& documentID, VATTreatment treatment);
+    // Makes the offered category and VAT treatment the vendor's defaults.
+    void rememberForVendor(const Edits::MemoryOffer& offer);
 
     // The page column: field boxes, find in document, spoken places of fields.
     //

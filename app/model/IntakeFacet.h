@@ -8,6 +8,7 @@
 #include "mail/ServerAddress.h"
 #include "model/IntakeTally.h"
 #include "model/ModelTypes.h"
+#include "model/SourceNumbers.h"
 #include "records/EventRecord.h"
 #include "records/SourceRecord.h"
 #include "sources/ContinuousClock.h"
@@ -57,6 +58,10 @@ public:
 
     // The model's intake, for whoever holds only the model.
     static IntakeFacet& of(const AppModel& model);
+
+    // What the sources screen shows of one source; the empty numbers
+    // without a store or when reading fails.
+    SourceNumbers numbers(const SourceRecord& source);
 
     // Sources and mail.
     RZ_OBSERVED_ALWAYS(Sources, sources, setSources, {})

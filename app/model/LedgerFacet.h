@@ -55,6 +55,27 @@ public:
     // a closed one, and undated documents are never counted.
     std::int64_t awaitingReviewIn(const PeriodRecord& period) const;
 
+    // The period's entries in the ledger table's order.
+    std::vector<DocumentRecord> sortedEntries(const QString& periodID);
+
+    // Closes a period; documents still in review set `closePrompt`, any other
+    // refusal `errorMessage`.
+    void close(const QString& periodID, bool acceptPending);
+    // Reopens the prompt's closed period for the reason typed; a refusal
+    // keeps the prompt for another try.
+    void reopen(const ReopenPrompt& prompt, const QString& reason);
+    // Moves the prompt's approved document to the period of its new date:
+    // the booked entry becomes a void and a copy is booked there.
+    void move(const MovePrompt& prompt);
+
+    // What was approved lately in the newest open period: how many, and the
+    // three with the highest ledger numbers, highest first.
+    struct RecentApproved {
+        std::int64_t count = 0;
+        std::vector<DocumentRecord> latest;
+    };
+    RecentApproved recentApproved() const;
+
     // The first days of the first and last months `span` covers today.
     std::pair<LocalDate, LocalDate> statisticsRange(StatisticsSpan span) const;
     // The active business's statistics for `statisticsSpan`, computed on the

@@ -9,8 +9,10 @@
 // One section's facet as the model holds it: a constant property for QML,
 // `name()` for C++ and `nameFacet()` for the property, over the member
 // `name_` that the model declares (after its services, which a facet may read
-// as it is made).
-#define RZ_FACET(Type, name)                                                                       \
+// as it is made). moc reads the facet's `header` so that the property's type
+// is complete where only the model's header is included.
+#define RZ_FACET(Type, name, header)                                                               \
+    Q_MOC_INCLUDE(header)                                                                          \
     Q_PROPERTY(rz::Type* name READ name##Facet CONSTANT)                                           \
 public:                                                                                            \
     Type& name() const {                                                                           \

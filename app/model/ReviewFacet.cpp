@@ -8,6 +8,7 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/HeldUpdates.h"
+#include "model/ReviewQueue.h"
 #include "model/UndoStep.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void ReviewFacet::approve(const QString& documentID, std::optional<LateChoice> l
         return;
     }
 
-    const QString next = AppModel::nextAfter(model().review(), id);
+    const QString next = nextAfter(model().review(), id);
     // A document approved again in another period than the one its kept
     // number belongs to is booked as a fresh copy, the old row staying as a
     // void: everything after the approval follows the row that holds the number.
@@ -74,7 +75,7 @@ void ReviewFacet::approve(const QString& documentID, std::optional<LateChoice> l
     }
     model().reload(AppModel::ReloadTelling::changedFields);
     if (next.isEmpty()) {
-        model().setSelectedReviewID(AppModel::firstOf(model().review()));
+        model().setSelectedReviewID(firstOf(model().review()));
     }
     if (proposals <= 0) {
         model().setToast(QString::fromStdString(L("Approved as %@", {approval.ledgerNo})));

@@ -5,6 +5,7 @@
 #include "ledger/LedgerError.h"
 #include "model/AppModel.h"
 #include "model/ReviewFacet.h"
+#include "model/ReviewQueue.h"
 #include "model/UndoStep.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -270,9 +271,8 @@ void ReviewFacet::approveAll(const QStringList& documentIDs) {
                  model.setMultiSelection({});
                  facet.setBulkApproving(false);
                  model.reload();
-                 model.setSelectedReviewID(!tally->failed.empty()
-                                               ? tally->failed.front()
-                                               : AppModel::firstOf(model.visibleReview()));
+                 model.setSelectedReviewID(!tally->failed.empty() ? tally->failed.front()
+                                                                  : firstOf(model.visibleReview()));
                  QStringList parts{QString::fromStdString(
                      L("Approved %lld", {static_cast<long long>(tally->approved.size())}))};
                  if (tally->late > 0) {

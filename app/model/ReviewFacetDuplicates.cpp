@@ -6,6 +6,7 @@
 #include "model/DocumentsFacet.h"
 #include "model/ErrorText.h"
 #include "model/ReviewFacet.h"
+#include "model/ReviewQueue.h"
 #include "model/UndoStep.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ void ReviewFacet::resolve(const Duplicates::Comparison& comparison, Duplicates::
     setComparing(std::nullopt);
     model().reload();
     if (!queuedItem(model().review(), thisID)) {
-        model().setSelectedReviewID(AppModel::firstOf(model().visibleReview()));
+        model().setSelectedReviewID(firstOf(model().visibleReview()));
     }
 }
 
@@ -147,7 +148,7 @@ void ReviewFacet::reviewRejectedAgain(const Duplicates::RejectedMatch& match) {
     }
     model().setSelectedReviewID(queuedItem(model().review(), match.documentID)
                                     ? duplicateModelText(match.documentID)
-                                    : AppModel::firstOf(model().review()));
+                                    : firstOf(model().review()));
 }
 
 void ReviewFacet::showDocument(const QString& documentID) {
@@ -228,7 +229,7 @@ void ReviewFacet::mergeExactCopy(const QString& documentID) {
         return;
     }
     const std::string otherID = other->get<std::string>();
-    const QString next = AppModel::nextAfter(model().visibleReview(), id);
+    const QString next = nextAfter(model().visibleReview(), id);
     Duplicates::MergeResult result;
     try {
         result = Duplicates(*model().store())
@@ -243,7 +244,7 @@ void ReviewFacet::mergeExactCopy(const QString& documentID) {
     if (!next.isEmpty() && queuedItem(model().review(), next.toStdString())) {
         model().setSelectedReviewID(next);
     } else {
-        model().setSelectedReviewID(AppModel::firstOf(model().visibleReview()));
+        model().setSelectedReviewID(firstOf(model().visibleReview()));
     }
 }
 
@@ -259,7 +260,7 @@ void ReviewFacet::mergeAllStrong() {
         return;
     }
     model().reload();
-    model().setSelectedReviewID(AppModel::firstOf(model().visibleReview()));
+    model().setSelectedReviewID(firstOf(model().visibleReview()));
     if (result.leftForReview == 0) {
         model().setToast(
             duplicateModelText(L("Merged %lld pairs", {static_cast<long long>(result.merged)})));
@@ -275,7 +276,7 @@ void ReviewFacet::reject(const QString& documentID, bool notADocument, const QSt
         return;
     }
     const std::string id = documentID.toStdString();
-    const QString next = AppModel::nextAfter(model().visibleReview(), id);
+    const QString next = nextAfter(model().visibleReview(), id);
     const std::string stored = rejectionReason(notADocument, reason.toStdString());
     try {
         Ledger(*model().store()).reject(id, stored, model().services().clock->now());
@@ -285,7 +286,7 @@ void ReviewFacet::reject(const QString& documentID, bool notADocument, const QSt
     }
     registerUndoReject(documentID);
     model().reload();
-    model().setSelectedReviewID(next.isEmpty() ? AppModel::firstOf(model().review()) : next);
+    model().setSelectedReviewID(next.isEmpty() ? firstOf(model().review()) : next);
 }
 
 std::string ReviewFacet::rejectionReason(bool notADocument, std::string_view typed) {

@@ -35,4 +35,18 @@ std::optional<std::string> movedSelection(const std::vector<ReviewItem>& visible
     return visible[static_cast<std::size_t>(target)].id();
 }
 
+QString nextAfter(const std::vector<ReviewItem>& items, const std::string& documentID) {
+    const auto found = std::find_if(items.begin(), items.end(), [&](const ReviewItem& item) {
+        return item.id() == documentID;
+    });
+    if (found == items.end() || std::next(found) == items.end()) {
+        return {};
+    }
+    return QString::fromStdString(std::next(found)->id());
+}
+
+QString firstOf(const std::vector<ReviewItem>& items) {
+    return items.empty() ? QString() : QString::fromStdString(items.front().id());
+}
+
 } // namespace rz

@@ -2,6 +2,7 @@
 
 #include "model/ReviewItem.h"
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,5 +22,10 @@ void sortIntoQueueOrder(std::vector<ReviewItem>& items);
 // for an empty list.
 std::optional<std::string> movedSelection(const std::vector<ReviewItem>& visible,
                                           const std::optional<std::string>& selected, int offset);
+
+// The id of the item right after `documentID` in `items` (none when it is
+// the last or not there), and the id of the first item.
+QString nextAfter(const std::vector<ReviewItem>& items, const std::string& documentID);
+QString firstOf(const std::vector<ReviewItem>& items);
 
 } // namespace rz

@@ -327,7 +327,7 @@ void VatPicker::choose(int index) {
     }
     const QString documentID = documentID_;
     model_->setPicking(std::nullopt);
-    model_->setVATTreatment(documentID, order[std::size_t(index)]);
+    model_->detail().setVATTreatment(documentID, order[std::size_t(index)]);
 }
 
 // The category picker
@@ -417,7 +417,7 @@ void CategoryPicker::choose(const QString& categoryID) {
     }
     const QString documentID = documentID_;
     model_->setPicking(std::nullopt);
-    model_->setCategory(documentID, categoryID);
+    model_->detail().setCategory(documentID, categoryID);
 }
 
 } // namespace rz

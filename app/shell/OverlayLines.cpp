@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/DetailFacet.h"
 #include "model/ReviewFacet.h"
 
 namespace rz {
@@ -210,7 +211,7 @@ void OverlayLines::undoMerge() {
 void OverlayLines::rememberOffer() {
     if (model_ && model_->reviewing().memoryOffer()) {
         const Edits::MemoryOffer offer = *model_->reviewing().memoryOffer();
-        model_->rememberForVendor(offer);
+        model_->detail().rememberForVendor(offer);
     }
 }
 

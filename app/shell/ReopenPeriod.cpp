@@ -1,6 +1,7 @@
 #include "shell/ReopenPeriod.h"
 
 #include "model/AppModel.h"
+#include "model/LedgerFacet.h"
 
 #include <QTextBoundaryFinder>
 
@@ -46,7 +47,7 @@ QString ReopenPeriod::label() const {
 
 void ReopenPeriod::reopen(const QString& periodID, const QString& label, const QString& reason) {
     if (model_)
-        model_->reopen(ReopenPrompt{periodID, label}, reason);
+        model_->ledger().reopen(ReopenPrompt{periodID, label}, reason);
 }
 
 void ReopenPeriod::dismiss() {

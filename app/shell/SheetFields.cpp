@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/LedgerFacet.h"
 #include "model/MainModals.h"
 #include "model/ReviewFacet.h"
 #include "model/StoreCareFacet.h"
@@ -263,7 +264,7 @@ void SheetFields::moveDocument() {
         return;
     }
     const MovePrompt prompt = *model_->movePrompt();
-    model_->move(prompt);
+    model_->ledger().move(prompt);
     // The dialog closes with its answer, whatever the move came to (the model
     // leaves the prompt alone when it has no store to move in).
     model_->setMovePrompt(std::nullopt);
@@ -275,7 +276,7 @@ void SheetFields::closeAnyway() {
     }
     const ClosePrompt prompt = *model_->closePrompt();
     model_->setClosePrompt(std::nullopt);
-    model_->close(prompt.periodID, true);
+    model_->ledger().close(prompt.periodID, true);
 }
 
 } // namespace rz

@@ -168,7 +168,7 @@ void TitleBarPresenter::sync() {
 
 void TitleBarPresenter::closePeriod() {
     if (model_ && close_ && close_->enabled) {
-        model_->close(close_->periodID, false);
+        model_->ledger().close(close_->periodID, false);
     }
 }
 

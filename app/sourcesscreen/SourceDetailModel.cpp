@@ -67,7 +67,7 @@ void SourceDetailModel::modelUpdated() {
             }
         }
         if (source_) {
-            numbers_ = model_->numbers(*source_);
+            numbers_ = model_->intake().numbers(*source_);
         }
     }
     Q_EMIT changed();

@@ -54,7 +54,7 @@ QVariantMap SourcesScreenModel::row(const SourceRecord& source, const QString& s
         model.busy().contains(QString::fromStdString(source.displayName)) || syncing;
     const SourceState state =
         sourceState(source, syncing, failed, busy, model.services().clock->now());
-    const SourceNumbers numbers = model.numbers(source);
+    const SourceNumbers numbers = model.intake().numbers(source);
     QString summary;
     if (!mailbox && source.lastSyncSummary) {
         summary = shownSyncLine(*source.lastSyncSummary);

@@ -1,5 +1,6 @@
 #include "ModelOverStore.h"
 #include "ledger/Edits.h"
+#include "model/DetailFacet.h"
 #include "model/DocumentsFacet.h"
 #include "model/ReviewFacet.h"
 
@@ -36,7 +37,7 @@ TEST(AppModelEdits, EditThroughTheGateAndReloadAfterwards) {
     const auto id = unsure(model).id();
     const auto revision = model.revision();
 
-    model.setKind(q(id), DocumentRecord::Kind::receipt);
+    model.detail().setKind(q(id), DocumentRecord::Kind::receipt);
     EXPECT_EQ(model.revision(), revision + 1);
     const auto& edited = *std::find_if(model.review().begin(), model.review().end(),
                                        [&](const auto& item) { return item.id() == id; });
@@ -44,17 +45,17 @@ TEST(AppModelEdits, EditThroughTheGateAndReloadAfterwards) {
     EXPECT_EQ(queueGroup(edited), 1) << "its kind is no longer in doubt";
     EXPECT_TRUE(model.toast().isEmpty());
 
-    model.setVendor(q(id), std::nullopt, QStringLiteral("Atelier Lumière"));
+    model.detail().setVendor(q(id), std::nullopt, QStringLiteral("Atelier Lumière"));
     EXPECT_EQ(model.toast(), QStringLiteral("Vendor set to Atelier Lumière. Rizozazez Zudur will "
                                             "recognise it next time."));
     EXPECT_EQ(model.vendorName(stored(sample, id)), QStringLiteral("Atelier Lumière"));
 
-    model.setCurrency(q(id), QStringLiteral("EUR"));
+    model.detail().setCurrency(q(id), QStringLiteral("EUR"));
     EXPECT_EQ(stored(sample, id).currency, Currency::eur());
     EXPECT_EQ(model.revision(), revision + 3);
 
     // A code outside the currency table changes nothing and says nothing.
-    model.setCurrency(q(id), QStringLiteral("XYZ"));
+    model.detail().setCurrency(q(id), QStringLiteral("XYZ"));
     EXPECT_EQ(model.revision(), revision + 3);
     EXPECT_FALSE(model.blocked());
 }
@@ -69,13 +70,13 @@ TEST(AppModelEdits, AreRefusedInAReceivedBundlesCopy) {
     const auto revision = model.revision();
 
     const std::vector<std::function<void()>> edits{
-        [&] { model.setKind(q(id), DocumentRecord::Kind::receipt); },
-        [&] { model.setVendor(q(id), std::nullopt, QStringLiteral("Someone")); },
-        [&] { model.setCurrency(q(id), QStringLiteral("EUR")); },
-        [&] { model.setCategory(q(id), std::nullopt); },
-        [&] { model.setVATTreatment(q(id), VATTreatment::exempt); },
+        [&] { model.detail().setKind(q(id), DocumentRecord::Kind::receipt); },
+        [&] { model.detail().setVendor(q(id), std::nullopt, QStringLiteral("Someone")); },
+        [&] { model.detail().setCurrency(q(id), QStringLiteral("EUR")); },
+        [&] { model.detail().setCategory(q(id), std::nullopt); },
+        [&] { model.detail().setVATTreatment(q(id), VATTreatment::exempt); },
         [&] {
-            model.rememberForVendor({id, "Someone", std::string("Travel"), std::nullopt});
+            model.detail().rememberForVendor({id, "Someone", std::string("Travel"), std::nullopt});
         },
     };
     // The same refusal each time, each its own report.
@@ -103,7 +104,7 @@ TEST(AppModelEdits, ReportFailuresWithTheDocumentAndKeepTheListsAsTheyWere) {
     const auto id = unsure(model).id();
     const auto revision = model.revision();
 
-    model.setCategory(q(id), QStringLiteral("no-such-category"));
+    model.detail().setCategory(q(id), QStringLiteral("no-such-category"));
     ASSERT_TRUE(model.blocked());
     // Every report has an id of its own, not the document's.
     EXPECT_NE(model.blocked()->id, q(id));
@@ -118,13 +119,13 @@ TEST(AppModelEdits, ReportFailuresWithTheDocumentAndKeepTheListsAsTheyWere) {
                "'the vendor cannot change now'); END");
     const Edits::MemoryOffer offer{vendorDocument, "Vendor", std::string("Travel"), std::nullopt};
     model.reviewing().setMemoryOffer(offer);
-    model.rememberForVendor(offer);
+    model.detail().rememberForVendor(offer);
     EXPECT_TRUE(model.errorMessage().contains(QStringLiteral("the vendor cannot change now")))
         << model.errorMessage().toStdString();
     EXPECT_EQ(model.reviewing().memoryOffer(), offer);
     EXPECT_EQ(model.revision(), revision);
     sample.sql("DROP TRIGGER vendor_kept");
-    model.rememberForVendor(offer);
+    model.detail().rememberForVendor(offer);
     EXPECT_FALSE(model.reviewing().memoryOffer());
     EXPECT_EQ(model.revision(), revision + 1);
 }
@@ -150,17 +151,17 @@ TEST(AppModelEdits, OfferARuleOnlyAfterChangesThatTook) {
             [&](Connection& connection) { Record::insert(connection, document); });
         ids.push_back(document.id);
     }
-    model.setCategory(q(ids[0]), q(category));
-    model.setCategory(q(ids[1]), q(category));
+    model.detail().setCategory(q(ids[0]), q(category));
+    model.detail().setCategory(q(ids[1]), q(category));
     EXPECT_FALSE(model.reviewing().ruleSuggestion());
-    model.setCategory(q(ids[2]), q(category));
+    model.detail().setCategory(q(ids[2]), q(category));
     ASSERT_TRUE(model.reviewing().ruleSuggestion())
         << "the third like correction is offered as a rule";
     const auto offered = *model.reviewing().ruleSuggestion();
 
-    model.setVATTreatment(q(ids[0]), VATTreatment::exempt); // no suggestion for this
+    model.detail().setVATTreatment(q(ids[0]), VATTreatment::exempt); // no suggestion for this
     EXPECT_EQ(model.reviewing().ruleSuggestion(), offered);
-    model.setCategory(q(ids[2]), q(category)); // already so: nothing asked
+    model.detail().setCategory(q(ids[2]), q(category)); // already so: nothing asked
     EXPECT_EQ(model.reviewing().ruleSuggestion(), offered);
 }
 

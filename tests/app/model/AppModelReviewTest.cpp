@@ -126,9 +126,9 @@ TEST(AppModelLibrary, GivesSourceNumbersEntriesAndTotalsOrNothing) {
                "'folder'");
     model.reload();
     ASSERT_EQ(model.intake().sources().size(), 2U);
-    EXPECT_EQ(model.numbers(model.intake().sources()[0]).documents, 0)
+    EXPECT_EQ(model.intake().numbers(model.intake().sources()[0]).documents, 0)
         << "a prefix of the other's path";
-    EXPECT_EQ(model.numbers(model.intake().sources()[1]).documents,
+    EXPECT_EQ(model.intake().numbers(model.intake().sources()[1]).documents,
               model.intake().sourceStats().fromFolders);
     EXPECT_EQ(model.intake().sourceStats().fromFolders, 2);
 
@@ -144,7 +144,7 @@ TEST(AppModelLibrary, GivesSourceNumbersEntriesAndTotalsOrNothing) {
     EXPECT_FALSE(model.ledger().totals(QStringLiteral("no-such-period")));
 
     AppModel storeless(model_over_store::testServices());
-    EXPECT_EQ(storeless.numbers(model.intake().sources()[1]), SourceNumbers{});
+    EXPECT_EQ(storeless.intake().numbers(model.intake().sources()[1]), SourceNumbers{});
     EXPECT_TRUE(storeless.ledger().entries(period).empty());
     EXPECT_FALSE(storeless.ledger().totals(period));
 }

@@ -1,6 +1,7 @@
 #include "SampleModel.h"
 #include "income/Income.h"
 #include "model/HandOverFacet.h"
+#include "model/LedgerFacet.h"
 #include "model/ReviewFacet.h"
 #include "records/EventRecord.h"
 
@@ -270,13 +271,13 @@ TEST_F(SampleApproval, ADocumentBookedAgainInAnotherPeriodIsFollowedAsItsFreshCo
 
 TEST_F(SampleApproval, ClosingAPeriodWithDocumentsInReviewAsksThenClosesAnyway) {
     const QString october = q(sample.period("2026-10-01").id);
-    const AppModel::RecentApproved recent = model.recentApproved();
+    const LedgerFacet::RecentApproved recent = model.ledger().recentApproved();
     EXPECT_EQ(recent.count, 8);
     ASSERT_EQ(recent.latest.size(), 3u);
     EXPECT_EQ(recent.latest[0].ledgerNo, "2026-10-008");
     EXPECT_EQ(recent.latest[2].ledgerNo, "2026-10-006");
 
-    model.close(october, false);
+    model.ledger().close(october, false);
     ASSERT_TRUE(model.closePrompt().has_value());
     EXPECT_EQ(model.closePrompt()->periodID, october);
     EXPECT_EQ(model.closePrompt()->message,
@@ -284,16 +285,16 @@ TEST_F(SampleApproval, ClosingAPeriodWithDocumentsInReviewAsksThenClosesAnyway) 
                              "a supplement when approved."));
     EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::open);
 
-    model.close(october, true);
+    model.ledger().close(october, true);
     EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::closed);
     EXPECT_EQ(model.errorMessage(), QString());
     // No open period is left to summarise.
-    EXPECT_EQ(model.recentApproved().count, 0);
-    EXPECT_TRUE(model.recentApproved().latest.empty());
+    EXPECT_EQ(model.ledger().recentApproved().count, 0);
+    EXPECT_TRUE(model.ledger().recentApproved().latest.empty());
 
     // A refusal of another kind is a plain message, never the prompt.
     model.setClosePrompt(std::nullopt);
-    model.close(q(sample.period("2026-09-01").id), false);
+    model.ledger().close(q(sample.period("2026-09-01").id), false);
     EXPECT_FALSE(model.errorMessage().isEmpty());
     EXPECT_FALSE(model.closePrompt().has_value());
 }
@@ -304,7 +305,7 @@ TEST_F(SampleApproval, AReadOnlyCopyNeitherApprovesNorCloses) {
         BundleCopyInfo{"bundle.zip", "00", StonebayOctober::now(), "Stone Bay", "October 2026"});
 
     model.reviewing().approve(q(queue[0]));
-    model.close(q(sample.period("2026-10-01").id), true);
+    model.ledger().close(q(sample.period("2026-10-01").id), true);
     EXPECT_EQ(sample.document(queue[0]).status, DocumentRecord::Status::needsReview);
     EXPECT_EQ(sample.period("2026-10-01").status, PeriodRecord::Status::open);
     ASSERT_TRUE(model.blocked().has_value());

@@ -4,6 +4,7 @@
 #include "model/HandOverFacet.h"
 #include "model/IncomeFacet.h"
 #include "model/IntakeFacet.h"
+#include "model/LedgerFacet.h"
 #include "model/ReviewFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
@@ -38,17 +39,20 @@ const std::vector<GatedOperation>& gatedOperations() {
     using D = const QString&;
     static const std::vector<GatedOperation> operations = {
         {"setVendor", false,
-         [](AppModel& m, D doc, D, D) { m.setVendor(doc, std::nullopt, QStringLiteral("New")); }},
+         [](AppModel& m, D doc, D, D) {
+             m.detail().setVendor(doc, std::nullopt, QStringLiteral("New"));
+         }},
         {"setCurrency", false,
-         [](AppModel& m, D doc, D, D) { m.setCurrency(doc, QStringLiteral("EUR")); }},
+         [](AppModel& m, D doc, D, D) { m.detail().setCurrency(doc, QStringLiteral("EUR")); }},
         {"setKind", false,
-         [](AppModel& m, D doc, D, D) { m.setKind(doc, DocumentRecord::Kind::receipt); }},
-        {"setCategory", false, [](AppModel& m, D doc, D, D) { m.setCategory(doc, std::nullopt); }},
+         [](AppModel& m, D doc, D, D) { m.detail().setKind(doc, DocumentRecord::Kind::receipt); }},
+        {"setCategory", false,
+         [](AppModel& m, D doc, D, D) { m.detail().setCategory(doc, std::nullopt); }},
         {"setVATTreatment", false,
-         [](AppModel& m, D doc, D, D) { m.setVATTreatment(doc, VATTreatment::exempt); }},
+         [](AppModel& m, D doc, D, D) { m.detail().setVATTreatment(doc, VATTreatment::exempt); }},
         {"rememberForVendor", false,
          [](AppModel& m, D doc, D, D) {
-             m.rememberForVendor({doc.toStdString(), "Vendor", "Travel", std::nullopt});
+             m.detail().rememberForVendor({doc.toStdString(), "Vendor", "Travel", std::nullopt});
          }},
         {"saveDrafts", false,
          [](AppModel& m, D doc, D, D) {
@@ -80,18 +84,19 @@ const std::vector<GatedOperation>& gatedOperations() {
              m.reviewing().setUndoMergeID(doc);
              m.reviewing().undoMerge();
          }},
-        {"close", false, [](AppModel& m, D, D period, D) { m.close(period, true); }},
+        {"close", false, [](AppModel& m, D, D period, D) { m.ledger().close(period, true); }},
         {"reopen", false,
          [](AppModel& m, D, D period, D) {
-             m.reopen({period, QStringLiteral("October")}, QStringLiteral("A late receipt"));
+             m.ledger().reopen({period, QStringLiteral("October")},
+                               QStringLiteral("A late receipt"));
          }},
         {"move", false,
          [](AppModel& m, D doc, D, D) {
-             m.move({doc,
-                     *LocalDate::make(2026, 9, 30),
-                     QStringLiteral("October"),
-                     QStringLiteral("September"),
-                     {}});
+             m.ledger().move({doc,
+                              *LocalDate::make(2026, 9, 30),
+                              QStringLiteral("October"),
+                              QStringLiteral("September"),
+                              {}});
          }},
         {"markReceived", false, [](AppModel& m, D doc, D, D) { m.income().markReceived(doc); }},
         {"markIssued", false, [](AppModel& m, D doc, D, D) { m.income().markIssued(doc); }},

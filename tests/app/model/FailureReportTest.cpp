@@ -5,6 +5,7 @@
 #include "ledger/Edits.h"
 #include "ledger/LedgerError.h"
 #include "model/ErrorText.h"
+#include "model/LedgerFacet.h"
 #include "model/RatesFacet.h"
 #include "pdftools/PDFToolsFailure.h"
 
@@ -286,13 +287,13 @@ TEST(FailureReport, ReopeningFromThePromptOpensThePeriodOrKeepsThePrompt) {
     };
 
     model.setReopenPrompt(prompt);
-    model.reopen(prompt, QStringLiteral("no")); // too short a reason
+    model.ledger().reopen(prompt, QStringLiteral("no")); // too short a reason
     ASSERT_TRUE(model.blocked().has_value());
     EXPECT_TRUE(model.blocked()->actions.empty());
     EXPECT_EQ(model.reopenPrompt(), std::optional(prompt));
     EXPECT_EQ(status(), std::optional<std::string>("closed"));
 
-    model.reopen(prompt, QStringLiteral("A receipt came late"));
+    model.ledger().reopen(prompt, QStringLiteral("A receipt came late"));
     EXPECT_FALSE(model.reopenPrompt().has_value());
     EXPECT_EQ(status(), std::optional<std::string>("open"));
     EXPECT_EQ(model.toast(), prompt.label + QStringLiteral(" reopened. You can change it now; "
@@ -322,7 +323,7 @@ TEST(FailureReport, AMovePromptMovesTheBookedDocumentOrReportsWhyNot) {
     business.archived = true;
     model.setEntity(business);
     model.setMovePrompt(prompt);
-    model.move(prompt);
+    model.ledger().move(prompt);
     EXPECT_FALSE(model.movePrompt().has_value());
     EXPECT_EQ(sample.document(id).status, booked.status);
     business.archived = false;
@@ -331,7 +332,7 @@ TEST(FailureReport, AMovePromptMovesTheBookedDocumentOrReportsWhyNot) {
 
     model.setEditing(true);
     model.setMovePrompt(prompt);
-    model.move(prompt);
+    model.ledger().move(prompt);
     EXPECT_FALSE(model.movePrompt().has_value());
     EXPECT_FALSE(model.editing());
     ASSERT_FALSE(model.selectedLibraryID().isEmpty())
@@ -344,7 +345,7 @@ TEST(FailureReport, AMovePromptMovesTheBookedDocumentOrReportsWhyNot) {
                                  QStringLiteral(" is void."));
 
     // Moving the void again fails through the report, with the document.
-    model.move(prompt);
+    model.ledger().move(prompt);
     EXPECT_FALSE(model.movePrompt().has_value());
     EXPECT_TRUE(model.blocked().has_value());
 }
