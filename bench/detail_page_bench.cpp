@@ -10,13 +10,13 @@
 // Usage: detail_page_bench [folder]
 
 #include "core/Preferences.h"
-#include "documents/DocumentsTypes.h"
+#include "Documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "original/OriginalDocument.h"
-#include "original/OriginalPageCache.h"
+#include "Original/OriginalDocument.h"
+#include "Original/OriginalPageCache.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
-#include "shell/ShellTypes.h"
+#include "Shell/ShellTypes.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "theme/IconImages.h"
@@ -255,14 +255,14 @@ int main(int argc, char** argv) {
     rz::registerShellQmlTypes();
     rz::registerDocumentsTypes();
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
     view.engine()->addImageProvider(QStringLiteral("icons"),
                                     new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     view.engine()->addImageProvider(QStringLiteral("original"), new rz::OriginalPageImages(model));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(520, 900);
     view.setSource(
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Detail/OriginalPreview.qml")));
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Detail/OriginalPreview.qml")));
     if (view.status() != QQuickView::Ready) {
         for (const auto& error : view.errors()) {
             std::fprintf(stderr, "%s\n", qPrintable(error.toString()));

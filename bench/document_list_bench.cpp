@@ -18,14 +18,14 @@
 
 #include "core/LocalDate.h"
 #include "core/Preferences.h"
-#include "documents/DocumentListModel.h"
-#include "documents/DocumentsTypes.h"
+#include "Documents/DocumentListModel.h"
+#include "Documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/DocumentIndex.h"
-#include "shell/ShellTypes.h"
+#include "Shell/ShellTypes.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "support/BenchApp.h"
@@ -102,13 +102,13 @@ int main(int argc, char** argv) {
     rz::registerShellQmlTypes();
     rz::registerDocumentsTypes();
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
     view.engine()->addImageProvider(
         QStringLiteral("icons"), new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(720, 900);
     view.setSource(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR
-                                                      "/app/qml/Documents/DocumentList.qml")));
+                                                      "/app/Documents/DocumentList.qml")));
     if (view.status() != QQuickView::Ready) {
         for (const auto& error : view.errors()) {
             std::fprintf(stderr, "%s\n", qPrintable(error.toString()));

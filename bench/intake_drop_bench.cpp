@@ -17,7 +17,7 @@
 
 #include "core/Preferences.h"
 #include "model/AppModel.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "store/Store.h"

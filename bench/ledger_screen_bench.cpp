@@ -19,14 +19,14 @@
 
 #include "core/LocalDate.h"
 #include "core/Preferences.h"
-#include "documents/DocumentsTypes.h"
-#include "ledgerscreen/LedgerPresenters.h"
+#include "Documents/DocumentsTypes.h"
+#include "Ledger/LedgerPresenters.h"
 #include "model/AppModel.h"
-#include "model/LedgerFacet.h"
+#include "Ledger/LedgerFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "sections/SectionTypes.h"
-#include "shell/ShellTypes.h"
+#include "Shell/ShellTypes.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "support/BenchApp.h"
@@ -149,13 +149,13 @@ int main(int argc, char** argv) {
     rz::registerDocumentsTypes();
     rz::registerSectionTypes();
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
     view.engine()->addImageProvider(
         QStringLiteral("icons"), new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(1400, 900);
     view.setSource(
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Ledger/LedgerScreen.qml")));
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Ledger/LedgerScreen.qml")));
     if (view.status() != QQuickView::Ready) {
         for (const auto& error : view.errors()) {
             std::fprintf(stderr, "%s\n", qPrintable(error.toString()));

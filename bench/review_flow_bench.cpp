@@ -22,18 +22,18 @@
 // 1000] [folder] [document count for the everyday steps, default 10000]. Run
 // it pinned to quiet cores (taskset).
 
-#include "documents/DocumentsTypes.h"
+#include "Documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "model/DetailFacet.h"
-#include "model/DocumentsFacet.h"
-#include "model/ReviewFacet.h"
-#include "original/OriginalDocument.h"
-#include "original/OriginalPageCache.h"
+#include "Detail/DetailFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Review/ReviewFacet.h"
+#include "Original/OriginalDocument.h"
+#include "Original/OriginalPageCache.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/DocumentRecord.h"
 #include "records/Record.h"
-#include "shell/ShellTypes.h"
+#include "Shell/ShellTypes.h"
 #include "store/Store.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
@@ -293,14 +293,14 @@ int approveToNextPage(const Setting& setting, const fs::path& root, rz::Instant 
     rz::registerShellQmlTypes();
     rz::registerDocumentsTypes();
     QQuickView view;
-    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    view.engine()->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
     view.engine()->addImageProvider(QStringLiteral("icons"),
                                     new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     view.engine()->addImageProvider(QStringLiteral("original"), new rz::OriginalPageImages(model));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(560, 800);
     view.setSource(
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Detail/OriginalPreview.qml")));
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Detail/OriginalPreview.qml")));
     if (view.status() != QQuickView::Ready) {
         for (const auto& error : view.errors()) {
             std::fprintf(stderr, "%s\n", qPrintable(error.toString()));

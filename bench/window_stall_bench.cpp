@@ -13,9 +13,9 @@
 //        window_stall_bench library [document count, default 10000] [folder]
 
 #include "model/AppModel.h"
-#include "model/DetailFacet.h"
-#include "model/DocumentsFacet.h"
-#include "model/ReviewFacet.h"
+#include "Detail/DetailFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Review/ReviewFacet.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
 #include "support/MainWindow.h"

@@ -42,22 +42,37 @@ rz_own_checkout_pch(rz_qt_pch)
 # Qt's test library defines the folder a test program is built in, so the
 # header must be made in the same folder as the programs that use it.
 
-# Every .cpp and .h of the folders (moc reads the headers), into `out`.
+# Every .cpp and .h of the folders (moc reads the headers), into `out`. An
+# entry may name files of a folder by a pattern ("app/Income/*Facet*"): the
+# .cpp and .h files it matches.
 function(rz_app_sources out)
   set(sources)
   foreach(folder IN LISTS ARGN)
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
-                                               ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    if(folder MATCHES "\\*")
+      set(pattern ${folder})
+    else()
+      set(pattern ${folder}/*)
+    endif()
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${pattern}.cpp
+                                               ${PROJECT_SOURCE_DIR}/${pattern}.h)
     list(APPEND sources ${folder_sources})
   endforeach()
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# A section's folder holds its facet of the model beside its presenters and
+# views; the facets belong to the model's library, whatever folder they are in.
+set(RZ_FACET_FILES "/[A-Za-z]+Facet[A-Za-z]*\\.(cpp|h)$")
+
 # One static library of the application from every .cpp in its folders; moc
-# runs on the headers that declare Qt objects.
+# runs on the headers that declare Qt objects. EXCLUDE leaves out the files
+# whose paths match it.
 function(rz_add_app_library name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "FOLDERS;LINKS" ${ARGN})
   rz_app_sources(sources ${ARG_FOLDERS})
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(NOT sources)
     return()
   endif()

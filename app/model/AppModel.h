@@ -61,20 +61,20 @@ class StoreCareFacet;
 class AppModel : public QObject {
     Q_OBJECT
     // The sections' own state and operations, one facet each.
-    RZ_FACET(IncomeFacet, income, "model/IncomeFacet.h")
-    RZ_FACET(HandOverFacet, handOver, "model/HandOverFacet.h")
-    RZ_FACET(LedgerFacet, ledger, "model/LedgerFacet.h")
-    RZ_FACET(SigningFacet, signing, "model/SigningFacet.h")
-    RZ_FACET(StoreCareFacet, storeCare, "model/StoreCareFacet.h")
-    RZ_FACET(DetailFacet, detail, "model/DetailFacet.h")
-    RZ_FACET(IntakeFacet, intake, "model/IntakeFacet.h")
-    RZ_FACET(EmailFacet, emails, "model/EmailFacet.h")
-    RZ_FACET(BusinessFacet, business, "model/BusinessFacet.h")
-    RZ_FACET(ReviewFacet, reviewing, "model/ReviewFacet.h")
+    RZ_FACET(IncomeFacet, income, "Income/IncomeFacet.h")
+    RZ_FACET(HandOverFacet, handOver, "HandOver/HandOverFacet.h")
+    RZ_FACET(LedgerFacet, ledger, "Ledger/LedgerFacet.h")
+    RZ_FACET(SigningFacet, signing, "Sign/SigningFacet.h")
+    RZ_FACET(StoreCareFacet, storeCare, "StoreCare/StoreCareFacet.h")
+    RZ_FACET(DetailFacet, detail, "Detail/DetailFacet.h")
+    RZ_FACET(IntakeFacet, intake, "Intake/IntakeFacet.h")
+    RZ_FACET(EmailFacet, emails, "Email/EmailFacet.h")
+    RZ_FACET(BusinessFacet, business, "Business/BusinessFacet.h")
+    RZ_FACET(ReviewFacet, reviewing, "Review/ReviewFacet.h")
     RZ_FACET(RatesFacet, rates, "model/RatesFacet.h")
-    RZ_FACET(SettingsFacet, settingsPane, "model/SettingsFacet.h")
-    RZ_FACET(SetupFacet, setup, "model/SetupFacet.h")
-    RZ_FACET(DocumentsFacet, documents, "model/DocumentsFacet.h")
+    RZ_FACET(SettingsFacet, settingsPane, "Settings/SettingsFacet.h")
+    RZ_FACET(SetupFacet, setup, "Setup/SetupFacet.h")
+    RZ_FACET(DocumentsFacet, documents, "Documents/DocumentsFacet.h")
 
 public:
     using StorePtr = std::shared_ptr<Store>;

@@ -1,7 +1,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "model/BusinessFacet.h"
-#include "model/StoreCareFacet.h"
+#include "Business/BusinessFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 
 namespace rz {
 

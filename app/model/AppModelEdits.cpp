@@ -4,9 +4,9 @@
 #include "model/AppModel.h"
 #include "model/DocumentLookups.h"
 #include "model/ErrorText.h"
-#include "model/LedgerFacet.h"
+#include "Ledger/LedgerFacet.h"
 #include "model/MainModals.h"
-#include "model/ReviewFacet.h"
+#include "Review/ReviewFacet.h"
 #include "records/Record.h"
 #include "rules/Suggestions.h"
 

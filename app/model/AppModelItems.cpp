@@ -1,5 +1,5 @@
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "core/Log.h"
 #include "model/AppModel.h"
-#include "model/StoreCareFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 
 #include <QPointer>
 #include <algorithm>

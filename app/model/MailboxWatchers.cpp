@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "model/AppModel.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "sources/MailboxWatch.h"
 
 #include <QMetaObject>

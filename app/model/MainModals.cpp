@@ -1,14 +1,14 @@
 #include "model/MainModals.h"
 
 #include "model/AppModel.h"
-#include "model/EmailFacet.h"
-#include "model/IncomeFacet.h"
-#include "model/IntakeFacet.h"
+#include "Email/EmailFacet.h"
+#include "Income/IncomeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "model/RatesFacet.h"
-#include "model/ReviewFacet.h"
-#include "model/SettingsFacet.h"
-#include "model/SigningFacet.h"
-#include "model/StoreCareFacet.h"
+#include "Review/ReviewFacet.h"
+#include "Settings/SettingsFacet.h"
+#include "Sign/SigningFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 
 #include <array>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/NetworkPool.h"
-#include "model/ReviewFacet.h"
+#include "Review/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

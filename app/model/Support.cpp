@@ -2,7 +2,7 @@
 
 #include "core/EngineLog.h"
 #include "model/AppModel.h"
-#include "model/SettingsFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

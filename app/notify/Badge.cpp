@@ -1,7 +1,7 @@
 #include "notify/Badge.h"
 
 #include "model/AppModel.h"
-#include "model/SettingsFacet.h"
+#include "Settings/SettingsFacet.h"
 
 #include <QDBusMessage>
 #include <QVariantMap>

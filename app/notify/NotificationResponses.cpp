@@ -2,9 +2,9 @@
 
 #include "income/Notices.h"
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
-#include "model/IncomeFacet.h"
-#include "model/StoreCareFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Income/IncomeFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 #include "notify/Notice.h"
 
 namespace rz {

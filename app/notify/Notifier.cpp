@@ -2,8 +2,8 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "model/SettingsFacet.h"
-#include "model/StoreCareFacet.h"
+#include "Settings/SettingsFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "notify/NotificationResponses.h"
-#include "shell/ShellTypes.h"
+#include "Shell/ShellTypes.h"
 
 #include <QQmlEngine>
 

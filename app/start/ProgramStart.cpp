@@ -4,17 +4,17 @@
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/ProgramVersion.h"
-#include "documents/DocumentsTypes.h"
+#include "Documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "original/OriginalDocument.h"
+#include "Original/OriginalDocument.h"
 #include "sections/SectionTypes.h"
-#include "shell/AppEntry.h"
-#include "shell/AppStoreChoice.h"
-#include "shell/DirectSaveDrops.h"
-#include "shell/FilePanels.h"
-#include "shell/MenuActions.h"
-#include "shell/Program.h"
-#include "shell/ShellTypes.h"
+#include "Shell/AppEntry.h"
+#include "Shell/AppStoreChoice.h"
+#include "Shell/DirectSaveDrops.h"
+#include "Shell/FilePanels.h"
+#include "Shell/MenuActions.h"
+#include "Shell/Program.h"
+#include "Shell/ShellTypes.h"
 #include "sources/DroppedFiles.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
@@ -68,7 +68,7 @@ ProgramStart::ProgramStart(const QString& dataFolder) {
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine& engine = *engine_;
-    engine.addImportPath(dataFolder + QStringLiteral("/qml"));
+    engine.addImportPath(dataFolder);
     engine.addImageProvider(QStringLiteral("icons"),
                             new IconImages(dataFolder + QStringLiteral("/icons")));
     engine.addImageProvider(QStringLiteral("original"), new OriginalPageImages(model));
@@ -76,7 +76,7 @@ ProgramStart::ProgramStart(const QString& dataFolder) {
         &engine, &QQmlApplicationEngine::objectCreationFailed, QCoreApplication::instance(),
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     entry_->mainWindowLoading();
-    engine.load(QUrl::fromLocalFile(dataFolder + QStringLiteral("/qml/Shell/MainWindow.qml")));
+    engine.load(QUrl::fromLocalFile(dataFolder + QStringLiteral("/Shell/MainWindow.qml")));
     // A message dragged out of a mail program is a promise to save it, which
     // the window's drop area cannot take.
     if (QQuickWindow* window = mainWindow()) {

@@ -2,9 +2,9 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "model/Format.h"
-#include "model/IncomeFacet.h"
+#include "Income/IncomeFacet.h"
 #include "model/RailKinds.h"
 #include "theme/LanguageStore.h"
 

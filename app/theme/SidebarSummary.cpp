@@ -4,8 +4,8 @@
 #include "core/MoneyFormat.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "model/IntakeFacet.h"
-#include "model/LedgerFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "Ledger/LedgerFacet.h"
 #include "theme/PeriodTree.h"
 
 namespace rz {

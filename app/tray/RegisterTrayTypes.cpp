@@ -1,4 +1,4 @@
-#include "shell/ShellTypes.h"
+#include "Shell/ShellTypes.h"
 
 namespace rz {
 

@@ -1,7 +1,7 @@
 #include "tray/TrayItem.h"
 
 #include "model/AppModel.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "tray/TrayIconImage.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/ShellTypes.h"
+#include "Shell/ShellTypes.h"
 #include "updates/Updates.h"
 
 #include <QtQml/qqml.h>

@@ -4,13 +4,13 @@
 //
 // Usage: startup_one <run folder> sample|library <parent's clock reading>
 
-#include "documents/DocumentsTypes.h"
+#include "Documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "original/OriginalDocument.h"
+#include "Original/OriginalDocument.h"
 #include "sections/SectionTypes.h"
-#include "shell/AppEntry.h"
-#include "shell/MenuActions.h"
-#include "shell/ShellTypes.h"
+#include "Shell/AppEntry.h"
+#include "Shell/MenuActions.h"
+#include "Shell/ShellTypes.h"
 #include "support/StartupProbe.h"
 #include "support/StartupStore.h"
 #include "theme/IconImages.h"
@@ -66,12 +66,12 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
     rz::registerDocumentsTypes();
     rz::registerSectionTypes();
     QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    engine.addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
     engine.addImageProvider(QStringLiteral("icons"),
                             new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     engine.addImageProvider(QStringLiteral("original"), new rz::OriginalPageImages(model));
     entry.mainWindowLoading();
-    engine.load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
+    engine.load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Shell/MainWindow.qml")));
     const auto roots = engine.rootObjects();
     auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
     probe::Clock::time_point drawn;

@@ -4,13 +4,13 @@
 // program makes it: the entry objects, the QML types and the window, for the
 // benchmarks that draw the whole window offscreen.
 
-#include "documents/DocumentsTypes.h"
+#include "Documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "original/OriginalDocument.h"
+#include "Original/OriginalDocument.h"
 #include "sections/SectionTypes.h"
-#include "shell/AppEntry.h"
-#include "shell/MenuActions.h"
-#include "shell/ShellTypes.h"
+#include "Shell/AppEntry.h"
+#include "Shell/MenuActions.h"
+#include "Shell/ShellTypes.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
@@ -44,12 +44,12 @@ inline QQuickWindow* showMainWindow(AppModel& model, MainWindow& program) {
     registerDocumentsTypes();
     registerSectionTypes();
     program.engine = std::make_unique<QQmlApplicationEngine>();
-    program.engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    program.engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
     program.engine->addImageProvider(
         QStringLiteral("icons"), new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     program.engine->addImageProvider(QStringLiteral("original"), new OriginalPageImages(model));
     program.engine->load(
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Shell/MainWindow.qml")));
     const auto roots = program.engine->rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
 }

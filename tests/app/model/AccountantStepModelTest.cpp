@@ -1,6 +1,6 @@
 #include "app/model/AppModelFixture.h"
-#include "model/BusinessFacet.h"
-#include "model/SetupFacet.h"
+#include "Business/BusinessFacet.h"
+#include "Setup/SetupFacet.h"
 #include "records/ContactRecord.h"
 #include "records/EntityRecord.h"
 

@@ -1,6 +1,6 @@
 #include "app/model/AppModelFixture.h"
-#include "model/IntakeFacet.h"
-#include "model/LedgerFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "Ledger/LedgerFacet.h"
 
 #include <QSignalSpy>
 

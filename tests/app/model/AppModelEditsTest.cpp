@@ -1,8 +1,8 @@
 #include "ModelOverStore.h"
 #include "ledger/Edits.h"
-#include "model/DetailFacet.h"
-#include "model/DocumentsFacet.h"
-#include "model/ReviewFacet.h"
+#include "Detail/DetailFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Review/ReviewFacet.h"
 
 #include <QSet>
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "income/RateBook.h"
 #include "model/NetworkPool.h"
 #include "model/RatesFacet.h"
-#include "model/ReviewFacet.h"
+#include "Review/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,7 +1,7 @@
 #include "app/model/AppModelFixture.h"
-#include "model/DocumentsFacet.h"
-#include "model/EmailFacet.h"
-#include "model/IntakeFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Email/EmailFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "records/EventRecord.h"
 
 #include <QSignalSpy>

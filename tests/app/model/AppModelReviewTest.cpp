@@ -1,8 +1,8 @@
 #include "ModelOverStore.h"
 #include "ReviewBooks.h"
-#include "model/DocumentsFacet.h"
-#include "model/IntakeFacet.h"
-#include "model/LedgerFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "Ledger/LedgerFacet.h"
 
 #include <QSignalSpy>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "SampleModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "rules/RuleText.h"
 
 #include <gtest/gtest.h>

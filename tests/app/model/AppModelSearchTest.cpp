@@ -1,5 +1,5 @@
 #include "ModelOverStore.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

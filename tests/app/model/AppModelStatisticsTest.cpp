@@ -1,5 +1,5 @@
 #include "SampleModel.h"
-#include "model/LedgerFacet.h"
+#include "Ledger/LedgerFacet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "SampleModel.h"
 #include "income/Income.h"
-#include "model/HandOverFacet.h"
-#include "model/LedgerFacet.h"
-#include "model/ReviewFacet.h"
+#include "HandOver/HandOverFacet.h"
+#include "Ledger/LedgerFacet.h"
+#include "Review/ReviewFacet.h"
 #include "records/EventRecord.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "SampleModel.h"
-#include "model/HandOverFacet.h"
+#include "HandOver/HandOverFacet.h"
 
 #include <QSignalSpy>
 #include <QTest>

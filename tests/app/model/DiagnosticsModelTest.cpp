@@ -1,9 +1,9 @@
 #include "app/model/AppModelFixture.h"
 #include "app/model/SampleModel.h"
 #include "core/EngineLog.h"
-#include "model/EmailFacet.h"
+#include "Email/EmailFacet.h"
 #include "model/MailHandOff.h"
-#include "model/SettingsFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "model/Support.h"
 #include "records/Connection.h"
 

@@ -1,7 +1,7 @@
 #include "SampleModel.h"
 #include "ledger/DuplicateBooks.h"
-#include "model/DocumentsFacet.h"
-#include "model/ReviewFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Review/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "ModelOverStore.h"
-#include "model/BusinessFacet.h"
-#include "model/DetailFacet.h"
-#include "model/HandOverFacet.h"
-#include "model/IncomeFacet.h"
-#include "model/IntakeFacet.h"
-#include "model/LedgerFacet.h"
-#include "model/ReviewFacet.h"
+#include "Business/BusinessFacet.h"
+#include "Detail/DetailFacet.h"
+#include "HandOver/HandOverFacet.h"
+#include "Income/IncomeFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "Ledger/LedgerFacet.h"
+#include "Review/ReviewFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 
@@ -273,7 +273,7 @@ TEST(EditGate, EveryOperationThatEditsTheBooksIsInTheTable) {
     const QRegularExpression edits(QStringLiteral(
         R"(writable\(\)|\b(Edits|Ledger|Duplicates|Income|Entities|Periods|Payouts)\s*[\(\{])"));
     std::set<std::string> unclassified;
-    for (const auto& file : fs::directory_iterator(fs::path(RZ_SOURCE_DIR) / "app/model")) {
+    for (const auto& file : fs::recursive_directory_iterator(fs::path(RZ_SOURCE_DIR) / "app")) {
         const std::string name = file.path().filename().string();
         const bool model = name.starts_with("AppModel") || name.find("Facet") != std::string::npos;
         if (!model || file.path().extension() != ".cpp")

@@ -5,7 +5,7 @@
 #include "ledger/Edits.h"
 #include "ledger/LedgerError.h"
 #include "model/ErrorText.h"
-#include "model/LedgerFacet.h"
+#include "Ledger/LedgerFacet.h"
 #include "model/RatesFacet.h"
 #include "pdftools/PDFToolsFailure.h"
 

@@ -3,8 +3,8 @@
 // the message estimate's answers without a mailbox to count.
 #include "app/model/AppModelFixture.h"
 #include "income/LocalCalendar.h"
-#include "model/IntakeFacet.h"
-#include "model/SetupFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "Setup/SetupFacet.h"
 #include "records/SourceRecord.h"
 #include "store/Store.h"
 

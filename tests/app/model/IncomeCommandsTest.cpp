@@ -1,7 +1,7 @@
 #include "IncomeSample.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "model/Format.h"
-#include "model/IncomeFacet.h"
+#include "Income/IncomeFacet.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "IncomeSample.h"
 #include "model/Format.h"
-#include "model/IncomeFacet.h"
+#include "Income/IncomeFacet.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "SampleModel.h"
 #include "income/Income.h"
-#include "model/IncomeFacet.h"
+#include "Income/IncomeFacet.h"
 #include "records/ContactRecord.h"
 #include "records/PayoutMatchRecord.h"
 

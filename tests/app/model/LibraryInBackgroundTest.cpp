@@ -1,7 +1,7 @@
 #include "ModelOverStore.h"
-#include "model/DocumentsFacet.h"
-#include "model/IntakeFacet.h"
-#include "model/ReviewFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "Review/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "sources/OAuthTokens.h"
 
 #include <atomic>

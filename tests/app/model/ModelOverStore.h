@@ -3,7 +3,7 @@
 #include "FakeDelayedCalls.h"
 #include "ledger/LedgerBooks.h"
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "sample/StonebayOctober.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"

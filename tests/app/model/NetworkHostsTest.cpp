@@ -1,6 +1,6 @@
 #include "app/model/SampleModel.h"
-#include "model/IntakeFacet.h"
-#include "model/SettingsFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "records/Connection.h"
 #include "records/SignatureEventRecord.h"
 

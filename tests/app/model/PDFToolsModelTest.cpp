@@ -1,6 +1,6 @@
 #include "ToolsSample.h"
 #include "core/FileSizeText.h"
-#include "model/SigningFacet.h"
+#include "Sign/SigningFacet.h"
 #include "pdftools/ToolsFixture.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "IncomeSample.h"
-#include "model/IncomeFacet.h"
+#include "Income/IncomeFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

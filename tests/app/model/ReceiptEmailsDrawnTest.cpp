@@ -6,7 +6,7 @@
 #include "app/model/DrawnReceipts.h"
 #include "app/model/ModelOverStore.h"
 #include "mail/ProcessEmailRenderer.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "support/TemporaryFolder.h"
 
 #include <QTest>

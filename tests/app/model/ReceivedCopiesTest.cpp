@@ -2,9 +2,9 @@
 #include "app/model/AppModelFixture.h"
 #include "export/ZipOutput.h"
 #include "export/ZipWriter.h"
-#include "model/BusinessFacet.h"
-#include "model/HandOverFacet.h"
-#include "model/IntakeFacet.h"
+#include "Business/BusinessFacet.h"
+#include "HandOver/HandOverFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "store/Annotations.h"
 #include "store/BundleCopy.h"
 

@@ -1,6 +1,6 @@
 #include "SampleModel.h"
-#include "model/DetailFacet.h"
-#include "model/DocumentsFacet.h"
+#include "Detail/DetailFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "model/OriginalPages.h"
 #include "store/Store.h"
 

@@ -1,5 +1,5 @@
 #include "SampleModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "model/SearchMark.h"
 
 #include <QUndoStack>

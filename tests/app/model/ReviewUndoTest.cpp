@@ -1,5 +1,5 @@
 #include "SampleModel.h"
-#include "model/ReviewFacet.h"
+#include "Review/ReviewFacet.h"
 
 #include <gtest/gtest.h>
 

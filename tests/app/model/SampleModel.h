@@ -3,7 +3,7 @@
 #include "core/Localized.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
-#include "model/BusinessFacet.h"
+#include "Business/BusinessFacet.h"
 #include "records/Record.h"
 #include "sample/StonebayOctober.h"
 #include "store/Business.h"

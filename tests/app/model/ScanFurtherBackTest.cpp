@@ -7,9 +7,9 @@
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "model/NetworkPool.h"
-#include "model/SetupFacet.h"
+#include "Setup/SetupFacet.h"
 #include "sources/OAuthTokens.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 #include "core/NetworkGate.h"
 #include "export/NamedPresets.h"
 #include "ledger/Categories.h"
-#include "model/HandOverFacet.h"
-#include "model/SettingsFacet.h"
+#include "HandOver/HandOverFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "records/Connection.h"
 #include "store/Business.h"
 

@@ -1,5 +1,5 @@
 #include "AppModelFixture.h"
-#include "model/SetupFacet.h"
+#include "Setup/SetupFacet.h"
 #include "store/FileKEKStore.h"
 
 #include <QCoreApplication>

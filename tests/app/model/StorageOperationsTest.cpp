@@ -1,6 +1,6 @@
 #include "AppModelFixture.h"
 #include "ledger/AppSettings.h"
-#include "model/StoreCareFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 #include "store/BackupCopy.h"
 #include "store/StoreRestore.h"
 

@@ -1,5 +1,5 @@
 #include "app/model/AppModelFixture.h"
-#include "model/StoreCareFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 #include "records/DocumentIndex.h"
 
 #include <QTest>

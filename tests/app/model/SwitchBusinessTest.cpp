@@ -1,5 +1,5 @@
 #include "ModelOverStore.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "store/Business.h"
 
 #include <gtest/gtest.h>

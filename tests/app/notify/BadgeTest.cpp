@@ -4,7 +4,7 @@
 #include "ModelNoticesRecorder.h"
 #include "app/model/SampleModel.h"
 #include "app/support/DbusMockBus.h"
-#include "model/SettingsFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "notify/ModelNotices.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "app/model/AppModelFixture.h"
 #include "app/support/DbusMockBus.h"
-#include "model/IncomeFacet.h"
+#include "Income/IncomeFacet.h"
 #include "notify/Notifier.h"
 
 #include <QDBusArgument>

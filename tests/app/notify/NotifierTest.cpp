@@ -2,9 +2,9 @@
 
 #include "NotifierFakes.h"
 #include "app/model/AppModelFixture.h"
-#include "model/IncomeFacet.h"
-#include "model/SettingsFacet.h"
-#include "model/StoreCareFacet.h"
+#include "Income/IncomeFacet.h"
+#include "Settings/SettingsFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 
 #include <QCoreApplication>
 #include <QTest>

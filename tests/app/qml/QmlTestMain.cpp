@@ -1,27 +1,27 @@
-#include "app/documents/DetailPageBooks.h"
+#include "app/Detail/DetailPageBooks.h"
 #include "app/model/SampleModel.h"
-#include "app/signsheets/CertificateFiles.h"
+#include "app/Sign/CertificateFiles.h"
 #include "app/support/IncomeScreenSample.h"
 #include "app/support/RestoreBackups.h"
 #include "app/support/ScreenTexts.h"
 #include "bundle/BundleBuilder.h"
 #include "core/Preferences.h"
-#include "documents/DocumentsTypes.h"
+#include "Documents/DocumentsTypes.h"
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
-#include "model/HandOverFacet.h"
-#include "model/IncomeFacet.h"
-#include "model/IntakeFacet.h"
+#include "HandOver/HandOverFacet.h"
+#include "Income/IncomeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "model/RatesFacet.h"
-#include "model/ReviewFacet.h"
-#include "model/SetupFacet.h"
-#include "model/SigningFacet.h"
-#include "model/StoreCareFacet.h"
-#include "original/OriginalDocument.h"
+#include "Review/ReviewFacet.h"
+#include "Setup/SetupFacet.h"
+#include "Sign/SigningFacet.h"
+#include "StoreCare/StoreCareFacet.h"
+#include "Original/OriginalDocument.h"
 #include "records/ContactRecord.h"
 #include "sections/SectionTypes.h"
-#include "setup/SetupAssistant.h"
-#include "shell/ShellTypes.h"
+#include "Setup/SetupAssistant.h"
+#include "Shell/ShellTypes.h"
 #include "sign/SigningKeyVault.h"
 #include "store/Business.h"
 #include "store/StoreManifest.h"
@@ -642,7 +642,7 @@ public Q_SLOTS:
     }
 
     void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+        engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
         engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/tests/app/qml"));
         engine->addImageProvider(QStringLiteral("icons"),
                                  new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));

@@ -1,7 +1,7 @@
 #include "theme/SidebarFilters.h"
 
 #include "../model/SampleModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

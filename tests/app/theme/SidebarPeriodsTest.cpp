@@ -1,6 +1,6 @@
 #include "../model/SampleModel.h"
-#include "model/IntakeFacet.h"
-#include "model/ReviewFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "Review/ReviewFacet.h"
 #include "theme/PeriodTree.h"
 #include "theme/SidebarSummary.h"
 

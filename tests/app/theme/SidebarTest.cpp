@@ -2,8 +2,8 @@
 
 #include "../model/AppModelFixture.h"
 #include "../model/SampleModel.h"
-#include "model/DocumentsFacet.h"
-#include "model/IntakeFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
 #include "theme/SidebarFilters.h"

@@ -2,7 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "tray/TrayIconImage.h"
 
 #include <gtest/gtest.h>

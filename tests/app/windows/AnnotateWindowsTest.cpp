@@ -1,5 +1,5 @@
 #include "ProgramWindows.h"
-#include "annotate/AnnotatePresenter.h"
+#include "Annotate/AnnotatePresenter.h"
 #include "model/AppModel.h"
 
 #include <QQmlComponent>

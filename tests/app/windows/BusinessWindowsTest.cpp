@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/BusinessFacet.h"
+#include "Business/BusinessFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

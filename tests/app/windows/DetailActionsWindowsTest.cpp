@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
-#include "app/documents/DetailActionsBooks.h"
+#include "app/Detail/DetailActionsBooks.h"
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

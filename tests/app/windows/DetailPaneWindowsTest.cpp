@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
-#include "app/documents/DetailPageBooks.h"
+#include "app/Detail/DetailPageBooks.h"
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

@@ -1,8 +1,8 @@
 #include "ProgramWindows.h"
 #include "intake/MessageFiles.h"
 #include "intake/PrintedInvoices.h"
-#include "model/IntakeFacet.h"
-#include "shell/DirectSaveDrops.h"
+#include "Intake/IntakeFacet.h"
+#include "Shell/DirectSaveDrops.h"
 #include "support/TemporaryFolder.h"
 
 #include <QTest>

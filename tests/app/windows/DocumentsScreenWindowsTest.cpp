@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
+#include "Documents/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

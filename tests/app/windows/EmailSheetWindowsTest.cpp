@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
-#include "emailflow/EmailSheetForm.h"
+#include "Email/EmailSheetForm.h"
 #include "model/AppModel.h"
-#include "model/EmailFacet.h"
+#include "Email/EmailFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

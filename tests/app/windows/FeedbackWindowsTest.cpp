@@ -1,8 +1,8 @@
 #include "ProgramWindows.h"
 #include "core/NetworkGate.h"
-#include "feedback/FeedbackForm.h"
+#include "Feedback/FeedbackForm.h"
 #include "model/AppModel.h"
-#include "model/SettingsFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
 #include "export/NamedPresets.h"
-#include "model/EmailFacet.h"
-#include "model/HandOverFacet.h"
+#include "Email/EmailFacet.h"
+#include "HandOver/HandOverFacet.h"
 
 #include <QCursor>
 #include <QQuickItem>

@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/HandOverFacet.h"
+#include "HandOver/HandOverFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

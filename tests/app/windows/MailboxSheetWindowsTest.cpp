@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
-#include "mailboxsheet/AddMailboxForm.h"
+#include "Mailbox/AddMailboxForm.h"
 #include "model/AppModel.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

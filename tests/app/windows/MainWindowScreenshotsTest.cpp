@@ -1,16 +1,16 @@
 #include "ProgramWindows.h"
 #include "app/model/SampleModel.h"
 #include "app/support/ScreenTexts.h"
-#include "documents/DocumentsTypes.h"
+#include "Documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "model/DocumentsFacet.h"
-#include "model/IntakeFacet.h"
-#include "model/StoreCareFacet.h"
-#include "original/OriginalDocument.h"
+#include "Documents/DocumentsFacet.h"
+#include "Intake/IntakeFacet.h"
+#include "StoreCare/StoreCareFacet.h"
+#include "Original/OriginalDocument.h"
 #include "sections/SectionTypes.h"
-#include "shell/AppEntry.h"
-#include "shell/MenuActions.h"
-#include "shell/ShellTypes.h"
+#include "Shell/AppEntry.h"
+#include "Shell/MenuActions.h"
+#include "Shell/ShellTypes.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
@@ -74,11 +74,11 @@ void ProgramWindows::SetUp() {
     registerSectionTypes();
 
     engine = std::make_unique<QQmlApplicationEngine>();
-    engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app/qml"));
+    engine->addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
     engine->addImageProvider(QStringLiteral("icons"),
                              new IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     engine->addImageProvider(QStringLiteral("original"), new OriginalPageImages(sample->model));
-    engine->load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
+    engine->load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Shell/MainWindow.qml")));
     QDir().mkpath(outputFolder());
     readings = std::make_unique<screen_texts::PictureReadings>();
 }
@@ -104,7 +104,7 @@ QQuickWindow* reopenedMainWindow() {
         old->deleteLater();
     }
     windows->engine->load(
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/MainWindow.qml")));
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Shell/MainWindow.qml")));
     QQuickWindow* window = mainWindow();
     EXPECT_TRUE(window && QTest::qWaitForWindowExposed(window));
     // The last store opens once the window has drawn its first frame: a
@@ -211,7 +211,7 @@ void shootEach(std::initializer_list<WindowShot> shots,
 std::unique_ptr<QObject> settingsWindow(const QString& group, QSize size) {
     QQmlComponent component(
         windows->engine.get(),
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Shell/SettingsWindow.qml")));
     std::unique_ptr<QObject> created(component.create());
     auto* settings = qobject_cast<QQuickWindow*>(created.get());
     EXPECT_NE(settings, nullptr) << component.errorString().toStdString();
@@ -600,7 +600,7 @@ TEST(DocumentWindow, ShowsTheOriginalOfASampleDocumentAndNothingWithoutAnID) {
 
     QQmlComponent component(
         windows->engine.get(),
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/DocumentWindow.qml")));
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Shell/DocumentWindow.qml")));
     std::unique_ptr<QObject> empty(component.create());
     ASSERT_NE(empty, nullptr) << component.errorString().toStdString();
     // The window's content item holds the loader, which stays inactive.
@@ -693,7 +693,7 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
 std::unique_ptr<QObject> madeSettingsWindow() {
     QQmlComponent component(
         windows->engine.get(),
-        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/qml/Shell/SettingsWindow.qml")));
+        QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Shell/SettingsWindow.qml")));
     std::unique_ptr<QObject> created(component.create());
     EXPECT_NE(qobject_cast<QQuickWindow*>(created.get()), nullptr)
         << component.errorString().toStdString();

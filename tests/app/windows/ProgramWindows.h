@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/model/SampleModel.h"
-#include "shell/AppEntry.h"
-#include "shell/MenuActions.h"
+#include "Shell/AppEntry.h"
+#include "Shell/MenuActions.h"
 #include "theme/SystemAppearance.h"
 
 #include "app/support/ScreenTexts.h"

@@ -1,9 +1,9 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/SigningFacet.h"
+#include "Sign/SigningFacet.h"
 #include "pdftools/ShownWords.h"
-#include "redact/RedactBoxes.h"
-#include "redact/RedactSheetPresenter.h"
+#include "Tools/RedactBoxes.h"
+#include "Tools/RedactSheetPresenter.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

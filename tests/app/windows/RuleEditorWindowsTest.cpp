@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/ReviewFacet.h"
+#include "Review/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

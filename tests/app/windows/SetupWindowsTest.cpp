@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "setup/BusinessStep.h"
-#include "setup/SetupAssistant.h"
+#include "Setup/BusinessStep.h"
+#include "Setup/SetupAssistant.h"
 #include "store/crypto/RecoveryKey.h"
 #include "support/TemporaryFolder.h"
 

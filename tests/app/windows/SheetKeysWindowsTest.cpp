@@ -1,12 +1,12 @@
 #include "ProgramWindows.h"
-#include "annotate/AnnotatePresenter.h"
+#include "Annotate/AnnotatePresenter.h"
 #include "model/AppModel.h"
-#include "model/IncomeFacet.h"
-#include "model/ReviewFacet.h"
-#include "model/SigningFacet.h"
+#include "Income/IncomeFacet.h"
+#include "Review/ReviewFacet.h"
+#include "Sign/SigningFacet.h"
 #include "records/Record.h"
-#include "shell/OverlayHooks.h"
-#include "shell/SheetFields.h"
+#include "Shell/OverlayHooks.h"
+#include "Shell/SheetFields.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

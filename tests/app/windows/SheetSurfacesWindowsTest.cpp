@@ -1,9 +1,9 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/HandOverFacet.h"
-#include "model/SigningFacet.h"
-#include "model/StoreCareFacet.h"
-#include "shell/MenuActions.h"
+#include "HandOver/HandOverFacet.h"
+#include "Sign/SigningFacet.h"
+#include "StoreCare/StoreCareFacet.h"
+#include "Shell/MenuActions.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

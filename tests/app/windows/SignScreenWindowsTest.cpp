@@ -1,10 +1,10 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/DetailFacet.h"
-#include "model/SigningFacet.h"
+#include "Detail/DetailFacet.h"
+#include "Sign/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/Signing.h"
-#include "signscreen/SignScreenPresenter.h"
+#include "Sign/SignScreenPresenter.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

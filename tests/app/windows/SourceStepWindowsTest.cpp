@@ -2,7 +2,7 @@
 #include "model/AppModel.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
-#include "setup/SetupAssistant.h"
+#include "Setup/SetupAssistant.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/IntakeFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "records/Record.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"

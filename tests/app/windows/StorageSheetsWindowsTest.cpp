@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/StoreCareFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

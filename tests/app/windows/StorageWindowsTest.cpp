@@ -2,8 +2,8 @@
 #include "app/support/RestoreBackups.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "model/StoreCareFacet.h"
-#include "storagepane/StoragePresenters.h"
+#include "StoreCare/StoreCareFacet.h"
+#include "Settings/StoragePresenters.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

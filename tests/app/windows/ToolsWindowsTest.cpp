@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "model/SigningFacet.h"
+#include "Sign/SigningFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

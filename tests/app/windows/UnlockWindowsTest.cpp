@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "setup/SetupAssistant.h"
+#include "Setup/SetupAssistant.h"
 
 #include <QDir>
 #include <QQuickItem>

@@ -1,0 +1,16 @@
+#include "Detail/DetailActions.h"
+#include "Documents/DocumentsTypes.h"
+#include "Detail/EmailPopover.h"
+#include "Detail/LinksRow.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerDetailActionTypes() {
+    qmlRegisterType<DetailActionsPresenter>("Rizozazez.Detail", 1, 0, "DetailActions");
+    qmlRegisterType<LinksRowPresenter>("Rizozazez.Detail", 1, 0, "DocumentLinks");
+    qmlRegisterType<EmailPopoverPresenter>("Rizozazez.Detail", 1, 0, "SourceEmail");
+}
+
+} // namespace rz

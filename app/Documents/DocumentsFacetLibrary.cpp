@@ -1,0 +1,234 @@
+#include "ledger/Ledger.h"
+#include "model/AppModel.h"
+#include "Documents/DocumentsFacet.h"
+#include "model/ErrorText.h"
+#include "Intake/IntakeFacet.h"
+#include "model/LibraryRows.h"
+#include "model/ReviewItem.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace rz {
+
+namespace {
+
+std::map<std::string, std::int64_t> groupedCounts(Connection& db, std::string_view sql,
+                                                  const std::string& entityID) {
+    std::map<std::string, std::int64_t> counts;
+    for (const auto& row : db.fetchAll(sql, {entityID})) {
+        const auto key = row.get<std::optional<std::string>>(0);
+        counts[key.value_or(std::string())] += row.get<std::int64_t>(1);
+    }
+    return counts;
+}
+
+std::int64_t countOf(const std::map<std::string, std::int64_t>& counts, const std::string& key) {
+    const auto found = counts.find(key);
+    return found == counts.end() ? 0 : found->second;
+}
+
+} // namespace
+
+DocumentsFacet::ReviewItems DocumentsFacet::libraryItems(const EntityRecord& entity, Connection& db,
+                                                         const VendorMap* vendors) {
+    // Another kind or filter starts again from one window.
+    const std::pair<OptionalKind, LibraryFilter> listed{libraryKind_, libraryFilter_};
+    if (libraryWindowFor_ != listed) {
+        libraryWindowFor_ = listed;
+        libraryWindow = libraryLimit;
+    }
+    const LibraryChoice choice{libraryKind_, libraryFilter_ == LibraryFilter::merged,
+                               searchHits ? &*searchHits : nullptr,
+                               std::max(libraryWindow, libraryLimit)};
+    const auto context = model().itemContext(vendors);
+    ReviewItems items;
+    for (const auto& document : libraryDocuments(entity, db, choice)) {
+        items.push_back(reviewItem(document, entity, db, context));
+    }
+    return items;
+}
+
+void DocumentsFacet::showLibrary(OptionalKind kind) {
+    setLibraryKind(kind);
+    if (libraryFilter_ != LibraryFilter::all) {
+        setLibraryFilter(LibraryFilter::all);
+    }
+    if (model().section() != Section::library) {
+        model().setSection(Section::library);
+    }
+    rereadLibraryFromTop();
+}
+
+void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {
+    const auto done = [&then] {
+        if (then) {
+            then();
+        }
+    };
+    if (!model().store() || !model().entity()) {
+        if (search) {
+            runSearchQuery(search_);
+        }
+        done();
+        return;
+    }
+    const EntityRecord business = *model().entity();
+    const LibraryChoice counted{libraryKind_, libraryFilter_ == LibraryFilter::merged};
+    if (!model().services().libraryInBackground) {
+        if (search) {
+            runSearchQuery(search_);
+        }
+        try {
+            auto [items, listed] = model().store()->writer().read([&](Connection& db) {
+                return std::pair{libraryItems(business, db),
+                                 libraryDocumentCount(business, db, counted)};
+            });
+            setLibrary(std::move(items));
+            setLibraryListed(listed);
+        } catch (const std::exception& error) {
+            model().setErrorMessage(errorText(error));
+        }
+        done();
+        return;
+    }
+
+    // A large store takes tens of milliseconds to search and to read a
+    // window from: read on the worker pool, the window keeps drawing.
+    const std::optional<SearchQuery> query =
+        search ? beginSearchQuery(search_) : std::optional<SearchQuery>();
+    const std::pair<OptionalKind, LibraryFilter> listed{libraryKind_, libraryFilter_};
+    if (libraryWindowFor_ != listed) {
+        libraryWindowFor_ = listed;
+        libraryWindow = libraryLimit;
+    }
+    LibraryChoice choice = counted;
+    choice.limit = std::max(libraryWindow, libraryLimit);
+    // The worker reads its own copies of what the model holds.
+    auto shared = std::make_shared<std::pair<VendorMap, std::optional<std::vector<Search::Hit>>>>(
+        model().vendors(), query ? std::nullopt : searchHits);
+    ReviewItemContext context = model().itemContext(&shared->first);
+    const std::uint64_t serial = ++libraryReadSerial;
+    // The counts a reload left to this read, in the same snapshot.
+    const std::optional<std::uint64_t> countsFor =
+        countsOwed ? std::optional(countsSerial) : std::nullopt;
+    setLibraryReading(true);
+    QPointer<DocumentsFacet> guard(this);
+    QThreadPool::globalInstance()->start([guard, ticket = model().jobTicket(), business, choice,
+                                          counted, context, shared, query, serial, countsFor,
+                                          includeRejected = searchIncludeRejected_,
+                                          sort = searchSort_, then = std::move(then)]() mutable {
+        std::optional<SearchRead> found;
+        const std::vector<Search::Hit> nothing;
+        if (query) {
+            found = readSearch(*ticket.store, *query, includeRejected, sort);
+            // A search that failed finds nothing, rather than everything.
+            choice.hits = found->results ? &found->results->hits : &nothing;
+        } else if (shared->second) {
+            choice.hits = &*shared->second;
+        }
+        std::optional<std::pair<ReviewItems, std::int64_t>> read;
+        std::optional<DocumentCounts> counts;
+        std::exception_ptr failure;
+        try {
+            read = ticket.store->writer().read([&](Connection& db) {
+                ReviewItems items;
+                for (const auto& document : libraryDocuments(business, db, choice)) {
+                    items.push_back(reviewItem(document, business, db, context));
+                }
+                if (countsFor) {
+                    counts = readDocumentCounts(db, business.id);
+                }
+                return std::pair{std::move(items), libraryDocumentCount(business, db, counted)};
+            });
+        } catch (...) {
+            failure = std::current_exception();
+            counts.reset();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, ticket, query, serial, countsFor, found = std::move(found),
+             read = std::move(read), counts = std::move(counts), failure,
+             then = std::move(then)]() mutable {
+                // A newer read or a reload took over, or the store went.
+                // The counts land unless a later reload asked for them again,
+                // even when the rows were overtaken by another read.
+                const bool latest = guard && guard->libraryReadSerial == serial;
+                const bool countsLatest =
+                    guard && counts && guard->countsOwed && guard->countsSerial == *countsFor;
+                if ((!latest && !countsLatest) ||
+                    !guard->model().stillOpen(ticket, "library read")) {
+                    return;
+                }
+                DocumentsFacet& facet = *guard;
+                if (countsLatest) {
+                    facet.countsOwed = false;
+                    facet.showDocumentCounts(std::move(*counts));
+                }
+                if (!latest) {
+                    return;
+                }
+                if (found) {
+                    facet.showSearchRead(std::move(*found), *query);
+                }
+                if (read) {
+                    facet.setLibrary(std::move(read->first));
+                    facet.setLibraryListed(read->second);
+                } else {
+                    try {
+                        std::rethrow_exception(failure);
+                    } catch (const std::exception& error) {
+                        facet.model().setErrorMessage(errorText(error));
+                    } catch (...) {
+                    }
+                }
+                facet.setLibraryReading(false);
+                if (then) {
+                    then();
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+DocumentsFacet::DocumentCounts DocumentsFacet::readDocumentCounts(Connection& db,
+                                                                  const std::string& businessID) {
+    DocumentCounts read;
+    read.documents =
+        db.fetchValue<std::int64_t>(
+              "SELECT count(*) FROM document WHERE entity_id = ? AND status != 'rejected'",
+              {businessID})
+            .value_or(0);
+    for (const auto& [kind, count] :
+         groupedCounts(db,
+                       "SELECT kind, count(*) AS n FROM document WHERE entity_id = ? AND "
+                       "status != 'rejected' GROUP BY kind",
+                       businessID)) {
+        if (const auto known = fromRaw<DocumentRecord::Kind>(kind)) {
+            read.kinds[*known] += count;
+        }
+    }
+    const auto origins = groupedCounts(
+        db,
+        "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY origin_kind",
+        businessID);
+    for (const auto& entry : origins)
+        read.sources.documents += entry.second;
+    read.sources.fromFolders = countOf(origins, "folder");
+    read.sources.byHand = countOf(origins, "manual") + countOf(origins, "iphone");
+    read.sources.fromMail = countOf(origins, "attachment") + countOf(origins, "email_body");
+    return read;
+}
+
+void DocumentsFacet::showDocumentCounts(DocumentCounts counts) {
+    model().setDocumentCount(counts.documents);
+    model().setKindCounts(std::move(counts.kinds));
+    model().intake().setSourceStats(counts.sources);
+}
+
+} // namespace rz

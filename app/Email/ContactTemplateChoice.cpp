@@ -1,0 +1,81 @@
+#include "Email/ContactTemplateChoice.h"
+
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "Email/EmailFacet.h"
+
+#include <QVariantMap>
+
+namespace rz {
+
+ContactTemplateChoice::ContactTemplateChoice(QObject* parent) : QObject(parent) {}
+
+QObject* ContactTemplateChoice::model() const {
+    return model_;
+}
+
+void ContactTemplateChoice::setModel(QObject* model) {
+    if (model_ == model) {
+        return;
+    }
+    if (auto* previous = appModel()) {
+        disconnect(previous, nullptr, this, nullptr);
+        disconnect(&previous->emails(), nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (auto* app = appModel()) {
+        connect(&app->emails(), &EmailFacet::emailTemplatesChanged, this,
+                &ContactTemplateChoice::changed);
+    }
+    Q_EMIT changed();
+}
+
+std::vector<EmailTemplateRecord> ContactTemplateChoice::listed() const {
+    std::vector<EmailTemplateRecord> records;
+    const auto key = fromRaw<EmailTemplateRecord::Key>(key_.toStdString());
+    if (!key || !appModel()) {
+        return records;
+    }
+    for (const auto& record : appModel()->emails().emailTemplates()) {
+        if (record.key == *key) {
+            records.push_back(record);
+        }
+    }
+    return records;
+}
+
+QVariantList ContactTemplateChoice::options() const {
+    QVariantList list{QVariantMap{
+        {QStringLiteral("value"), QString()},
+        {QStringLiteral("label"),
+         QString::fromStdString(L("The usual one, in the language they read"))}}};
+    for (const auto& record : listed()) {
+        list.append(QVariantMap{
+            {QStringLiteral("value"), QString::fromStdString(record.id)},
+            {QStringLiteral("label"), QString::fromStdString(record.name) + QStringLiteral(" · ") +
+                                          QString::fromStdString(record.language).toUpper()}});
+    }
+    return list;
+}
+
+QString ContactTemplateChoice::selection() const {
+    for (const auto& record : listed()) {
+        if (QString::fromStdString(record.id) == templateID_) {
+            return templateID_;
+        }
+    }
+    return {};
+}
+
+void ContactTemplateChoice::choose(const QString& value) {
+    if (auto* app = appModel()) {
+        app->emails().setContactTemplate(
+            contactID_, value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+    }
+}
+
+AppModel* ContactTemplateChoice::appModel() const {
+    return qobject_cast<AppModel*>(model_.data());
+}
+
+} // namespace rz

@@ -1,0 +1,218 @@
+#include "Income/InvoiceDetailTexts.h"
+
+#include "core/Localized.h"
+#include "Income/IncomeTexts.h"
+#include "model/Format.h"
+
+#include <QLocale>
+#include <filesystem>
+
+namespace rz::InvoiceDetailTexts {
+
+namespace {
+
+QString invoiceDetailText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+const QString detailDash = QStringLiteral("—");
+
+} // namespace
+
+QString caption(const InvoiceItem& item) {
+    const std::string byHand =
+        L("recorded by hand", {}, "Caption of an issued invoice's preview when it has no file");
+    if (!item.document)
+        return invoiceDetailText(byHand);
+    const DocumentRecord& document = *item.document;
+    const std::optional<std::string>& path =
+        document.originPath ? document.originPath : document.originalPath;
+    if (!path)
+        return invoiceDetailText(byHand);
+    std::string text = std::filesystem::path(*path).filename().string();
+    if (document.originalBytes)
+        text += " · " + Format::size(*document.originalBytes);
+    return invoiceDetailText(text);
+}
+
+QString kicker(const InvoiceItem& item) {
+    return invoiceDetailText(L("Issued invoice · %@", {item.invoice.number},
+                               "Issued-invoice detail, above the client: the invoice's number"));
+}
+
+QString headline(const InvoiceItem& item) {
+    // Two values side by side, like the separators of other composed lines.
+    // The amount never breaks over two lines of the headline.
+    QString amount = IncomeTexts::original(item.invoice.total());
+    amount.replace(QLatin1Char(' '), QChar(0x00A0));
+    return invoiceDetailText(Format::shortVendor(item.client)) + QStringLiteral(", ") + amount;
+}
+
+QString money(const std::optional<std::int64_t>& minor, const std::optional<Currency>& currency) {
+    if (!minor || !currency)
+        return detailDash;
+    return IncomeTexts::original(Money{*minor, *currency});
+}
+
+QString paidLine(const InvoiceItem& item) {
+    const IssuedInvoiceRecord& invoice = item.invoice;
+    if (invoice.status == IssuedInvoiceRecord::Status::paid) {
+        if (invoice.paidDate)
+            return invoiceDetailText(Format::longDate(*invoice.paidDate));
+        return invoiceDetailText(L("Paid"));
+    }
+    if (const auto percent = item.paidPercent())
+        return invoiceDetailText(L("Partly paid · %lld %", {static_cast<long long>(*percent)},
+                                   "Issued-invoice detail: the share of it payouts paid"));
+    return invoiceDetailText(L("Not yet"));
+}
+
+LedgerValue ledgerValue(const InvoiceItem& item, const std::vector<DocumentRecord>& parts) {
+    LedgerValue value;
+    if (!item.document) {
+        value.text = detailDash;
+        return value;
+    }
+    const DocumentRecord& document = *item.document;
+    const auto inReview = [](const DocumentRecord& each) {
+        return each.status == DocumentRecord::Status::needsReview;
+    };
+    for (const DocumentRecord& part : parts) {
+        if (inReview(part)) {
+            value.reviewDocumentID = invoiceDetailText(part.id);
+            break;
+        }
+    }
+    if (value.reviewDocumentID.isEmpty() && inReview(document))
+        value.reviewDocumentID = invoiceDetailText(document.id);
+    value.mono = document.ledgerNo.has_value();
+    if (!parts.empty()) {
+        std::string numbers;
+        for (const DocumentRecord& part : parts) {
+            if (!numbers.empty())
+                numbers += " · ";
+            numbers += part.ledgerNo ? *part.ledgerNo
+                                     : L("in review", {},
+                                         "An issued invoice's document that still waits in "
+                                         "the review queue");
+        }
+        value.text = invoiceDetailText(
+            L("%@ · booked as it was paid", {numbers},
+              "Ledger numbers of an invoice paid in parts, or “in review”"));
+        return value;
+    }
+    if (document.ledgerNo) {
+        value.text = document.status == DocumentRecord::Status::rejected
+                         ? invoiceDetailText(L("%@ · void", {*document.ledgerNo},
+                                               "Ledger value of a voided invoice's document"))
+                         : invoiceDetailText(*document.ledgerNo);
+        return value;
+    }
+    value.text = inReview(document) ? invoiceDetailText(L("Waiting in Needs review"))
+                                    : detailDash;
+    return value;
+}
+
+QString reminderTemplate(const std::optional<std::string>& templateID,
+                         const std::vector<EmailTemplateRecord>& templates) {
+    if (templateID) {
+        for (const EmailTemplateRecord& each : templates) {
+            if (each.id == *templateID)
+                return invoiceDetailText(each.name) + QStringLiteral(" · ") +
+                       invoiceDetailText(each.language).toUpper();
+        }
+    }
+    return invoiceDetailText(L("The usual one, in the language they read"));
+}
+
+std::vector<ValueLine> values(const InvoiceItem& item, const LedgerValue& ledger,
+                              const std::vector<EmailTemplateRecord>& templates, LocalDate) {
+    const IssuedInvoiceRecord& invoice = item.invoice;
+    std::vector<ValueLine> lines;
+    const auto add = [&](const char* key, const std::string& label, const QString& value,
+                         bool mono = false, bool medium = false) {
+        lines.push_back({QString::fromLatin1(key), invoiceDetailText(label), value, mono, medium});
+    };
+    QString client = invoiceDetailText(item.client);
+    if (item.clientEmail && !item.clientEmail->empty())
+        client += QStringLiteral(" · ") + invoiceDetailText(*item.clientEmail);
+    add("client", L("Client"), client);
+    if (invoice.clientContactId) {
+        add("writesIn", L("Writes in"), {});
+        add("reminder", L("Reminder"), reminderTemplate(item.clientTemplateID, templates));
+    }
+    add("number", L("Invoice no."), invoiceDetailText(invoice.number), true);
+    QStringList days;
+    if (invoice.issueDate)
+        days << invoiceDetailText(Format::longDate(*invoice.issueDate));
+    if (invoice.dueDate)
+        days << invoiceDetailText(Format::longDate(*invoice.dueDate));
+    add("dates", L("Issued · Due"), days.isEmpty() ? detailDash : days.join(QStringLiteral(" · ")));
+    add("net", L("Net"), money(invoice.netMinor, invoice.currency), true);
+    add("vat", L("VAT"), money(invoice.vatMinor, invoice.currency), true);
+    add("total", L("Total"), money(invoice.totalMinor, invoice.currency), true, true);
+    QString sent = detailDash;
+    if (invoice.sentDate)
+        sent = invoiceDetailText(Format::longDate(*invoice.sentDate));
+    else if (invoice.status == IssuedInvoiceRecord::Status::draft)
+        sent = invoiceDetailText(L("Not yet"));
+    add("sent", L("Sent"), sent);
+    add("paid", L("Paid"), paidLine(item));
+    add("ledger", L("Ledger"), ledger.text, ledger.mono);
+    return lines;
+}
+
+Note note(const InvoiceItem& item, LocalDate today) {
+    const IssuedInvoiceRecord& invoice = item.invoice;
+    if (invoice.status == IssuedInvoiceRecord::Status::draft)
+        return {QStringLiteral("draft"),
+                invoiceDetailText(L("Not sent yet. Its date is in the future; mark it sent when it "
+                                    "goes out, and Rizozazez Zudur starts counting to its due "
+                                    "date."))};
+    // Overdue means a due date that has passed; a status left "overdue" on
+    // an invoice whose due date was cleared or moved on tells nothing late.
+    if (invoice.status == IssuedInvoiceRecord::Status::overdue && item.isOverdue(today)) {
+        const std::int64_t days = today.dayNumber() - invoice.dueDate->dayNumber();
+        const std::string due = Format::longDate(*invoice.dueDate);
+        return {QStringLiteral("overdue"),
+                invoiceDetailText(L("Overdue by %lld days. It was due on %@ and no payout shows it "
+                                    "yet.",
+                                    {static_cast<long long>(days), due}))};
+    }
+    return {};
+}
+
+QString payoutName(const PayoutRecord& payout, const std::vector<PayoutItem>& payouts) {
+    for (const PayoutItem& item : payouts) {
+        if (item.payout.id == payout.id)
+            return invoiceDetailText(item.provider());
+    }
+    QString raw = invoiceDetailText(std::string(toRaw(payout.provider)));
+    if (!raw.isEmpty())
+        raw[0] = raw[0].toUpper();
+    return raw;
+}
+
+std::vector<PaymentLine> payments(const std::vector<Income::Payment>& payments,
+                                  const std::vector<PayoutItem>& payouts) {
+    std::vector<PaymentLine> lines;
+    for (const Income::Payment& payment : payments) {
+        lines.push_back(
+            {invoiceDetailText(payment.payout.id),
+             invoiceDetailText(L("%@ payout · %@",
+                                 {payoutName(payment.payout, payouts).toStdString(),
+                                  Format::shortDate(payment.payout.periodTo)},
+                                 "Issued-invoice detail: a payout that paid it, and its last day")),
+             IncomeTexts::original(payment.payout.money(payment.amountMinor))});
+    }
+    return lines;
+}
+
+QString noPayments(const InvoiceItem& item) {
+    if (item.invoice.status == IssuedInvoiceRecord::Status::paid)
+        return invoiceDetailText(L("Marked paid by hand."));
+    return invoiceDetailText(L("No payout shows it yet. When a Stripe or PayPal payout arrives, "
+                               "Rizozazez Zudur suggests the match; or mark it paid by hand."));
+}
+
+} // namespace rz::InvoiceDetailTexts

@@ -1,0 +1,100 @@
+#include "Income/PayoutDetailTexts.h"
+
+#include "core/Localized.h"
+#include "core/Money.h"
+#include "core/MoneyFormat.h"
+#include "income/WideAmount.h"
+#include "model/Format.h"
+
+#include <filesystem>
+
+namespace rz::PayoutDetailTexts {
+
+std::string amountText(const std::optional<std::int64_t>& minor,
+                       const std::optional<Currency>& currency) {
+    if (!minor || !currency)
+        return "\u2014";
+    const Money money{*minor, *currency};
+    const std::string& code = currency->code();
+    const bool english = code == "EUR" || code == "USD" || code == "GBP";
+    std::string text =
+        Interface::digits(english ? MoneyFormat::english(money) : MoneyFormat::french(money));
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at))
+        text.replace(at, 1, "\u00A0");
+    return text;
+}
+
+std::string leftToRight(const std::string& text) {
+    if (Interface::locale().rfind("ar", 0) != 0)
+        return text;
+    return "\u2066" + text + "\u2069";
+}
+
+std::string period(const PayoutRecord& payout) {
+    const auto& from = payout.periodFrom;
+    const auto& to = payout.periodTo;
+    if (!from || !to || *from == *to)
+        return Format::shortDate(from ? from : to);
+    return Format::shortDate(from) + " \u2013 " + Format::shortDate(to);
+}
+
+std::string kicker(const PayoutItem& item) {
+    const std::string provider = item.provider();
+    const std::string when = period(item.payout);
+    if (item.payout.periodTo) {
+        return L("Payout · %@ · %@ %@",
+                 {provider, when, Interface::digits(std::to_string(item.payout.periodTo->year()))});
+    }
+    return L("Payout · %@ · %@", {provider, when});
+}
+
+std::string title(const PayoutItem& item) {
+    return item.provider() + ", " + amountText(item.payout.netMinor, item.payout.currency);
+}
+
+std::string feesText(const PayoutRecord& payout) {
+    return "\u2212 " + amountText(payout.feesMinor, payout.currency);
+}
+
+std::optional<std::string> ledgerEntry(const std::optional<DocumentRecord>& statement,
+                                       const std::string& categoryName) {
+    if (!statement || !statement->ledgerNo)
+        return std::nullopt;
+    return *statement->ledgerNo + " · " + categoryName + " · " +
+           amountText(statement->totalMinor, statement->currency);
+}
+
+std::optional<std::string> sumCheck(const PayoutRecord& payout) {
+    if (!payout.grossMinor || !payout.feesMinor || !payout.netMinor)
+        return std::nullopt;
+    // Wide, so that amounts near the limits compare without overflowing.
+    const WideAmount lessFees = WideAmount{*payout.grossMinor} - *payout.feesMinor;
+    if (lessFees == *payout.netMinor)
+        return std::nullopt;
+    // A difference too large for an amount is still a mismatch; it is named
+    // by the dash rather than a wrapped number.
+    const std::optional<std::int64_t> shown =
+        fitsAmount(lessFees) ? std::optional<std::int64_t>(static_cast<std::int64_t>(lessFees))
+                             : std::nullopt;
+    return L("These don't add up. Gross less fees is %@, the statement says %@ was paid out. "
+             "Check the fees on the document.",
+             {sentenceAmount(amountText(shown, payout.currency)),
+              sentenceAmount(amountText(payout.netMinor, payout.currency))});
+}
+
+bool crossCurrency(const PayoutRecord& payout, const std::vector<InvoiceItem>& invoices) {
+    for (const auto& item : invoices) {
+        if (item.isOpen() && item.invoice.currency != payout.currency)
+            return true;
+    }
+    return false;
+}
+
+std::string caption(const std::optional<DocumentRecord>& statement) {
+    if (!statement)
+        return {};
+    const auto& path = statement->originPath ? statement->originPath : statement->originalPath;
+    return path ? std::filesystem::path(*path).filename().string() : std::string();
+}
+
+} // namespace rz::PayoutDetailTexts

@@ -1,0 +1,563 @@
+#include "Intake/IntakeFacet.h"
+
+#include "bundle/BundleCopy.h"
+#include "core/Localized.h"
+#include "intake/FileIntake.h"
+#include "intake/LocalFile.h"
+#include "intake/Pipeline.h"
+#include "model/AppModel.h"
+#include "Business/BusinessFacet.h"
+#include "model/ErrorText.h"
+#include "Review/ReviewFacet.h"
+#include "sources/CloudFiles.h"
+#include "sources/ContinuousClock.h"
+#include "sources/DroppedFiles.h"
+#include "sources/WatchedFolders.h"
+#include "store/Annotations.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+#include <variant>
+
+namespace rz {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString intakeText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// An accountant's notes file: "annotations….json", in any letter case.
+bool isNotesFile(const fs::path& file) {
+    return lowerCased(file.extension().string()) == ".json" &&
+           lowerCased(file.filename().string()).starts_with("annotations");
+}
+
+bool isBundleFile(const fs::path& file) {
+    return lowerCased(file.extension().string()) == ".zip" && BundleCopy::isBundle(file);
+}
+
+// The regular files of a folder and its subfolders, in name order, hidden
+// ones (and everything in hidden folders) left out; links are not followed.
+void addFolderFilesForIntake(const fs::path& folder, std::vector<fs::path>& into) {
+    std::error_code error;
+    std::vector<fs::path> children;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        children.push_back(it->path());
+    }
+    std::sort(children.begin(), children.end());
+    for (const fs::path& child : children) {
+        if (child.filename().string().starts_with('.')) {
+            continue;
+        }
+        const fs::file_status status = fs::symlink_status(child, error);
+        if (fs::is_directory(status)) {
+            addFolderFilesForIntake(child, into);
+        } else if (fs::is_regular_file(status)) {
+            into.push_back(child);
+        }
+    }
+}
+
+// What reading a notes file came to: its bytes, or none when it could not
+// be read (passed over) or was refused by its size.
+struct ReadNotes {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    bool tooLarge = false;
+};
+
+// A notes file no larger than the largest one taken: its size is looked at
+// before any of it is read.
+ReadNotes readNotesFile(const fs::path& file) {
+    try {
+        return {LocalFile::read(file, Annotations::largestFile, LocalFile::Links::follow)};
+    } catch (const IngestError&) {
+        return {std::nullopt, true};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+Blocked notANotesFile(const std::string& name) {
+    return Blocked::make(intakeText(L("%@ isn't a Rizozazez Zudur notes file.", {name})));
+}
+
+// The file's content modification time; none when it cannot be read.
+std::optional<Instant> modifiedAt(const fs::path& file) {
+    std::error_code error;
+    const auto written = fs::last_write_time(file, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return std::chrono::time_point_cast<std::chrono::nanoseconds>(
+        std::chrono::file_clock::to_sys(written));
+}
+
+// What became of one file on the worker pool: its report, or the sentence of
+// the failure that stopped it.
+using HandedFile = std::variant<IntakeReport, std::string>;
+
+HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, Instant now) {
+    try {
+        // Read by its path only up to the intake's limit: a file larger than
+        // the intake takes is refused before any of it is loaded, and one
+        // that is already stored or set aside by its name and size is only
+        // read in pieces. The user may have handed over a link to their file.
+        IngestItem item({}, file.filename().string(), DocumentRecord::OriginKind::manual,
+                        file.string(), std::nullopt, modifiedAt(file));
+        return intake.ingestFile(std::move(item), file, LocalFile::Links::follow, std::nullopt,
+                                 now);
+    } catch (const std::exception& error) {
+        return errorText(error).toStdString();
+    }
+}
+
+constexpr std::string_view syncPausedUntilKey = "Rizozazez.syncPausedUntil";
+
+Instant storedPause(const Preferences& preferences) {
+    const auto value = preferences.value(syncPausedUntilKey);
+    if (!value || !value->is_number())
+        return Instant::min();
+    const double seconds = value->get<double>();
+    if (!(seconds > 0))
+        return Instant::min();
+    // A moment later than any an Instant holds (a damaged file, or infinity)
+    // reads as paused until resumed rather than overflowing.
+    const double latest =
+        std::chrono::duration<double>(IntakeFacet::pauseUntilResumed().time_since_epoch()).count();
+    if (seconds >= latest)
+        return IntakeFacet::pauseUntilResumed();
+    return Instant(std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(seconds)));
+}
+
+} // namespace
+
+IntakeFacet::IntakeFacet(AppModel& model) : ModelFacet(model) {
+    pausedUntil_ = storedPause(*model.services().preferences);
+}
+
+IntakeFacet::~IntakeFacet() {
+    // Waiting rescans end at once rather than at the end of their wait.
+    for (auto& [id, retry] : cloudRetries_) {
+        retry->request_stop();
+    }
+}
+
+IntakeFacet& IntakeFacet::of(const AppModel& model) {
+    return model.intake();
+}
+
+// One run of files added by hand, carried from file to file.
+struct IntakeFacet::IntakeRun {
+    std::vector<fs::path> files;
+    std::size_t next = 0;
+    IntakeTally tally;
+    bool selectIfOne = false;
+    bool fromMenuBar = false;
+    Instant started{};
+    std::optional<fs::path> inbox;
+    std::shared_ptr<Store> store;
+    std::shared_ptr<const FileIntake> intake;
+    // The inbox root to discard in, for a run that outlives its model.
+    fs::path inboxRoot;
+    // Files whose download a sync program was asked for: the run's end
+    // waits for them and takes in those that arrive, in a run of their own.
+    std::vector<fs::path> asked;
+    std::shared_ptr<const CloudFiles> cloud;
+    // Files that could not come to this computer, or not in time.
+    std::size_t notHere = 0;
+    // While the asked files are awaited, the run ends only once the wait has.
+    bool waiting = false;
+    bool reading = false;
+};
+
+void IntakeFacet::discardInbox(const fs::path& inbox) {
+    const std::string prefix = inbox.string() + "/";
+    if (!model().business().openingBundle().isEmpty() &&
+        model().business().openingBundle().toStdString().starts_with(prefix)) {
+        return;
+    }
+    DroppedFiles::discard(inbox, dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot);
+}
+
+void IntakeFacet::importNotes(const std::vector<std::uint8_t>& bytes, const fs::path& from) {
+    if (!model().store()) {
+        return;
+    }
+    const std::string name = from.filename().string();
+    try {
+        const auto side = model().profile().isAccountant() ? AnnotationRecord::Role::accountant
+                                                           : AnnotationRecord::Role::owner;
+        const std::int64_t added =
+            Annotations(*model().store())
+                .importFile(
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    side, model().services().clock->now());
+        model().reload();
+        model().setToast(intakeText(added > 0 ? L("%lld notes from your accountant", {added})
+                                              : L("No new notes in %@", {name})));
+    } catch (const DataCorrupted&) {
+        model().setBlocked(notANotesFile(name));
+    } catch (const std::exception& error) {
+        model().setErrorMessage(errorText(error));
+    }
+}
+
+void IntakeFacet::readNotesAside(const fs::path& file) {
+    if (!model().store()) {
+        return;
+    }
+    // Read off the main thread; taken in only into the store it was handed
+    // to. A notes file that cannot be read is passed over.
+    QPointer<IntakeFacet> facet(this);
+    std::shared_ptr<Store> store = model().store();
+    QThreadPool::globalInstance()->start([facet, store, file] {
+        ReadNotes read = readNotesFile(file);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [facet, store, file, read = std::move(read)] {
+                if (!facet || facet->model().store() != store) {
+                    return;
+                }
+                if (read.bytes) {
+                    facet->importNotes(*read.bytes, file);
+                } else if (read.tooLarge) {
+                    facet->model().setBlocked(notANotesFile(file.filename().string()));
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void IntakeFacet::addDocuments(const std::vector<fs::path>& files, bool fromMenuBar,
+                               const std::optional<fs::path>& inbox) {
+    const Instant started = model().services().clock->now();
+    const auto discardGiven = [this, &inbox] {
+        if (inbox) {
+            discardInbox(*inbox);
+        }
+    };
+
+    std::vector<fs::path> rest;
+    for (const fs::path& file : files) {
+        if (isNotesFile(file)) {
+            readNotesAside(file);
+        } else if (isBundleFile(file)) {
+            if (model().store() && !model().bundleCopy()) {
+                if (auto notes = BundleCopy::annotations(file)) {
+                    importNotes(*notes, file);
+                } else {
+                    model().setToast(intakeText(L("No notes in %@", {file.filename().string()})));
+                }
+            } else {
+                model().business().setOpeningBundle(QString::fromStdString(file.string()));
+            }
+        } else {
+            rest.push_back(file);
+        }
+    }
+    if (rest.empty()) {
+        discardGiven();
+        return;
+    }
+    if (!model().store()) {
+        // Nothing is taken in without a store, and the person is told so.
+        model().setBlocked(Blocked::make(intakeText(
+            L("No store is open, so nothing was added. Open one with File › Open Store…, or "
+              "set one up with File › Set Up a Business…, then add the files again.",
+              {}, "Refusal when files are added while no store is open"))));
+        discardGiven();
+        return;
+    }
+    if (!model().writable()) {
+        discardGiven();
+        return;
+    }
+
+    std::vector<fs::path> expanded;
+    for (const fs::path& file : rest) {
+        std::error_code error;
+        const fs::file_status status = fs::status(file, error);
+        if (fs::is_directory(status)) {
+            addFolderFilesForIntake(file, expanded);
+        } else if (fs::is_regular_file(status)) {
+            // Only files: reading a pipe or a device would never end.
+            expanded.push_back(file);
+        }
+    }
+    if (expanded.empty()) {
+        model().setToast(
+            intakeText(L("Nothing to add there.", {},
+                         "Toast when the files handed over hold nothing to take in.")));
+        discardGiven();
+        return;
+    }
+
+    // A sync program's placeholder is read only once its file has come
+    // down; the others are read now.
+    auto cloud = std::make_shared<const SyncClientFiles>(
+        SyncClientFiles::forHome(FolderSource::userHome()));
+    CloudArrivals::Split split = CloudArrivals(*cloud).split(expanded);
+
+    auto run = std::make_shared<IntakeRun>();
+    run->selectIfOne = expanded.size() == 1;
+    run->files = std::move(split.here);
+    run->asked = std::move(split.asked);
+    run->notHere = split.notOnThisComputer.size();
+    run->cloud = std::move(cloud);
+    run->fromMenuBar = fromMenuBar;
+    run->started = started;
+    run->inbox = inbox;
+    run->store = model().store();
+    run->intake = std::make_shared<const FileIntake>(Pipeline(*model().store()),
+                                                     model().services().emailRenderer);
+    run->inboxRoot = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
+    setIntakeReport(std::nullopt);
+    takeNextFile(std::move(run));
+}
+
+void IntakeFacet::takeNextFile(std::shared_ptr<IntakeRun> run) {
+    if (run->next >= run->files.size()) {
+        run->reading = false;
+        if (!run->waiting) {
+            finishIntake(*run);
+        }
+        return;
+    }
+    run->reading = true;
+    const fs::path file = run->files[run->next];
+    const QString entry = QString::fromStdString(file.filename().string());
+    model().beginBusy(entry);
+    QPointer<IntakeFacet> facet(this);
+    const Instant now = model().services().clock->now();
+    QThreadPool::globalInstance()->start(
+        [facet, run, file, entry, now, writing = model().beginWriting({run->store, {}})]() mutable {
+            HandedFile handed = takeInOneFile(*run->intake, file, now);
+            writing.reset();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [facet, run, file, entry, handed = std::move(handed)]() mutable {
+                    if (!facet) {
+                        // Nobody is left to show the rest: the files stay where
+                        // they are, the inbox's copies go.
+                        if (run->inbox) {
+                            DroppedFiles::discard(*run->inbox, run->inboxRoot);
+                        }
+                        return;
+                    }
+                    if (facet->model().store() != run->store) {
+                        // The store was closed or another one opened: the rest
+                        // is not written into a store nobody shows any more. The
+                        // files stay where they are, and so does a drop inbox,
+                        // whose copies may be all the user has of them.
+                        facet->model().endBusy(entry);
+                        return;
+                    }
+                    const std::string name = file.filename().string();
+                    IntakeTally& tally = run->tally;
+                    if (auto* report = std::get_if<IntakeReport>(&handed)) {
+                        tally.add(name, *report);
+                        const std::vector<std::string> created = report->created();
+                        if (run->selectIfOne && created.size() == 1) {
+                            facet->model().setSelectedReviewID(
+                                QString::fromStdString(created.front()));
+                        }
+                        if (!tally.rejected && facet->model().store()) {
+                            Duplicates duplicates(*facet->model().store());
+                            for (const std::string& id : report->duplicates()) {
+                                try {
+                                    if (auto match = duplicates.rejectedMatch(id)) {
+                                        tally.rejected = std::move(match);
+                                        break;
+                                    }
+                                } catch (const std::exception&) {
+                                    // A lookup that fails counts as no match.
+                                }
+                            }
+                        }
+                    } else {
+                        tally.fail(name, std::get<std::string>(handed));
+                    }
+                    ++tally.count;
+                    facet->model().reload();
+                    facet->model().endBusy(entry);
+                    ++run->next;
+                    facet->takeNextFile(run);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void IntakeFacet::finishIntake(IntakeRun& run) {
+    if (run.inbox) {
+        discardInbox(*run.inbox);
+    }
+    const IntakeTally& tally = run.tally;
+    std::vector<std::string> pieces;
+    // A run that read nothing (its files all in the cloud) has no tally to tell.
+    if (auto sentence = tally.count > 0 ? IntakeSentences::intakeSentence(tally) : std::nullopt) {
+        pieces.push_back(std::move(*sentence));
+    }
+    if (run.notHere > 0) {
+        pieces.push_back(L("%lld files still in the cloud and not on this computer: add them again "
+                           "once they've downloaded",
+                           {static_cast<long long>(run.notHere)},
+                           "Intake: files of a sync program that did not come down to this "
+                           "computer; %lld is how many"));
+    }
+    if (!pieces.empty()) {
+        model().setToast(intakeText(IntakeSentences::join(pieces)));
+    }
+    if (tally.rejected) {
+        model().reviewing().setRejectedMatch(tally.rejected);
+    }
+    if (tally.added > 0 && model().section() != Section::review) {
+        model().setSection(Section::review);
+    }
+    if (tally.added > 0 && run.fromMenuBar) {
+        model().services().routines->notifyNewForReview(model(), run.started);
+    }
+    // Every refused file is named with its reason in one report, rather than
+    // one alert per failure that the next one would replace.
+    if (!tally.refused.empty()) {
+        setIntakeReport(IntakeRefusals{pieces.empty() ? std::string() : pieces.front(),
+                                       tally.refused});
+    }
+    if (run.asked.empty()) {
+        return;
+    }
+    // The asked files are awaited off the main thread, on a clock that counts
+    // while the computer sleeps; each batch that arrives is read in a run of
+    // its own, which ends, with its own sentence, once the wait has.
+    auto late = std::make_shared<IntakeRun>();
+    late->fromMenuBar = run.fromMenuBar;
+    late->started = run.started;
+    late->store = run.store;
+    late->intake = run.intake;
+    late->inboxRoot = run.inboxRoot;
+    late->waiting = true;
+    const QString entry =
+        QStringLiteral("\u00B7") +
+        intakeText(L("Waiting for %lld files from the cloud…",
+                     {static_cast<long long>(run.asked.size())},
+                     "Busy line while a sync program downloads files added by hand"));
+    model().beginBusy(entry);
+    QPointer<IntakeFacet> facet(this);
+    QThreadPool::globalInstance()->start([facet, late, entry, asked = run.asked,
+                                          cloud = run.cloud] {
+        const auto clock = ContinuousClock::boottime();
+        const auto arrived = [facet, late](const std::vector<fs::path>& batch) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [facet, late, batch] {
+                    if (!facet || facet->model().store() != late->store) {
+                        return;
+                    }
+                    late->files.insert(late->files.end(), batch.begin(), batch.end());
+                    if (!late->reading) {
+                        facet->takeNextFile(late);
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+        const std::vector<fs::path> never = CloudArrivals(*cloud).wait(
+            asked,
+            [clock](std::chrono::duration<double> pause) {
+                clock->wait(std::chrono::duration_cast<std::chrono::nanoseconds>(pause), {});
+                return true;
+            },
+            [] { return std::chrono::time_point_cast<std::chrono::nanoseconds>(
+                     std::chrono::system_clock::now()); },
+            arrived);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [facet, late, entry, never = never.size()] {
+                if (!facet) {
+                    return;
+                }
+                facet->model().endBusy(entry);
+                if (facet->model().store() != late->store) {
+                    return;
+                }
+                late->waiting = false;
+                late->notHere = never;
+                if (!late->reading) {
+                    facet->finishIntake(*late);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void IntakeFacet::chooseDocuments() {
+    if (!chooseDocumentFiles)
+        return;
+    QPointer<IntakeFacet> self(this);
+    chooseDocumentFiles([self](std::vector<fs::path> chosen) {
+        if (self && !chosen.empty())
+            self->addDocuments(chosen, false, std::nullopt);
+    });
+}
+
+bool IntakeFacet::takeDrop(const std::vector<fs::path>& files,
+                           const std::vector<std::shared_ptr<FilePromise>>& promises,
+                           bool fromMenuBar) {
+    if (promises.empty()) {
+        if (files.empty()) {
+            return false;
+        }
+        addDocuments(files, fromMenuBar, std::nullopt);
+        return true;
+    }
+    // The entry counts the promises, not the files they will write.
+    const QString entry =
+        QStringLiteral("\u00B7") +
+        intakeText(L("Receiving %lld dropped items…", {static_cast<long long>(promises.size())},
+                     "Busy line while another program writes the files dragged onto the window"));
+    model().beginBusy(entry);
+    const fs::path root = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
+    QPointer<IntakeFacet> facet(this);
+    const auto arrived = [facet, entry, files, fromMenuBar, root](const fs::path& folder,
+                                                                  std::vector<fs::path> received) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [facet, entry, files, fromMenuBar, root, folder, received = std::move(received)] {
+                if (!facet) {
+                    DroppedFiles::discard(folder, root);
+                    return;
+                }
+                facet->model().endBusy(entry);
+                std::vector<fs::path> all = files;
+                all.insert(all.end(), received.begin(), received.end());
+                if (!all.empty()) {
+                    facet->addDocuments(all, fromMenuBar, folder);
+                    return;
+                }
+                DroppedFiles::discard(folder, root);
+                facet->model().setToast(intakeText(L(
+                    "Nothing arrived from the drop. Save the email as a file, then drop the file.",
+                    {}, "Toast when a program dragging a message never wrote it")));
+            },
+            Qt::QueuedConnection);
+    };
+    try {
+        DroppedFiles::receive(promises, dropPatience, arrived, root);
+    } catch (const std::exception& error) {
+        model().endBusy(entry);
+        model().setErrorMessage(errorText(error));
+    }
+    return true;
+}
+
+} // namespace rz

@@ -1,0 +1,12 @@
+#include "sections/SectionTypes.h"
+#include "Settings/SigningSettings.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerSigningPaneTypes() {
+    qmlRegisterType<SigningSettings>("Rizozazez.SettingsPanes", 1, 0, "SigningSettings");
+}
+
+} // namespace rz

@@ -1,0 +1,20 @@
+#include "model/AppModel.h"
+#include "model/ErrorText.h"
+#include "Settings/SettingsFacet.h"
+
+namespace rz {
+
+void SettingsFacet::saveNotifications(const NotificationSettings& settings) {
+    if (!model().store())
+        return;
+    try {
+        settings.save(*model().store(), model().services().clock->now());
+    } catch (const std::exception& error) {
+        model().setErrorMessage(errorText(error));
+        return;
+    }
+    setNotifications(settings);
+    model().services().routines->applyDockBadge(model());
+}
+
+} // namespace rz

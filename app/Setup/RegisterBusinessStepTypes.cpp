@@ -1,0 +1,14 @@
+#include "sections/SectionTypes.h"
+#include "Setup/BusinessStep.h"
+#include "Setup/RecoveryStep.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerBusinessStepTypes() {
+    qmlRegisterType<BusinessStepForm>("Rizozazez.Setup", 1, 0, "BusinessStepForm");
+    qmlRegisterType<RecoveryCheck>("Rizozazez.Setup", 1, 0, "RecoveryCheck");
+}
+
+} // namespace rz

@@ -1,0 +1,13 @@
+#include "sections/SectionTypes.h"
+#include "Setup/CoachMarks.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerCoachMarkTypes() {
+    qmlRegisterType<CoachMarks>("Rizozazez.Setup", 1, 0, "CoachMarks");
+    qmlRegisterType<NothingFoundOffers>("Rizozazez.Setup", 1, 0, "NothingFoundOffers");
+}
+
+} // namespace rz

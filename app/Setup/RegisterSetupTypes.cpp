@@ -1,0 +1,12 @@
+#include "sections/SectionTypes.h"
+#include "Setup/SetupAssistant.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerSetupTypes() {
+    qmlRegisterType<SetupAssistant>("Rizozazez.Setup", 1, 0, "SetupFrame");
+}
+
+} // namespace rz

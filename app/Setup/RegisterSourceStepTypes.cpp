@@ -1,0 +1,14 @@
+#include "sections/SectionTypes.h"
+#include "Setup/ScanStep.h"
+#include "Setup/SourceStep.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerSourceStepTypes() {
+    qmlRegisterType<SourceStepForm>("Rizozazez.Setup", 1, 0, "SourceStepForm");
+    qmlRegisterType<ScanStepCounts>("Rizozazez.Setup", 1, 0, "ScanStepCounts");
+}
+
+} // namespace rz

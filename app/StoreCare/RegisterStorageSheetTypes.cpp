@@ -1,0 +1,15 @@
+#include "sections/SectionTypes.h"
+#include "StoreCare/StorageBanner.h"
+#include "StoreCare/VerifyStoreState.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerStorageSheetTypes() {
+    constexpr const char* module = "Rizozazez.StorageSheets";
+    qmlRegisterType<StorageBannerState>(module, 1, 0, "StorageBannerState");
+    qmlRegisterType<VerifyStoreState>(module, 1, 0, "VerifyStoreState");
+}
+
+} // namespace rz

@@ -1,0 +1,14 @@
+#include "sections/SectionTypes.h"
+#include "Tools/ToolSheetForm.h"
+
+#include <QQmlEngine>
+
+namespace rz {
+
+void registerToolsTypes() {
+    constexpr const char* module = "Rizozazez.Tools";
+    qmlRegisterType<ToolSheetForm>(module, 1, 0, "ToolSheetForm");
+    qmlRegisterType<ToolsMenuActions>(module, 1, 0, "ToolsMenuActions");
+}
+
+} // namespace rz

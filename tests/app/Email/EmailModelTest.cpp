@@ -1,0 +1,641 @@
+// The model's e-mail operations over the sample business: making drafts
+// from the selection, a reminder and the support log; the template and its
+// values; the sheet's recipient and template rules; handing over to a mail
+// program that records what it gets (and to a fake xdg-email that records
+// its argument vector); the fallback; saving the files instead.
+#include "app/model/SampleModel.h"
+#include "Email/ContactTemplateChoice.h"
+#include "Email/EmailSheetForm.h"
+#include "Documents/DocumentsFacet.h"
+#include "Email/EmailFacet.h"
+#include "Income/IncomeFacet.h"
+#include "model/MailHandOff.h"
+#include "records/EventRecord.h"
+#include "records/IssuedInvoiceRecord.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace rz {
+namespace email_model_test {
+
+namespace fs = std::filesystem;
+using sample_model::servicesIn;
+
+// A mail program that keeps what it is handed, and may refuse.
+class RecordingMail : public MailHandOff {
+public:
+    std::vector<MailDraft> composed;
+    std::vector<std::string> addresses;
+    std::vector<std::vector<fs::path>> revealed;
+    std::optional<MailProgram::Failure> refuse;
+
+    void compose(const MailDraft& message) override {
+        if (refuse) {
+            throw *refuse;
+        }
+        composed.push_back(message);
+    }
+    bool openAddress(const std::string& mailto) override {
+        addresses.push_back(mailto);
+        return opens;
+    }
+    bool reveal(const std::vector<fs::path>& files) override {
+        revealed.push_back(files);
+        return shows;
+    }
+    // Whether the desktop's mail handler and file manager answer.
+    bool opens = true;
+    bool shows = true;
+};
+
+AppServices emailServices(const fs::path& root, std::shared_ptr<Clock> clock,
+                          std::shared_ptr<MailHandOff> mail) {
+    AppServices services = servicesIn(root, std::move(clock));
+    services.mail = std::move(mail);
+    return services;
+}
+
+// Hands the draft over and waits for the mail program's answer.
+std::optional<QString> handedOver(AppModel& model, const EmailDraft& draft) {
+    std::optional<std::optional<QString>> answer;
+    model.emails().handOff(draft, [&answer](std::optional<QString> refused) { answer = refused; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30'000));
+    return answer.value_or(std::nullopt);
+}
+
+// The sample business with a mail program of the test's.
+class EmailModel {
+public:
+    explicit EmailModel(std::shared_ptr<MailHandOff> program = nullptr)
+        : clock(std::make_shared<FixedClock>(StonebayOctober::now())),
+          mail(std::make_shared<RecordingMail>()),
+          model(emailServices(folder.path(), clock,
+                              program ? program : std::static_pointer_cast<MailHandOff>(mail))) {
+        Interface::setLocale([] { return std::string("en"); });
+        fs::create_directories(folder.path() / "Sample store");
+        model.openSample(false);
+    }
+    ~EmailModel() { Interface::setLocale(nullptr); }
+
+    void sql(const std::string& statement, const Arguments& arguments = {}) {
+        model.store()->writer().write([&](Connection& c) { c.execute(statement, arguments); });
+    }
+    std::vector<std::string> documentsWithOriginals(int count) {
+        return model.store()->writer().read([&](Connection& c) {
+            std::vector<std::string> ids;
+            c.forEachRow("SELECT id FROM document WHERE original_path IS NOT NULL ORDER BY id LIMIT ?",
+                         {static_cast<std::int64_t>(count)},
+                         [&](const Row& row) { ids.push_back(row.get<std::string>(0)); });
+            return ids;
+        });
+    }
+    const EmailTemplateRecord& shipped(EmailTemplateRecord::Key key, const std::string& language) {
+        for (const auto& each : model.emails().emailTemplates()) {
+            if (each.key == key && each.language == language && each.isDefault) {
+                return each;
+            }
+        }
+        throw std::runtime_error("no shipped template");
+    }
+    std::vector<std::string> handOffSummaries() {
+        return model.store()->writer().read([&](Connection& c) {
+            std::vector<std::string> summaries;
+            c.forEachRow("SELECT summary FROM event WHERE kind = 'handed_off' ORDER BY summary", {},
+                         [&](const Row& row) { summaries.push_back(row.get<std::string>(0)); });
+            return summaries;
+        });
+    }
+    EmailDraft draftOf(const std::vector<std::string>& ids) {
+        std::vector<Outbox::Item> items;
+        for (const auto& id : ids) {
+            items.push_back({id, Outbox::Copy::original()});
+        }
+        model.emails().email(items);
+        EXPECT_TRUE(model.emails().emailDraft());
+        return model.emails().emailDraft().value_or(EmailDraft{});
+    }
+
+    testing::TemporaryFolder folder;
+    std::shared_ptr<FixedClock> clock;
+    std::shared_ptr<RecordingMail> mail;
+    AppModel model;
+};
+
+TEST(EmailDrafts, TheSelectionBecomesDocumentsWithPreparedCopiesAndAFilledTemplate) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    const auto id = sample.documentsWithOriginals(1).at(0);
+    model.setSection(Section::ledger);
+    model.setSelectedReviewID(QString::fromStdString(id));
+    // A multiple selection of one is not used.
+    model.setMultiSelection({QStringLiteral("another")});
+    model.documents().emailSelection();
+
+    ASSERT_TRUE(model.emails().emailDraft());
+    const EmailDraft& draft = *model.emails().emailDraft();
+    EXPECT_EQ(draft.key, EmailTemplateRecord::Key::document);
+    ASSERT_EQ(draft.documents.size(), 1u);
+    EXPECT_EQ(draft.documents[0].id, id);
+    ASSERT_FALSE(draft.documents[0].copies.empty());
+    EXPECT_EQ(draft.documents[0].copies[0].label, "Original file");
+    ASSERT_EQ(draft.attachments.size(), 1u);
+    const auto& attachment = draft.attachments[0];
+    EXPECT_NE(attachment.url.string().find("exports/outbox/"), std::string::npos);
+    EXPECT_EQ(attachment.bytes, static_cast<std::int64_t>(fs::file_size(attachment.url)));
+    EXPECT_EQ(attachment.sha256.size(), 64u);
+    EXPECT_EQ(draft.templateID, sample.shipped(EmailTemplateRecord::Key::document, "en").id);
+    EXPECT_FALSE(draft.subject.empty());
+    EXPECT_NE(draft.body.find(attachment.url.filename().string()), std::string::npos);
+    EXPECT_FALSE(draft.edited);
+}
+
+TEST(EmailDrafts, MoreThanTwentyDocumentsAreRefusedWithTheOutboxSentence) {
+    EmailModel sample;
+    std::vector<Outbox::Item> items;
+    for (int i = 0; i < 21; ++i) {
+        items.push_back({"doc" + std::to_string(i), Outbox::Copy::original()});
+    }
+    sample.model.emails().email(items);
+    EXPECT_FALSE(sample.model.emails().emailDraft());
+    ASSERT_TRUE(sample.model.blocked());
+    EXPECT_EQ(sample.model.blocked()->message,
+              QStringLiteral("One message takes up to 20 documents; choose fewer."));
+}
+
+TEST(EmailTemplateValues, ReminderAndSeveralDocumentsFillTheirOwnValues) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    ASSERT_FALSE(model.income().invoices().empty());
+    InvoiceItem item = model.income().invoices().front();
+    item.invoice.status = IssuedInvoiceRecord::Status::overdue;
+    // Without a due date, or before it, a reminder would read "was due on
+    // and is still open ( days overdue)": none is written.
+    for (const std::optional<LocalDate> due :
+         {std::optional<LocalDate>(), std::optional(model.today())}) {
+        item.invoice.dueDate = due;
+        model.emails().remind(item);
+        EXPECT_FALSE(model.emails().emailDraft());
+    }
+    item.invoice.dueDate = LocalDate::fromDayNumber(model.today().dayNumber() - 1);
+    model.emails().remind(item);
+    ASSERT_TRUE(model.emails().emailDraft());
+    const auto reminder = model.emails().emailValues(*model.emails().emailDraft());
+    ASSERT_EQ(reminder.documents.size(), 1u);
+    EXPECT_EQ(reminder.documents[0].at("vendor"), model.entity()->name);
+    EXPECT_EQ(reminder.documents[0].at("days_overdue"), "1");
+    EXPECT_EQ(reminder.documents[0].at("origin"), "");
+    EXPECT_EQ(reminder.shared.at("documents"), "Invoice " + item.invoice.number);
+    EXPECT_EQ(reminder.shared.at("doc_count"), "1");
+    EXPECT_FALSE(reminder.shared.contains("period"));
+
+    const auto four = sample.draftOf(sample.documentsWithOriginals(4));
+    const auto values = model.emails().emailValues(four);
+    EXPECT_EQ(values.documents.size(), 4u);
+    EXPECT_TRUE(values.shared.at("documents").starts_with("4 documents: "));
+    EXPECT_TRUE(values.shared.at("documents").ends_with("…"));
+    EXPECT_EQ(values.shared.at("file_names").find('\n', 0) != std::string::npos, true);
+    EXPECT_FALSE(values.shared.at("file_names").ends_with("\n"));
+
+    const auto preview = model.emails().sampleEmailValues();
+    EXPECT_EQ(preview.shared.size(), 15u);
+    EXPECT_EQ(preview.shared.at("bundle.size"), "12.4 MB");
+    EXPECT_EQ(preview.shared.at("doc_count"), "23");
+    // Due on 21 October 2026: overdue by the days since.
+    EXPECT_EQ(preview.documents.at(0).at("days_overdue"),
+              std::to_string(model.today().dayNumber() - LocalDate::make(2026, 10, 21)->dayNumber()));
+}
+
+TEST(EmailSheetRules, RecipientPicksTheContactsTemplateUntilTheTextIsEdited) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    ASSERT_TRUE(model.accountant() && model.accountant()->email);
+    sample.sql("UPDATE contact SET language = 'fr' WHERE id = ?", {model.accountant()->id});
+    model.reload();
+    sample.draftOf(sample.documentsWithOriginals(1));
+    EmailSheetForm form;
+    form.setModel(&model);
+    ASSERT_TRUE(form.present());
+
+    const auto french = sample.shipped(EmailTemplateRecord::Key::document, "fr");
+    const auto english = sample.shipped(EmailTemplateRecord::Key::document, "en");
+    form.changeRecipient(QStringLiteral("  ") +
+                         QString::fromStdString(*model.accountant()->email).toUpper() +
+                         QStringLiteral(", other@example.com"));
+    EXPECT_EQ(form.draft()->contact->id, model.accountant()->id);
+    EXPECT_EQ(form.templateID().toStdString(), french.id);
+    EXPECT_TRUE(form.body().startsWith(QStringLiteral("Bonjour ")));
+
+    form.setSubject(QStringLiteral("My own words"));
+    EXPECT_TRUE(form.edited());
+    form.changeRecipient(QStringLiteral("someone@example.com"));
+    EXPECT_FALSE(form.draft()->contact);
+    EXPECT_EQ(form.subject(), QStringLiteral("My own words"));
+    EXPECT_EQ(form.templateID().toStdString(), french.id);
+
+    form.chooseTemplate(QString::fromStdString(english.id));
+    EXPECT_FALSE(form.edited());
+    EXPECT_NE(form.subject(), QStringLiteral("My own words"));
+    EXPECT_TRUE(form.body().startsWith(QStringLiteral("Hello")));
+    // The model's draft is untouched until the person acts.
+    EXPECT_NE(model.emails().emailDraft()->to, form.draft()->to);
+    form.cancel();
+    EXPECT_FALSE(model.emails().emailDraft());
+    EXPECT_FALSE(form.present());
+}
+
+TEST(EmailHandOff, SplitMessagesGetPartsInTheTemplatesLanguageAndOneRecord) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(2));
+    draft.templateID = sample.shipped(EmailTemplateRecord::Key::document, "fr").id;
+    draft.subject = "Pièces";
+    draft.to = "a@example.com; b@example.com,,\tc@example.com ";
+    draft.attachments[0].bytes = 15'000'000;
+    draft.attachments[1].bytes = 15'000'000;
+    draft.splitIntoMessages = true;
+    model.setMultiSelection({QStringLiteral("x"), QStringLiteral("y")});
+
+    EXPECT_FALSE(handedOver(model, draft));
+    ASSERT_EQ(sample.mail->composed.size(), 2u);
+    const std::vector<std::string> recipients{"a@example.com", "b@example.com", "c@example.com"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(sample.mail->composed[i].recipients, recipients);
+        EXPECT_EQ(sample.mail->composed[i].subject,
+                  "Pièces (partie " + std::to_string(i + 1) + " sur 2)");
+        EXPECT_EQ(sample.mail->composed[i].body, draft.body);
+        EXPECT_EQ(sample.mail->composed[i].attachments,
+                  std::vector<fs::path>{draft.attachments[i].url});
+    }
+    EXPECT_EQ(model.toast(), QStringLiteral("Opened in your mail program — press Send there."));
+    EXPECT_FALSE(model.emails().emailDraft());
+    EXPECT_TRUE(model.multiSelection().isEmpty());
+    EXPECT_EQ(sample.handOffSummaries(),
+              (std::vector<std::string>(
+                  2, "Handed to the mail program for a@example.com: 2 documents in 2 messages")));
+    EXPECT_TRUE(sample.mail->addresses.empty());
+}
+
+// A mail program that answers each message only once it is let go.
+class SlowMail : public MailHandOff {
+public:
+    void compose(const MailDraft&) override {
+        answering.wait_for(std::chrono::seconds(10));
+        ++composed;
+    }
+    bool openAddress(const std::string&) override { return true; }
+    bool reveal(const std::vector<fs::path>&) override { return true; }
+
+    std::promise<void> letGo;
+    std::shared_future<void> answering = letGo.get_future().share();
+    std::atomic<int> composed{0};
+};
+
+// The window goes on while the mail program takes its time: the sheet's
+// button hands over once, the progress line says what is happening, and
+// the outcome comes as before.
+TEST(EmailHandOff, TheMailProgramIsWaitedForOffTheMainThread) {
+    auto slow = std::make_shared<SlowMail>();
+    EmailModel sample(slow);
+    AppModel& model = sample.model;
+    const auto ids = sample.documentsWithOriginals(2);
+    std::vector<Outbox::Item> items;
+    for (const auto& id : ids) {
+        items.push_back({id, Outbox::Copy::original()});
+    }
+    model.emails().email(items);
+    EmailSheetForm form;
+    form.setModel(&model);
+    ASSERT_TRUE(form.present());
+
+    form.openInMail();
+    form.openInMail();
+    EXPECT_EQ(slow->composed, 0);
+    EXPECT_TRUE(form.handing());
+    EXPECT_TRUE(model.emails().emailDraft());
+    const QString handing = QStringLiteral("·Handing the message to your mail program…");
+    EXPECT_TRUE(model.busy().contains(handing));
+
+    slow->letGo.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.present(); }, 30'000));
+    EXPECT_EQ(slow->composed, 1);
+    EXPECT_FALSE(form.handing());
+    EXPECT_FALSE(model.busy().contains(handing));
+    EXPECT_EQ(model.toast(), QStringLiteral("Opened in your mail program — press Send there."));
+    EXPECT_EQ(sample.handOffSummaries().size(), 2u);
+}
+
+TEST(EmailHandOff, WithoutAMailProgramTheFilesAreShownAndTheAddressOpened) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    sample.mail->refuse = MailProgram::Failure::unavailable();
+    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(2));
+    draft.to = "a@example.com";
+
+    EXPECT_FALSE(handedOver(model, draft));
+    ASSERT_EQ(sample.mail->revealed.size(), 1u);
+    EXPECT_EQ(sample.mail->revealed[0].size(), 2u);
+    ASSERT_EQ(sample.mail->addresses.size(), 1u);
+    EXPECT_TRUE(sample.mail->addresses[0].starts_with("mailto:a@example.com?subject="));
+    ASSERT_TRUE(model.blocked());
+    EXPECT_TRUE(model.blocked()->message.contains(QStringLiteral("The files are shown")));
+    EXPECT_TRUE(model.toast().isEmpty());
+    EXPECT_FALSE(model.emails().emailDraft());
+    EXPECT_EQ(sample.handOffSummaries().size(), 2u);
+
+    // No attachment: only the address opens.
+    sample.mail->revealed.clear();
+    model.setBlocked({});
+    EmailDraft bare = draft;
+    bare.attachments.clear();
+    handedOver(model, bare);
+    EXPECT_TRUE(sample.mail->revealed.empty());
+    EXPECT_EQ(sample.mail->addresses.size(), 2u);
+    EXPECT_FALSE(model.blocked());
+}
+
+// What the report says follows what the desktop did: it never says the
+// files are shown or the mail app open when they are not, and gives the
+// files' full paths, with a button that copies them, when nothing shows them.
+TEST(EmailHandOff, TheFallbackSaysWhatTheDesktopDidAndWhereTheFilesAre) {
+    struct Case {
+        const char* language;
+        int files;
+        bool shows;
+        bool opens;
+        const char* opening;
+        bool paths;
+    };
+    const Case cases[] = {
+        {"en", 1, true, true, "Your mail app didn't accept the attachment. The file is shown",
+         false},
+        {"en", 2, true, false, "Your mail app couldn't be opened. The files are shown", false},
+        {"en", 1, false, true,
+         "Your mail app didn't accept the attachment, and no file manager could show it. Your "
+         "mail app is open with the subject and text; attach this file:\n",
+         true},
+        {"en", 1, false, false,
+         "Neither your mail app nor your file manager could be opened. Attach this file to a new "
+         "message yourself:\n",
+         true},
+        {"en", 2, false, false,
+         "Neither your mail app nor your file manager could be opened. Attach these files to a "
+         "new message yourself:\n",
+         true},
+        {"fr", 1, false, false,
+         "Ni votre messagerie ni votre gestionnaire de fichiers n’ont pu être ouverts. Joignez "
+         "vous-même ce fichier à un nouveau message :\n",
+         true},
+        {"ar", 1, false, false,
+         "تعذّر فتح تطبيق البريد ومدير الملفات كليهما. أرفق هذا الملف برسالة جديدة بنفسك:\n", true},
+    };
+    for (const Case& c : cases) {
+        EmailModel sample;
+        AppModel& model = sample.model;
+        Interface::setLocale([&c] { return std::string(c.language); });
+        sample.mail->refuse = MailProgram::Failure::unavailable();
+        sample.mail->shows = c.shows;
+        sample.mail->opens = c.opens;
+        EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(c.files));
+        draft.to = "a@example.com";
+        ASSERT_EQ(draft.attachments.size(), static_cast<std::size_t>(c.files));
+        EXPECT_FALSE(handedOver(model, draft));
+        ASSERT_TRUE(model.blocked()) << c.opening;
+        const QString message = model.blocked()->message;
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.opening))) << message.toStdString();
+        QStringList paths;
+        for (const auto& attachment : draft.attachments) {
+            paths << QString::fromStdString(attachment.url.string());
+        }
+        EXPECT_EQ(message.endsWith(paths.join(u'\n')), c.paths) << message.toStdString();
+        const auto& actions = model.blocked()->actions;
+        ASSERT_EQ(actions.size(), c.paths ? 1u : 0u) << message.toStdString();
+        if (c.paths) {
+            EXPECT_EQ(actions[0].title.isEmpty(), false);
+            QGuiApplication::clipboard()->clear();
+            actions[0].run();
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), paths.join(u'\n'));
+        }
+    }
+    Interface::setLocale(nullptr);
+}
+
+// Nothing to attach and no mail app: the draft stays open and no hand-off is
+// recorded.
+TEST(EmailHandOff, WithoutAnyMailAppABareMessageStaysADraft) {
+    EmailModel sample;
+    sample.mail->refuse = MailProgram::Failure::unavailable();
+    sample.mail->opens = false;
+    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
+    draft.to = "a@example.com";
+    draft.attachments.clear();
+    EXPECT_EQ(handedOver(sample.model, draft),
+              QStringLiteral("Your mail app couldn't be opened, so the message wasn't handed "
+                             "over."));
+    EXPECT_TRUE(sample.model.emails().emailDraft());
+    EXPECT_TRUE(sample.handOffSummaries().empty());
+}
+
+TEST(EmailHandOff, AnAddressTheMailProgramCannotTakeKeepsTheDraftOpen) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    sample.mail->refuse = MailProgram::Failure::unusableAddress("-x@example.com");
+    const EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
+    const auto refused = handedOver(model, draft);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->contains(QStringLiteral("-x@example.com")));
+    EXPECT_TRUE(model.emails().emailDraft());
+    EXPECT_TRUE(sample.handOffSummaries().empty());
+    EXPECT_TRUE(sample.mail->addresses.empty());
+}
+
+TEST(EmailHandOff, AReminderStampsItsInvoice) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    InvoiceItem item = model.income().invoices().at(0);
+    // Only an invoice past its due date is reminded of.
+    item.invoice.dueDate = LocalDate::fromDayNumber(model.today().dayNumber() - 1);
+    model.emails().remind(item);
+    ASSERT_TRUE(model.emails().emailDraft());
+    EXPECT_TRUE(model.emails().emailDraft()->isReminder());
+    handedOver(model, *model.emails().emailDraft());
+    const auto stamped = model.store()->writer().read([&](Connection& c) {
+        return Record::fetchOne<IssuedInvoiceRecord>(c, {item.invoice.id});
+    });
+    ASSERT_TRUE(stamped);
+    EXPECT_EQ(stamped->reminderLastAt, sample.clock->now());
+}
+
+// A stand-in for xdg-email that appends its arguments, one per line, and a
+// line "==" after each call.
+fs::path recordingXdgEmail(const testing::TemporaryFolder& folder) {
+    const fs::path program = folder.path() / "fake-xdg-email";
+    std::ofstream script(program);
+    script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
+           << folder.file("calls") << "'\necho == >> '" << folder.file("calls") << "'\n";
+    script.close();
+    fs::permissions(program, fs::perms(0700));
+    return program;
+}
+
+TEST(EmailHandOff, XdgEmailGetsEveryTextAsOneArgumentPerMessage) {
+    testing::TemporaryFolder scratch;
+    auto desktop = std::make_shared<DesktopMailHandOff>(
+        std::make_unique<DesktopMailProgram>(recordingXdgEmail(scratch), std::chrono::seconds(5)));
+    EmailModel sample(desktop);
+    AppModel& model = sample.model;
+
+    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
+    draft.attachments.clear();
+    const std::vector<std::string> names{"a b.pdf", "o'brien \"q\".pdf", "فاتورة.pdf", "-rf.pdf"};
+    for (const auto& name : names) {
+        std::ofstream(scratch.path() / name) << "x";
+        draft.attachments.push_back({scratch.path() / name, 11'000'000, {}});
+    }
+    draft.splitIntoMessages = true;
+    draft.templateID.reset();
+    draft.subject = "Re: \"Q4\" $(id) --body";
+    draft.body = "-- \nLine & more;\nسلام";
+    draft.to = "ops@example.com; علي@example.com";
+    EXPECT_FALSE(handedOver(model, draft));
+
+    std::ifstream calls(scratch.file("calls"));
+    const std::string recorded{std::istreambuf_iterator<char>(calls), {}};
+    std::string expected;
+    for (int part = 0; part < 4; ++part) {
+        for (const std::string& word :
+             {std::string("--utf8"), std::string("--subject"),
+              draft.subject + " (part " + std::to_string(part + 1) + " of 4)",
+              std::string("--body"), draft.body, std::string("--attach"),
+              (scratch.path() / names[static_cast<std::size_t>(part)]).string(),
+              std::string("ops@example.com"), std::string("علي@example.com")}) {
+            expected += word + "\n";
+        }
+        expected += "==\n";
+    }
+    EXPECT_EQ(recorded, expected);
+    EXPECT_FALSE(fs::exists(fs::current_path() / "id"));
+}
+
+TEST(EmailHandOff, ALeadingDashRecipientNeverReachesXdgEmail) {
+    testing::TemporaryFolder scratch;
+    auto desktop = std::make_shared<DesktopMailHandOff>(
+        std::make_unique<DesktopMailProgram>(recordingXdgEmail(scratch), std::chrono::seconds(5)));
+    EmailModel sample(desktop);
+    const EmailDraft draft = [&] {
+        EmailDraft made = sample.draftOf(sample.documentsWithOriginals(1));
+        made.to = "--attach=/etc/passwd@example.com";
+        return made;
+    }();
+    EXPECT_TRUE(handedOver(sample.model, draft));
+    EXPECT_FALSE(fs::exists(scratch.file("calls")));
+    EXPECT_TRUE(sample.model.emails().emailDraft());
+}
+
+TEST(EmailSaveInstead, ReplacesOnlyARegularFileAndRefusesFoldersAndLinks) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    const EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(2));
+    const auto first = draft.attachments[0].url;
+    const auto second = draft.attachments[1].url;
+    const auto content = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+
+    testing::TemporaryFolder target;
+    std::ofstream(target.path() / first.filename()) << "older file";
+    // A folder of the same name: nothing is saved, the folder stays.
+    fs::create_directory(target.path() / second.filename());
+    const auto refusedFolder = model.emails().saveAttachments(draft, target.path());
+    ASSERT_TRUE(refusedFolder);
+    EXPECT_TRUE(refusedFolder->contains(QString::fromStdString(second.filename().string())));
+    EXPECT_EQ(content(target.path() / first.filename()), "older file");
+    EXPECT_TRUE(fs::is_directory(target.path() / second.filename()));
+    EXPECT_TRUE(model.emails().emailDraft());
+
+    // A link of the same name is not followed.
+    fs::remove(target.path() / second.filename());
+    testing::TemporaryFolder elsewhere;
+    std::ofstream(elsewhere.path() / "kept") << "someone else's";
+    fs::create_symlink(elsewhere.path() / "kept", target.path() / second.filename());
+    EXPECT_TRUE(model.emails().saveAttachments(draft, target.path()));
+    EXPECT_EQ(content(elsewhere.path() / "kept"), "someone else's");
+
+    // A regular file is replaced; the sheet closes and the files are shown.
+    fs::remove(target.path() / second.filename());
+    EXPECT_FALSE(model.emails().saveAttachments(draft, target.path()));
+    EXPECT_EQ(content(target.path() / first.filename()), content(first));
+    EXPECT_EQ(content(target.path() / second.filename()), content(second));
+    EXPECT_FALSE(model.emails().emailDraft());
+    ASSERT_EQ(sample.mail->revealed.size(), 1u);
+    EXPECT_EQ(sample.mail->revealed[0],
+              (std::vector<fs::path>{target.path() / first.filename(),
+                                     target.path() / second.filename()}));
+
+    // Saving into the folder the files already lie in leaves them whole.
+    const std::string before = content(first);
+    EXPECT_FALSE(model.emails().saveAttachments(draft, first.parent_path()));
+    EXPECT_EQ(content(first), before);
+}
+
+TEST(EmailAttachments, CompressingLeavesSignedPdfsAloneAndAChangeOfCopyClearsTheNote) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
+    const fs::path file = draft.attachments[0].url.parent_path() / "signed.pdf";
+    const std::string signedBytes = "%PDF-1.7\n1 0 obj << /Type /Sig /ByteRange [0 1 2 3] >>\n";
+    std::ofstream(file, std::ios::binary) << signedBytes;
+    draft.attachments = EmailFacet::attachments({file});
+    model.emails().compressAttachments(draft);
+    EXPECT_EQ(draft.compressNote, "Already compact: compressing gains nothing here.");
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), signedBytes);
+
+    EXPECT_FALSE(model.emails().changeCopy(draft, draft.documents[0].id, Outbox::Copy::original()));
+    EXPECT_FALSE(draft.compressNote);
+    EXPECT_NE(draft.attachments[0].url, file);
+
+    const auto missing = model.emails().changeCopy(draft, draft.documents[0].id,
+                                                   Outbox::Copy::signedBy("no-such-signature"));
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(draft.documents[0].copy, Outbox::Copy::signedBy("no-such-signature"));
+}
+
+TEST(EmailContactTemplate, AnotherKeysTemplateShowsTheUsualOneAndAChoiceIsStored) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    const std::string contact = model.accountant().value().id;
+    const auto stored = [&] {
+        return model.store()->writer().read([&](Connection& c) {
+            return Record::fetchOne<ContactRecord>(c, {contact}).value().emailTemplateId;
+        });
+    };
+    ContactTemplateChoice choice;
+    choice.setModel(&model);
+    choice.setProperty("contactID", QString::fromStdString(contact));
+    choice.setProperty("key", QStringLiteral("bundle"));
+    choice.setProperty("templateID", QString::fromStdString(
+                                         sample.shipped(EmailTemplateRecord::Key::document, "en").id));
+    EXPECT_EQ(choice.selection(), QString());
+    EXPECT_EQ(choice.options().size(), 4);
+    EXPECT_EQ(choice.options()[0].toMap()[QStringLiteral("label")].toString(),
+              QStringLiteral("The usual one, in the language they read"));
+
+    const auto french = sample.shipped(EmailTemplateRecord::Key::bundle, "fr").id;
+    choice.choose(QString::fromStdString(french));
+    EXPECT_EQ(stored(), french);
+    choice.setProperty("templateID", QString::fromStdString(french));
+    EXPECT_EQ(choice.selection().toStdString(), french);
+    choice.choose(QString());
+    EXPECT_EQ(stored(), std::nullopt);
+}
+
+} // namespace email_model_test
+} // namespace rz

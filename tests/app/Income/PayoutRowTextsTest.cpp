@@ -1,0 +1,87 @@
+#include "Income/PayoutRowTexts.h"
+
+#include "IncomeScreenFixture.h"
+#include "Income/IncomeFacet.h"
+
+namespace rz {
+namespace income_screen_test {
+
+using PayoutRows = IncomeScreenFixture;
+
+TEST_F(PayoutRows, EachPayoutShowsItsPeriodFeesNetAndMatches) {
+    struct Case {
+        const char* id;
+        const char* provider;
+        const char* periodFees;
+        const char* net;
+        const char* matched;
+    };
+    const Case cases[] = {
+        {"payout-stripe", "Stripe", "1 Oct – 31 Oct · fees €55.20", "€1,744.80", "1 invoice"},
+        {"payout-paypal", "PayPal", "15 Oct – 28 Oct · fees $42.00", "$1,158.00", "1 invoice"},
+        {"payout-bank", "Bank", "30 Oct · fees 0,00 MAD", "9 600,00 MAD", "not matched"},
+    };
+    for (const Case& c : cases) {
+        const auto row = PayoutRowTexts::row(model(), payout(c.id));
+        EXPECT_EQ(row.provider, u(c.provider)) << c.id;
+        EXPECT_EQ(row.periodFees, u(c.periodFees)) << c.id;
+        EXPECT_EQ(row.net, u(c.net)) << c.id;
+        EXPECT_EQ(row.matched, u(c.matched)) << c.id;
+        EXPECT_EQ(row.ledger, QString()) << c.id;
+    }
+}
+
+// Only an unmatched payout counts the ledger's proposals, less the ones the
+// user set aside.
+TEST_F(PayoutRows, SuggestionsCountProposalsOfUnmatchedPayoutsOnly) {
+    const auto proposed = model().income().proposals(QStringLiteral("payout-bank"));
+    ASSERT_FALSE(proposed.empty());
+    EXPECT_EQ(PayoutRowTexts::row(model(), payout("payout-bank")).suggestions,
+              proposed.size() == 1 ? u("1 suggested match")
+                                   : QString::number(proposed.size()) + u(" suggested matches"));
+    EXPECT_EQ(PayoutRowTexts::row(model(), payout("payout-paypal")).suggestions, QString());
+    for (const auto& proposal : proposed)
+        model().income().skip(QStringLiteral("payout-bank"),
+                              QString::fromStdString(proposal.invoice.id));
+    EXPECT_EQ(PayoutRowTexts::row(model(), payout("payout-bank")).suggestions, QString());
+}
+
+TEST_F(PayoutRows, MissingValuesShowDashes) {
+    PayoutItem bare = payout("payout-bank");
+    bare.payout.periodFrom.reset();
+    bare.payout.periodTo.reset();
+    bare.payout.currency.reset();
+    bare.payout.provider = PayoutRecord::Provider::other;
+    bare.vendor.reset();
+    bare.matchCount = 2;
+    const auto row = PayoutRowTexts::row(model(), bare);
+    EXPECT_EQ(row.provider, u("Payout"));
+    EXPECT_EQ(row.periodFees, u("— · fees —"));
+    EXPECT_EQ(row.net, u("—"));
+    EXPECT_EQ(row.matched, u("2 invoices"));
+    EXPECT_EQ(row.suggestions, QString());
+}
+
+TEST_F(PayoutRows, ThePeriodIsOneDayWhenOnlyOneIsKnownOrBothAreEqual) {
+    PayoutRecord payout = PayoutRecord::create("p", "e", PayoutRecord::Provider::bank);
+    struct Case {
+        std::optional<const char*> from;
+        std::optional<const char*> to;
+        const char* text;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, "—"},
+        {"2026-10-01", std::nullopt, "1 Oct"},
+        {std::nullopt, "2026-10-31", "31 Oct"},
+        {"2026-10-05", "2026-10-05", "5 Oct"},
+        {"2026-10-01", "2026-10-31", "1 Oct – 31 Oct"},
+    };
+    for (const Case& c : cases) {
+        payout.periodFrom = c.from ? LocalDate::fromIso(*c.from) : std::nullopt;
+        payout.periodTo = c.to ? LocalDate::fromIso(*c.to) : std::nullopt;
+        EXPECT_EQ(PayoutRowTexts::period(payout), u(c.text)) << c.text;
+    }
+}
+
+} // namespace income_screen_test
+} // namespace rz

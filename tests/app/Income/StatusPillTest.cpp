@@ -1,0 +1,75 @@
+#include "core/Localized.h"
+#include "Income/StatusPill.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace status_pill_test {
+
+using Status = IssuedInvoiceRecord::Status;
+
+LocalDate pillDay(const char* iso) {
+    return *LocalDate::fromIso(iso);
+}
+
+IssuedInvoiceRecord pillInvoice(Status status, std::optional<LocalDate> due) {
+    auto invoice = IssuedInvoiceRecord::create("i", "e", "INV-1", status);
+    invoice.dueDate = due;
+    return invoice;
+}
+
+class InvoiceStatusPillTexts : public ::testing::Test {
+protected:
+    void TearDown() override { Interface::setLocale(nullptr); }
+};
+
+// The status decides; the paid share counts only for a sent invoice, the
+// day count only for an overdue one, and neither is bounded.
+TEST_F(InvoiceStatusPillTexts, TextAndToneByStatusInThreeLanguages) {
+    struct Case {
+        Status status;
+        std::optional<LocalDate> due;
+        const char* today;
+        std::optional<std::int64_t> paid;
+        const char* english;
+        const char* french;
+        const char* arabic;
+        const char* tone;
+    };
+    const auto due = pillDay("2026-10-21");
+    const Case cases[] = {
+        {Status::draft, due, "2026-10-31", 40, "DRAFT", "BROUILLON", "مسودة", "grey"},
+        {Status::sent, due, "2026-10-31", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة", "blue"},
+        {Status::sent, due, "2026-10-31", 40, "PAID 40 %", "PAYÉE 40 %", "مدفوعة 40 %", "blue"},
+        // Less than one percent paid still shows the share.
+        {Status::sent, due, "2026-10-31", 0, "PAID 0 %", "PAYÉE 0 %", "مدفوعة 0 %", "blue"},
+        {Status::paid, due, "2026-10-31", 40, "PAID", "PAYÉE", "مدفوعة", "green"},
+        {Status::overdue, due, "2026-10-31", std::nullopt, "OVERDUE · 10 DAYS",
+         "EN RETARD · 10 JOURS", "متأخرة · 10 أيام", "amber"},
+        // Part paid and overdue: the days, not the share.
+        {Status::overdue, due, "2026-10-22", 50, "OVERDUE · 1 DAY", "EN RETARD · 1 JOUR",
+         "متأخرة · 1 يوم", "amber"},
+        {Status::overdue, due, "2026-10-21", std::nullopt, "OVERDUE · 0 DAYS",
+         "EN RETARD · 0 JOUR", "متأخرة · 0 يوم", "amber"},
+        {Status::overdue, std::nullopt, "2026-10-31", std::nullopt, "OVERDUE · 0 DAYS",
+         "EN RETARD · 0 JOUR", "متأخرة · 0 يوم", "amber"},
+        // A due day after today counts down, sign and all.
+        {Status::overdue, due, "2026-10-19", std::nullopt, "OVERDUE · -2 DAYS",
+         "EN RETARD · -2 JOURS", "متأخرة · -2 يومان", "amber"},
+        {Status::void_, due, "2026-10-31", 40, "VOID", "ANNULÉE", "ملغاة", "grey"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [locale, expected] :
+             {std::pair{"en", c.english}, {"fr", c.french}, {"ar", c.arabic}}) {
+            Interface::setLocale([locale = locale] { return std::string(locale); });
+            const auto pill =
+                InvoiceStatusPill::describe(pillInvoice(c.status, c.due), pillDay(c.today), c.paid);
+            EXPECT_EQ(pill.text, QString::fromUtf8(expected)) << locale << " " << c.english;
+            EXPECT_EQ(pill.tone, QString::fromLatin1(c.tone)) << c.english;
+            EXPECT_EQ(pill.struck, c.status == Status::void_) << c.english;
+        }
+    }
+}
+
+} // namespace status_pill_test
+} // namespace rz
