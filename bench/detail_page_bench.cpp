@@ -9,16 +9,17 @@
 //
 // Usage: detail_page_bench [folder]
 
-#include "core/Preferences.h"
 #include "Documents/DocumentsTypes.h"
-#include "model/AppModel.h"
 #include "Original/OriginalDocument.h"
 #include "Original/OriginalPageCache.h"
+#include "Shell/ShellTypes.h"
+#include "core/Preferences.h"
+#include "model/AppModel.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
-#include "Shell/ShellTypes.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
+#include "support/BenchApp.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
@@ -26,8 +27,6 @@
 #include "theme/ThemeStore.h"
 
 #include <QBuffer>
-#include "support/BenchApp.h"
-
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>

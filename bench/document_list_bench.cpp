@@ -16,16 +16,16 @@
 // Usage: document_list_bench [inplace] [document count, default 100000] [folder]
 // ("inplace" reads the library on the main thread, as tests do)
 
+#include "Documents/DocumentListModel.h"
+#include "Documents/DocumentsFacet.h"
+#include "Documents/DocumentsTypes.h"
+#include "Shell/ShellTypes.h"
 #include "core/LocalDate.h"
 #include "core/Preferences.h"
-#include "Documents/DocumentListModel.h"
-#include "Documents/DocumentsTypes.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/DocumentIndex.h"
-#include "Shell/ShellTypes.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "support/BenchApp.h"

@@ -15,9 +15,9 @@
 // Usage: intake_drop_bench [file count, default 500] [folder]
 //        intake_drop_bench pdfs [file count, default 100] [folder]
 
+#include "Intake/IntakeFacet.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "store/Store.h"

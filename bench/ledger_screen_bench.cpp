@@ -17,16 +17,16 @@
 //
 // Usage: ledger_screen_bench [entry count, default 100000] [folder]
 
+#include "Documents/DocumentsTypes.h"
+#include "Ledger/LedgerFacet.h"
+#include "Ledger/LedgerPresenters.h"
+#include "Shell/ShellTypes.h"
 #include "core/LocalDate.h"
 #include "core/Preferences.h"
-#include "Documents/DocumentsTypes.h"
-#include "Ledger/LedgerPresenters.h"
 #include "model/AppModel.h"
-#include "Ledger/LedgerFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "sections/SectionTypes.h"
-#include "Shell/ShellTypes.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "support/BenchApp.h"

@@ -22,18 +22,18 @@
 // 1000] [folder] [document count for the everyday steps, default 10000]. Run
 // it pinned to quiet cores (taskset).
 
-#include "Documents/DocumentsTypes.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
-#include "Review/ReviewFacet.h"
+#include "Documents/DocumentsTypes.h"
 #include "Original/OriginalDocument.h"
 #include "Original/OriginalPageCache.h"
+#include "Review/ReviewFacet.h"
+#include "Shell/ShellTypes.h"
+#include "model/AppModel.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/DocumentRecord.h"
 #include "records/Record.h"
-#include "Shell/ShellTypes.h"
 #include "store/Store.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"

@@ -15,14 +15,14 @@
 //
 // Usage: statistics_bench [document count, default 100000] [folder]
 
+#include "Ledger/LedgerFacet.h"
+#include "Statistics/StatisticsScreenModel.h"
 #include "core/LocalDate.h"
 #include "core/Preferences.h"
 #include "income/Statistics.h"
 #include "model/AppModel.h"
-#include "Ledger/LedgerFacet.h"
 #include "records/Connection.h"
 #include "records/DatabaseTimestamp.h"
-#include "Statistics/StatisticsScreenModel.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
 #include "support/BenchApp.h"

@@ -12,10 +12,10 @@
 // Usage: window_stall_bench sample
 //        window_stall_bench library [document count, default 10000] [folder]
 
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
 #include "Review/ReviewFacet.h"
+#include "model/AppModel.h"
 #include "support/BenchApp.h"
 #include "support/LargeLibrary.h"
 #include "support/MainWindow.h"

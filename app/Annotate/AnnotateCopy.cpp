@@ -1,9 +1,9 @@
 #include "Annotate/AnnotateCopy.h"
 
+#include "Sign/SigningFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Sign/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 
 #include <QCoreApplication>

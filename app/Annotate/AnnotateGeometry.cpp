@@ -1,7 +1,7 @@
 #include "Annotate/AnnotateGeometry.h"
 
-#include "core/Localized.h"
 #include "Detail/PageGeometry.h"
+#include "core/Localized.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -1,13 +1,13 @@
 #include "Annotate/AnnotatePresenter.h"
 
 #include "Annotate/AnnotateCopy.h"
+#include "Sign/SignScreenPresenter.h"
+#include "Sign/SignScreenTexts.h"
+#include "Sign/SigningFacet.h"
 #include "core/Localized.h"
 #include "core/RawValue.h"
 #include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
 #include "pdftools/PDFTools.h"
-#include "Sign/SignScreenPresenter.h"
-#include "Sign/SignScreenTexts.h"
 
 #include <QColor>
 #include <QFont>

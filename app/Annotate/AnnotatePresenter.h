@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Annotate/AnnotateGeometry.h"
+#include "Sign/PageImages.h"
 #include "pdftools/AnnotationMark.h"
 #include "sign/Signing.h"
-#include "Sign/PageImages.h"
 #include "theme/ModelPresenter.h"
 
 #include <QImage>

@@ -1,5 +1,4 @@
 #include "AppLock/Authenticator.h"
-
 #include "core/DynamicSymbol.h"
 
 #include <cstdlib>

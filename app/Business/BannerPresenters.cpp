@@ -1,8 +1,8 @@
 #include "Business/BannerPresenters.h"
 
 #include "Business/AccountantTexts.h"
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
+#include "model/AppModel.h"
 
 #include <QVariantMap>
 #include <filesystem>

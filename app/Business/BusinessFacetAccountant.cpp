@@ -1,6 +1,6 @@
+#include "Business/BusinessFacet.h"
 #include "core/UUIDv7.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
 #include "model/ErrorText.h"
 #include "records/ContactRecord.h"
 #include "records/Record.h"

@@ -1,9 +1,9 @@
+#include "Business/BusinessFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
 #include "model/ErrorText.h"
-#include "Intake/IntakeFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 

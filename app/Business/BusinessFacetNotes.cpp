@@ -1,5 +1,5 @@
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
+#include "model/AppModel.h"
 #include "store/Annotations.h"
 
 namespace rz {

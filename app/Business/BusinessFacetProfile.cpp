@@ -1,10 +1,10 @@
+#include "Business/BusinessFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "core/UUIDv7.h"
 #include "ledger/DocumentHistory.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
 #include "model/ErrorText.h"
-#include "Intake/IntakeFacet.h"
 #include "store/crypto/RecoveryKey.h"
 
 namespace rz {

@@ -1,12 +1,12 @@
 #include "Business/BusinessPane.h"
 
 #include "Business/BusinessPresenters.h"
-#include "core/Localized.h"
-#include "ledger/LedgerSettings.h"
-#include "model/AppModel.h"
 #include "Income/IncomeFacet.h"
 #include "Settings/SettingsFacet.h"
 #include "Shell/AppMonths.h"
+#include "core/Localized.h"
+#include "ledger/LedgerSettings.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

@@ -1,8 +1,8 @@
 #include "Business/BusinessPresenters.h"
 
+#include "Business/BusinessFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 #include "theme/LanguageStore.h"

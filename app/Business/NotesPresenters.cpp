@@ -1,9 +1,9 @@
 #include "Business/NotesPresenters.h"
 
 #include "Business/AccountantTexts.h"
+#include "Business/BusinessFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
 
 #include <QVariantMap>
 

@@ -2,8 +2,8 @@
 
 #include "Detail/ChecksChipTexts.h"
 #include "Detail/DetailFieldsTexts.h"
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "Detail/ChecksChipTexts.h"
 
-#include "core/Localized.h"
 #include "Detail/DetailFieldsTexts.h"
+#include "core/Localized.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "Detail/DetailActions.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
 #include "Review/ReviewFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

@@ -1,7 +1,7 @@
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
 #include "Sign/SigningFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 #include "sign/Signing.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
+#include "Detail/DetailFacet.h"
 #include "income/Income.h"
 #include "ledger/Edits.h"
 #include "model/AppModel.h"
-#include "Detail/DetailFacet.h"
 
 namespace rz {
 

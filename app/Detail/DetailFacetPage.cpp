@@ -1,5 +1,5 @@
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
+#include "model/AppModel.h"
 #include "records/Connection.h"
 #include "store/Store.h"
 

@@ -1,6 +1,6 @@
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
+#include "model/AppModel.h"
 #include "model/OriginalPages.h"
 #include "store/Store.h"
 

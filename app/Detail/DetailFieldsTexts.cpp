@@ -1,9 +1,9 @@
 #include "Detail/DetailFieldsTexts.h"
 
+#include "Documents/FieldAttention.h"
 #include "core/Localized.h"
 #include "core/Money.h"
 #include "core/MoneyFormat.h"
-#include "Documents/FieldAttention.h"
 #include "ledger/Edits.h"
 #include "model/Format.h"
 #include "model/Spoken.h"
@@ -13,10 +13,10 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
-#include <unicode/dtptngen.h>
 #include <unicode/timezone.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>

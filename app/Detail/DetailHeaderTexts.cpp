@@ -1,7 +1,7 @@
 #include "Detail/DetailHeaderTexts.h"
 
-#include "core/Localized.h"
 #include "Detail/DetailFieldsTexts.h"
+#include "core/Localized.h"
 #include "model/Format.h"
 
 #include <unicode/locid.h>

@@ -1,15 +1,15 @@
 #include "Detail/DetailPage.h"
 
-#include "core/Localized.h"
-#include "Documents/DocumentsFrame.h"
-#include "Documents/FieldAttention.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
-#include "model/Format.h"
-#include "Setup/SetupFacet.h"
-#include "model/Spoken.h"
+#include "Documents/DocumentsFrame.h"
+#include "Documents/FieldAttention.h"
 #include "Original/OriginalDocument.h"
+#include "Setup/SetupFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/Format.h"
+#include "model/Spoken.h"
 #include "store/Store.h"
 
 #include <QQuickItem>

@@ -1,8 +1,8 @@
 #include "Detail/DocumentFind.h"
 
+#include "Detail/DetailFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Detail/DetailFacet.h"
 
 #include <QVariantMap>
 

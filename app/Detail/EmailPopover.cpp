@@ -1,9 +1,9 @@
 #include "Detail/EmailPopover.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

@@ -1,10 +1,10 @@
 #include "Detail/LineItemsPresenter.h"
 
-#include "core/Localized.h"
-#include "Detail/LineItemsTexts.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
+#include "Detail/LineItemsTexts.h"
 #include "Documents/DocumentsFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

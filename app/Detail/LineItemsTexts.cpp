@@ -1,8 +1,8 @@
 #include "Detail/LineItemsTexts.h"
 
+#include "Detail/DetailFieldsTexts.h"
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
-#include "Detail/DetailFieldsTexts.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,15 +1,15 @@
 #include "Detail/LinksRow.h"
 
-#include "core/Localized.h"
-#include "Detail/DetailActions.h"
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
+#include "Detail/DetailActions.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
 #include "Email/EmailFacet.h"
-#include "model/Format.h"
 #include "Income/IncomeFacet.h"
 #include "Review/ReviewFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/Format.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "Detail/DetailActions.h"
-#include "Documents/DocumentsTypes.h"
 #include "Detail/EmailPopover.h"
 #include "Detail/LinksRow.h"
+#include "Documents/DocumentsTypes.h"
 
 #include <QQmlEngine>
 

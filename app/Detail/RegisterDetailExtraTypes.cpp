@@ -1,8 +1,8 @@
 #include "Detail/ChecksChipPresenter.h"
-#include "Documents/DocumentsTypes.h"
 #include "Detail/LineItemsPresenter.h"
 #include "Detail/RelatedLinePresenter.h"
 #include "Detail/SignedCopiesPresenter.h"
+#include "Documents/DocumentsTypes.h"
 
 #include <QQmlEngine>
 

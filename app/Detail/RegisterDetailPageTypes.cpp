@@ -1,7 +1,7 @@
 #include "Detail/DetailPage.h"
 #include "Detail/DocumentFind.h"
-#include "Documents/DocumentsTypes.h"
 #include "Detail/PageGeometry.h"
+#include "Documents/DocumentsTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,9 +1,9 @@
 #include "Detail/RelatedLinePresenter.h"
 
 #include "Detail/RelatedLineTexts.h"
+#include "Documents/DocumentsFacet.h"
 #include "model/AppModel.h"
 #include "model/DocumentLookups.h"
-#include "Documents/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Detail/RelatedLineTexts.h"
 
-#include "core/Localized.h"
 #include "Detail/DetailFieldsTexts.h"
+#include "core/Localized.h"
 #include "model/Format.h"
 
 namespace rz::related_line {

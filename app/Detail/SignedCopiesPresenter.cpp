@@ -1,10 +1,10 @@
 #include "Detail/SignedCopiesPresenter.h"
 
-#include "Detail/SignedCopiesTexts.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
+#include "Detail/SignedCopiesTexts.h"
 #include "Documents/DocumentsFacet.h"
 #include "Sign/SigningFacet.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

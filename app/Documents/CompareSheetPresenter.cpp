@@ -1,8 +1,8 @@
 #include "Documents/CompareSheetPresenter.h"
 
 #include "Documents/CompareSheetTexts.h"
-#include "model/AppModel.h"
 #include "Review/ReviewFacet.h"
+#include "model/AppModel.h"
 
 #include <QVariantMap>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ledger/Duplicates.h"
 #include "Review/ReviewFacet.h"
+#include "ledger/Duplicates.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>

@@ -1,16 +1,16 @@
 #include "Documents/DocumentListModel.h"
 
-#include "core/Localized.h"
+#include "Business/BusinessFacet.h"
 #include "Documents/DocumentListTexts.h"
 #include "Documents/DocumentRowTexts.h"
-#include "Business/BusinessFacet.h"
 #include "Documents/DocumentsFacet.h"
-#include "model/HeldUpdates.h"
 #include "Ledger/LedgerFacet.h"
 #include "Review/ReviewFacet.h"
+#include "Sign/SigningFacet.h"
+#include "core/Localized.h"
+#include "model/HeldUpdates.h"
 #include "model/ReviewQueue.h"
 #include "model/SearchMark.h"
-#include "Sign/SigningFacet.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>

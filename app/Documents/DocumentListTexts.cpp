@@ -1,13 +1,13 @@
 #include "Documents/DocumentListTexts.h"
 
-#include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "Documents/DocumentRowTexts.h"
 #include "Documents/DocumentsFacet.h"
-#include "model/Format.h"
 #include "Ledger/LedgerFacet.h"
-#include "model/RailKinds.h"
 #include "Shell/AppMonths.h"
+#include "core/Localized.h"
+#include "core/MoneyFormat.h"
+#include "model/Format.h"
+#include "model/RailKinds.h"
 #include "theme/Sidebar.h"
 #include "theme/SidebarFilters.h"
 

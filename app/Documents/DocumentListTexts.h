@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/AppModel.h"
 #include "Ledger/LedgerFacet.h"
+#include "model/AppModel.h"
 
 #include <QString>
 #include <QStringList>

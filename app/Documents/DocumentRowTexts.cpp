@@ -1,9 +1,9 @@
 #include "Documents/DocumentRowTexts.h"
 
+#include "Business/BusinessFacet.h"
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
 #include "model/Format.h"
 #include "model/Spoken.h"
 

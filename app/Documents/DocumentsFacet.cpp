@@ -1,9 +1,9 @@
 #include "Documents/DocumentsFacet.h"
 
+#include "Email/EmailFacet.h"
 #include "core/Localized.h"
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
-#include "Email/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/LibraryRows.h"
 #include "model/ReviewItem.h"

@@ -1,8 +1,8 @@
+#include "Documents/DocumentsFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "ledger/Ledger.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "model/ErrorText.h"
-#include "Intake/IntakeFacet.h"
 #include "model/LibraryRows.h"
 #include "model/ReviewItem.h"
 

@@ -1,6 +1,6 @@
+#include "Documents/DocumentsFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "model/UndoStep.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
+#include "model/AppModel.h"
 #include "rules/RuleText.h"
 
 #include <algorithm>

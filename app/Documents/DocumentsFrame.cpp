@@ -1,11 +1,11 @@
 #include "Documents/DocumentsFrame.h"
 
+#include "Documents/DocumentsFacet.h"
+#include "Setup/SetupFacet.h"
 #include "core/Localized.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "model/Format.h"
-#include "Setup/SetupFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "Documents/OriginalFileView.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
-#include "model/OriginalPages.h"
 #include "Original/OriginalDocument.h"
 #include "Original/OriginalPageCache.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/OriginalPages.h"
 
 #include <QUrl>
 #include <QVariantMap>

@@ -1,9 +1,9 @@
 #include "Documents/RejectedMatchPresenter.h"
 
 #include "Documents/RejectedMatchTexts.h"
-#include "model/AppModel.h"
-#include "Review/ReviewFacet.h"
 #include "Original/OriginalDocument.h"
+#include "Review/ReviewFacet.h"
+#include "model/AppModel.h"
 
 #include <QVariantMap>
 

@@ -1,9 +1,9 @@
 #include "Documents/SearchChips.h"
 
-#include "core/Localized.h"
 #include "Detail/DetailFieldsTexts.h"
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "records/VATTreatment.h"
 #include "rules/RuleText.h"

@@ -1,5 +1,6 @@
 #include "Email/EmailFacet.h"
 
+#include "Ledger/LedgerFacet.h"
 #include "bundle/DiagnosticsArchive.h"
 #include "bundle/ShippedEmail.h"
 #include "core/EngineLog.h"
@@ -10,7 +11,6 @@
 #include "ledger/PeriodCalendar.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Ledger/LedgerFacet.h"
 #include "model/SpeakingLanguage.h"
 #include "records/DerivedFileRecord.h"
 #include "records/Record.h"

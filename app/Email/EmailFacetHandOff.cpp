@@ -1,7 +1,6 @@
 #include "Email/EmailFacet.h"
-
-#include "core/Localized.h"
 #include "core/LocaleFunction.h"
+#include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "model/AppModel.h"
@@ -22,9 +21,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace rz {

@@ -1,5 +1,4 @@
 #include "Email/EmailFacet.h"
-
 #include "bundle/EmailTemplates.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"

@@ -1,8 +1,8 @@
 #include "Email/EmailSheetForm.h"
 
+#include "Email/EmailFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Email/EmailFacet.h"
 #include "model/Format.h"
 
 #include <QVariantMap>

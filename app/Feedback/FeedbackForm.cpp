@@ -1,8 +1,8 @@
 #include "Feedback/FeedbackForm.h"
 
+#include "Settings/SettingsFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Settings/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

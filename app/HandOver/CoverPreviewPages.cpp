@@ -1,7 +1,7 @@
 #include "HandOver/CoverPreviewPages.h"
 
-#include "model/AppModel.h"
 #include "HandOver/HandOverFacet.h"
+#include "model/AppModel.h"
 #include "model/OriginalPages.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "HandOver/HandOverFacet.h"
 
+#include "Sign/SigningFacet.h"
 #include "bundle/BundleBuilder.h"
 #include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
 #include "records/Record.h"
 #include "sign/Certificates.h"
 #include "sign/SigningKeyVault.h"

@@ -1,9 +1,9 @@
+#include "HandOver/HandOverFacet.h"
 #include "bundle/BundleBuilder.h"
 #include "core/Localized.h"
 #include "ledger/Ledger.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "HandOver/HandOverFacet.h"
 #include "model/PeriodLabel.h"
 #include "records/Record.h"
 

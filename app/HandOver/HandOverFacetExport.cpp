@@ -1,8 +1,8 @@
+#include "HandOver/HandOverFacet.h"
 #include "bundle/ExportEverything.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "HandOver/HandOverFacet.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

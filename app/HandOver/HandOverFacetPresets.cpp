@@ -1,8 +1,8 @@
+#include "HandOver/HandOverFacet.h"
 #include "core/Localized.h"
 #include "export/NamedPresets.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "HandOver/HandOverFacet.h"
 #include "records/Connection.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "HandOver/HandOverPresenter.h"
 
+#include "Email/EmailFacet.h"
+#include "HandOver/HandOverFacet.h"
+#include "HandOver/HandOverTexts.h"
 #include "core/Localized.h"
 #include "export/Snapshot.h"
-#include "HandOver/HandOverTexts.h"
 #include "model/AppModel.h"
-#include "Email/EmailFacet.h"
 #include "model/Format.h"
-#include "HandOver/HandOverFacet.h"
 #include "model/MailHandOff.h"
 #include "theme/LanguageStore.h"
 

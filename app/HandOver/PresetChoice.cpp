@@ -1,9 +1,9 @@
 #include "HandOver/PresetChoice.h"
 
-#include "export/ExportPreset.h"
-#include "model/AppModel.h"
 #include "HandOver/HandOverFacet.h"
 #include "Settings/ExportSettings.h"
+#include "export/ExportPreset.h"
+#include "model/AppModel.h"
 
 #include <QVariantMap>
 

@@ -1,11 +1,11 @@
 #include "Income/IncomeFacet.h"
 
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
 #include "income/Income.h"
 #include "ledger/LedgerSettings.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "records/Record.h"
 
 #include <QUuid>

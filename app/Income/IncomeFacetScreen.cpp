@@ -1,6 +1,6 @@
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
 #include "Income/IncomeFacet.h"
+#include "model/AppModel.h"
 #include "store/Business.h"
 
 #include <algorithm>

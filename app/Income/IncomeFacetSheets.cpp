@@ -1,7 +1,7 @@
+#include "Income/IncomeFacet.h"
 #include "core/Localized.h"
 #include "income/Income.h"
 #include "model/AppModel.h"
-#include "Income/IncomeFacet.h"
 
 namespace rz {
 

@@ -1,16 +1,16 @@
 #include "Income/IncomePresenters.h"
 
-#include "core/Localized.h"
+#include "Email/EmailFacet.h"
+#include "Income/IncomeFacet.h"
 #include "Income/IncomeTexts.h"
 #include "Income/InvoiceDetailTexts.h"
 #include "Income/InvoiceListTexts.h"
 #include "Income/PayoutRowTexts.h"
 #include "Income/StatusPill.h"
-#include "model/AppModel.h"
-#include "Email/EmailFacet.h"
-#include "model/Format.h"
-#include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/Format.h"
 #include "theme/LanguageStore.h"
 
 #include <QMetaObject>

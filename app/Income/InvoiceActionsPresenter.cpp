@@ -1,8 +1,8 @@
 #include "Income/InvoiceActionsPresenter.h"
 
-#include "model/AppModel.h"
 #include "Email/EmailFacet.h"
 #include "Income/IncomeFacet.h"
+#include "model/AppModel.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Income/InvoiceDetailTexts.h"
 
-#include "core/Localized.h"
 #include "Income/IncomeTexts.h"
+#include "core/Localized.h"
 #include "model/Format.h"
 
 #include <QLocale>

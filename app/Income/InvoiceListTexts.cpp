@@ -1,7 +1,7 @@
 #include "Income/InvoiceListTexts.h"
 
-#include "core/Localized.h"
 #include "Income/IncomeTexts.h"
+#include "core/Localized.h"
 #include "model/Format.h"
 
 #include <algorithm>

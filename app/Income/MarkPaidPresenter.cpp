@@ -1,13 +1,12 @@
 #include "Income/MarkPaidPresenter.h"
 
-#include "core/Localized.h"
+#include "Income/IncomeFacet.h"
 #include "Income/PayoutDetailTexts.h"
 #include "Income/RecordInvoiceForm.h"
+#include "core/Localized.h"
 #include "ledger/Edits.h"
 #include "model/AppModel.h"
-#include "Income/IncomeFacet.h"
 #include "theme/LanguageStore.h"
-
 
 namespace rz {
 

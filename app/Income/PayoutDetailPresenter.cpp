@@ -1,10 +1,10 @@
 #include "Income/PayoutDetailPresenter.h"
 
-#include "core/Localized.h"
+#include "Income/IncomeFacet.h"
 #include "Income/PayoutDetailTexts.h"
 #include "Income/PayoutMatchingTexts.h"
+#include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Income/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

@@ -1,8 +1,8 @@
 #include "Income/PayoutMatchingTexts.h"
 
+#include "Income/PayoutDetailTexts.h"
 #include "core/Localized.h"
 #include "income/WideAmount.h"
-#include "Income/PayoutDetailTexts.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "Income/PayoutRowTexts.h"
 
-#include "core/Localized.h"
+#include "Income/IncomeFacet.h"
 #include "Income/IncomeTexts.h"
+#include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Income/IncomeFacet.h"
 
 namespace rz::PayoutRowTexts {
 

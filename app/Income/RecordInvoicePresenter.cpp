@@ -1,9 +1,9 @@
 #include "Income/RecordInvoicePresenter.h"
 
-#include "core/Localized.h"
-#include "Income/RecordInvoiceForm.h"
-#include "model/AppModel.h"
 #include "Income/IncomeFacet.h"
+#include "Income/RecordInvoiceForm.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 namespace rz {

@@ -1,10 +1,10 @@
 #include "Income/VoidInvoicePresenter.h"
 
-#include "core/Localized.h"
+#include "Income/IncomeFacet.h"
 #include "Income/PayoutDetailTexts.h"
 #include "Income/RecordInvoiceForm.h"
+#include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Income/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QTextBoundaryFinder>

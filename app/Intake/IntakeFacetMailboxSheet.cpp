@@ -1,3 +1,4 @@
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
@@ -9,7 +10,6 @@
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Intake/IntakeFacet.h"
 #include "model/NetworkPool.h"
 #include "sources/MailDNS.h"
 #include "sources/OAuthTokens.h"

@@ -1,6 +1,6 @@
+#include "Intake/IntakeFacet.h"
 #include "core/UserFolders.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 #include "model/SourceNumbers.h"
 
 namespace rz {

@@ -1,3 +1,4 @@
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
@@ -6,7 +7,6 @@
 #include "mail/OAuthError.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Intake/IntakeFacet.h"
 #include "model/NetworkPool.h"
 
 #include <QCoreApplication>

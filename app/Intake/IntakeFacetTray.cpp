@@ -1,6 +1,6 @@
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 
 namespace rz {
 

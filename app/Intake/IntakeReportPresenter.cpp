@@ -1,8 +1,8 @@
 #include "Intake/IntakeReportPresenter.h"
 
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 
 #include <QVariantMap>
 

@@ -1,3 +1,4 @@
+#include "Ledger/LedgerFacet.h"
 #include "core/Localized.h"
 #include "ledger/Edits.h"
 #include "ledger/Ledger.h"
@@ -5,7 +6,6 @@
 #include "model/AppModel.h"
 #include "model/DocumentLookups.h"
 #include "model/ErrorText.h"
-#include "Ledger/LedgerFacet.h"
 #include "records/Record.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "Ledger/LedgerPresenters.h"
 
+#include "Ledger/LedgerFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/DocumentLookups.h"
 #include "model/Format.h"
-#include "Ledger/LedgerFacet.h"
 #include "model/RatesFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"

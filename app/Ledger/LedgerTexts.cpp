@@ -1,12 +1,12 @@
 #include "Ledger/LedgerTexts.h"
 
+#include "Documents/DocumentRowTexts.h"
+#include "Ledger/LedgerFacet.h"
 #include "core/Decimal.h"
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
-#include "Documents/DocumentRowTexts.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Ledger/LedgerFacet.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "Mailbox/AddMailboxForm.h"
 
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 
 #include <QVariantMap>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "mail/OAuthProvider.h"
 #include "Intake/IntakeFacet.h"
+#include "mail/OAuthProvider.h"
 #include "model/SearchTyping.h"
 #include "sources/MailServerLookup.h"
 

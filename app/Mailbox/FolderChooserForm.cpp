@@ -1,9 +1,9 @@
 #include "Mailbox/FolderChooserForm.h"
 
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "mail/IMAPError.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 
 #include <QVariantMap>
 

@@ -1,12 +1,12 @@
 #include "Original/OriginalDocument.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
+#include "Original/OriginalPageCache.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/OriginalPages.h"
-#include "Original/OriginalPageCache.h"
 #include "records/Record.h"
 #include "store/Store.h"
 

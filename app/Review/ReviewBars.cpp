@@ -1,10 +1,10 @@
 #include "Review/ReviewBars.h"
 
+#include "Review/ReviewFacet.h"
+#include "Shell/OverlayLines.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ContinuousDelays.h"
-#include "Review/ReviewFacet.h"
-#include "Shell/OverlayLines.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
+#include "Documents/DocumentsFacet.h"
+#include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "ledger/DocumentHistory.h"
 #include "ledger/Duplicates.h"
 #include "ledger/Ledger.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "model/ErrorText.h"
-#include "Review/ReviewFacet.h"
 #include "model/ReviewQueue.h"
 #include "model/UndoStep.h"
 

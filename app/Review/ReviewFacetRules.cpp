@@ -1,8 +1,8 @@
+#include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "intake/VendorLayouts.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Review/ReviewFacet.h"
 
 #include <QCollator>
 #include <QFile>

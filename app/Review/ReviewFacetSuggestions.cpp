@@ -1,7 +1,7 @@
+#include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Review/ReviewFacet.h"
 
 #include <QUuid>
 

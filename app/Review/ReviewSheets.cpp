@@ -1,13 +1,13 @@
 #include "Review/ReviewSheets.h"
 
+#include "Detail/DetailFacet.h"
+#include "Documents/DocumentsFacet.h"
+#include "Original/OriginalDocument.h"
+#include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "core/SearchFold.h"
 #include "model/AppModel.h"
-#include "Detail/DetailFacet.h"
-#include "Documents/DocumentsFacet.h"
 #include "model/Format.h"
-#include "Review/ReviewFacet.h"
-#include "Original/OriginalDocument.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

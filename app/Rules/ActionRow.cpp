@@ -1,7 +1,7 @@
 #include "Rules/ActionRow.h"
 
-#include "core/Localized.h"
 #include "Rules/ConditionRow.h"
+#include "core/Localized.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "Rules/ReviewSettingsPresenter.h"
 
+#include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Review/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

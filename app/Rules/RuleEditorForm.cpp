@@ -1,11 +1,11 @@
 #include "Rules/RuleEditorForm.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
-#include "model/Format.h"
 #include "Review/ReviewFacet.h"
 #include "Rules/ActionRow.h"
 #include "Rules/ConditionRow.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/Format.h"
 #include "store/Business.h"
 #include "store/Store.h"
 

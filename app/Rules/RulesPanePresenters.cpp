@@ -1,8 +1,8 @@
 #include "Rules/RulesPanePresenters.h"
 
+#include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Review/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

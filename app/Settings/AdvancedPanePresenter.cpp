@@ -1,10 +1,10 @@
 #include "Settings/AdvancedPanePresenter.h"
 
+#include "HandOver/HandOverFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "HandOver/HandOverFacet.h"
-#include "Settings/SettingsFacet.h"
 
 #include <QPointer>
 #include <QTimer>

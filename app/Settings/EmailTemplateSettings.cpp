@@ -1,9 +1,9 @@
 #include "Settings/EmailTemplateSettings.h"
 
+#include "Email/EmailFacet.h"
 #include "bundle/EmailTemplates.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Email/EmailFacet.h"
 
 #include <QVariantMap>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "Settings/ExportSettings.h"
 
+#include "HandOver/HandOverFacet.h"
 #include "export/ExportPreset.h"
 #include "model/AppModel.h"
-#include "HandOver/HandOverFacet.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
-#include "sections/SectionTypes.h"
 #include "Settings/EmailTemplateSettings.h"
 #include "Settings/ExportSettings.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,6 +1,6 @@
-#include "sections/SectionTypes.h"
 #include "Settings/NetworkPane.h"
 #include "Settings/RatesPane.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

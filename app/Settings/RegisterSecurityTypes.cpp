@@ -1,5 +1,5 @@
-#include "sections/SectionTypes.h"
 #include "Settings/SecurityPresenters.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

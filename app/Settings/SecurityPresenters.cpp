@@ -1,12 +1,12 @@
 #include "Settings/SecurityPresenters.h"
 
 #include "AppLock/AppLock.h"
+#include "Settings/SettingsFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Settings/SettingsFacet.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "recoveryprint/RecoveryPrint.h"
 #include "store/crypto/RecoveryKey.h"
 

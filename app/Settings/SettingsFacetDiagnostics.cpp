@@ -1,13 +1,13 @@
+#include "Email/EmailFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "bundle/DiagnosticsArchive.h"
 #include "core/EngineLog.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "model/AppModel.h"
 #include "model/EmailDraft.h"
-#include "Email/EmailFacet.h"
 #include "model/ErrorText.h"
 #include "model/MailHandOff.h"
-#include "Settings/SettingsFacet.h"
 #include "model/Support.h"
 
 #include <QClipboard>

@@ -1,9 +1,9 @@
+#include "Settings/SettingsFacet.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "model/AppModel.h"
 #include "model/NetworkPool.h"
-#include "Settings/SettingsFacet.h"
 #include "model/Support.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
+#include "Settings/SettingsFacet.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Settings/SettingsFacet.h"
 
 namespace rz {
 

@@ -1,13 +1,13 @@
 #include "Settings/SigningSettings.h"
 
+#include "Sign/SignScreenTexts.h"
+#include "Sign/SigningFacet.h"
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "look/ScreenDates.h"
 #include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
-#include "Sign/SignScreenTexts.h"
 #include "store/Business.h"
 
 #include <QStringList>

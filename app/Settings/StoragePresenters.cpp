@@ -1,12 +1,12 @@
 #include "Settings/StoragePresenters.h"
 
+#include "Settings/SettingsFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Settings/SettingsFacet.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QDir>

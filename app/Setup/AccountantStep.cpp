@@ -1,9 +1,9 @@
 #include "Setup/AccountantStep.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
 #include "Setup/SetupFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "Setup/BusinessStep.h"
 
 #include "Business/BusinessPresenters.h"
+#include "Setup/SetupAssistant.h"
+#include "Setup/SetupFacet.h"
+#include "Shell/AppMonths.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Setup/SetupFacet.h"
-#include "Setup/SetupAssistant.h"
-#include "Shell/AppMonths.h"
 #include "store/Business.h"
 
 #include <QDir>

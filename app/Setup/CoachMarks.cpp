@@ -1,11 +1,11 @@
 #include "Setup/CoachMarks.h"
 
-#include "core/Localized.h"
-#include "Documents/DocumentsFrame.h"
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
+#include "Documents/DocumentsFrame.h"
 #include "Intake/IntakeFacet.h"
 #include "Setup/SetupFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "sections/SectionTypes.h"
 #include "Setup/BusinessStep.h"
 #include "Setup/RecoveryStep.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

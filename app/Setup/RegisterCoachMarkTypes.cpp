@@ -1,5 +1,5 @@
-#include "sections/SectionTypes.h"
 #include "Setup/CoachMarks.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,5 +1,5 @@
-#include "sections/SectionTypes.h"
 #include "Setup/SetupAssistant.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

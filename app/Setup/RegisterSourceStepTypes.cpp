@@ -1,6 +1,6 @@
-#include "sections/SectionTypes.h"
 #include "Setup/ScanStep.h"
 #include "Setup/SourceStep.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

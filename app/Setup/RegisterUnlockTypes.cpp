@@ -1,6 +1,6 @@
-#include "sections/SectionTypes.h"
 #include "Setup/AccountantStep.h"
 #include "Setup/UnlockForm.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

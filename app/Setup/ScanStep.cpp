@@ -1,10 +1,10 @@
 #include "Setup/ScanStep.h"
 
+#include "Intake/IntakeFacet.h"
+#include "Setup/SetupFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Intake/IntakeFacet.h"
-#include "Setup/SetupFacet.h"
 
 namespace rz {
 namespace {

@@ -1,8 +1,8 @@
 #include "Setup/SetupAssistant.h"
 
+#include "Setup/SetupFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Setup/SetupFacet.h"
 
 namespace rz {
 

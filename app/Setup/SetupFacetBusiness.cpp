@@ -1,7 +1,7 @@
+#include "Setup/SetupFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Setup/SetupFacet.h"
 #include "store/Business.h"
 
 #include <QScopeGuard>

@@ -1,9 +1,9 @@
+#include "Intake/IntakeFacet.h"
+#include "Setup/SetupFacet.h"
 #include "core/Log.h"
 #include "income/LocalCalendar.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 #include "model/NetworkPool.h"
-#include "Setup/SetupFacet.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
 

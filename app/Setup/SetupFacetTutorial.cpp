@@ -1,11 +1,11 @@
+#include "Intake/IntakeFacet.h"
+#include "Setup/SetupFacet.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "income/ReviewTutorial.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Intake/IntakeFacet.h"
 #include "model/ReasonText.h"
-#include "Setup/SetupFacet.h"
 
 #include <array>
 #include <cmath>

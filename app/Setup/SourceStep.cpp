@@ -1,11 +1,11 @@
 #include "Setup/SourceStep.h"
 
-#include "core/Localized.h"
+#include "Intake/IntakeFacet.h"
 #include "Mailbox/AddMailboxForm.h"
+#include "Setup/SetupFacet.h"
+#include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Intake/IntakeFacet.h"
-#include "Setup/SetupFacet.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "Shell/AppEntry.h"
 
-#include "model/AppModel.h"
 #include "Shell/AppMonths.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QQuickWindow>

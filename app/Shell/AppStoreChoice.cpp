@@ -1,10 +1,10 @@
 #include "Shell/AppStoreChoice.h"
 
+#include "Business/BusinessFacet.h"
+#include "Shell/FilePanels.h"
 #include "bundle/BundleCopy.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
-#include "Shell/FilePanels.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #include "Shell/CategoriesPane.h"
 
+#include "HandOver/HandOverFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "core/Localized.h"
 #include "ledger/Categories.h"
 #include "model/AppModel.h"
-#include "HandOver/HandOverFacet.h"
-#include "Settings/SettingsFacet.h"
 
 #include <QVariantMap>
 

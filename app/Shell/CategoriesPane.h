@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Instant.h"
 #include "Settings/SettingsFacet.h"
+#include "core/Instant.h"
 #include "records/CategoryRecord.h"
 #include "theme/ModelPresenter.h"
 

@@ -1,7 +1,7 @@
 #include "Shell/DirectSaveDrops.h"
 
-#include "model/AppModel.h"
 #include "Intake/IntakeFacet.h"
+#include "model/AppModel.h"
 #include "sources/DroppedFiles.h"
 
 #include <QGuiApplication>

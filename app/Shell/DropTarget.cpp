@@ -1,8 +1,8 @@
 #include "Shell/DropTarget.h"
 
+#include "Intake/IntakeFacet.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Intake/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 
 #include <QByteArray>

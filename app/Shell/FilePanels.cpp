@@ -1,12 +1,12 @@
 #include "Shell/FilePanels.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
 #include "HandOver/HandOverFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Review/ReviewFacet.h"
 #include "Sign/SigningFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,11 +1,11 @@
 #include "Shell/MenuActions.h"
 
-#include "model/AppModel.h"
 #include "Income/IncomeFacet.h"
 #include "Review/ReviewFacet.h"
 #include "Settings/SettingsFacet.h"
 #include "Sign/SigningFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "model/AppModel.h"
 #include "model/UndoStep.h"
 #include "theme/LanguageStore.h"
 

@@ -1,8 +1,8 @@
 #include "Shell/NotificationsPane.h"
 
+#include "Settings/SettingsFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Settings/SettingsFacet.h"
 #include "notify/NotificationCenter.h"
 #include "notify/Notifier.h"
 #include "notify/NotifierAppBundle.h"

@@ -1,9 +1,9 @@
 #include "Shell/OverlayLines.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
 #include "Review/ReviewFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 
 namespace rz {
 

@@ -1,8 +1,8 @@
-#include "model/AppModel.h"
 #include "Original/OriginalDocument.h"
 #include "Shell/AppEntry.h"
 #include "Shell/MenuActions.h"
 #include "Shell/ShellTypes.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QQmlEngine>

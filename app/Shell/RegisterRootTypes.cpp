@@ -1,11 +1,11 @@
 #include "Shell/CategoriesPane.h"
 #include "Shell/GeneralSettings.h"
 #include "Shell/NotificationsPane.h"
-#include "Shell/SourcesPane.h"
 #include "Shell/ReopenPeriod.h"
 #include "Shell/RootChoice.h"
 #include "Shell/SettingsScreen.h"
 #include "Shell/ShellTypes.h"
+#include "Shell/SourcesPane.h"
 
 #include <QQmlEngine>
 

@@ -1,7 +1,7 @@
 #include "Shell/ReopenPeriod.h"
 
-#include "model/AppModel.h"
 #include "Ledger/LedgerFacet.h"
+#include "model/AppModel.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,8 +1,8 @@
 #include "Shell/RootChoice.h"
 
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
 #include "Sign/SigningFacet.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 namespace rz {

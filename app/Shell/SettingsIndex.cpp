@@ -1,8 +1,8 @@
 #include "Shell/SettingsIndex.h"
 
+#include "Shell/SettingsScreen.h"
 #include "core/Localized.h"
 #include "core/SearchFold.h"
-#include "Shell/SettingsScreen.h"
 
 #include <QChar>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "Shell/SettingsScreen.h"
 
+#include "Shell/SettingsIndex.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Shell/SettingsIndex.h"
 
 #include <QVariantMap>
 #include <array>

@@ -1,11 +1,11 @@
 #include "Shell/SheetFields.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Ledger/LedgerFacet.h"
-#include "model/MainModals.h"
 #include "Review/ReviewFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/MainModals.h"
 
 #include <cstring>
 

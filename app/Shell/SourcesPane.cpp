@@ -1,10 +1,10 @@
 #include "Shell/SourcesPane.h"
 
+#include "Intake/IntakeFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Intake/IntakeFacet.h"
-#include "Settings/SettingsFacet.h"
 
 #include <QStringList>
 #include <QVariantMap>

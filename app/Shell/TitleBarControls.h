@@ -1,9 +1,12 @@
 #pragma once
 
+// moc reads the declarations below without the engine's headers.
+#ifndef Q_MOC_RUN
 #include "core/LocalDate.h"
 #include "look/Skin.h"
 #include "model/ModelTypes.h"
 #include "records/PeriodRecord.h"
+#endif
 
 #include <QString>
 #include <QVariantList>

@@ -1,12 +1,12 @@
 #include "Shell/TitleBarPresenter.h"
 
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
 #include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Ledger/LedgerFacet.h"
-#include "Sign/SigningFacet.h"
 #include "Shell/TitleTexts.h"
+#include "Sign/SigningFacet.h"
+#include "model/AppModel.h"
 
 namespace rz {
 

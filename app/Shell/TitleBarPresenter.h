@@ -4,8 +4,8 @@
 #ifndef Q_MOC_RUN
 #include "core/LocalDate.h"
 #endif
-#include "look/Skin.h"
 #include "Shell/TitleBarControls.h"
+#include "look/Skin.h"
 #include "theme/ModelPresenter.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Shell/TitleSearch.h"
 
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
+#include "model/AppModel.h"
 
 namespace rz {
 

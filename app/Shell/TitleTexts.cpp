@@ -1,11 +1,11 @@
 #include "Shell/TitleTexts.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
-#include "model/Format.h"
 #include "HandOver/HandOverFacet.h"
 #include "Ledger/LedgerFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/Format.h"
 #include "model/RailKinds.h"
 
 #include <QStringList>

@@ -1,12 +1,12 @@
 #include "Sign/CopiesList.h"
 
+#include "Documents/DocumentsFacet.h"
+#include "Sign/SigningFacet.h"
 #include "core/FileSizeText.h"
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "model/Format.h"
-#include "Sign/SigningFacet.h"
 #include "pdftools/PDFTools.h"
 #include "theme/LanguageStore.h"
 

@@ -1,8 +1,8 @@
 #include "Sign/ImportCertificateForm.h"
 
+#include "Sign/SigningFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
 #include "sign/Certificates.h"
 
 #include <QFile>

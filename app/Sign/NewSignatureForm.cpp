@@ -1,8 +1,8 @@
 #include "Sign/NewSignatureForm.h"
 
+#include "Sign/SigningFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
 #include "sign/Signing.h"
 
 #include <QFile>

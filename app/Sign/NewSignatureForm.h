@@ -3,8 +3,8 @@
 #include "Sign/SignatureDrawing.h"
 #include "theme/ModelPresenter.h"
 
-#include <QImage>
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>

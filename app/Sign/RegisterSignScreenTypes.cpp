@@ -1,5 +1,5 @@
-#include "sections/SectionTypes.h"
 #include "Sign/SignScreenPresenter.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,8 +1,8 @@
-#include "sections/SectionTypes.h"
 #include "Sign/CopiesList.h"
 #include "Sign/ImportCertificateForm.h"
 #include "Sign/NewSignatureForm.h"
 #include "Sign/VerifyReport.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,10 +1,10 @@
 #include "Sign/SignScreenPresenter.h"
 
+#include "Documents/DocumentsFacet.h"
+#include "Sign/SignScreenTexts.h"
+#include "Sign/SigningFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
-#include "Sign/SigningFacet.h"
-#include "Sign/SignScreenTexts.h"
 
 #include <QPainter>
 #include <QVariantMap>

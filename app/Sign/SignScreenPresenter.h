@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sign/Signing.h"
 #include "Sign/PageImages.h"
+#include "sign/Signing.h"
 #include "theme/ModelPresenter.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "Sign/SignScreenTexts.h"
 
-#include "core/Localized.h"
 #include "Detail/PageGeometry.h"
+#include "core/Localized.h"
 #include "look/ScreenDates.h"
 #include "model/Format.h"
 #include "sign/PAdESAppearance.h"

@@ -1,8 +1,8 @@
 #include "Sign/SigningFacet.h"
 
+#include "Email/EmailFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Email/EmailFacet.h"
 #include "records/Record.h"
 #include "sign/Signing.h"
 

@@ -1,7 +1,7 @@
+#include "Sign/SigningFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Sign/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "sign/DER.h"
 #include "sign/PAdES.h"

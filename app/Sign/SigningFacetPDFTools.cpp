@@ -1,9 +1,9 @@
+#include "Sign/SigningFacet.h"
 #include "core/FileSizeText.h"
 #include "core/Localized.h"
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Sign/SigningFacet.h"
 #include "model/Texts.h"
 #include "pdftools/PDFTools.h"
 

@@ -1,10 +1,10 @@
 #include "Sign/VerifyReport.h"
 
+#include "Sign/SigningFacet.h"
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "look/ScreenDates.h"
 #include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
 #include "sign/PAdES.h"
 #include "theme/LanguageStore.h"
 

@@ -1,7 +1,7 @@
-#include "sections/SectionTypes.h"
 #include "Sources/FlowLayout.h"
 #include "Sources/SourceDetailModel.h"
 #include "Sources/SourcesScreenModel.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,11 +1,11 @@
 #include "Sources/SourceDetailModel.h"
 
+#include "Intake/IntakeFacet.h"
+#include "Sources/SourcesTexts.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Intake/IntakeFacet.h"
 #include "sources/WatchedFolders.h"
-#include "Sources/SourcesTexts.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

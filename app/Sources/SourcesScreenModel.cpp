@@ -1,9 +1,9 @@
 #include "Sources/SourcesScreenModel.h"
 
-#include "model/AppModel.h"
-#include "model/Format.h"
 #include "Intake/IntakeFacet.h"
 #include "Sources/SourcesTexts.h"
+#include "model/AppModel.h"
+#include "model/Format.h"
 
 namespace rz {
 

@@ -1,5 +1,5 @@
-#include "sections/SectionTypes.h"
 #include "Statistics/StatisticsScreenModel.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,13 +1,13 @@
 #include "Statistics/StatisticsScreenModel.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
 #include "Ledger/LedgerFacet.h"
-#include "model/LedgerReads.h"
-#include "model/StatisticsRead.h"
 #include "Shell/TitleBarControls.h"
 #include "Statistics/MonthChart.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
+#include "model/LedgerReads.h"
+#include "model/StatisticsRead.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "sections/SectionTypes.h"
 #include "StoreCare/StorageBanner.h"
 #include "StoreCare/VerifyStoreState.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,11 +1,11 @@
 #include "StoreCare/StorageBanner.h"
 
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "notify/NotificationResponses.h"
 #include "theme/LanguageStore.h"
 

@@ -1,11 +1,11 @@
 #include "StoreCare/StoreCareFacet.h"
 
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/PrivateFiles.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "Intake/IntakeFacet.h"
 #include "model/StoreCareRules.h"
 #include "records/Record.h"
 #include "store/StoreCheckpoint.h"

@@ -1,10 +1,10 @@
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "ledger/DocumentHistory.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/KeyRotationProgress.h"
-#include "StoreCare/StoreCareFacet.h"
 
 #include <QCoreApplication>
 #include <QPointer>

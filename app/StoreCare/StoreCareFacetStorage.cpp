@@ -1,5 +1,5 @@
-#include "model/AppModel.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "model/AppModel.h"
 
 namespace rz {
 

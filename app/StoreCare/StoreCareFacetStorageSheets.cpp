@@ -1,7 +1,7 @@
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
-#include "StoreCare/StoreCareFacet.h"
 
 namespace rz {
 

@@ -1,9 +1,9 @@
 #include "StoreCare/VerifyStoreState.h"
 
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "model/AppModel.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>

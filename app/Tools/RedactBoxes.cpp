@@ -1,8 +1,8 @@
 #include "Tools/RedactBoxes.h"
 
-#include "core/Localized.h"
 #include "Detail/PageGeometry.h"
 #include "Sign/SignScreenTexts.h"
+#include "core/Localized.h"
 
 #include <algorithm>
 #include <cmath>

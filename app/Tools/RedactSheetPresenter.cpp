@@ -1,11 +1,11 @@
 #include "Tools/RedactSheetPresenter.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
-#include "Tools/RedactBoxes.h"
 #include "Sign/SignScreenPresenter.h"
 #include "Sign/SignScreenTexts.h"
+#include "Sign/SigningFacet.h"
+#include "Tools/RedactBoxes.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 
 #include <algorithm>
 

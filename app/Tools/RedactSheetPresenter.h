@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Sign/PageImages.h"
 #include "pdftools/Redaction.h"
 #include "sign/Signing.h"
-#include "Sign/PageImages.h"
 #include "theme/ModelPresenter.h"
 
 #include <QColor>

@@ -1,5 +1,5 @@
-#include "sections/SectionTypes.h"
 #include "Tools/ToolSheetForm.h"
+#include "sections/SectionTypes.h"
 
 #include <QQmlEngine>
 

@@ -1,9 +1,9 @@
 #include "Tools/ToolSheetForm.h"
 
+#include "Sign/SigningFacet.h"
 #include "core/Localized.h"
 #include "core/RawValue.h"
 #include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
 #include "records/Record.h"
 #include "store/Store.h"
 #include "theme/LanguageStore.h"

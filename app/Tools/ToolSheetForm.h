@@ -4,8 +4,8 @@
 #ifndef Q_MOC_RUN
 #include "pdftools/PDFTools.h"
 #endif
-#include "model/ModelTypes.h"
 #include "Sign/SigningFacet.h"
+#include "model/ModelTypes.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 
 namespace rz {
 

@@ -1,6 +1,6 @@
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Log.h"
 #include "model/AppModel.h"
-#include "StoreCare/StoreCareFacet.h"
 
 #include <QPointer>
 #include <algorithm>

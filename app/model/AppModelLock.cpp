@@ -1,7 +1,7 @@
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/RatesFacet.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "model/StoreCareRules.h"
 #include "store/BackupCopy.h"
 

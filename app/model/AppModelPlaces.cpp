@@ -1,6 +1,6 @@
+#include "Documents/DocumentsFacet.h"
 #include "core/UserFolders.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "records/Record.h"
 #include "store/Business.h"
 

@@ -1,8 +1,8 @@
 #include "model/MailboxWatchers.h"
 
+#include "Intake/IntakeFacet.h"
 #include "core/Log.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 #include "sources/MailboxWatch.h"
 
 #include <QMetaObject>

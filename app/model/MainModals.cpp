@@ -1,14 +1,14 @@
 #include "model/MainModals.h"
 
-#include "model/AppModel.h"
 #include "Email/EmailFacet.h"
 #include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
-#include "model/RatesFacet.h"
 #include "Review/ReviewFacet.h"
 #include "Settings/SettingsFacet.h"
 #include "Sign/SigningFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "model/AppModel.h"
+#include "model/RatesFacet.h"
 
 #include <array>
 #include <cstring>

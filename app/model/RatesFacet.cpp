@@ -1,11 +1,11 @@
 #include "model/RatesFacet.h"
 
+#include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "income/RateBook.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/NetworkPool.h"
-#include "Review/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "model/Support.h"
 
+#include "Settings/SettingsFacet.h"
 #include "core/EngineLog.h"
 #include "model/AppModel.h"
-#include "Settings/SettingsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

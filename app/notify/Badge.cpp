@@ -1,7 +1,7 @@
 #include "notify/Badge.h"
 
-#include "model/AppModel.h"
 #include "Settings/SettingsFacet.h"
+#include "model/AppModel.h"
 
 #include <QDBusMessage>
 #include <QVariantMap>

@@ -1,10 +1,10 @@
 #include "notify/ModelNotices.h"
 
+#include "Settings/SettingsFacet.h"
+#include "StoreCare/StoreCareFacet.h"
 #include "core/Log.h"
 #include "income/Income.h"
 #include "model/AppModel.h"
-#include "Settings/SettingsFacet.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "notify/Badge.h"
 #include "notify/NoticeTexts.h"
 #include "records/ContactRecord.h"

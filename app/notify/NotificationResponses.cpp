@@ -1,10 +1,10 @@
 #include "notify/NotificationResponses.h"
 
-#include "income/Notices.h"
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
 #include "Income/IncomeFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "income/Notices.h"
+#include "model/AppModel.h"
 #include "notify/Notice.h"
 
 namespace rz {

@@ -1,9 +1,9 @@
 #include "notify/Notifier.h"
 
-#include "core/Localized.h"
-#include "model/AppModel.h"
 #include "Settings/SettingsFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "core/Localized.h"
+#include "model/AppModel.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -1,5 +1,5 @@
-#include "notify/NotificationResponses.h"
 #include "Shell/ShellTypes.h"
+#include "notify/NotificationResponses.h"
 
 #include <QQmlEngine>
 

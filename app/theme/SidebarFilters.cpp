@@ -1,10 +1,10 @@
 #include "theme/SidebarFilters.h"
 
+#include "Documents/DocumentsFacet.h"
+#include "Income/IncomeFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "model/Format.h"
-#include "Income/IncomeFacet.h"
 #include "model/RailKinds.h"
 #include "theme/LanguageStore.h"
 

@@ -1,11 +1,11 @@
 #include "theme/SidebarSummary.h"
 
+#include "Intake/IntakeFacet.h"
+#include "Ledger/LedgerFacet.h"
 #include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Intake/IntakeFacet.h"
-#include "Ledger/LedgerFacet.h"
 #include "theme/PeriodTree.h"
 
 namespace rz {

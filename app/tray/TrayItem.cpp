@@ -1,7 +1,7 @@
 #include "tray/TrayItem.h"
 
-#include "model/AppModel.h"
 #include "Intake/IntakeFacet.h"
+#include "model/AppModel.h"
 #include "tray/TrayIconImage.h"
 
 #include <QApplication>

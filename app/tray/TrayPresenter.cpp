@@ -1,9 +1,9 @@
 #include "tray/TrayPresenter.h"
 
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "Intake/IntakeFacet.h"
 
 #include <algorithm>
 

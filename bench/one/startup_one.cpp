@@ -5,12 +5,12 @@
 // Usage: startup_one <run folder> sample|library <parent's clock reading>
 
 #include "Documents/DocumentsTypes.h"
-#include "model/AppModel.h"
 #include "Original/OriginalDocument.h"
-#include "sections/SectionTypes.h"
 #include "Shell/AppEntry.h"
 #include "Shell/MenuActions.h"
 #include "Shell/ShellTypes.h"
+#include "model/AppModel.h"
+#include "sections/SectionTypes.h"
 #include "support/StartupProbe.h"
 #include "support/StartupStore.h"
 #include "theme/IconImages.h"

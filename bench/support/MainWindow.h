@@ -5,12 +5,12 @@
 // benchmarks that draw the whole window offscreen.
 
 #include "Documents/DocumentsTypes.h"
-#include "model/AppModel.h"
 #include "Original/OriginalDocument.h"
-#include "sections/SectionTypes.h"
 #include "Shell/AppEntry.h"
 #include "Shell/MenuActions.h"
 #include "Shell/ShellTypes.h"
+#include "model/AppModel.h"
+#include "sections/SectionTypes.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"

@@ -1,13 +1,14 @@
-#include "Annotate/AnnotateCopy.h"
 #include "Annotate/AnnotatePresenter.h"
+
+#include "Annotate/AnnotateCopy.h"
 #include "app/model/SampleModel.h"
 #include "pdftools/PDFTools.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 
 // The annotate sheet's rules: drags by tool, the text entry, the undo and
 // redo lists, page changes, and saving over the sample business, the copy

@@ -1,6 +1,6 @@
-#include "app/support/DbusMockBus.h"
 #include "AppLock/AppLock.h"
 #include "AppLock/SessionEvents.h"
+#include "app/support/DbusMockBus.h"
 #include "core/Preferences.h"
 #include "model/Clock.h"
 #include "model/SessionState.h"

@@ -1,9 +1,9 @@
 #include "Business/AccountantTexts.h"
 #include "Business/BannerPresenters.h"
+#include "Business/BusinessFacet.h"
 #include "Business/NotesPresenters.h"
 #include "app/model/AppModelFixture.h"
 #include "core/Localized.h"
-#include "Business/BusinessFacet.h"
 #include "store/BundleCopy.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "Business/BusinessPane.h"
 
-#include "app/model/ModelOverStore.h"
 #include "Business/BusinessFacet.h"
 #include "Income/IncomeFacet.h"
 #include "Settings/SettingsFacet.h"
+#include "app/model/ModelOverStore.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Business/BusinessPresenters.h"
 
+#include "Business/BusinessFacet.h"
 #include "app/model/ModelOverStore.h"
 #include "core/Localized.h"
-#include "Business/BusinessFacet.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 

@@ -1,6 +1,6 @@
-#include "DetailExtrasBooks.h"
 #include "Detail/ChecksChipPresenter.h"
 #include "Detail/ChecksChipTexts.h"
+#include "DetailExtrasBooks.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Detail/DetailActions.h"
 
 #include "../model/ModelOverStore.h"
-#include "core/Localized.h"
 #include "Review/ReviewFacet.h"
+#include "core/Localized.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>

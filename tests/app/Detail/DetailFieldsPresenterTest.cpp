@@ -1,11 +1,11 @@
 #include "Detail/DetailFieldsPresenter.h"
 
 #include "../model/ModelOverStore.h"
-#include "core/Localized.h"
 #include "Detail/DetailFieldsTexts.h"
-#include "ledger/Edits.h"
 #include "Documents/DocumentsFacet.h"
 #include "Income/IncomeFacet.h"
+#include "core/Localized.h"
+#include "ledger/Edits.h"
 #include "model/RatesFacet.h"
 #include "records/Record.h"
 

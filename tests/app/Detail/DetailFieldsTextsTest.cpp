@@ -1,5 +1,6 @@
-#include "core/Localized.h"
 #include "Detail/DetailFieldsTexts.h"
+
+#include "core/Localized.h"
 #include "ledger/Edits.h"
 #include "model/Format.h"
 

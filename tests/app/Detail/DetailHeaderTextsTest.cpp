@@ -1,6 +1,7 @@
-#include "core/Localized.h"
 #include "Detail/DetailHeaderTexts.h"
+
 #include "Documents/VendorPicker.h"
+#include "core/Localized.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "app/model/SampleModel.h"
 #include "Original/OriginalDocument.h"
 #include "Original/OriginalPageCache.h"
+#include "app/model/SampleModel.h"
 #include "sample/SyntheticOriginals.h"
 
 #include <QBuffer>

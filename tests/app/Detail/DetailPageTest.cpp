@@ -1,12 +1,12 @@
 #include "Detail/DetailPage.h"
 
+#include "Detail/DetailFacet.h"
 #include "DetailPageBooks.h"
-#include "core/Localized.h"
 #include "Documents/DocumentsFrame.h"
 #include "Documents/OriginalFileView.h"
-#include "Detail/DetailFacet.h"
-#include "model/Spoken.h"
 #include "Original/OriginalDocument.h"
+#include "core/Localized.h"
+#include "model/Spoken.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

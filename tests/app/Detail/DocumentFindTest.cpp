@@ -1,8 +1,8 @@
 #include "Detail/DocumentFind.h"
 
+#include "Detail/DetailFacet.h"
 #include "DetailPageBooks.h"
 #include "core/Localized.h"
-#include "Detail/DetailFacet.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "Detail/EmailPopover.h"
 
 #include "../model/ModelOverStore.h"
-#include "DetailActionsBooks.h"
-#include "core/Localized.h"
 #include "Detail/DetailFacet.h"
+#include "DetailActionsBooks.h"
 #include "Documents/DocumentsFacet.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Detail/LineItemsPresenter.h"
 
-#include "DetailExtrasBooks.h"
 #include "Detail/DetailFacet.h"
+#include "DetailExtrasBooks.h"
 #include "Documents/DocumentsFacet.h"
 
 #include <QVariantMap>

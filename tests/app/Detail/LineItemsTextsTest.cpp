@@ -1,5 +1,6 @@
-#include "core/Localized.h"
 #include "Detail/LineItemsTexts.h"
+
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,13 +1,13 @@
 #include "Detail/LinksRow.h"
 
 #include "../model/ModelOverStore.h"
-#include "DetailActionsBooks.h"
-#include "core/Localized.h"
-#include "Detail/DetailActions.h"
 #include "Business/BusinessFacet.h"
+#include "Detail/DetailActions.h"
 #include "Detail/DetailFacet.h"
+#include "DetailActionsBooks.h"
 #include "Documents/DocumentsFacet.h"
 #include "Sign/SigningFacet.h"
+#include "core/Localized.h"
 #include "records/DatabaseTimestamp.h"
 #include "store/Business.h"
 

@@ -1,9 +1,9 @@
-#include "DetailPageBooks.h"
 #include "Detail/DetailPage.h"
-#include "Documents/OriginalFileView.h"
 #include "Detail/PageGeometry.h"
-#include "model/OriginalPages.h"
+#include "DetailPageBooks.h"
+#include "Documents/OriginalFileView.h"
 #include "Original/OriginalDocument.h"
+#include "model/OriginalPages.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
-#include "DetailExtrasBooks.h"
 #include "Detail/RelatedLinePresenter.h"
 #include "Detail/RelatedLineTexts.h"
+#include "DetailExtrasBooks.h"
 #include "Documents/DocumentsFacet.h"
 #include "model/Format.h"
 

@@ -1,6 +1,6 @@
-#include "DetailExtrasBooks.h"
 #include "Detail/SignedCopiesPresenter.h"
 #include "Detail/SignedCopiesTexts.h"
+#include "DetailExtrasBooks.h"
 #include "Sign/SigningFacet.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,7 +1,7 @@
 #include "Documents/CompareSheetPresenter.h"
 
-#include "SheetBooks.h"
 #include "Review/ReviewFacet.h"
+#include "SheetBooks.h"
 
 #include <gtest/gtest.h>
 

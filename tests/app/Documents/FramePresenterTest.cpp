@@ -1,10 +1,10 @@
-#include "app/model/SampleModel.h"
-#include "Documents/DocumentsFrame.h"
-#include "income/ReviewTutorial.h"
 #include "Documents/DocumentsFacet.h"
-#include "model/Format.h"
+#include "Documents/DocumentsFrame.h"
 #include "Review/ReviewFacet.h"
 #include "Setup/SetupFacet.h"
+#include "app/model/SampleModel.h"
+#include "income/ReviewTutorial.h"
+#include "model/Format.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
-#include "app/model/SampleModel.h"
 #include "Documents/DocumentsFrame.h"
-#include "income/ReviewTutorial.h"
-#include "model/AppModel.h"
 #include "Intake/IntakeFacet.h"
 #include "Setup/SetupFacet.h"
+#include "app/model/SampleModel.h"
+#include "income/ReviewTutorial.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 #include "../model/SampleModel.h"
 #include "Documents/DocumentListModel.h"
-#include "ledger/DuplicateBooks.h"
 #include "Documents/DocumentsFacet.h"
 #include "Review/ReviewFacet.h"
+#include "ledger/DuplicateBooks.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

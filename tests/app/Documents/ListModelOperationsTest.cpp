@@ -1,12 +1,12 @@
 #include "../model/AppModelFixture.h"
 #include "../model/SampleModel.h"
-#include "Documents/DocumentListTexts.h"
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
+#include "Documents/DocumentListTexts.h"
 #include "Documents/DocumentsFacet.h"
 #include "Email/EmailFacet.h"
-#include "model/LibraryRows.h"
 #include "Sign/SigningFacet.h"
+#include "model/AppModel.h"
+#include "model/LibraryRows.h"
 #include "pdftools/ToolsFixture.h"
 
 #include <QCoreApplication>

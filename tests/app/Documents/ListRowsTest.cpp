@@ -1,7 +1,7 @@
 #include "../model/AppModelFixture.h"
 #include "../model/SampleModel.h"
-#include "Documents/DocumentListModel.h"
 #include "Business/BusinessFacet.h"
+#include "Documents/DocumentListModel.h"
 #include "Documents/DocumentsFacet.h"
 
 #include <QAbstractItemModelTester>

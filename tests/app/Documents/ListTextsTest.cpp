@@ -1,8 +1,8 @@
 #include "../model/AppModelFixture.h"
-#include "core/Localized.h"
 #include "Documents/DocumentListTexts.h"
-#include "Documents/SearchChips.h"
 #include "Documents/DocumentsFacet.h"
+#include "Documents/SearchChips.h"
+#include "core/Localized.h"
 #include "model/SearchMark.h"
 
 #include <gtest/gtest.h>

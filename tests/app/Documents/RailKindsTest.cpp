@@ -1,10 +1,10 @@
 #include "model/RailKinds.h"
 
 #include "../model/ModelOverStore.h"
-#include "core/Localized.h"
 #include "Documents/DocumentListTexts.h"
 #include "Documents/DocumentsFacet.h"
 #include "Shell/TitleTexts.h"
+#include "core/Localized.h"
 #include "theme/SidebarFilters.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "Documents/RailRows.h"
 
-#include "app/model/SampleModel.h"
-#include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "Documents/DocumentsFacet.h"
 #include "HandOver/HandOverFacet.h"
 #include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Ledger/LedgerFacet.h"
+#include "app/model/SampleModel.h"
+#include "core/Localized.h"
+#include "core/MoneyFormat.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
 

@@ -1,8 +1,8 @@
 #include "Documents/RejectedMatchPresenter.h"
 
-#include "SheetBooks.h"
 #include "Documents/RejectedMatchTexts.h"
 #include "Review/ReviewFacet.h"
+#include "SheetBooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "core/Localized.h"
 #include "Documents/RejectedMatchTexts.h"
+
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "../model/AppModelFixture.h"
-#include "core/Localized.h"
-#include "Documents/DocumentRowTexts.h"
 #include "Business/BusinessFacet.h"
+#include "Documents/DocumentRowTexts.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 // the size limits, the size line under the attachments, the sheet's
 // heading, recipients, the fallback "mailto:" address and the hand-off
 // summary the event log keeps.
-#include "core/Localized.h"
-#include "Email/EmailSheetForm.h"
 #include "model/EmailDraft.h"
+
+#include "Email/EmailSheetForm.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 

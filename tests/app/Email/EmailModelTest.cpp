@@ -3,12 +3,12 @@
 // values; the sheet's recipient and template rules; handing over to a mail
 // program that records what it gets (and to a fake xdg-email that records
 // its argument vector); the fallback; saving the files instead.
-#include "app/model/SampleModel.h"
-#include "Email/ContactTemplateChoice.h"
-#include "Email/EmailSheetForm.h"
 #include "Documents/DocumentsFacet.h"
+#include "Email/ContactTemplateChoice.h"
 #include "Email/EmailFacet.h"
+#include "Email/EmailSheetForm.h"
 #include "Income/IncomeFacet.h"
+#include "app/model/SampleModel.h"
 #include "model/MailHandOff.h"
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"

@@ -1,6 +1,6 @@
+#include "Settings/SettingsFacet.h"
 #include "app/model/SampleModel.h"
 #include "core/Preferences.h"
-#include "Settings/SettingsFacet.h"
 #include "model/Support.h"
 #include "records/Record.h"
 #include "theme/LanguageStore.h"

@@ -1,9 +1,9 @@
 #include "Feedback/FeedbackForm.h"
 
+#include "Settings/SettingsFacet.h"
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
-#include "Settings/SettingsFacet.h"
 #include "support/LoggedLines.h"
 #include "theme/LanguageStore.h"
 

@@ -1,5 +1,5 @@
-#include "model/AppModel.h"
 #include "HandOver/HandOverFacet.h"
+#include "model/AppModel.h"
 
 #include <QCoreApplication>
 #include <QProcess>

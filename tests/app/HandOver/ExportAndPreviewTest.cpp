@@ -1,11 +1,11 @@
+#include "Email/EmailFacet.h"
+#include "HandOver/CoverPreviewPages.h"
+#include "HandOver/HandOverFacet.h"
+#include "HandOver/HandOverPresenter.h"
+#include "Ledger/LedgerFacet.h"
 #include "app/model/SampleModel.h"
 #include "bundle/ExportEverything.h"
 #include "core/MoneyFormat.h"
-#include "HandOver/CoverPreviewPages.h"
-#include "HandOver/HandOverPresenter.h"
-#include "Email/EmailFacet.h"
-#include "HandOver/HandOverFacet.h"
-#include "Ledger/LedgerFacet.h"
 
 #include <QFile>
 #include <QProcess>

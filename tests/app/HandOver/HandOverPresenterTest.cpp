@@ -1,9 +1,9 @@
 #include "HandOver/HandOverPresenter.h"
 
+#include "HandOver/HandOverFacet.h"
 #include "app/model/SampleModel.h"
 #include "bundle/BundleBuilder.h"
 #include "core/Localized.h"
-#include "HandOver/HandOverFacet.h"
 #include "support/TemporaryFolder.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "app/model/SampleModel.h"
-#include "HandOver/HandOverTexts.h"
 #include "HandOver/HandOverFacet.h"
+#include "HandOver/HandOverTexts.h"
+#include "app/model/SampleModel.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "HandOver/HandOverFacet.h"
+#include "HandOver/PresetChoice.h"
 #include "app/model/SampleModel.h"
 #include "export/AccountantKit.h"
-#include "HandOver/PresetChoice.h"
-#include "HandOver/HandOverFacet.h"
 
 #include <QProcess>
 #include <QTest>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Income/IncomeFacet.h"
 #include "app/model/SampleModel.h"
 #include "app/support/IncomeScreenSample.h"
-#include "Income/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>

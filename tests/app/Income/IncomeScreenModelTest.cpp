@@ -1,7 +1,7 @@
-#include "IncomeScreenFixture.h"
-#include "Income/IncomePresenters.h"
 #include "Documents/DocumentsFacet.h"
 #include "Income/IncomeFacet.h"
+#include "Income/IncomePresenters.h"
+#include "IncomeScreenFixture.h"
 
 namespace rz {
 namespace income_screen_test {

@@ -1,8 +1,8 @@
 #include "Income/InvoiceActionsPresenter.h"
 
-#include "IncomeSheetsFixture.h"
 #include "Email/EmailFacet.h"
 #include "Income/IncomeFacet.h"
+#include "IncomeSheetsFixture.h"
 
 namespace rz::income_sheets_test {
 

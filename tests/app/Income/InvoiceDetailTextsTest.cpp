@@ -1,8 +1,8 @@
 #include "Income/InvoiceDetailTexts.h"
 
-#include "IncomeScreenFixture.h"
 #include "Email/EmailFacet.h"
 #include "Income/IncomeFacet.h"
+#include "IncomeScreenFixture.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "Income/InvoiceListTexts.h"
 
-#include "IncomeScreenFixture.h"
 #include "Income/IncomeFacet.h"
+#include "IncomeScreenFixture.h"
 
 namespace rz {
 namespace income_screen_test {

@@ -1,7 +1,7 @@
 #include "Income/MarkPaidPresenter.h"
 
-#include "IncomeSheetsFixture.h"
 #include "Income/IncomeFacet.h"
+#include "IncomeSheetsFixture.h"
 
 namespace rz::income_sheets_test {
 

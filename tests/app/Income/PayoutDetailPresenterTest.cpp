@@ -1,5 +1,6 @@
-#include "IncomeSheetsFixture.h"
 #include "Income/PayoutDetailPresenter.h"
+
+#include "IncomeSheetsFixture.h"
 
 namespace rz::income_sheets_test {
 

@@ -1,6 +1,7 @@
-#include "core/Localized.h"
 #include "Income/PayoutDetailTexts.h"
+
 #include "Income/PayoutMatchingTexts.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 #include <limits>

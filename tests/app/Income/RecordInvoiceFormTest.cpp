@@ -1,5 +1,6 @@
-#include "core/Localized.h"
 #include "Income/RecordInvoiceForm.h"
+
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 

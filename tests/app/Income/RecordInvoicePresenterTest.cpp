@@ -1,8 +1,8 @@
 #include "Income/RecordInvoicePresenter.h"
 
-#include "IncomeSheetsFixture.h"
-#include "Income/RecordInvoiceForm.h"
 #include "Income/IncomeFacet.h"
+#include "Income/RecordInvoiceForm.h"
+#include "IncomeSheetsFixture.h"
 
 namespace rz::income_sheets_test {
 

@@ -1,5 +1,6 @@
-#include "core/Localized.h"
 #include "Income/StatusPill.h"
+
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/model/ModelOverStore.h"
-#include "intake/PrintedInvoices.h"
 #include "Intake/IntakeFacet.h"
 #include "Shell/DropTarget.h"
+#include "app/model/ModelOverStore.h"
+#include "intake/PrintedInvoices.h"
 #include "support/TemporaryFolder.h"
 
 #include <QMimeData>

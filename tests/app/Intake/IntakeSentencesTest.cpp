@@ -1,5 +1,5 @@
-#include "core/Localized.h"
 #include "Intake/IntakeReportPresenter.h"
+#include "core/Localized.h"
 #include "model/IntakeTally.h"
 
 #include <gtest/gtest.h>

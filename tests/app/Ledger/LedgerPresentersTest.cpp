@@ -1,9 +1,9 @@
 #include "Ledger/LedgerPresenters.h"
 
-#include "app/model/SampleModel.h"
-#include "income/RateBook.h"
 #include "HandOver/HandOverFacet.h"
 #include "Ledger/LedgerFacet.h"
+#include "app/model/SampleModel.h"
+#include "income/RateBook.h"
 #include "model/LedgerReads.h"
 #include "model/RatesFacet.h"
 #include "theme/LanguageStore.h"

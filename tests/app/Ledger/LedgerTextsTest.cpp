@@ -1,8 +1,8 @@
 #include "Ledger/LedgerTexts.h"
 
+#include "Ledger/LedgerFacet.h"
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
-#include "Ledger/LedgerFacet.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>

@@ -3,11 +3,11 @@
 // server lookup's pause, keys and guards, with lookups answered by the test.
 #include "Mailbox/AddMailboxForm.h"
 
+#include "Intake/IntakeFacet.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

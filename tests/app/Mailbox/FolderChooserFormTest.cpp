@@ -1,6 +1,7 @@
 // The folder chooser's stored choice and its state without a store; listing
 // and saving against a real server are the peer tests'.
 #include "Mailbox/FolderChooserForm.h"
+
 #include "model/AppModel.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "app/model/AppModelFixture.h"
 #include "Documents/DocumentsFacet.h"
-#include "model/OriginalPages.h"
 #include "Original/OriginalDocument.h"
+#include "app/model/AppModelFixture.h"
+#include "model/OriginalPages.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,7 +1,7 @@
+#include "Review/BulkApprove.h"
+#include "Review/ReviewFacet.h"
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
-#include "Review/ReviewFacet.h"
-#include "Review/BulkApprove.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>

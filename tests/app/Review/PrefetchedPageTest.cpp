@@ -1,8 +1,8 @@
-#include "app/model/SampleModel.h"
-#include "Documents/OriginalFileView.h"
 #include "Detail/DetailFacet.h"
-#include "model/OriginalPages.h"
+#include "Documents/OriginalFileView.h"
 #include "Original/OriginalPageCache.h"
+#include "app/model/SampleModel.h"
+#include "model/OriginalPages.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

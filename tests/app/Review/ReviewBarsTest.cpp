@@ -1,11 +1,11 @@
 #include "Review/ReviewBars.h"
 
+#include "Review/ReviewFacet.h"
+#include "Shell/OverlayLines.h"
 #include "app/model/BootTimeTimers.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Review/ReviewFacet.h"
-#include "Shell/OverlayLines.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

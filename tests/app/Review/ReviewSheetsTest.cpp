@@ -1,9 +1,9 @@
 #include "Review/ReviewSheets.h"
 
+#include "Review/ReviewFacet.h"
 #include "app/Detail/DetailPageBooks.h"
 #include "app/model/SampleModel.h"
 #include "model/Format.h"
-#include "Review/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
+#include "Review/ReviewFacet.h"
 #include "app/model/SampleModel.h"
 #include "ledger/Edits.h"
-#include "Review/ReviewFacet.h"
 #include "rules/Suggestions.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Rules/RuleEditorForm.h"
 
-#include "app/model/SampleModel.h"
 #include "Review/ReviewFacet.h"
+#include "app/model/SampleModel.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
 

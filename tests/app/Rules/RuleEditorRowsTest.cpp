@@ -1,6 +1,6 @@
-#include "core/Localized.h"
 #include "Rules/ActionRow.h"
 #include "Rules/ConditionRow.h"
+#include "core/Localized.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

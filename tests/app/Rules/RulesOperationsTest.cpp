@@ -1,5 +1,5 @@
-#include "app/model/SampleModel.h"
 #include "Review/ReviewFacet.h"
+#include "app/model/SampleModel.h"
 #include "rules/RulesFile.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "app/model/SampleModel.h"
 #include "Review/ReviewFacet.h"
 #include "Rules/ReviewSettingsPresenter.h"
 #include "Rules/RulesPanePresenters.h"
+#include "app/model/SampleModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QCoreApplication>

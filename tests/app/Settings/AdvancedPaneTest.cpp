@@ -1,6 +1,6 @@
+#include "Settings/AdvancedPanePresenter.h"
 #include "app/model/SampleModel.h"
 #include "core/Preferences.h"
-#include "Settings/AdvancedPanePresenter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

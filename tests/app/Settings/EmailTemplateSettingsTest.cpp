@@ -1,8 +1,8 @@
 #include "Settings/EmailTemplateSettings.h"
 
+#include "Email/EmailFacet.h"
 #include "app/model/SampleModel.h"
 #include "bundle/EmailTemplates.h"
-#include "Email/EmailFacet.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Settings/ExportSettings.h"
 
+#include "HandOver/HandOverFacet.h"
 #include "app/model/SampleModel.h"
 #include "export/ExportPreset.h"
-#include "HandOver/HandOverFacet.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>

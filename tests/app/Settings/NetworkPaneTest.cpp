@@ -1,10 +1,10 @@
 #include "Settings/NetworkPane.h"
 
+#include "Settings/SettingsFacet.h"
 #include "app/model/LoopbackFeed.h"
 #include "app/model/ModelOverStore.h"
 #include "core/NetworkGate.h"
 #include "model/RatesFacet.h"
-#include "Settings/SettingsFacet.h"
 #include "rates/RateFetcher.h"
 #include "updates/UpdateCheck.h"
 #include "updates/Updates.h"

@@ -1,9 +1,9 @@
 #include "Settings/SecurityPresenters.h"
 
-#include "app/model/AppModelFixture.h"
 #include "AppLock/AppLock.h"
-#include "core/Preferences.h"
+#include "app/model/AppModelFixture.h"
 #include "core/Localized.h"
+#include "core/Preferences.h"
 #include "store/crypto/StoreKeyError.h"
 
 #include <QClipboard>
@@ -12,8 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace rz {

@@ -1,9 +1,9 @@
 #include "Settings/SigningSettings.h"
 
-#include "app/model/SampleModel.h"
-#include "app/Sign/CertificateFiles.h"
-#include "core/Localized.h"
 #include "Sign/SigningFacet.h"
+#include "app/Sign/CertificateFiles.h"
+#include "app/model/SampleModel.h"
+#include "core/Localized.h"
 #include "sign/SigningKeyVault.h"
 
 #include <QSignalSpy>

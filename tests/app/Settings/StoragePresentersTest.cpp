@@ -1,8 +1,8 @@
 #include "Settings/StoragePresenters.h"
 
+#include "StoreCare/StoreCareFacet.h"
 #include "app/model/AppModelFixture.h"
 #include "core/Localized.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "store/BackupCopy.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "Setup/BusinessStep.h"
 
-#include "app/model/AppModelFixture.h"
 #include "Setup/SetupAssistant.h"
+#include "app/model/AppModelFixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

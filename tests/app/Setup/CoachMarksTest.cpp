@@ -1,10 +1,10 @@
 #include "Setup/CoachMarks.h"
 
-#include "app/model/SampleModel.h"
 #include "Documents/DocumentsFrame.h"
+#include "Setup/SetupFacet.h"
+#include "app/model/SampleModel.h"
 #include "income/ReviewTutorial.h"
 #include "model/Format.h"
-#include "Setup/SetupFacet.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>

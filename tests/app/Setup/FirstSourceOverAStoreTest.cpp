@@ -3,6 +3,10 @@
 // and watches the chosen folder and the scan step counts what it brought;
 // the how-far-back choice of a mailbox without counts starts the scan from
 // the day chosen; and Back ends a browser sign-in before it leaves the form.
+#include "Intake/IntakeFacet.h"
+#include "Setup/ScanStep.h"
+#include "Setup/SetupFacet.h"
+#include "Setup/SourceStep.h"
 #include "app/model/AppModelFixture.h"
 #include "app/model/UnreachableMailboxes.h"
 #include "core/NetworkGate.h"
@@ -10,11 +14,7 @@
 #include "intake/PrintedInvoices.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
-#include "Intake/IntakeFacet.h"
 #include "model/NetworkPool.h"
-#include "Setup/SetupFacet.h"
-#include "Setup/ScanStep.h"
-#include "Setup/SourceStep.h"
 #include "sources/FolderWatcher.h"
 #include "sources/OAuthTokens.h"
 

@@ -4,12 +4,12 @@
 // providers, the recognition's pause, and the scan step's status and button.
 #include "Setup/SourceStep.h"
 
+#include "Intake/IntakeFacet.h"
+#include "Setup/ScanStep.h"
+#include "Setup/SetupFacet.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "core/NetworkGate.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
-#include "Setup/SetupFacet.h"
-#include "Setup/ScanStep.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

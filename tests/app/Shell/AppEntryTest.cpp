@@ -1,10 +1,10 @@
 #include "Shell/AppEntry.h"
 
-#include "app/model/AppModelFixture.h"
-#include "core/Localized.h"
 #include "Business/BusinessFacet.h"
 #include "Shell/AppMonths.h"
 #include "Shell/AppStoreChoice.h"
+#include "app/model/AppModelFixture.h"
+#include "core/Localized.h"
 #include "theme/LanguageStore.h"
 
 #include <QQuickWindow>

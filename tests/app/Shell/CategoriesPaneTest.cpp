@@ -1,8 +1,8 @@
 #include "Shell/CategoriesPane.h"
 
+#include "HandOver/HandOverFacet.h"
 #include "app/model/SampleModel.h"
 #include "ledger/Categories.h"
-#include "HandOver/HandOverFacet.h"
 
 #include <QSignalSpy>
 #include <algorithm>

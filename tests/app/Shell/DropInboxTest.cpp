@@ -1,9 +1,9 @@
 #include "Shell/DropInbox.h"
 
+#include "Shell/DropTarget.h"
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
-#include "Shell/DropTarget.h"
 #include "support/TemporaryFolder.h"
 
 #include <QUrl>

@@ -1,7 +1,7 @@
+#include "Intake/IntakeFacet.h"
 #include "app/model/ModelOverStore.h"
 #include "app/support/ModelServices.h"
 #include "intake/Pipeline.h"
-#include "Intake/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 #include "support/TemporaryFolder.h"
 

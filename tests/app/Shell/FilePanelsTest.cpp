@@ -1,7 +1,7 @@
 #include "Shell/FilePanels.h"
 
-#include "core/Localized.h"
 #include "Shell/AppStoreChoice.h"
+#include "core/Localized.h"
 #include "support/TemporaryFolder.h"
 
 #include <QDir>

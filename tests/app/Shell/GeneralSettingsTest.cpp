@@ -1,14 +1,12 @@
 #include "Shell/GeneralSettings.h"
-#include "tray/TrayItem.h"
 
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
+#include "tray/TrayItem.h"
 
 #include <cerrno>
-
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
 

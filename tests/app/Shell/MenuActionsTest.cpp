@@ -1,12 +1,12 @@
 #include "Shell/MenuActions.h"
 
-#include "app/model/AppModelFixture.h"
-#include "app/model/SampleModel.h"
 #include "Income/IncomeFacet.h"
 #include "Review/ReviewFacet.h"
 #include "Settings/SettingsFacet.h"
 #include "Sign/SigningFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "app/model/AppModelFixture.h"
+#include "app/model/SampleModel.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>

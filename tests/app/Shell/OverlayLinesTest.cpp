@@ -1,11 +1,11 @@
 #include "Shell/OverlayLines.h"
 
+#include "Review/ReviewFacet.h"
+#include "Shell/ToastChrome.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
-#include "Review/ReviewFacet.h"
-#include "Shell/ToastChrome.h"
 
 #include <QSignalSpy>
 #include <chrono>

@@ -1,10 +1,10 @@
 #include "Shell/RootChoice.h"
 
+#include "Business/BusinessFacet.h"
+#include "Sign/SigningFacet.h"
 #include "app/model/AppModelFixture.h"
 #include "app/support/ModelServices.h"
 #include "core/Preferences.h"
-#include "Business/BusinessFacet.h"
-#include "Sign/SigningFacet.h"
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>

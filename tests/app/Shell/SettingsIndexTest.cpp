@@ -1,10 +1,10 @@
-#include "core/Localized.h"
 #include "Shell/SettingsIndex.h"
+
 #include "Shell/SettingsScreen.h"
+#include "core/Localized.h"
 #include "store/Profile.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

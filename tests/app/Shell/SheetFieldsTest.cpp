@@ -1,16 +1,16 @@
 #include "Shell/SheetFields.h"
 
-#include "app/support/ModelServices.h"
-#include "core/Preferences.h"
-#include "model/AppModel.h"
 #include "Email/EmailFacet.h"
 #include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
-#include "model/RatesFacet.h"
 #include "Review/ReviewFacet.h"
 #include "Settings/SettingsFacet.h"
 #include "Sign/SigningFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "app/support/ModelServices.h"
+#include "core/Preferences.h"
+#include "model/AppModel.h"
+#include "model/RatesFacet.h"
 
 #include <QSignalSpy>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "model/AppModel.h"
 #include "Shell/TitleBarControls.h"
+#include "model/AppModel.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "Shell/TitleBarPresenter.h"
 
-#include "app/model/SampleModel.h"
-#include "app/support/ModelServices.h"
 #include "Documents/DocumentsFacet.h"
-#include "model/Format.h"
 #include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Ledger/LedgerFacet.h"
 #include "Sign/SigningFacet.h"
+#include "app/model/SampleModel.h"
+#include "app/support/ModelServices.h"
+#include "model/Format.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

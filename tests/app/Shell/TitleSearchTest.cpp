@@ -1,8 +1,8 @@
 #include "Shell/TitleSearch.h"
 
+#include "Documents/DocumentsFacet.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "app/model/SampleModel.h"
-#include "Documents/DocumentsFacet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

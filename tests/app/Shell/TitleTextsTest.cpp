@@ -1,7 +1,7 @@
 #include "Shell/TitleTexts.h"
 
-#include "core/Localized.h"
 #include "Shell/TitleBarControls.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 #include <optional>

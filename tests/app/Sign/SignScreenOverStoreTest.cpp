@@ -1,10 +1,10 @@
-#include "app/model/SampleModel.h"
 #include "Detail/DetailFacet.h"
+#include "Sign/SignScreenPresenter.h"
 #include "Sign/SigningFacet.h"
+#include "app/model/SampleModel.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"
 #include "sign/Signing.h"
-#include "Sign/SignScreenPresenter.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,6 @@
-#include "core/Localized.h"
 #include "Sign/SignScreenTexts.h"
+
+#include "core/Localized.h"
 
 #include <QRectF>
 #include <chrono>

@@ -1,13 +1,13 @@
-#include "app/model/SampleModel.h"
-#include "app/Sign/CertificateFiles.h"
-#include "Sign/SigningFacet.h"
-#include "pdftools/PDFTools.h"
-#include "sign/PAdES.h"
 #include "Sign/CopiesList.h"
 #include "Sign/ImportCertificateForm.h"
 #include "Sign/NewSignatureForm.h"
 #include "Sign/SignatureDrawing.h"
+#include "Sign/SigningFacet.h"
 #include "Sign/VerifyReport.h"
+#include "app/Sign/CertificateFiles.h"
+#include "app/model/SampleModel.h"
+#include "pdftools/PDFTools.h"
+#include "sign/PAdES.h"
 
 #include <QImage>
 #include <QSignalSpy>

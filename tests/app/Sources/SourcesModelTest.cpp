@@ -1,17 +1,17 @@
 // The model's mailbox operations that need no mail server (a transport that
 // is never reached or always fails), and the sources screen's presenters
 // over a real store.
+#include "Intake/IntakeFacet.h"
+#include "Sources/SourceDetailModel.h"
+#include "Sources/SourcesScreenModel.h"
 #include "app/model/AppModelFixture.h"
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
-#include "Intake/IntakeFacet.h"
 #include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
-#include "Sources/SourceDetailModel.h"
-#include "Sources/SourcesScreenModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

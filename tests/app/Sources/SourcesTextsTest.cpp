@@ -1,6 +1,7 @@
-#include "core/Localized.h"
-#include "Sources/FlowLayout.h"
 #include "Sources/SourcesTexts.h"
+
+#include "Sources/FlowLayout.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 #include <memory>

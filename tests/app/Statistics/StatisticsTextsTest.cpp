@@ -1,6 +1,7 @@
+#include "Statistics/StatisticsTexts.h"
+
 #include "core/Localized.h"
 #include "search/SearchQuery.h"
-#include "Statistics/StatisticsTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
+#include "StoreCare/StorageBanner.h"
+#include "StoreCare/StoreCareFacet.h"
+#include "StoreCare/VerifyStoreState.h"
 #include "app/support/ModelServices.h"
 #include "core/Localized.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
-#include "StoreCare/StoreCareFacet.h"
 #include "notify/NotificationResponses.h"
-#include "StoreCare/StorageBanner.h"
-#include "StoreCare/VerifyStoreState.h"
 #include "support/DesktopLocales.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
-#include "app/model/SampleModel.h"
-#include "core/UUIDv7.h"
 #include "Tools/RedactBoxes.h"
 #include "Tools/RedactSheetPresenter.h"
+#include "app/model/SampleModel.h"
+#include "core/UUIDv7.h"
 #include "sign/PdfFixture.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "app/model/AppModelFixture.h"
 #include "Business/BusinessFacet.h"
 #include "Setup/SetupFacet.h"
+#include "app/model/AppModelFixture.h"
 #include "records/ContactRecord.h"
 #include "records/EntityRecord.h"
 

@@ -1,6 +1,6 @@
-#include "app/model/AppModelFixture.h"
 #include "Intake/IntakeFacet.h"
 #include "Ledger/LedgerFacet.h"
+#include "app/model/AppModelFixture.h"
 
 #include <QSignalSpy>
 

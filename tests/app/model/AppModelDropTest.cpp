@@ -1,7 +1,7 @@
+#include "Intake/IntakeFacet.h"
 #include "app/model/ModelOverStore.h"
 #include "core/Localized.h"
 #include "intake/PrintedInvoices.h"
-#include "Intake/IntakeFacet.h"
 #include "sources/DroppedFiles.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,8 +1,8 @@
-#include "ModelOverStore.h"
-#include "ledger/Edits.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
+#include "ModelOverStore.h"
 #include "Review/ReviewFacet.h"
+#include "ledger/Edits.h"
 
 #include <QSet>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
+#include "Intake/IntakeFacet.h"
 #include "app/model/ModelOverStore.h"
 #include "intake/PrintedInvoices.h"
-#include "Intake/IntakeFacet.h"
 #include "sources/FolderWatcher.h"
 #include "sources/WatchedFolders.h"
 #include "support/TemporaryFolder.h"

@@ -1,9 +1,9 @@
 #include "LoopbackFeed.h"
 #include "ModelOverStore.h"
+#include "Review/ReviewFacet.h"
 #include "income/RateBook.h"
 #include "model/NetworkPool.h"
 #include "model/RatesFacet.h"
-#include "Review/ReviewFacet.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

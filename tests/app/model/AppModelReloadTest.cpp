@@ -1,7 +1,7 @@
-#include "app/model/AppModelFixture.h"
 #include "Documents/DocumentsFacet.h"
 #include "Email/EmailFacet.h"
 #include "Intake/IntakeFacet.h"
+#include "app/model/AppModelFixture.h"
 #include "records/EventRecord.h"
 
 #include <QSignalSpy>

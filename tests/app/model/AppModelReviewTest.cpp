@@ -1,8 +1,8 @@
-#include "ModelOverStore.h"
-#include "ReviewBooks.h"
 #include "Documents/DocumentsFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Ledger/LedgerFacet.h"
+#include "ModelOverStore.h"
+#include "ReviewBooks.h"
 
 #include <QSignalSpy>
 #include <algorithm>

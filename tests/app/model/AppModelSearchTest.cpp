@@ -1,5 +1,5 @@
-#include "ModelOverStore.h"
 #include "Documents/DocumentsFacet.h"
+#include "ModelOverStore.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "SampleModel.h"
 #include "Ledger/LedgerFacet.h"
+#include "SampleModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "SampleModel.h"
-#include "income/Income.h"
 #include "HandOver/HandOverFacet.h"
 #include "Ledger/LedgerFacet.h"
 #include "Review/ReviewFacet.h"
+#include "SampleModel.h"
+#include "income/Income.h"
 #include "records/EventRecord.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "SampleModel.h"
 #include "HandOver/HandOverFacet.h"
+#include "SampleModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

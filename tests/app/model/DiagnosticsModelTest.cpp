@@ -1,9 +1,9 @@
+#include "Email/EmailFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "app/model/AppModelFixture.h"
 #include "app/model/SampleModel.h"
 #include "core/EngineLog.h"
-#include "Email/EmailFacet.h"
 #include "model/MailHandOff.h"
-#include "Settings/SettingsFacet.h"
 #include "model/Support.h"
 #include "records/Connection.h"
 

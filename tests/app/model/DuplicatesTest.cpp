@@ -1,7 +1,7 @@
-#include "SampleModel.h"
-#include "ledger/DuplicateBooks.h"
 #include "Documents/DocumentsFacet.h"
 #include "Review/ReviewFacet.h"
+#include "SampleModel.h"
+#include "ledger/DuplicateBooks.h"
 #include "theme/LanguageStore.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "AppModelFixture.h"
+#include "Ledger/LedgerFacet.h"
 #include "SampleModel.h"
 #include "income/Income.h"
 #include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
 #include "ledger/LedgerError.h"
 #include "model/ErrorText.h"
-#include "Ledger/LedgerFacet.h"
 #include "model/RatesFacet.h"
 #include "pdftools/PDFToolsFailure.h"
 

@@ -1,10 +1,10 @@
 // The first scan's model operations over a real store: the three counts,
 // storing the first day to read, the day a number of months stands for, and
 // the message estimate's answers without a mailbox to count.
-#include "app/model/AppModelFixture.h"
-#include "income/LocalCalendar.h"
 #include "Intake/IntakeFacet.h"
 #include "Setup/SetupFacet.h"
+#include "app/model/AppModelFixture.h"
+#include "income/LocalCalendar.h"
 #include "records/SourceRecord.h"
 #include "store/Store.h"
 

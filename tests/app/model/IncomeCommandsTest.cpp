@@ -1,7 +1,7 @@
-#include "IncomeSample.h"
 #include "Documents/DocumentsFacet.h"
-#include "model/Format.h"
 #include "Income/IncomeFacet.h"
+#include "IncomeSample.h"
+#include "model/Format.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

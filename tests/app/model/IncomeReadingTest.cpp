@@ -1,6 +1,6 @@
+#include "Income/IncomeFacet.h"
 #include "IncomeSample.h"
 #include "model/Format.h"
-#include "Income/IncomeFacet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Income/IncomeFacet.h"
 #include "SampleModel.h"
 #include "income/Income.h"
-#include "Income/IncomeFacet.h"
 #include "records/ContactRecord.h"
 #include "records/PayoutMatchRecord.h"
 

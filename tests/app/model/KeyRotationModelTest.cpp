@@ -1,6 +1,6 @@
 #include "AppModelFixture.h"
-#include "model/KeyRotationProgress.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "model/KeyRotationProgress.h"
 #include "records/EventRecord.h"
 #include "store/FileKEKStore.h"
 #include "store/crypto/StoreKeyError.h"

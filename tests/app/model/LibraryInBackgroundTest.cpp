@@ -1,6 +1,6 @@
-#include "ModelOverStore.h"
 #include "Documents/DocumentsFacet.h"
 #include "Intake/IntakeFacet.h"
+#include "ModelOverStore.h"
 #include "Review/ReviewFacet.h"
 
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 #include "model/MailboxWatchers.h"
 
 #include "AppModelFixture.h"
+#include "Intake/IntakeFacet.h"
 #include "core/NetworkGate.h"
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 #include "sources/OAuthTokens.h"
 
 #include <atomic>

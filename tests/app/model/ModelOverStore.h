@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Documents/DocumentsFacet.h"
 #include "FakeDelayedCalls.h"
 #include "ledger/LedgerBooks.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "sample/StonebayOctober.h"
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"

@@ -1,6 +1,6 @@
-#include "app/model/SampleModel.h"
 #include "Intake/IntakeFacet.h"
 #include "Settings/SettingsFacet.h"
+#include "app/model/SampleModel.h"
 #include "records/Connection.h"
 #include "records/SignatureEventRecord.h"
 

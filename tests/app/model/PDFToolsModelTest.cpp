@@ -1,6 +1,6 @@
+#include "Sign/SigningFacet.h"
 #include "ToolsSample.h"
 #include "core/FileSizeText.h"
-#include "Sign/SigningFacet.h"
 #include "pdftools/ToolsFixture.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "IncomeSample.h"
 #include "Income/IncomeFacet.h"
+#include "IncomeSample.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // added by hand and a file in a watched folder. The drawn page is read back
 // with poppler's pdftotext. (The mailbox's road runs against Dovecot, beside
 // the other mailbox peers.)
+#include "Intake/IntakeFacet.h"
 #include "app/model/DrawnReceipts.h"
 #include "app/model/ModelOverStore.h"
 #include "mail/ProcessEmailRenderer.h"
-#include "Intake/IntakeFacet.h"
 #include "support/TemporaryFolder.h"
 
 #include <QTest>

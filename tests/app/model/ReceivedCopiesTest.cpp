@@ -1,10 +1,10 @@
+#include "Business/BusinessFacet.h"
+#include "HandOver/HandOverFacet.h"
+#include "Intake/IntakeFacet.h"
 #include "SampleModel.h"
 #include "app/model/AppModelFixture.h"
 #include "export/ZipOutput.h"
 #include "export/ZipWriter.h"
-#include "Business/BusinessFacet.h"
-#include "HandOver/HandOverFacet.h"
-#include "Intake/IntakeFacet.h"
 #include "store/Annotations.h"
 #include "store/BundleCopy.h"
 

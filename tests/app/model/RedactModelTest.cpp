@@ -1,5 +1,5 @@
-#include "app/model/SampleModel.h"
 #include "Sign/SigningFacet.h"
+#include "app/model/SampleModel.h"
 #include "pdftools/PDFTools.h"
 #include "pdftools/ShownWords.h"
 #include "sign/Signing.h"

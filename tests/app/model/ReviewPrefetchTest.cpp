@@ -1,6 +1,6 @@
-#include "SampleModel.h"
 #include "Detail/DetailFacet.h"
 #include "Documents/DocumentsFacet.h"
+#include "SampleModel.h"
 #include "model/OriginalPages.h"
 #include "store/Store.h"
 

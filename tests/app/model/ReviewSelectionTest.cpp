@@ -1,5 +1,5 @@
-#include "SampleModel.h"
 #include "Documents/DocumentsFacet.h"
+#include "SampleModel.h"
 #include "model/SearchMark.h"
 
 #include <QUndoStack>

@@ -1,5 +1,5 @@
-#include "SampleModel.h"
 #include "Review/ReviewFacet.h"
+#include "SampleModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Business/BusinessFacet.h"
 #include "core/Localized.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
 #include "records/Record.h"
 #include "sample/StonebayOctober.h"
 #include "store/Business.h"

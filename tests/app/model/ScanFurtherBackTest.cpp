@@ -1,5 +1,7 @@
 // Moving every mailbox back to the beginning of its mail, over a real store
 // whose mail server refuses every connection.
+#include "Intake/IntakeFacet.h"
+#include "Setup/SetupFacet.h"
 #include "app/model/AppModelFixture.h"
 #include "app/model/UnreachableMailboxes.h"
 #include "core/Localized.h"
@@ -7,9 +9,7 @@
 #include "intake/Pipeline.h"
 #include "mail/IMAPError.h"
 #include "mail/PasswordStore.h"
-#include "Intake/IntakeFacet.h"
 #include "model/NetworkPool.h"
-#include "Setup/SetupFacet.h"
 #include "sources/OAuthTokens.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
+#include "HandOver/HandOverFacet.h"
+#include "Settings/SettingsFacet.h"
 #include "app/model/SampleModel.h"
 #include "core/NetworkGate.h"
 #include "export/NamedPresets.h"
 #include "ledger/Categories.h"
-#include "HandOver/HandOverFacet.h"
-#include "Settings/SettingsFacet.h"
 #include "records/Connection.h"
 #include "store/Business.h"
 

@@ -1,6 +1,6 @@
 #include "AppModelFixture.h"
-#include "income/ReviewTutorial.h"
 #include "Setup/SetupFacet.h"
+#include "income/ReviewTutorial.h"
 #include "store/StoreManifest.h"
 
 namespace rz {

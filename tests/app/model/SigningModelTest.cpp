@@ -1,7 +1,7 @@
-#include "app/model/SampleModel.h"
 #include "Detail/DetailFacet.h"
 #include "Email/EmailFacet.h"
 #include "Sign/SigningFacet.h"
+#include "app/model/SampleModel.h"
 #include "sign/Certificates.h"
 #include "sign/PAdES.h"
 #include "sign/PAdESReport.h"

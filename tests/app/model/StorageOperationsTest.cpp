@@ -1,6 +1,6 @@
 #include "AppModelFixture.h"
-#include "ledger/AppSettings.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "ledger/AppSettings.h"
 #include "store/BackupCopy.h"
 #include "store/StoreRestore.h"
 

@@ -1,6 +1,6 @@
-#include "app/model/AppModelFixture.h"
 #include "Intake/IntakeFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "app/model/AppModelFixture.h"
 #include "model/StoreCareRules.h"
 #include "records/DocumentIndex.h"
 #include "store/BackupCopy.h"

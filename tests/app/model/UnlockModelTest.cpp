@@ -1,5 +1,5 @@
-#include "app/model/AppModelFixture.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "app/model/AppModelFixture.h"
 #include "store/StoreManifest.h"
 #include "store/crypto/StoreKeyError.h"
 

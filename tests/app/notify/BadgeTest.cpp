@@ -2,9 +2,9 @@
 
 #include "BadgeListener.h"
 #include "ModelNoticesRecorder.h"
+#include "Settings/SettingsFacet.h"
 #include "app/model/SampleModel.h"
 #include "app/support/DbusMockBus.h"
-#include "Settings/SettingsFacet.h"
 #include "notify/ModelNotices.h"
 
 #include <gtest/gtest.h>

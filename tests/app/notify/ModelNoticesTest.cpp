@@ -2,10 +2,10 @@
 
 #include "ModelNoticesRecorder.h"
 #include "NotifierFakes.h"
-#include "app/model/SampleModel.h"
-#include "mail/IMAPError.h"
 #include "Settings/SettingsFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "app/model/SampleModel.h"
+#include "mail/IMAPError.h"
 #include "notify/Notifier.h"
 #include "records/ContactRecord.h"
 #include "records/EventRecord.h"

@@ -1,8 +1,8 @@
 #include "notify/NotificationFreedesktop.h"
 
+#include "Income/IncomeFacet.h"
 #include "app/model/AppModelFixture.h"
 #include "app/support/DbusMockBus.h"
-#include "Income/IncomeFacet.h"
 #include "notify/Notifier.h"
 
 #include <QDBusArgument>

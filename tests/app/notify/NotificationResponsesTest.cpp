@@ -1,9 +1,9 @@
 #include "notify/NotificationResponses.h"
 
-#include "app/model/IncomeSample.h"
 #include "Documents/DocumentsFacet.h"
 #include "Income/IncomeFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "app/model/IncomeSample.h"
 #include "notify/Notice.h"
 #include "notify/NotificationCategories.h"
 

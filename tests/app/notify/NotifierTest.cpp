@@ -1,10 +1,10 @@
 #include "notify/Notifier.h"
 
-#include "NotifierFakes.h"
-#include "app/model/AppModelFixture.h"
 #include "Income/IncomeFacet.h"
+#include "NotifierFakes.h"
 #include "Settings/SettingsFacet.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "app/model/AppModelFixture.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "recoveryprint/RecoveryPrint.h"
 
-#include "core/Localized.h"
 #include "Settings/SecurityPresenters.h"
+#include "core/Localized.h"
 #include "store/crypto/RecoveryKey.h"
 #include "support/ModuleRefusals.h"
 #include "support/TemporaryFolder.h"

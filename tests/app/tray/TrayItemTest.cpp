@@ -1,8 +1,8 @@
 #include "tray/TrayItem.h"
 
-#include "model/AppModel.h"
 #include "Documents/DocumentsFacet.h"
 #include "Intake/IntakeFacet.h"
+#include "model/AppModel.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

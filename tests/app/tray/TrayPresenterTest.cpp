@@ -1,8 +1,8 @@
 #include "tray/TrayPresenter.h"
 
+#include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 #include "tray/TrayIconImage.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "ProgramWindows.h"
 #include "Annotate/AnnotatePresenter.h"
+#include "ProgramWindows.h"
 #include "model/AppModel.h"
 
 #include <QQmlComponent>

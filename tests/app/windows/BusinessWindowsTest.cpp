@@ -1,6 +1,6 @@
+#include "Business/BusinessFacet.h"
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "Business/BusinessFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

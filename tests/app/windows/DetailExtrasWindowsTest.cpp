@@ -1,7 +1,7 @@
+#include "Documents/DocumentsFacet.h"
 #include "ProgramWindows.h"
 #include "intake/LineItems.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "records/Record.h"
 #include "records/SignatureEventRecord.h"
 #include "theme/LanguageStore.h"

@@ -1,7 +1,7 @@
+#include "Documents/DocumentsFacet.h"
 #include "ProgramWindows.h"
 #include "app/Detail/DetailPageBooks.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

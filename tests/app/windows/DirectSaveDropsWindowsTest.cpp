@@ -1,8 +1,8 @@
+#include "Intake/IntakeFacet.h"
 #include "ProgramWindows.h"
+#include "Shell/DirectSaveDrops.h"
 #include "intake/MessageFiles.h"
 #include "intake/PrintedInvoices.h"
-#include "Intake/IntakeFacet.h"
-#include "Shell/DirectSaveDrops.h"
 #include "support/TemporaryFolder.h"
 
 #include <QTest>

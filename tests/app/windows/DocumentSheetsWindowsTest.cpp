@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
+#include "Review/ReviewFacet.h"
 #include "ledger/Duplicates.h"
 #include "model/AppModel.h"
-#include "Review/ReviewFacet.h"
 #include "records/Record.h"
 #include "store/Store.h"
 #include "theme/LanguageStore.h"

@@ -1,6 +1,6 @@
+#include "Documents/DocumentsFacet.h"
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "Documents/DocumentsFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

@@ -1,7 +1,7 @@
-#include "ProgramWindows.h"
-#include "Email/EmailSheetForm.h"
-#include "model/AppModel.h"
 #include "Email/EmailFacet.h"
+#include "Email/EmailSheetForm.h"
+#include "ProgramWindows.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

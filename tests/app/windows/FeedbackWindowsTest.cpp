@@ -1,8 +1,8 @@
-#include "ProgramWindows.h"
-#include "core/NetworkGate.h"
 #include "Feedback/FeedbackForm.h"
-#include "model/AppModel.h"
+#include "ProgramWindows.h"
 #include "Settings/SettingsFacet.h"
+#include "core/NetworkGate.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

@@ -1,7 +1,7 @@
-#include "ProgramWindows.h"
-#include "export/NamedPresets.h"
 #include "Email/EmailFacet.h"
 #include "HandOver/HandOverFacet.h"
+#include "ProgramWindows.h"
+#include "export/NamedPresets.h"
 
 #include <QCursor>
 #include <QQuickItem>

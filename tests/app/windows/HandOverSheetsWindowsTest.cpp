@@ -1,6 +1,6 @@
+#include "HandOver/HandOverFacet.h"
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "HandOver/HandOverFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

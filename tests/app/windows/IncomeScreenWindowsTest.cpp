@@ -1,7 +1,7 @@
+#include "Income/IncomeFacet.h"
 #include "ProgramWindows.h"
 #include "app/support/IncomeScreenSample.h"
 #include "model/AppModel.h"
-#include "Income/IncomeFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

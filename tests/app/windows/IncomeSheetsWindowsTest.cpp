@@ -1,6 +1,6 @@
+#include "Income/IncomeFacet.h"
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "Income/IncomeFacet.h"
 #include "records/Record.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"

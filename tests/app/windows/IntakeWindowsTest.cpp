@@ -1,7 +1,7 @@
+#include "Intake/IntakeFacet.h"
 #include "ProgramWindows.h"
 #include "app/support/ScreenTexts.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 #include "model/IntakeTally.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"

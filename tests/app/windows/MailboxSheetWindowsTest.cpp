@@ -1,7 +1,7 @@
-#include "ProgramWindows.h"
-#include "Mailbox/AddMailboxForm.h"
-#include "model/AppModel.h"
 #include "Intake/IntakeFacet.h"
+#include "Mailbox/AddMailboxForm.h"
+#include "ProgramWindows.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "app/model/SampleModel.h"
 #include "Shell/AppEntry.h"
 #include "Shell/MenuActions.h"
-#include "theme/SystemAppearance.h"
-
+#include "app/model/SampleModel.h"
 #include "app/support/ScreenTexts.h"
 #include "look/Skin.h"
 #include "look/UILanguage.h"
+#include "theme/SystemAppearance.h"
 
 #include <QImage>
 #include <QQmlApplicationEngine>

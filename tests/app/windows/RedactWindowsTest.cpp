@@ -1,9 +1,9 @@
 #include "ProgramWindows.h"
-#include "model/AppModel.h"
 #include "Sign/SigningFacet.h"
-#include "pdftools/ShownWords.h"
 #include "Tools/RedactBoxes.h"
 #include "Tools/RedactSheetPresenter.h"
+#include "model/AppModel.h"
+#include "pdftools/ShownWords.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
+#include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "Review/ReviewFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

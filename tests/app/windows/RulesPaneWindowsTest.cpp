@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
-#include "model/AppModel.h"
 #include "Review/ReviewFacet.h"
+#include "model/AppModel.h"
 #include "rules/RulesFile.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"

@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
-#include "ledger/Categories.h"
 #include "Settings/SettingsFacet.h"
+#include "ledger/Categories.h"
 #include "theme/LanguageStore.h"
 #include "theme/SettingsHighlight.h"
 #include "theme/ThemeStore.h"

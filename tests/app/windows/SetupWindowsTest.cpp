@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
-#include "model/AppModel.h"
 #include "Setup/BusinessStep.h"
 #include "Setup/SetupAssistant.h"
+#include "model/AppModel.h"
 #include "store/crypto/RecoveryKey.h"
 #include "support/TemporaryFolder.h"
 

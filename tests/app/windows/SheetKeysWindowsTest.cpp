@@ -1,12 +1,12 @@
-#include "ProgramWindows.h"
 #include "Annotate/AnnotatePresenter.h"
-#include "model/AppModel.h"
 #include "Income/IncomeFacet.h"
+#include "ProgramWindows.h"
 #include "Review/ReviewFacet.h"
-#include "Sign/SigningFacet.h"
-#include "records/Record.h"
 #include "Shell/OverlayHooks.h"
 #include "Shell/SheetFields.h"
+#include "Sign/SigningFacet.h"
+#include "model/AppModel.h"
+#include "records/Record.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

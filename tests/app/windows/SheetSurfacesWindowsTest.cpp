@@ -1,9 +1,9 @@
-#include "ProgramWindows.h"
-#include "model/AppModel.h"
 #include "HandOver/HandOverFacet.h"
+#include "ProgramWindows.h"
+#include "Shell/MenuActions.h"
 #include "Sign/SigningFacet.h"
 #include "StoreCare/StoreCareFacet.h"
-#include "Shell/MenuActions.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

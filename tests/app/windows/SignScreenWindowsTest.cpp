@@ -1,10 +1,10 @@
-#include "ProgramWindows.h"
-#include "model/AppModel.h"
 #include "Detail/DetailFacet.h"
+#include "ProgramWindows.h"
+#include "Sign/SignScreenPresenter.h"
 #include "Sign/SigningFacet.h"
+#include "model/AppModel.h"
 #include "sign/Certificates.h"
 #include "sign/Signing.h"
-#include "Sign/SignScreenPresenter.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

@@ -1,7 +1,7 @@
 #include "ProgramWindows.h"
+#include "Sign/SigningFacet.h"
 #include "app/Sign/CertificateFiles.h"
 #include "model/AppModel.h"
-#include "Sign/SigningFacet.h"
 #include "sign/Certificates.h"
 #include "support/TemporaryFolder.h"
 

@@ -1,8 +1,8 @@
 #include "ProgramWindows.h"
+#include "Setup/SetupAssistant.h"
 #include "model/AppModel.h"
 #include "records/Record.h"
 #include "records/SourceRecord.h"
-#include "Setup/SetupAssistant.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

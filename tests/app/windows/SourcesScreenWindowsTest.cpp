@@ -1,6 +1,6 @@
+#include "Intake/IntakeFacet.h"
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "Intake/IntakeFacet.h"
 #include "records/Record.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"

@@ -1,6 +1,6 @@
+#include "Ledger/LedgerFacet.h"
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
-#include "Ledger/LedgerFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

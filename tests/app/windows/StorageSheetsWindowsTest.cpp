@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
-#include "model/AppModel.h"
 #include "StoreCare/StoreCareFacet.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

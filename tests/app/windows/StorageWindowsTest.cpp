@@ -1,9 +1,9 @@
 #include "ProgramWindows.h"
+#include "Settings/StoragePresenters.h"
+#include "StoreCare/StoreCareFacet.h"
 #include "app/support/RestoreBackups.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
-#include "StoreCare/StoreCareFacet.h"
-#include "Settings/StoragePresenters.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

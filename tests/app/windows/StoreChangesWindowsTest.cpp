@@ -1,7 +1,7 @@
-#include "ProgramWindows.h"
-#include "model/AppModel.h"
 #include "Business/BusinessFacet.h"
 #include "Intake/IntakeFacet.h"
+#include "ProgramWindows.h"
+#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

@@ -1,6 +1,6 @@
 #include "ProgramWindows.h"
-#include "model/AppModel.h"
 #include "Setup/SetupAssistant.h"
+#include "model/AppModel.h"
 
 #include <QDir>
 #include <QQuickItem>

@@ -1,9 +1,9 @@
-#include "app/model/SampleModel.h"
 #include "Detail/DetailPage.h"
-#include "Documents/OriginalFileView.h"
 #include "Detail/PageGeometry.h"
-#include "intake/PrintedInvoices.h"
+#include "Documents/OriginalFileView.h"
 #include "Intake/IntakeFacet.h"
+#include "app/model/SampleModel.h"
+#include "intake/PrintedInvoices.h"
 #include "support/TemporaryFolder.h"
 
 #include <QImageReader>

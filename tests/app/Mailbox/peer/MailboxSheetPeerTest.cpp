@@ -4,17 +4,17 @@
 // store only, and the folder chooser lists and saves the server's folders.
 #include "../../model/AppModelFixture.h"
 #include "../../model/FakeDelayedCalls.h"
+#include "Intake/IntakeFacet.h"
 #include "MailPeers.h"
+#include "Mailbox/AddMailboxForm.h"
+#include "Mailbox/FolderChooserForm.h"
+#include "Setup/SetupFacet.h"
 #include "core/NetworkGate.h"
 #include "income/LocalCalendar.h"
 #include "intake/Pipeline.h"
 #include "mail/FakeIdentityProvider.h"
 #include "mail/PasswordStore.h"
-#include "Mailbox/AddMailboxForm.h"
-#include "Mailbox/FolderChooserForm.h"
-#include "Intake/IntakeFacet.h"
 #include "model/NetworkPool.h"
-#include "Setup/SetupFacet.h"
 #include "sources/OAuthTokens.h"
 
 #include <QCoreApplication>

@@ -4,18 +4,18 @@
 // mail and syncs, and a removed mailbox leaves its documents and no secret.
 #include "../../model/AppModelFixture.h"
 #include "../../model/DrawnReceipts.h"
+#include "Intake/IntakeFacet.h"
 #include "MailPeers.h"
+#include "Sources/SourceDetailModel.h"
 #include "core/Localized.h"
 #include "core/NetworkGate.h"
 #include "intake/MessageFiles.h"
 #include "intake/Pipeline.h"
 #include "mail/FakeIdentityProvider.h"
 #include "mail/PasswordStore.h"
-#include "Intake/IntakeFacet.h"
 #include "model/MailboxWatchers.h"
 #include "model/NetworkPool.h"
 #include "sources/OAuthTokens.h"
-#include "Sources/SourceDetailModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
