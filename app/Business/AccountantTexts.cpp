@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/Moments.h"
 
 #include <QStringList>
 #include <pwd.h>
@@ -114,7 +115,7 @@ QString noteLine(const AnnotationRecord& note, Instant now) {
     // The name comes from the other computer as written; only the role and
     // the age are this computer's words.
     return QStringList{QString::fromStdString(note.author), accountantText(role),
-                       AppModel::relative(note.createdAt, now)}
+                       Moments::relative(note.createdAt, now)}
         .join(QStringLiteral(" \u00B7 "));
 }
 

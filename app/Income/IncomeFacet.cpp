@@ -45,7 +45,12 @@ const InvoiceItem* listedInvoice(const std::vector<InvoiceItem>& invoices, const
 
 } // namespace
 
-IncomeFacet::IncomeFacet(AppModel& model) : ModelFacet(model) {}
+IncomeFacet::IncomeFacet(AppModel& model) : ModelFacet(model) {
+    incomeFollowUps = [this](const std::exception& failure,
+                             const std::optional<QString>& documentID) {
+        return incomeActions(failure, documentID);
+    };
+}
 
 IncomeFacet& IncomeFacet::of(const AppModel& model) {
     return model.income();

@@ -114,6 +114,11 @@ public:
     // The follow-up actions of an income failure for the blocking report.
     std::vector<Blocked::Action> incomeActions(const std::exception& failure,
                                                const std::optional<QString>& documentID);
+    // What the blocking report offers: `incomeActions` unless a test sets
+    // its own.
+    std::function<std::vector<Blocked::Action>(const std::exception&,
+                                               const std::optional<QString>&)>
+        incomeFollowUps;
 
     // Payout matching: the proposals not dismissed, the matches of a payout,
     // the part documents of an invoice, and the client beside an invoice

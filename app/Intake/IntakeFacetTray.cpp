@@ -1,6 +1,7 @@
 #include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/Moments.h"
 
 namespace rz {
 
@@ -41,7 +42,7 @@ void IntakeFacet::pauseSync(Instant until) {
         const auto clock = model().services().clock;
         model().setToast(trayText(
             L("Sync paused until %@",
-              {AppModel::shortTime(until, clock->now(), clock->calendar()).toStdString()})));
+              {Moments::shortTime(until, clock->now(), clock->calendar()).toStdString()})));
     }
 }
 

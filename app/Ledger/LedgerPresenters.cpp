@@ -5,6 +5,7 @@
 #include "model/AppModel.h"
 #include "model/DocumentLookups.h"
 #include "model/Format.h"
+#include "model/Moments.h"
 #include "model/RatesFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
@@ -852,7 +853,7 @@ QString RateSheetPresenter::lastFailure() const {
     const auto& clock = model_->services().clock;
     return sheetText(
         L("Last failed fetch: %@.",
-          {AppModel::shortTime(attempt_->at, clock->now(), clock->calendar()).toStdString()},
+          {Moments::shortTime(attempt_->at, clock->now(), clock->calendar()).toStdString()},
           "Rate sheet: when the rates last failed to download, such as 21:04"));
 }
 

@@ -3,6 +3,7 @@
 #include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/Moments.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -34,7 +35,7 @@ QString rulesPaneHits(const RuleRecord& record, Instant now) {
         return rulesPaneText(L("%lld matches", {count}));
     }
     return rulesPaneText(L("%lld matches · last %@",
-                           {count, AppModel::relative(*record.lastHitAt, now).toStdString()},
+                           {count, Moments::relative(*record.lastHitAt, now).toStdString()},
                            "How often a rule matched; then how long ago, such as 2 h ago"));
 }
 

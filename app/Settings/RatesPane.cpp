@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/Moments.h"
 #include "model/RatesFacet.h"
 
 #include <QVariantMap>
@@ -40,13 +41,13 @@ QString status(const QString& message, std::optional<Instant> lastFetch, Instant
         return message;
     if (!lastFetch)
         return text(L("Not yet"));
-    return AppModel::relative(*lastFetch, now);
+    return Moments::relative(*lastFetch, now);
 }
 
 QString attemptLine(const std::optional<RatesFacet::RatesAttempt>& attempt, Instant now) {
     if (!attempt)
         return {};
-    const std::string ago = AppModel::relative(attempt->at, now).toStdString();
+    const std::string ago = Moments::relative(attempt->at, now).toStdString();
     if (attempt->failure) {
         return text(L("Last attempt %@ failed: %@", {ago, attempt->failure->toStdString()},
                       "Settings, rates: the first %@ is how long ago, such as “5 min ago”; the "

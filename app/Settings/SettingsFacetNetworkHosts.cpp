@@ -6,6 +6,7 @@
 #include "core/UrlParts.h"
 #include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
+#include "model/Moments.h"
 #include "model/RatesFacet.h"
 #include "model/UpdatePreferences.h"
 #include "rates/RateFetcher.h"
@@ -50,7 +51,7 @@ std::optional<Instant> SettingsFacet::lastUpdateCheck() const {
 std::vector<SettingsFacet::NetworkHost> SettingsFacet::networkHosts() const {
     const Instant now = model().services().clock->now();
     const auto age = [now](const std::optional<Instant>& when) {
-        return when ? AppModel::relative(*when, now) : QString::fromStdString(L("never"));
+        return when ? Moments::relative(*when, now) : QString::fromStdString(L("never"));
     };
     const QString on = QString::fromStdString(L("on"));
     const QString paused = QString::fromStdString(L("paused"));

@@ -7,6 +7,7 @@
 #include "core/NumberText.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/Moments.h"
 #include "theme/LanguageStore.h"
 
 #include <QDir>
@@ -104,7 +105,7 @@ QString backupStatusLine(const QString& message, bool folderSet,
     if (!folderSet)
         return storageText(L("No backup copy yet."));
     if (status && status->last)
-        return AppModel::relative(*status->last, now) + QStringLiteral(" · ") +
+        return Moments::relative(*status->last, now) + QStringLiteral(" · ") +
                shownFileSize(status->bytes);
     return storageText(
         L("Not backed up there yet.", {}, "A backup folder is set but holds no copy yet."));
@@ -114,7 +115,7 @@ QString verifiedLine(const std::optional<EventRecord>& verified, Instant now) {
     if (!verified)
         return {};
     return QString::fromStdString(verified->summary) + QStringLiteral(" · ") +
-           AppModel::relative(verified->at, now);
+           Moments::relative(verified->at, now);
 }
 
 QString snapshotStamp(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/Places.h"
 
 #include <array>
 
@@ -100,7 +101,7 @@ std::vector<MenuEntry> menuEntries() {
         menuEntryOf(openSample, file, "openSample", L("Open Sample Data"), ""),
         menuEntryOf(resetSample, file, "resetSample", L("Reset Sample Data"), ""),
     };
-    const auto& places = AppModel::places();
+    const auto& places = rz::places();
     for (std::size_t i = 0; i < places.size() && i < menuPlaceCommands.size(); ++i) {
         entries.push_back({menuPlaceCommands[i], view, menuPlaceCommandNames[i],
                            menuPlaceTitle(places[i].section), "Ctrl+" + std::to_string(i + 1),

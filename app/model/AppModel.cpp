@@ -125,11 +125,6 @@ AppModel::AppModel(AppServices services, QObject* parent)
                         const std::map<std::string, std::string>& args) {
         return ReasonText::localized(code, field, args);
     };
-    // The income follow-ups that failure reports offer.
-    incomeFollowUps = [this](const std::exception& failure,
-                             const std::optional<QString>& documentID) {
-        return income().incomeActions(failure, documentID);
-    };
     followLettersActive();
 }
 

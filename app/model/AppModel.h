@@ -321,22 +321,8 @@ public:
     std::function<void(const QString& prompt, const QString& message,
                        std::function<void(const std::filesystem::path&)>)>
         chooseFolder;
-    // Set where income is handled: the follow-up actions a failure offers
-    // for the income it concerns.
-    std::function<std::vector<Blocked::Action>(const std::exception&,
-                                               const std::optional<QString>&)>
-        incomeFollowUps;
 
-    // Sidebar places and navigation.
-    //
-    // A main section as the sidebar's places and the main menu list it.
-    struct Place {
-        Section section;
-        // English; shown through L.
-        const char* title;
-    };
-    // The six places in the main menu's order (its Ctrl+1 … Ctrl+6).
-    static const std::vector<Place>& places();
+    // Navigation.
     // Switches the main window to `section`. The ledger keeps the selected
     // period, else selects the newest open one, else the newest; the library
     // and the review queue clear the search first. The section is written
@@ -372,15 +358,6 @@ public:
     // that made the store stays on screen instead of being built again.
     bool attachKeepsSetup_ = false;
 
-    // Moments as the screens say them.
-    //
-    // The time from `then` to `now`: "just now", then minutes, hours and
-    // days ago.
-    static QString relative(Instant then, Instant now);
-    // A moment as a short clock time in `calendar`'s zone: "HH:mm" within
-    // the day of `now`, else with the day and month ("d MMM HH:mm" in
-    // English, the interface locale's own arrangement otherwise).
-    static QString shortTime(Instant when, Instant now, const LocalCalendar& calendar);
     // The instant's day in the user's calendar and time zone.
     std::optional<LocalDate> localDay(Instant instant) const;
 

@@ -1,3 +1,4 @@
+#include "Income/IncomeFacet.h"
 #include "core/Localized.h"
 #include "income/Income.h"
 #include "ledger/Duplicates.h"
@@ -110,8 +111,8 @@ void AppModel::fail(const std::exception& error, const std::optional<QString>& d
                  [this, prompt] { setReopenPrompt(prompt); }});
         }
     }
-    if (incomeFollowUps) {
-        for (auto& action : incomeFollowUps(error, documentID))
+    if (income().incomeFollowUps) {
+        for (auto& action : income().incomeFollowUps(error, documentID))
             actions.push_back(std::move(action));
     }
     if (valuesFailure(error) && documentID) {

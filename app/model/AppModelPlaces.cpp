@@ -1,22 +1,11 @@
 #include "Documents/DocumentsFacet.h"
 #include "core/UserFolders.h"
 #include "model/AppModel.h"
+#include "model/Places.h"
 #include "records/Record.h"
 #include "store/Business.h"
 
 namespace rz {
-
-const std::vector<AppModel::Place>& AppModel::places() {
-    static const std::vector<Place> list{
-        {Section::review, "Needs Review"},
-        {Section::library, "All Documents"},
-        {Section::ledger, "Ledger"},
-        {Section::sources, "Sources"},
-        {Section::handOver, "Hand to Accountant"},
-        {Section::statistics, "Statistics"},
-    };
-    return list;
-}
 
 void AppModel::go(Section section) {
     switch (section) {

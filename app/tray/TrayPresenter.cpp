@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/Moments.h"
 
 #include <algorithm>
 
@@ -99,11 +100,11 @@ QString traySyncLine(const TrayFacts& facts) {
         if (facts.pausedUntil == IntakeFacet::pauseUntilResumed()) {
             return trayItemText(L("Sync paused"));
         }
-        const QString until = AppModel::shortTime(facts.pausedUntil, facts.now, facts.calendar);
+        const QString until = Moments::shortTime(facts.pausedUntil, facts.now, facts.calendar);
         return trayItemText(L("Sync paused until %@", {until.toStdString()}));
     }
     if (facts.lastSync) {
-        const QString when = AppModel::relative(*facts.lastSync, facts.now);
+        const QString when = Moments::relative(*facts.lastSync, facts.now);
         return trayItemText(L("Last sync %@", {when.toStdString()}));
     }
     return facts.hasSources ? trayItemText(L("Not synced yet")) : trayItemText(L("No sources yet"));

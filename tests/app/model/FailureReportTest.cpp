@@ -1,4 +1,5 @@
 #include "AppModelFixture.h"
+#include "Income/IncomeFacet.h"
 #include "Ledger/LedgerFacet.h"
 #include "SampleModel.h"
 #include "income/Income.h"
@@ -69,7 +70,8 @@ TEST(FailureReport, EachKindOfFailureLeadsToItsOwnWayOut) {
     const QString reopen = QStringLiteral("Reopen ") + october + QStringLiteral("…");
     const QString editValues = QStringLiteral("Edit values");
     const QString incomeAction = QStringLiteral("Record the payment");
-    model.incomeFollowUps = [&](const std::exception& error, const std::optional<QString>&) {
+    model.income().incomeFollowUps = [&](const std::exception& error,
+                                         const std::optional<QString>&) {
         std::vector<Blocked::Action> actions;
         if (dynamic_cast<const Income::Failure*>(&error))
             actions.push_back({QStringLiteral("pay"), incomeAction, [] {}});

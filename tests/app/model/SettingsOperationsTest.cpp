@@ -4,6 +4,7 @@
 #include "core/NetworkGate.h"
 #include "export/NamedPresets.h"
 #include "ledger/Categories.h"
+#include "model/Moments.h"
 #include "records/Connection.h"
 #include "store/Business.h"
 
@@ -277,7 +278,7 @@ TEST(SettingsOperations, RelativeAgesCutTowardZeroAtEachUnit) {
         {1440min, "1 day ago"},      {2880min, "2 days ago"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(AppModel::relative(now - c.ago, now).toStdString(), c.text) << c.ago.count();
+        EXPECT_EQ(Moments::relative(now - c.ago, now).toStdString(), c.text) << c.ago.count();
     }
     Interface::setLocale(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "../model/SampleModel.h"
 #include "Documents/DocumentsFacet.h"
 #include "Intake/IntakeFacet.h"
+#include "model/Places.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
 #include "theme/SidebarFilters.h"
@@ -297,7 +298,7 @@ TEST(SidebarPlaces, TheSidebarListsStatisticsFourthWhileTheMenuListsItSixth) {
     const std::vector<Section> menu{Section::review,  Section::library,  Section::ledger,
                                     Section::sources, Section::handOver, Section::statistics};
     std::vector<Section> listed;
-    for (const auto& place : AppModel::places()) {
+    for (const auto& place : places()) {
         listed.push_back(place.section);
     }
     EXPECT_EQ(listed, menu);

@@ -3,6 +3,7 @@
 #include "Intake/IntakeFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/Moments.h"
 #include "tray/TrayIconImage.h"
 
 #include <gtest/gtest.h>
@@ -304,7 +305,7 @@ TEST(ShortTime, other_languages_arrange_day_month_and_time_their_own_way) {
         SCOPED_TRACE(c.locale);
         const std::string locale = c.locale;
         Interface::setLocale([locale] { return locale; });
-        EXPECT_EQ(AppModel::shortTime(c.when, morning, paris()), QString::fromUtf8(c.text));
+        EXPECT_EQ(Moments::shortTime(c.when, morning, paris()), QString::fromUtf8(c.text));
     }
     Interface::setLocale(nullptr);
 }

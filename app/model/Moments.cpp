@@ -1,5 +1,6 @@
+#include "model/Moments.h"
+
 #include "core/Localized.h"
-#include "model/AppModel.h"
 #include "model/Format.h"
 
 #include <memory>
@@ -18,7 +19,9 @@ QString momentText(const std::string& text) {
 
 } // namespace
 
-QString AppModel::relative(Instant then, Instant now) {
+namespace Moments {
+
+QString relative(Instant then, Instant now) {
     const long long minutes = std::chrono::duration_cast<std::chrono::minutes>(now - then).count();
     if (minutes < 1) {
         return momentText(L("just now"));
@@ -32,7 +35,7 @@ QString AppModel::relative(Instant then, Instant now) {
     return momentText(L("%lld days ago", {minutes / 1440}));
 }
 
-QString AppModel::shortTime(Instant when, Instant now, const LocalCalendar& calendar) {
+QString shortTime(Instant when, Instant now, const LocalCalendar& calendar) {
     const bool english = Interface::locale().starts_with("en");
     const auto day = calendar.day(when);
     const bool today = day && day == calendar.day(now);
@@ -42,4 +45,5 @@ QString AppModel::shortTime(Instant when, Instant now, const LocalCalendar& cale
     return momentText(Format::moment(when, calendar.zoneId(), english, "d MMM HH:mm", "dMMMHHmm"));
 }
 
+} // namespace Moments
 } // namespace rz
