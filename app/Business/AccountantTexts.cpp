@@ -1,7 +1,6 @@
 #include "Business/AccountantTexts.h"
 
 #include "core/Localized.h"
-#include "model/AppModel.h"
 #include "model/Moments.h"
 
 #include <QStringList>

@@ -1,7 +1,6 @@
 #include "Settings/SettingsFacet.h"
 #include "core/Localized.h"
 #include "core/ProgramVersion.h"
-#include "model/AppModel.h"
 
 // Set by the build (app/CMakeLists.txt, which checks that the address is
 // empty or one https address on the feedback host the network gate allows).

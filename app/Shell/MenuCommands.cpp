@@ -1,7 +1,6 @@
 #include "Shell/MenuCommands.h"
 
 #include "core/Localized.h"
-#include "model/AppModel.h"
 #include "model/Places.h"
 
 #include <array>

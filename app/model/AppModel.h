@@ -60,6 +60,8 @@ class StoreCareFacet;
 // runs elsewhere hands its results back there.
 class AppModel : public QObject {
     Q_OBJECT
+    // First made: each facet reads the services as it is made.
+    AppServices services_;
     // The sections' own state and operations, one facet each.
     RZ_FACET(IncomeFacet, income, "Income/IncomeFacet.h")
     RZ_FACET(HandOverFacet, handOver, "HandOver/HandOverFacet.h")
@@ -415,21 +417,6 @@ private:
     std::vector<LingeringLock> lingeringLocks_;
     std::shared_ptr<StoreWriters> storeWriters_ = std::make_shared<StoreWriters>();
 
-    AppServices services_;
-    IncomeFacet* const income_;
-    HandOverFacet* const handOver_;
-    LedgerFacet* const ledger_;
-    SigningFacet* const signing_;
-    StoreCareFacet* const storeCare_;
-    DetailFacet* const detail_;
-    IntakeFacet* const intake_;
-    EmailFacet* const emails_;
-    BusinessFacet* const business_;
-    ReviewFacet* const reviewing_;
-    RatesFacet* const rates_;
-    SettingsFacet* const settingsPane_;
-    SetupFacet* const setup_;
-    DocumentsFacet* const documents_;
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
     Sources allMailboxes_;

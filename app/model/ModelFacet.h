@@ -8,9 +8,9 @@
 
 // One section's facet as the model holds it: a constant property for QML,
 // `name()` for C++ and `nameFacet()` for the property, over the member
-// `name_` that the model declares (after its services, which a facet may read
-// as it is made). moc reads the facet's `header` so that the property's type
-// is complete where only the model's header is included.
+// `name_` it declares (after the model's services, which a facet may read as
+// it is made). moc reads the facet's `header` so that the property's type is
+// complete where only the model's header is included.
 #define RZ_FACET(Type, name, header)                                                               \
     Q_MOC_INCLUDE(header)                                                                          \
     Q_PROPERTY(rz::Type* name READ name##Facet CONSTANT)                                           \
@@ -20,7 +20,10 @@ public:                                                                         
     }                                                                                              \
     Type* name##Facet() const {                                                                    \
         return name##_;                                                                            \
-    }
+    }                                                                                              \
+                                                                                                   \
+private:                                                                                           \
+    Type* const name##_;
 
 namespace rz {
 

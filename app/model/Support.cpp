@@ -2,7 +2,6 @@
 
 #include "Settings/SettingsFacet.h"
 #include "core/EngineLog.h"
-#include "model/AppModel.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 

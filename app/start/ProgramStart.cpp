@@ -13,7 +13,6 @@
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/ProgramVersion.h"
-#include "model/AppModel.h"
 #include "sections/SectionTypes.h"
 #include "sources/DroppedFiles.h"
 #include "theme/IconImages.h"
