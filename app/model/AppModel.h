@@ -390,23 +390,11 @@ public:
     void feedNetworkPolicy();
 
 private:
-    // Attaching a store and keeping its lock.
+    // Attaching a store and keeping its lock; the steps only the model's own
+    // units take are `AppModelAttaching`'s.
+    friend struct AppModelAttaching;
     void closeTakenOverStore(const std::filesystem::path& folder);
     void attachLocked(StorePtr store, const std::filesystem::path& folder);
-    void logStoreOpened(const Store& store, const std::filesystem::path& folder);
-    void restoreActiveBusiness(Store& store, const std::filesystem::path& folder);
-    void selectAfterAttach(bool ordinary);
-    void releaseLock(const std::filesystem::path& folder);
-    void releaseUnattachedLock(const std::filesystem::path& folder);
-    // Releases the lock of a folder whose store is no longer the open one,
-    // or keeps it (refreshed with the open store's) until the work still
-    // writing into that store has ended.
-    void letGoOfFolder(const std::filesystem::path& folder, const std::shared_ptr<Store>& store);
-    // Runs on the main thread when a store's last writing job has ended.
-    void writersEnded();
-    void refreshLingeringLocks(Instant now);
-    // Blocks until no job writes into a store of `folder`.
-    void waitForWritersIn(const std::filesystem::path& folder);
     void blockLock(const std::filesystem::path& folder, const QString& message,
                    std::function<void()> then);
     struct LingeringLock {

@@ -1,6 +1,7 @@
 #include "StoreCare/StoreCareFacet.h"
 #include "core/Log.h"
 #include "model/AppModel.h"
+#include "model/AppModelAttaching.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -30,7 +31,7 @@ std::shared_ptr<void> AppModel::beginWriting(const JobTicket& ticket) {
     QPointer<AppModel> model(this);
     return storeWriters_->hold(*ticket.store, [model] {
         if (model)
-            model->writersEnded();
+            AppModelAttaching::writersEnded(*model);
     });
 }
 
@@ -48,53 +49,53 @@ bool AppModel::writingIntoStore() const {
     return store_ && storeWriters_->writing(*store_);
 }
 
-void AppModel::letGoOfFolder(const std::filesystem::path& folder,
-                             const std::shared_ptr<Store>& store) {
-    if (store && storeWriters_->writing(*store)) {
+void AppModelAttaching::letGoOfFolder(AppModel& model, const std::filesystem::path& folder,
+                                      const std::shared_ptr<Store>& store) {
+    if (store && model.storeWriters_->writing(*store)) {
         // Another program could open the folder as soon as the lock goes,
         // while a signature or a new document is still being written there.
         const auto held = StoreLock::read(folder);
-        lingeringLocks_.push_back(
+        model.lingeringLocks_.push_back(
             {folder, namesThisProcess(held) ? held : std::nullopt, std::weak_ptr<Store>(store)});
         Log::note("Store lock kept until the work writing into the store ends");
         return;
     }
-    releaseLock(folder);
+    releaseLock(model, folder);
 }
 
-void AppModel::writersEnded() {
-    const QString open = storeFolder_;
-    std::erase_if(lingeringLocks_, [&](const LingeringLock& lingering) {
+void AppModelAttaching::writersEnded(AppModel& model) {
+    const QString open = model.storeFolder_;
+    std::erase_if(model.lingeringLocks_, [&](const AppModel::LingeringLock& lingering) {
         const auto store = lingering.store.lock();
-        if (store && storeWriters_->writing(*store))
+        if (store && model.storeWriters_->writing(*store))
             return false;
         // A folder opened again meanwhile keeps its lock for the open store.
         if (QString::fromStdString(lingering.folder.string()) != open &&
-            heldLockFolder_ != lingering.folder) {
+            model.heldLockFolder_ != lingering.folder) {
             StoreLock::release(lingering.folder);
             Log::note("Store lock released once the work writing into the store ended");
         }
         return true;
     });
-    storeCare().startMoveWhenQuiet();
+    model.storeCare().startMoveWhenQuiet();
 }
 
-void AppModel::refreshLingeringLocks(Instant now) {
-    std::erase_if(lingeringLocks_, [&](const LingeringLock& lingering) {
+void AppModelAttaching::refreshLingeringLocks(AppModel& model, Instant now) {
+    std::erase_if(model.lingeringLocks_, [&](const AppModel::LingeringLock& lingering) {
         return lingering.held &&
                StoreLock::heartbeat(lingering.folder, now, *lingering.held) ==
                    StoreLock::Heartbeat::takenOver;
     });
 }
 
-void AppModel::waitForWritersIn(const std::filesystem::path& folder) {
-    if (store_ && storeFolder_ == QString::fromStdString(folder.string()))
-        storeWriters_->waitFor(*store_);
-    for (const LingeringLock& lingering : lingeringLocks_) {
+void AppModelAttaching::waitForWritersIn(AppModel& model, const std::filesystem::path& folder) {
+    if (model.store_ && model.storeFolder_ == QString::fromStdString(folder.string()))
+        model.storeWriters_->waitFor(*model.store_);
+    for (const AppModel::LingeringLock& lingering : model.lingeringLocks_) {
         if (lingering.folder != folder)
             continue;
         if (const auto store = lingering.store.lock())
-            storeWriters_->waitFor(*store);
+            model.storeWriters_->waitFor(*store);
     }
 }
 

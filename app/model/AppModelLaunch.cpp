@@ -15,6 +15,7 @@
 #include "core/WorkerSocket.h"
 #include "mail/ProcessEmailRenderer.h"
 #include "model/AppModel.h"
+#include "model/AppModelAttaching.h"
 #include "model/ErrorText.h"
 #include "model/KeyringWait.h"
 #include "model/MailHandOff.h"
@@ -130,11 +131,11 @@ void AppModel::openLocked(const std::filesystem::path& folder) {
             setLaunch(Launch::locked(folderText(folder)));
             return;
         }
-        releaseUnattachedLock(folder);
+        AppModelAttaching::releaseUnattachedLock(*this, folder);
         setErrorMessage(errorText(error));
         return;
     } catch (const std::exception& error) {
-        releaseUnattachedLock(folder);
+        AppModelAttaching::releaseUnattachedLock(*this, folder);
         setErrorMessage(errorText(error));
         return;
     }
@@ -148,7 +149,7 @@ void AppModel::takeLock(const std::filesystem::path& folder, std::function<void(
     // open here until the program quits.
     if (heldLockFolder_ && *heldLockFolder_ != folder &&
         folderText(*heldLockFolder_) != storeFolder_) {
-        releaseLock(*heldLockFolder_);
+        AppModelAttaching::releaseLock(*this, *heldLockFolder_);
     }
     try {
         heldLock = StoreLock::acquire(folder, services_.clock->now(), false);
@@ -197,19 +198,20 @@ void AppModel::blockLock(const std::filesystem::path& folder, const QString& mes
     setBlocked(std::move(report));
 }
 
-void AppModel::releaseLock(const std::filesystem::path& folder) {
+void AppModelAttaching::releaseLock(AppModel& model, const std::filesystem::path& folder) {
     StoreLock::release(folder); // only when the file names this process
-    if (heldLockFolder_ == folder) {
-        heldLock.reset();
-        heldLockFolder_.reset();
+    if (model.heldLockFolder_ == folder) {
+        model.heldLock.reset();
+        model.heldLockFolder_.reset();
     }
 }
 
-void AppModel::releaseUnattachedLock(const std::filesystem::path& folder) {
+void AppModelAttaching::releaseUnattachedLock(AppModel& model,
+                                              const std::filesystem::path& folder) {
     // The open store keeps its lock when opening its own folder again failed.
-    if (store_ && storeFolder_ == folderText(folder))
+    if (model.store_ && model.storeFolder_ == folderText(folder))
         return;
-    releaseLock(folder);
+    releaseLock(model, folder);
 }
 
 void AppModel::attach(StorePtr store, const std::filesystem::path& folder) {
@@ -229,8 +231,9 @@ void AppModel::attach(StorePtr store, const std::filesystem::path& folder) {
 
 // Store attach log lines: "Store closed" is queued before the log moves, so
 // it lands in the previous store's log; "Store opened" starts the new one's.
-void AppModel::logStoreOpened(const Store& store, const std::filesystem::path& folder) {
-    if (!storeFolder_.isEmpty())
+void AppModelAttaching::logStoreOpened(AppModel& model, const Store& store,
+                                       const std::filesystem::path& folder) {
+    if (!model.storeFolder_.isEmpty())
         Log::note("Store closed");
     EngineLog::shared().attach(folder / "log");
     const auto copy = rz::bundleCopy(store);
@@ -240,14 +243,15 @@ void AppModel::logStoreOpened(const Store& store, const std::filesystem::path& f
               LogField::flag("bundle copy", copy.has_value()));
 }
 
-void AppModel::restoreActiveBusiness(Store& store, const std::filesystem::path& folder) {
+void AppModelAttaching::restoreActiveBusiness(AppModel& model, Store& store,
+                                              const std::filesystem::path& folder) {
     std::optional<std::string> remembered = textPreference(
-        services_.preferences.get(), std::string(activeEntityKeyPrefix) + folder.string());
+        model.services_.preferences.get(), std::string(activeEntityKeyPrefix) + folder.string());
     store.setActiveEntity(remembered);
     if (rz::bundleCopy(store))
         return; // read-only: nothing may be added
     const auto language = Business::setupLanguage(Interface::locale());
-    const auto now = services_.clock->now();
+    const auto now = model.services_.clock->now();
     try {
         store.writer().write([&](Connection& db) {
             for (const auto& row : db.fetchAll("SELECT id FROM entity")) {
@@ -296,7 +300,7 @@ void AppModel::switchBusiness(const QString& id) {
 }
 
 void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder) {
-    logStoreOpened(*store, folder);
+    AppModelAttaching::logStoreOpened(*this, *store, folder);
     // A tutorial belongs to the store it was planned over; the next store
     // plans its own (its flag stays pending until it ends).
     setup().setTutorial(std::nullopt);
@@ -304,13 +308,14 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     setStore(store);
     const QString folderName = folderText(folder);
     if (!storeFolder_.isEmpty() && storeFolder_ != folderName) {
-        letGoOfFolder(std::filesystem::path(storeFolder_.toStdString()), previous);
+        AppModelAttaching::letGoOfFolder(*this, std::filesystem::path(storeFolder_.toStdString()),
+                                         previous);
     }
     // A folder opened again while work of its earlier opening still writes
     // there: its lock is the open store's again.
     std::erase_if(lingeringLocks_,
                   [&](const LingeringLock& lingering) { return lingering.folder == folder; });
-    restoreActiveBusiness(*store, folder);
+    AppModelAttaching::restoreActiveBusiness(*this, *store, folder);
     setProfile(store->profile());
     setBundleCopy(rz::bundleCopy(*store));
     setStoreFolder(folderName);
@@ -336,7 +341,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         setSection(Section::ledger);
         setSelectedPeriodID(periods_.empty() ? QString()
                                              : QString::fromStdString(periods_.front().id));
-        selectAfterAttach(false);
+        AppModelAttaching::selectAfterAttach(*this, false);
         return;
     }
 
@@ -366,23 +371,24 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     routines.notifyOverdue(*this);
     routines.notifyStaleBackup(*this);
     routines.checkStoreDisk(*this);
-    selectAfterAttach(true);
+    AppModelAttaching::selectAfterAttach(*this, true);
 }
 
-void AppModel::selectAfterAttach(bool ordinary) {
+void AppModelAttaching::selectAfterAttach(AppModel& model, bool ordinary) {
     if (ordinary) {
         QString chosen;
-        for (const auto& period : periods_) {
+        for (const auto& period : model.periods_) {
             if (period.status == PeriodRecord::Status::open) {
                 chosen = QString::fromStdString(period.id);
                 break;
             }
         }
-        if (chosen.isEmpty() && !periods_.empty())
-            chosen = QString::fromStdString(periods_.front().id);
-        setSelectedPeriodID(chosen);
+        if (chosen.isEmpty() && !model.periods_.empty())
+            chosen = QString::fromStdString(model.periods_.front().id);
+        model.setSelectedPeriodID(chosen);
     }
-    setSelectedReviewID(review_.empty() ? QString() : QString::fromStdString(review_.front().id()));
+    model.setSelectedReviewID(
+        model.review_.empty() ? QString() : QString::fromStdString(model.review_.front().id()));
 }
 
 void AppModel::forgetStore() {
@@ -416,7 +422,7 @@ void AppModel::openSample(bool reset) {
     const auto folder = services_.folders.sampleStore;
     if (reset) {
         // Nothing may still be writing into the folder about to go.
-        waitForWritersIn(folder);
+        AppModelAttaching::waitForWritersIn(*this, folder);
         if (store_ && storeFolder_ == folderText(folder))
             forgetStore();
         try {
@@ -441,7 +447,7 @@ void AppModel::openSample(bool reset) {
             opened = StonebayOctober::openSampleStore(folder, services_.keyring, services_.computer,
                                                       services_.clock->now());
         } catch (const std::exception& error) {
-            releaseUnattachedLock(folder);
+            AppModelAttaching::releaseUnattachedLock(*this, folder);
             setErrorMessage(errorText(error));
             return;
         }
@@ -511,7 +517,7 @@ void AppModel::closeStore() {
         }
     }
     if (heldLockFolder_)
-        releaseLock(*heldLockFolder_);
+        AppModelAttaching::releaseLock(*this, *heldLockFolder_);
 }
 
 } // namespace rz

@@ -1,6 +1,7 @@
 #include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/AppModelAttaching.h"
 #include "model/RatesFacet.h"
 #include "model/StoreCareRules.h"
 #include "store/BackupCopy.h"
@@ -47,7 +48,7 @@ void AppModel::holdLock(StoreLock::Holder held, const std::filesystem::path& fol
 }
 
 void AppModel::refreshLock() {
-    refreshLingeringLocks(services_.clock->now());
+    AppModelAttaching::refreshLingeringLocks(*this, services_.clock->now());
     if (!store_ || !heldLock || !heldLockFolder_ ||
         QString::fromStdString(heldLockFolder_->string()) != storeFolder_)
         return;
