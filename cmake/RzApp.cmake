@@ -16,8 +16,8 @@ set(RZ_QT_HEADERS
   <QAbstractListModel> <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer>
   <QString> <QStringList> <QTimer> <QUrl> <QVariant> <QtQml/QQmlEngine>)
 
-# The engine headers the model's header includes: most units of the
-# application and its tests read them through it, and parsing them took
+# The engine headers that most units of the application and its tests read,
+# through the model's header and the facets' headers: parsing them took
 # about two and a half seconds a unit. They change seldom, unlike the model.
 set(RZ_MODEL_ENGINE_HEADERS
   ${PROJECT_SOURCE_DIR}/src/income/Income.h ${PROJECT_SOURCE_DIR}/src/ledger/AppSettings.h
