@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 #include <omp.h>
+#include <string>
 #include <string_view>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -182,7 +183,17 @@ bool Engine::load(const std::string& engineLanguages) {
         return loadedOk_;
     }
     loaded_ = engineLanguages;
-    loadedOk_ = api_->Init(nullptr, engineLanguages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
+    // Tesseract reads every line whose mean confidence falls below its
+    // invert threshold a second time, inverted, for light print on a dark
+    // ground. Our pages are dark print on light paper, and the coarse lines
+    // of a photographed receipt fall below the threshold often: the second
+    // reads took a tenth of a receipt's time and never won on our receipts.
+    // A threshold of 0 leaves them out. It goes in at initialisation, where
+    // every language of the engine takes it, not only the first.
+    const std::vector<std::string> names{"invert_threshold"};
+    const std::vector<std::string> values{"0"};
+    loadedOk_ = api_->Init(nullptr, engineLanguages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
+                           &names, &values, false) == 0;
     if (loadedOk_) {
         api_->SetPageSegMode(tesseract::PSM_AUTO);
     }
