@@ -184,14 +184,16 @@ bool Engine::load(const std::string& engineLanguages) {
     }
     loaded_ = engineLanguages;
     // Tesseract reads every line whose mean confidence falls below its
-    // invert threshold a second time, inverted, for light print on a dark
-    // ground. Our pages are dark print on light paper, and the coarse lines
-    // of a photographed receipt fall below the threshold often: the second
-    // reads took a tenth of a receipt's time and never won on our receipts.
-    // A threshold of 0 leaves them out. It goes in at initialisation, where
-    // every language of the engine takes it, not only the first.
+    // invert threshold (0.7) a second time, inverted, for light print on a
+    // dark ground. The coarse dark print of a photographed receipt falls
+    // below 0.7 often, and a quarter of its lines were read twice, never
+    // for a better reading; light print on a dark bar, read as it comes,
+    // stayed below 0.3 in our measurements. At 0.4 the bars are still read
+    // inverted and most receipt lines once. The threshold goes in at
+    // initialisation, where every language of the engine takes it, not
+    // only the first.
     const std::vector<std::string> names{"invert_threshold"};
-    const std::vector<std::string> values{"0"};
+    const std::vector<std::string> values{"0.4"};
     loadedOk_ = api_->Init(nullptr, engineLanguages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
                            &names, &values, false) == 0;
     if (loadedOk_) {
