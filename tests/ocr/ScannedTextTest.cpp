@@ -4,6 +4,7 @@
 #include "ocr/support/PdfFacts.h"
 #include "ocr/support/ScannedPages.h"
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -156,6 +157,44 @@ TEST(ScannedText, of_a_coarse_speckled_scan_is_read_enlarged_without_its_specks)
     ASSERT_EQ(result.text.pages.size(), 1u);
     EXPECT_GE(test::similarity(result.text.pages[0].text(), printed), 0.97)
         << result.text.pages[0].text();
+}
+
+TEST(ScannedText, of_white_print_on_a_dark_bar_is_read_with_the_print_around_it) {
+    // An invoice's total set in white on a dark bar below black print on
+    // white paper, as a 150 dots-per-inch photo: the bar is read as well as
+    // the rest of the page, though the engine reads only its least
+    // confident lines a second time inverted.
+    const std::string above = "Invoice 2024-117 dated 12 March 2024 for consulting services.";
+    const std::string onBar = "Total due 1,500.00 EUR within thirty days.";
+    test::ScanOptions options;
+    options.dpi = 150;
+    options.heightInches = 1.5;
+    const Bitmap top = test::scannedPage(above, options);
+    const Bitmap bar = test::scannedPage(onBar, options);
+    ASSERT_EQ(top.width, bar.width);
+    const struct {
+        const char* name;
+        std::array<int, 3> ground;
+    } bars[] = {
+        {"black", {0, 0, 0}},
+        {"navy", {32, 48, 96}},
+        {"dark red", {140, 20, 30}},
+    };
+    for (const auto& [name, ground] : bars) {
+        SCOPED_TRACE(name);
+        Bitmap picture = top;
+        for (std::size_t i = 0; i < bar.rgb.size(); ++i) {
+            // Paper takes the bar's colour and ink the white of the print.
+            const int paper = ground[i % 3];
+            picture.rgb.push_back(
+                static_cast<std::uint8_t>(paper + (255 - paper) * (255 - bar.rgb[i]) / 255));
+        }
+        picture.height += bar.height;
+        const double width = static_cast<double>(picture.width) * 72 / options.dpi;
+        const double height = static_cast<double>(picture.height) * 72 / options.dpi;
+        const auto page = TextReader::readPicture(picture, width, height, 0, {"en-US"});
+        EXPECT_GE(test::similarity(page.text(), above + "\n" + onBar), 0.93) << page.text();
+    }
 }
 
 // The words of a page by their text, for pages whose words are all different.

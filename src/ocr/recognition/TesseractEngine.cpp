@@ -7,6 +7,7 @@
 #include <cmath>
 #include <mutex>
 #include <omp.h>
+#include <string>
 #include <string_view>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -182,7 +183,19 @@ bool Engine::load(const std::string& engineLanguages) {
         return loadedOk_;
     }
     loaded_ = engineLanguages;
-    loadedOk_ = api_->Init(nullptr, engineLanguages.c_str(), tesseract::OEM_LSTM_ONLY) == 0;
+    // Tesseract reads every line whose mean confidence falls below its
+    // invert threshold (0.7) a second time, inverted, for light print on a
+    // dark ground. The coarse dark print of a photographed receipt falls
+    // below 0.7 often, and a quarter of its lines were read twice, never
+    // for a better reading; light print on a dark bar, read as it comes,
+    // stayed below 0.3 in our measurements. At 0.4 the bars are still read
+    // inverted and most receipt lines once. The threshold goes in at
+    // initialisation, where every language of the engine takes it, not
+    // only the first.
+    const std::vector<std::string> names{"invert_threshold"};
+    const std::vector<std::string> values{"0.4"};
+    loadedOk_ = api_->Init(nullptr, engineLanguages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
+                           &names, &values, false) == 0;
     if (loadedOk_) {
         api_->SetPageSegMode(tesseract::PSM_AUTO);
     }
