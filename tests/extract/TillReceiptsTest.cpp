@@ -408,6 +408,9 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
         // A stray mark beside a group of thousands.
         {"TOTAL RM .1 242.00", "1242"},
         {"TOTAL RM 2, 478.96", "2478.96"},
+        // The mark itself read as a space on a line naming the total.
+        {"Total After Adj Incl GST 42 50", "42.5"},
+        {"TOTAL RM 7 05", "7.05"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -417,6 +420,11 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
                                     at(5, "Reliure 2 065,80 €"), at(6, "TVA 20 % 413,16 €")};
     EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC 2. 478,96 €")}), true)), "2478.96");
     EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC .2 478,96 €")}), true)), "2478.96");
+    // Figures under a count's or a subtotal's label keep their space.
+    EXPECT_EQ(total(read(with(head(), {at(30, "Total Qty 2 10"), at(31, "TOTAL RM 41.44")}), true)),
+              "41.44");
+    EXPECT_EQ(total(read(with(head(), {at(30, "Sub Total 41 44"), at(31, "TOTAL RM 41.44")}), true)),
+              "41.44");
     // A text layer prints what it means: its words are left as they are.
     EXPECT_NE(total(read(with(head(), {at(30, "TOTAL RM 65. 20")}))), "65.2");
 }
