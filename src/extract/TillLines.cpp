@@ -279,7 +279,9 @@ bool totalWithItsMarkLost(std::vector<TextWord>& words) {
     static const Pattern& other = Pattern::shared(labelPattern(
         std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalCounts)));
     static const Pattern marked("\\d[.,]\\d{2}(?!\\d)");
-    static const Pattern units("^[^\\d\\s]{0,3}\\d{1,5}$");
+    // The units after a currency's letters or sign, never opening on a
+    // nought before another figure ("+04 00" is a misread figure's).
+    static const Pattern units("^(?:\\p{L}{1,3}|[$€£])?(?!0\\d)\\d{1,5}$");
     static const Pattern cents("^\\d{2}$");
     if (words.size() < 3 || !cents.foundIn(words.back().text) ||
         !units.foundIn(words[words.size() - 2].text)) {

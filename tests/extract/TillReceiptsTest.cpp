@@ -420,7 +420,10 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
                                     at(5, "Reliure 2 065,80 €"), at(6, "TVA 20 % 413,16 €")};
     EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC 2. 478,96 €")}), true)), "2478.96");
     EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC .2 478,96 €")}), true)), "2478.96");
-    // Figures under a count's or a subtotal's label keep their space.
+    // Figures under a count's or a subtotal's label keep their space, as do
+    // units read with a mark or a nought before them.
+    EXPECT_NE(total(read(with(head(), {at(30, "Total incl SST +04 00")}), true)), "4");
+    EXPECT_NE(total(read(with(head(), {at(30, "Total incl SST 04 00")}), true)), "4");
     EXPECT_EQ(total(read(with(head(), {at(30, "Total Qty 2 10"), at(31, "TOTAL RM 41.44")}), true)),
               "41.44");
     EXPECT_EQ(total(read(with(head(), {at(30, "Sub Total 41 44"), at(31, "TOTAL RM 41.44")}), true)),
