@@ -459,6 +459,34 @@ TEST(TillReceipts, a_date_beside_its_time_with_a_figure_read_as_a_letter_is_the_
     }
 }
 
+// A figure of the till's day or month read as a figure like it, so that the
+// date reads as none: the one date a single look-alike brings back.
+TEST(TillReceipts, a_date_beside_its_time_with_an_impossible_figure_is_the_one_a_look_alike_gives) {
+    const struct {
+        std::string line;
+        bool recognised;
+        std::string date;
+    } cases[] = {
+        {"20:56 67/07/17", true, "2017-07-07"},
+        {"38-05-2018 16:40 SHO1", true, "2018-05-30"},
+        {"12/19/2017 09:15", true, "2017-12-19"},
+        // No look-alike, two of them, no time beside it, or a text layer.
+        {"20:56 47/07/17", true, ""},
+        {"20:56 99/99/17", true, ""},
+        {"Lot 67/07/17", true, ""},
+        {"20:56 67/07/17", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Extraction extraction =
+            read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+                  at(5, "Pen 30.00"), at(8, "TOTAL RM 30.00"), at(10, c.line)},
+                 c.recognised);
+        const auto found = extraction.fields.find("doc_date");
+        EXPECT_EQ(found == extraction.fields.end() ? "" : found->second.text, c.date);
+    }
+}
+
 // A scan misreads a figure of the year; a till never prints a sale decades
 // ahead. The year one figure away that is not in the future is proposed,
 // for the reader to confirm; a text layer's date is what was printed.
