@@ -36,6 +36,12 @@ TEST(VendorIdentification, normal_form_of_names) {
         {"Lion Kitchen Pte. Ltd.", "lion kitchen"},
         {"Tata Consulting Pvt Ltd", "tata consulting"},
         {"Drukarnia Nowak Sp. z o.o.", "drukarnia nowak"},
+        {"HAI-O RAYA BERHAD", "hai o raya"},
+        {"Maju Jaya Sdn. Berhad", "maju jaya"},
+        {"Tan & Lim PLT", "tan lim"},
+        {"Kookaburra Supplies Pty Ltd", "kookaburra supplies"},
+        {"Harbour & Finch LLP", "harbour finch"},
+        {"Northwind Corp.", "northwind"},
         {"", ""},
     };
     for (const auto& c : cases) {
