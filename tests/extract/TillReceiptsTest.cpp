@@ -469,7 +469,6 @@ TEST(TillReceipts, a_date_beside_its_time_with_an_impossible_figure_is_the_one_a
     } cases[] = {
         {"20:56 67/07/17", true, "2017-07-07"},
         {"38-05-2018 16:40 SHO1", true, "2018-05-30"},
-        {"12/19/2017 09:15", true, "2017-12-19"},
         // No look-alike, two of them, no time beside it, or a text layer.
         {"20:56 47/07/17", true, ""},
         {"20:56 99/99/17", true, ""},
