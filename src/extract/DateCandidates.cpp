@@ -419,6 +419,68 @@ void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateTok
     });
 }
 
+void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                           DateParser::Order order, const std::set<std::int64_t>& recognised) {
+    static const Pattern shape("(?<![\\p{L}\\d])\\d{1,2}([/.-])\\d{1,2}\\1(?:\\d{4}|\\d{2})(?![\\p{L}\\d])",
+                               Pattern::Matching::caseSensitive);
+    static const Pattern time("(?<!\\d)\\d{1,2}:\\d{2}(?!\\d)");
+    // The figures recognition reads for one another.
+    static constexpr std::string_view lookAlikes[] = {"0689", "38", "17", "56"};
+    std::vector<DateToken> found;
+    for (const ExLine& line : lines) {
+        if (!recognised.contains(line.page) || !time.foundIn(line.text) ||
+            std::any_of(dates.begin(), dates.end(),
+                        [&](const DateToken& date) { return onLine(date, line); })) {
+            continue;
+        }
+        std::shared_ptr<const ExLine> shared;
+        for (const PatternMatch& match : shape.ranges(line.text)) {
+            // The year is left to the rule for years read far ahead.
+            const std::size_t yearAt = line.text.rfind(line.text[match.groups[1]->start],
+                                                       match.range.end - 1);
+            std::optional<DateToken> only;
+            bool several = false;
+            for (std::size_t at = match.range.start; at < yearAt && !several; ++at) {
+                const char figure = line.text[at];
+                for (const std::string_view set : lookAlikes) {
+                    if (set.find(figure) == std::string_view::npos) {
+                        continue;
+                    }
+                    for (const char other : set) {
+                        if (other == figure) {
+                            continue;
+                        }
+                        ExLine mended = line;
+                        mended.text[at] = other;
+                        for (DateToken& token : DateParser::find({mended}, order)) {
+                            if (!token.range.overlaps(match.range)) {
+                                continue;
+                            }
+                            several = several || (only && only->date != token.date);
+                            only = std::move(token);
+                        }
+                    }
+                }
+            }
+            if (!only || several) {
+                continue;
+            }
+            if (!shared) {
+                shared = std::make_shared<const ExLine>(line);
+            }
+            only->line = shared;
+            found.push_back(std::move(*only));
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    dates.insert(dates.end(), found.begin(), found.end());
+    std::stable_sort(dates.begin(), dates.end(), [](const DateToken& a, const DateToken& b) {
+        return std::pair(a.line->page, a.line->index) < std::pair(b.line->page, b.line->index);
+    });
+}
+
 std::vector<DateToken> misreadYearsMended(std::vector<DateToken>& dates,
                                           const std::set<std::int64_t>& recognised,
                                           const LocalDate& today) {

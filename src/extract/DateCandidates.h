@@ -53,6 +53,16 @@ void yearFirstWhereThePageSaysSo(std::vector<DateToken>& dates);
 void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order);
 
+// A till's date beside its time (before or after it) with a figure of its
+// day or month recognition read as a figure that looks like it, so that it
+// reads as no date ("20:56 67/07/17" for 07/07/17: 6 for 0, 8 for 3 or 0, 7
+// for 1, 5 for 6): the one date a single such figure changed gives, in the
+// page's order of lines, when its line holds no other date. A date two
+// changes bring back as well is left unread. Only the lines of the
+// `recognised` pages: a text layer prints what it means.
+void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                           DateParser::Order order, const std::set<std::int64_t>& recognised);
+
 // The dates recognition read with a year past next year ("18 Mar 2078",
 // "09/03/2918" for 2018), on the `recognised` pages, set to the latest year
 // one figure away that puts the date no later than a week after `today`: a

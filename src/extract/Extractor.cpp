@@ -256,6 +256,13 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     material.dates = DateParser::find(material.lines, order);
     yearFirstWhereThePageSaysSo(material.dates);
     lettersReadForFigures(material.lines, material.dates, order);
+    std::set<std::int64_t> recognised;
+    for (const TextPage& page : document.pages) {
+        if (page.source == TextPage::Source::ocr) {
+            recognised.insert(page.index);
+        }
+    }
+    figuresMisreadInDates(material.lines, material.dates, order, recognised);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =

@@ -270,6 +270,39 @@ Tender tenderOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>
     return tender;
 }
 
+// A total whose decimal mark recognition read as a space ("Total Incl GST
+// 42 50"): the line names a total, prints no amount with its mark, and ends
+// on a number and two figures, which are its cents. The two words become
+// one amount ("42.50"). Whether the words changed.
+bool totalWithItsMarkLost(std::vector<TextWord>& words) {
+    static const Pattern& total = Pattern::shared(labelPattern(Labels::total));
+    static const Pattern& other = Pattern::shared(labelPattern(
+        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalCounts)));
+    static const Pattern marked("\\d[.,]\\d{2}(?!\\d)");
+    // The units after a currency's letters or sign, never opening on a
+    // nought before another figure ("+04 00" is a misread figure's).
+    static const Pattern units("^(?:\\p{L}{1,3}|[$€£])?(?!0\\d)\\d{1,5}$");
+    static const Pattern cents("^\\d{2}$");
+    if (words.size() < 3 || !cents.foundIn(words.back().text) ||
+        !units.foundIn(words[words.size() - 2].text)) {
+        return false;
+    }
+    std::string text;
+    for (const TextWord& word : words) {
+        text += (text.empty() ? "" : " ") + word.text;
+    }
+    if (!total.foundIn(text) || other.foundIn(text) || marked.foundIn(text)) {
+        return false;
+    }
+    TextWord both = words[words.size() - 2];
+    both.text += "." + words.back().text;
+    both.conf = std::min(both.conf, words.back().conf);
+    both.bbox = both.bbox.union_(words.back().bbox);
+    words.pop_back();
+    words.back() = std::move(both);
+    return true;
+}
+
 } // namespace
 
 std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document) {
@@ -307,6 +340,7 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
                         kept.push_back(words[w]);
                     }
                 }
+                changed = totalWithItsMarkLost(kept) || changed;
                 if (!changed) {
                     continue;
                 }

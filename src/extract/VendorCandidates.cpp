@@ -189,6 +189,44 @@ std::string_view afterOwnerLabel(std::string_view text) {
     return text;
 }
 
+// Whether a line holds the company's registration number alone, with or
+// without its label ("(Co. No. 113825-W)", "BR No.: (124525-H)"), its
+// figures parted by a space recognition read ("0026930 74-K").
+bool isRegistrationLine(std::string_view text) {
+    static const Pattern registration(
+        "^[^\\p{L}\\p{N}]*(?:(?:co|company|business|br|roc|reg|registration|no)\\.?\\s*)*[:.]?\\s*"
+        "[(\\[]?\\s*[A-Z]{0,3}\\s?\\d{4,}(?:\\s\\d{1,4}(?=\\s?-\\s?[A-Z]))?\\s?-?\\s?[A-Z]?\\s*"
+        "[)\\]]?[^\\p{L}\\p{N}]*$");
+    return registration.foundIn(text);
+}
+
+// Whether a line recognition was unsure of still reads as words rather than
+// specks: half its characters or more are letters, every run of three
+// letters or more holds a vowel, and one run has four letters or more.
+bool readsAsWords(std::string_view text) {
+    std::size_t letters = 0;
+    std::size_t characters = 0;
+    forEachScalar(text, [&](UChar32 scalar) {
+        if (scalar != ' ') {
+            ++characters;
+            letters += isLetter(scalar) ? 1 : 0;
+        }
+    });
+    if (2 * letters < characters) {
+        return false;
+    }
+    bool longRun = false;
+    for (const std::string& run : runs(text, false)) {
+        const std::string lower = lowerCased(run);
+        const std::size_t length = characterCount(run);
+        if (length >= 3 && lower.find_first_of("aeiouy") == std::string::npos) {
+            return false;
+        }
+        longRun = longRun || length >= 4;
+    }
+    return longRun;
+}
+
 } // namespace
 
 // Whether a line gives the issuer's details rather than its name: its
@@ -196,9 +234,6 @@ std::string_view afterOwnerLabel(std::string_view text) {
 // name followed by its registration number on one line ("Y Soon Fatt S/B
 // (81497-P)") is the name: the number is no postcode.
 bool isIssuerDetail(std::string_view whole) {
-    static const Pattern registration(
-        "^[^\\p{L}\\p{N}]*(?:(?:co|company|business|br|roc|reg|registration|no)\\.?\\s*)*[:.]?\\s*"
-        "[(\\[]?\\s*[A-Z]{0,3}\\s?\\d{4,}\\s?-?\\s?[A-Z]?\\s*[)\\]]?[^\\p{L}\\p{N}]*$");
     // A tax label misread around its number ("GST Reg. | 0. : 000155453440")
     // still gives the number.
     static const Pattern taxNumber(
@@ -206,7 +241,7 @@ bool isIssuerDetail(std::string_view whole) {
         "gstin|pan|npwp)(?![\\p{L}])(?:[^\\d]|\\d(?!\\d)){0,15}\\d{6,}");
     static const Pattern telephone(
         "(?<![\\p{L}])(?:tel|t[ée]l[ée]phone|phone|fax|h/p|hp|mobile|tlf|telp)(?![\\p{L}])\\s*[:.]?\\s*\\+?\\d");
-    return registration.foundIn(whole) || taxNumber.foundIn(whole) ||
+    return isRegistrationLine(whole) || taxNumber.foundIn(whole) ||
            telephone.foundIn(whole) || isAddressLine(withoutRegistration(whole));
 }
 
@@ -271,7 +306,9 @@ public:
         // A line recognition was unsure of is debris, not a name.
         std::erase_if(found_, [this](const VendorCandidate& candidate) {
             return isNotAName(candidate.name) || onlyLegalForms(candidate.name) ||
-                   (candidate.line && isDebris(*candidate.line)) ||
+                   (candidate.line && isDebris(*candidate.line) &&
+                    std::find(vouched_.begin(), vouched_.end(), candidate.line->index) ==
+                        vouched_.end()) ||
                    (candidate.line && (paymentDetailsPattern().foundIn(candidate.line->text) ||
                                        isCustomerLine(*candidate.line, page1_)));
         });
@@ -311,8 +348,8 @@ private:
         static const Pattern pattern(
             "\\b(?:limited|ltd\\.?|llc|l\\.l\\.c\\.|inc\\.?|gmbh|ag|s\\.?a\\.?|sarl|sarlau|"
             "s\\.a\\.r\\.l\\.|sas|sasu|bv|b\\.v\\.|nv|srl|s\\.r\\.l\\.|s\\.r\\.o\\.|plc|oy|ab|spa|"
-            "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n[.,]?\\s?[br]hd|bhd|s/b|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
-            "sp\\.?\\s?z\\s?o\\.?\\s?o\\.?|llp|"
+            "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n[.,]?\\s?(?:[br]hd|berhad)|bhd|berhad|s/b|plt|"
+            "pte\\.?\\s?ltd|pvt\\.?\\s?ltd|pty\\.?\\s?ltd|corp|sp\\.?\\s?z\\s?o\\.?\\s?o\\.?|llp|"
             // A sole trader's or partnership's name ends in what it is
             // registered as ("Esjay Fuel Enterprise", "Ann Giap Trading").
             "enterprise|trading)\\.?\\s*$");
@@ -595,6 +632,35 @@ private:
             add(name, 0.78, &top);
             return;
         }
+        unsureNameOverRegistration(details, first);
+    }
+
+    // A name recognition was unsure of still heads the issuer's block when
+    // the line under it is the registration number, read surely: of the
+    // lines over that number, up to one read surely, the top one that reads
+    // as words is the company. Specks over it leave the vendor unknown.
+    void unsureNameOverRegistration(const ExLine* details, std::size_t first) {
+        if (!details || isDebris(*details) || !isRegistrationLine(details->text)) {
+            return;
+        }
+        const ExLine* named = nullptr;
+        for (std::size_t back = 1; back <= 3 && back <= first; ++back) {
+            const ExLine& line = page1_[first - back];
+            const bool inColumn =
+                line.bbox.x < details->bbox.maxX() && details->bbox.x < line.bbox.maxX();
+            if (!isDebris(line) || line.page != details->page || !inTopBand(line) || !inColumn ||
+                !(line.bbox.midY() > details->bbox.midY())) {
+                break;
+            }
+            if (line.conf >= 0.3 && readsAsWords(line.text) && passesNewVendorTest(line, {}) &&
+                !business_.isEntity(line.text) && !isCustomerLine(line, page1_)) {
+                named = &line;
+            }
+        }
+        if (named) {
+            add(withoutRegistration(named->text), 0.78, named);
+            vouched_.push_back(named->index);
+        }
     }
 
     // The first top-band line of at most four words whose letters and
@@ -706,6 +772,9 @@ private:
     std::vector<VendorCandidate> found_;
     // The companies named as the shop's owner, proposed after every other name.
     std::vector<VendorCandidate> owners_;
+    // The lines recognition was unsure of that the layout vouches for as
+    // the name.
+    std::vector<std::int64_t> vouched_;
 };
 
 std::unordered_set<std::string> buildCountryNames() {

@@ -632,6 +632,15 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     if (letters <= 2) {
         return false;
     }
+    // Type sets its letters about half as wide as the line is tall, a
+    // condensed face a third: a line whose letters would stand in less than
+    // a sixth (a rule, a stroke of a logo or a fold read as "tin") is a mark,
+    // not words.
+    std::size_t printed = 0;
+    forEachScalar(line.text, [&](UChar32 scalar) { printed += scalar == ' ' ? 0 : 1; });
+    if (line.bbox.w < 0.15 * line.bbox.h * static_cast<double>(printed)) {
+        return false;
+    }
     for (const std::string& own : ownNames) {
         if (!own.empty() && normal.find(own) != std::string::npos) {
             return false;

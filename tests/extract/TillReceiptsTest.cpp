@@ -408,6 +408,9 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
         // A stray mark beside a group of thousands.
         {"TOTAL RM .1 242.00", "1242"},
         {"TOTAL RM 2, 478.96", "2478.96"},
+        // The mark itself read as a space on a line naming the total.
+        {"Total After Adj Incl GST 42 50", "42.5"},
+        {"TOTAL RM 7 05", "7.05"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -417,6 +420,14 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
                                     at(5, "Reliure 2 065,80 €"), at(6, "TVA 20 % 413,16 €")};
     EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC 2. 478,96 €")}), true)), "2478.96");
     EXPECT_EQ(total(read(with(comma, {at(8, "Total TTC .2 478,96 €")}), true)), "2478.96");
+    // Figures under a count's or a subtotal's label keep their space, as do
+    // units read with a mark or a nought before them.
+    EXPECT_NE(total(read(with(head(), {at(30, "Total incl SST +04 00")}), true)), "4");
+    EXPECT_NE(total(read(with(head(), {at(30, "Total incl SST 04 00")}), true)), "4");
+    EXPECT_EQ(total(read(with(head(), {at(30, "Total Qty 2 10"), at(31, "TOTAL RM 41.44")}), true)),
+              "41.44");
+    EXPECT_EQ(total(read(with(head(), {at(30, "Sub Total 41 44"), at(31, "TOTAL RM 41.44")}), true)),
+              "41.44");
     // A text layer prints what it means: its words are left as they are.
     EXPECT_NE(total(read(with(head(), {at(30, "TOTAL RM 65. 20")}))), "65.2");
 }
@@ -443,6 +454,33 @@ TEST(TillReceipts, a_date_beside_its_time_with_a_figure_read_as_a_letter_is_the_
         const Extraction extraction = read(
             {at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
              at(5, "Pen 30.00"), at(6, "Files 11.44"), at(8, "TOTAL RM 41.44"), at(10, c.line)});
+        const auto found = extraction.fields.find("doc_date");
+        EXPECT_EQ(found == extraction.fields.end() ? "" : found->second.text, c.date);
+    }
+}
+
+// A figure of the till's day or month read as a figure like it, so that the
+// date reads as none: the one date a single look-alike brings back.
+TEST(TillReceipts, a_date_beside_its_time_with_an_impossible_figure_is_the_one_a_look_alike_gives) {
+    const struct {
+        std::string line;
+        bool recognised;
+        std::string date;
+    } cases[] = {
+        {"20:56 67/07/17", true, "2017-07-07"},
+        {"38-05-2018 16:40 SHO1", true, "2018-05-30"},
+        // No look-alike, two of them, no time beside it, or a text layer.
+        {"20:56 47/07/17", true, ""},
+        {"20:56 99/99/17", true, ""},
+        {"Lot 67/07/17", true, ""},
+        {"20:56 67/07/17", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Extraction extraction =
+            read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+                  at(5, "Pen 30.00"), at(8, "TOTAL RM 30.00"), at(10, c.line)},
+                 c.recognised);
         const auto found = extraction.fields.find("doc_date");
         EXPECT_EQ(found == extraction.fields.end() ? "" : found->second.text, c.date);
     }

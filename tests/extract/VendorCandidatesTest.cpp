@@ -101,6 +101,9 @@ TEST(VendorCandidates, a_short_line_ending_in_a_legal_form_in_the_top_band) {
         {{{"Kasbah 20000 SARL", 700}}, {}},
         {{{"Your receipt from Acme Ltd", 700}}, {"Acme Ltd@0.82#0"}},
         {{{"Atlas Conseil SARL", 700}}, {}},
+        {{{"Hai-O Raya Berhad", 700}}, {"Hai-O Raya Berhad@0.82#0"}},
+        {{{"Tan & Lim PLT", 700}}, {"Tan & Lim PLT@0.82#0"}},
+        {{{"Northwind Corp", 700}}, {"Northwind Corp@0.82#0"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(candidates(c.lines, 0.82), c.expected) << c.lines.front().text;

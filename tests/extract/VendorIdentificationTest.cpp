@@ -36,6 +36,12 @@ TEST(VendorIdentification, normal_form_of_names) {
         {"Lion Kitchen Pte. Ltd.", "lion kitchen"},
         {"Tata Consulting Pvt Ltd", "tata consulting"},
         {"Drukarnia Nowak Sp. z o.o.", "drukarnia nowak"},
+        {"HAI-O RAYA BERHAD", "hai o raya"},
+        {"Maju Jaya Sdn. Berhad", "maju jaya"},
+        {"Tan & Lim PLT", "tan lim"},
+        {"Kookaburra Supplies Pty Ltd", "kookaburra supplies"},
+        {"Harbour & Finch LLP", "harbour finch"},
+        {"Northwind Corp.", "northwind"},
         {"", ""},
     };
     for (const auto& c : cases) {
@@ -449,6 +455,11 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
         line.conf = 0.3;
         return line;
     };
+    // Read with almost no confidence: no word of it counts.
+    const auto faint = [](ExLine line) {
+        line.conf = 0.19;
+        return line;
+    };
     const struct {
         const char* what;
         std::vector<ExLine> lines;
@@ -676,6 +687,18 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
          {fixtures::mixedLine({{"Kedai Maju", 24}, {"12, Jalan Besar, 43000 Kajang", 9}}, 40, 790),
           lineAt("GST NO: 000374524788", 770, 1, 10)},
          "Kedai Maju"},
+        {"a name recognition was unsure of over the registration number read surely",
+         {debris(lineAt("RESTAURANT JIAWE|", 810, 0, 14)),
+          faint(lineAt("JI AWE! HOUSE", 796, 1, 14)), lineAt("0026930 74-K", 782, 2, 12),
+          lineAt("13, JLN TASIK UTAMA 8", 770, 3, 12), lineAt("57000 KL", 758, 4, 12)},
+         "RESTAURANT JIAWE"},
+        {"specks over the registration number are no name",
+         {debris(lineAt("LL. PO “fs", 810, 0, 14)), lineAt("(1143655-H)", 796, 1, 12),
+          lineAt("31,31A, JALAN HANG TUAH 9,", 784, 2, 12), lineAt("81300 SKUDAI,", 772, 3, 12)},
+         std::nullopt},
+        {"a stroke read as a short word is no name",
+         {exLine("tin", Box{105, 790, 7, 18}, 0, 0), lineAt("Total : 16.00", 600, 1, 8)},
+         std::nullopt},
         {"streets, till words and debris are no names: the vendor is unknown",
          {lineAt("No.2, Jalan Temenggung 19/9, Seksyen 9", 800, 0, 12),
           lineAt("76, Jalan SS15/4B", 786, 1, 12), lineAt("CASH SALES COUNTER", 772, 2, 14),
