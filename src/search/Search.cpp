@@ -257,7 +257,7 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
     if (query.isEmpty()) {
         return {};
     }
-    return store_.writer().read([&](Connection& connection) {
+    return store_.writer().readForScan([&](Connection& connection) {
         // The business shown: the one chosen, else the store's first; a
         // store whose business was never chosen (a fresh one) searches that.
         const auto active = store_.activeEntity(connection);

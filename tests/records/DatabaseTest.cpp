@@ -136,6 +136,51 @@ TEST_F(DatabaseTest, readers_read_side_by_side_beside_an_open_write_and_see_only
     EXPECT_EQ(database->read(countRows), 1);
 }
 
+TEST_F(DatabaseTest, scan_reads_have_a_prepared_reader_of_their_own_beside_the_others) {
+    auto withScanReader = configuration(1);
+    withScanReader.prepareScanReader.push_back(
+        [](Connection& db) { db.execute("PRAGMA cache_size = -4321"); });
+    auto database = std::make_unique<Database>(withScanReader);
+    database->write([](Connection& db) {
+        db.execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)");
+    });
+    const auto cacheOf = [](Connection& db) {
+        return db.fetchValue<std::int64_t>("PRAGMA cache_size").value_or(0);
+    };
+    EXPECT_EQ(database->readForScan(cacheOf), -4321);
+    EXPECT_NE(database->read(cacheOf), -4321);
+    EXPECT_EQ(database->readerCount(), 1u);
+
+    // A scan read under way leaves the one ordinary reader free, and sees
+    // only what was committed before it began.
+    Signal scanInside;
+    Signal othersDone;
+    std::thread scan([&] {
+        database->readForScan([&](Connection& db) {
+            EXPECT_EQ(countRows(db), 0);
+            scanInside.raise();
+            EXPECT_TRUE(othersDone.wait()) << "the ordinary read waited for the scan read";
+            EXPECT_EQ(countRows(db), 0);
+        });
+    });
+    ASSERT_TRUE(scanInside.wait());
+    database->write([](Connection& db) { db.execute("INSERT INTO item (name) VALUES ('a')"); });
+    EXPECT_EQ(database->read(countRows), 1);
+    othersDone.raise();
+    scan.join();
+
+    // Opened again, the scan reader is prepared again.
+    database->reopenAround([] {});
+    EXPECT_EQ(database->readForScan(cacheOf), -4321);
+    EXPECT_EQ(database->readForScan(countRows), 1);
+
+    // Without one, scan reads run on the ordinary readers.
+    Database plain(DatabaseConfiguration{.path = folder_.file("plain.db"), .readerCount = 1});
+    EXPECT_NE(plain.readForScan(cacheOf), -4321);
+    Database memory(DatabaseConfiguration{.path = ":memory:"});
+    EXPECT_EQ(memory.readForScan(cacheOf), memory.read(cacheOf));
+}
+
 TEST_F(DatabaseTest, reads_during_many_writes_see_whole_transactions) {
     auto database = openWithTable(2);
     std::atomic<bool> writing = true;
