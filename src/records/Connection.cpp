@@ -79,8 +79,8 @@ std::size_t RowView::size() const {
 }
 
 void RowView::failDecoding(std::size_t column, const char* problem) const {
-    const char* name = column < size() ? sqlite3_column_name(statement_, static_cast<int>(column))
-                                       : nullptr;
+    const char* name =
+        column < size() ? sqlite3_column_name(statement_, static_cast<int>(column)) : nullptr;
     detail::throwDecoding(name ? std::string(name) : std::to_string(column), problem);
 }
 

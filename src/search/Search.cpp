@@ -40,16 +40,15 @@ void attachSnippets(Connection& connection, const std::string& match,
     }
     list += ']';
     std::unordered_map<std::int64_t, std::string> snippets;
-    connection.forEachRowView(
-        "SELECT rowid, snippet(document_fts, 5, '[', ']', '…', 12) "
-        "FROM document_fts WHERE document_fts MATCH ? "
-        "AND +rowid IN (SELECT value FROM json_each(?))",
-        {match, list}, [&](const RowView& row) {
-            if (!row.isNull(1)) {
-                snippets.emplace(row.integer(0), std::string(row.text(1)));
-            }
-            return true;
-        });
+    connection.forEachRowView("SELECT rowid, snippet(document_fts, 5, '[', ']', '…', 12) "
+                              "FROM document_fts WHERE document_fts MATCH ? "
+                              "AND +rowid IN (SELECT value FROM json_each(?))",
+                              {match, list}, [&](const RowView& row) {
+                                  if (!row.isNull(1)) {
+                                      snippets.emplace(row.integer(0), std::string(row.text(1)));
+                                  }
+                                  return true;
+                              });
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const auto found = snippets.find(rowids[i]);
         if (found == snippets.end() || found->second.find('[') == std::string::npos) {
