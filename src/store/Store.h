@@ -80,7 +80,7 @@ public:
     // the index's lists of its words and reads its hits' rows, pages that
     // the next search of the same words needs again and that other reads
     // would push out of a shared-size cache.
-    static constexpr int searchPageCacheKiB = 98304;
+    static constexpr int searchPageCacheKiB = 65536;
 
     ~Store();
     Store(const Store&) = delete;
