@@ -3,7 +3,9 @@
 // descriptions, amounts, VAT lines, a few in English and Arabic) in an
 // encrypted store on disk, and the same index rows in a stock FTS5 table
 // (SQLite's own unicode61 tokenizer without diacritics, the same columns and
-// prefix indexes) in a plain SQLite file with the same page cache. For each
+// prefix indexes) in a plain SQLite file with the page cache of the store's
+// ordinary connections (the search reads on a reader of its own, whose cache
+// is Store::searchPageCacheKiB). For each
 // of twenty typical search lines it times the search as the application runs
 // it (ranked, with snippets, the active business only, rejected documents
 // counted apart) and the stock table's ranked query of the same words with
@@ -930,6 +932,17 @@ int main(int argc, char** argv) {
                        "the store's index, {:.1f} ms on the stock table ({:.2f})\n",
                        storeWalk / rounds, stockWalk / rounds, storeWalk / stockWalk);
         }
+        // What the page caches hold after the rounds: the search's reader's
+        // against the stock table's connection.
+        const auto cacheUsed = [](rz::Connection& c) {
+            int used = 0;
+            int highest = 0;
+            sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+            return static_cast<double>(used) / (1 << 20);
+        };
+        fmt::print("page cache in use: {:.1f} MiB on the search's reader, {:.1f} MiB on the stock "
+                   "table's\n",
+                   store->writer().readForScan(cacheUsed), stock.read(cacheUsed));
         fmt::print("worst line {:.2f}; the search gives {} the plain statement gives; the stock "
                    "table returns {} rows\n",
                    worst, same ? "exactly what" : "NOT what", sameRows ? "as many" : "NOT as many");

@@ -74,6 +74,56 @@ DatabaseValue columnValue(sqlite3_stmt* statement, int index) {
 
 } // namespace
 
+std::size_t RowView::size() const {
+    return static_cast<std::size_t>(sqlite3_column_count(statement_));
+}
+
+void RowView::failDecoding(std::size_t column, const char* problem) const {
+    const char* name =
+        column < size() ? sqlite3_column_name(statement_, static_cast<int>(column)) : nullptr;
+    detail::throwDecoding(name ? std::string(name) : std::to_string(column), problem);
+}
+
+int RowView::typeOf(std::size_t column) const {
+    if (column >= size()) {
+        failDecoding(column, "no such column in the row");
+    }
+    return sqlite3_column_type(statement_, static_cast<int>(column));
+}
+
+bool RowView::isNull(std::size_t column) const {
+    return typeOf(column) == SQLITE_NULL;
+}
+
+std::int64_t RowView::integer(std::size_t column) const {
+    if (typeOf(column) != SQLITE_INTEGER) {
+        failDecoding(column, "not an integer");
+    }
+    return sqlite3_column_int64(statement_, static_cast<int>(column));
+}
+
+double RowView::real(std::size_t column) const {
+    const int type = typeOf(column);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
+        failDecoding(column, "not a number");
+    }
+    return sqlite3_column_double(statement_, static_cast<int>(column));
+}
+
+std::string_view RowView::text(std::size_t column) const {
+    if (typeOf(column) != SQLITE_TEXT) {
+        failDecoding(column, "not a text");
+    }
+    const int index = static_cast<int>(column);
+    const auto* characters = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return {characters, static_cast<std::size_t>(sqlite3_column_bytes(statement_, index))};
+}
+
+DatabaseValue RowView::value(std::size_t column) const {
+    typeOf(column);
+    return columnValue(statement_, static_cast<int>(column));
+}
+
 struct Connection::CachedStatement {
     sqlite3_stmt* statement = nullptr;
     bool inUse = false;
@@ -130,7 +180,7 @@ void Connection::fail(int resultCode, std::string_view sql) const {
 
 bool Connection::runStatement(sqlite3_stmt* statement, std::string_view sql,
                               const Arguments& arguments, std::size_t& nextArgument,
-                              const std::function<bool(const Row&)>* visit) {
+                              const StepVisitor* visit) {
     const int parameterCount = sqlite3_bind_parameter_count(statement);
     if (nextArgument + static_cast<std::size_t>(parameterCount) > arguments.size()) {
         throw DatabaseError::sqlite(SQLITE_RANGE, "fewer arguments than placeholders",
@@ -139,7 +189,7 @@ bool Connection::runStatement(sqlite3_stmt* statement, std::string_view sql,
     for (int i = 1; i <= parameterCount; ++i) {
         bindValue(*this, statement, i, arguments[nextArgument++]);
     }
-    std::shared_ptr<std::vector<std::string>> names;
+    bool first = true;
     while (true) {
         const int rc = sqlite3_step(statement);
         if (rc == SQLITE_DONE) {
@@ -148,11 +198,32 @@ bool Connection::runStatement(sqlite3_stmt* statement, std::string_view sql,
         if (rc != SQLITE_ROW) {
             fail(rc, sql);
         }
-        if (!visit) {
-            continue;
+        if (visit && !(*visit)(statement, first)) {
+            return false;
         }
+        first = false;
+    }
+}
+
+void Connection::forEachRow(std::string_view sql, const Arguments& arguments,
+                            const std::function<void(const Row&)>& visit) {
+    if (!visit) {
+        visitRows(sql, arguments, nullptr);
+        return;
+    }
+    forEachRowWhile(sql, arguments, [&visit](const Row& row) {
+        visit(row);
+        return true;
+    });
+}
+
+void Connection::forEachRowWhile(std::string_view sql, const Arguments& arguments,
+                                 const std::function<bool(const Row&)>& visit) {
+    // The names are read once per statement and shared by its rows.
+    std::shared_ptr<std::vector<std::string>> names;
+    const StepVisitor step = [&](sqlite3_stmt* statement, bool first) {
         const int count = sqlite3_column_count(statement);
-        if (!names) {
+        if (first) {
             names = std::make_shared<std::vector<std::string>>();
             for (int i = 0; i < count; ++i) {
                 names->emplace_back(sqlite3_column_name(statement, i));
@@ -163,32 +234,21 @@ bool Connection::runStatement(sqlite3_stmt* statement, std::string_view sql,
         for (int i = 0; i < count; ++i) {
             values.push_back(columnValue(statement, i));
         }
-        if (!(*visit)(Row(names, std::move(values)))) {
-            return false;
-        }
-    }
-}
-
-void Connection::forEachRow(std::string_view sql, const Arguments& arguments,
-                            const std::function<void(const Row&)>& visit) {
-    if (!visit) {
-        visitRows(sql, arguments, nullptr);
-        return;
-    }
-    const std::function<bool(const Row&)> always = [&visit](const Row& row) {
-        visit(row);
-        return true;
+        return visit(Row(names, std::move(values)));
     };
-    visitRows(sql, arguments, &always);
+    visitRows(sql, arguments, &step);
 }
 
-void Connection::forEachRowWhile(std::string_view sql, const Arguments& arguments,
-                                 const std::function<bool(const Row&)>& visit) {
-    visitRows(sql, arguments, &visit);
+void Connection::forEachRowView(std::string_view sql, const Arguments& arguments,
+                                const std::function<bool(const RowView&)>& visit) {
+    const StepVisitor step = [&visit](sqlite3_stmt* statement, bool) {
+        return visit(RowView(statement));
+    };
+    visitRows(sql, arguments, &step);
 }
 
 void Connection::visitRows(std::string_view sql, const Arguments& arguments,
-                           const std::function<bool(const Row&)>* visitor) {
+                           const StepVisitor* visitor) {
     std::size_t nextArgument = 0;
 
     auto found = cache_.find(sql);

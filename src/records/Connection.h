@@ -21,6 +21,30 @@ namespace rz {
 
 enum class TransactionKind { deferred, immediate, exclusive };
 
+// The row a statement stands on while it is stepped, read in place: no copy
+// of the row is made, and what it hands over (a text's characters too) is
+// valid only until the visit returns. A column read as what it does not hold,
+// or past the row's end, throws DatabaseError::decoding naming the column.
+class RowView {
+public:
+    explicit RowView(sqlite3_stmt* statement) : statement_(statement) {}
+
+    std::size_t size() const;
+    bool isNull(std::size_t column) const;
+    std::int64_t integer(std::size_t column) const;
+    // An integer column reads as its number too.
+    double real(std::size_t column) const;
+    std::string_view text(std::size_t column) const;
+    // A copy of the value, as a Row holds it.
+    DatabaseValue value(std::size_t column) const;
+
+private:
+    int typeOf(std::size_t column) const;
+    [[noreturn]] void failDecoding(std::size_t column, const char* problem) const;
+
+    sqlite3_stmt* statement_;
+};
+
 // One SQLite connection, used by one thread at a time. Statements are bound
 // with positional "?" arguments, never built from outside text. A statement
 // text that holds one statement is prepared once and kept for reuse until the
@@ -62,6 +86,11 @@ public:
     void forEachRowWhile(std::string_view sql, const Arguments& arguments,
                          const std::function<bool(const Row&)>& visit);
 
+    // The same, each row read in place: for reads of many rows, where a Row
+    // apiece would cost a vector of values made and freed per step.
+    void forEachRowView(std::string_view sql, const Arguments& arguments,
+                        const std::function<bool(const RowView&)>& visit);
+
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
     std::int64_t lastInsertRowid() const;
@@ -78,12 +107,14 @@ public:
 private:
     struct CachedStatement;
     class StatementUse;
+    // Called with the statement at each row, and whether the row is the first
+    // of its statement; false stops the rows.
+    using StepVisitor = std::function<bool(sqlite3_stmt*, bool)>;
 
-    void visitRows(std::string_view sql, const Arguments& arguments,
-                   const std::function<bool(const Row&)>* visitor);
+    void visitRows(std::string_view sql, const Arguments& arguments, const StepVisitor* visitor);
     // False when the visitor stopped the rows.
     bool runStatement(sqlite3_stmt* statement, std::string_view sql, const Arguments& arguments,
-                      std::size_t& nextArgument, const std::function<bool(const Row&)>* visit);
+                      std::size_t& nextArgument, const StepVisitor* visit);
 
     // Looked up by the caller's text as it is, without a copy per statement run.
     struct TextHash {

@@ -120,6 +120,18 @@ Database::Database(DatabaseConfiguration configuration) : path_(configuration.pa
         readers_.push_back(openConnection(configuration, false));
         idleReaders_.push_back(readers_.back().get());
     }
+    scanReader_ = openScanReader(configuration);
+}
+
+std::unique_ptr<Connection> Database::openScanReader(const DatabaseConfiguration& configuration) {
+    if (configuration.prepareScanReader.empty()) {
+        return nullptr;
+    }
+    auto reader = openConnection(configuration, false);
+    for (const auto& prepare : configuration.prepareScanReader) {
+        prepare(*reader);
+    }
+    return reader;
 }
 
 std::size_t Database::readerCount() const {
@@ -133,6 +145,7 @@ Database::~Database() {
     // WAL into the database file.
     idleReaders_.clear();
     readers_.clear();
+    scanReader_.reset();
     writer_.reset();
 }
 
@@ -225,6 +238,34 @@ void Database::runRead(const std::function<void(Connection&)>& body) {
     runInTransaction(*reader, TransactionKind::deferred, body);
 }
 
+void Database::runScanRead(const std::function<void(Connection&)>& body) {
+    Connection* reader = nullptr;
+    {
+        std::unique_lock lock(readersMutex_);
+        scanReaderReleased_.wait(lock, [&] { return !scanReader_ || !scanReaderBusy_; });
+        if (scanReader_) {
+            reader = scanReader_.get();
+            scanReaderBusy_ = true;
+        }
+    }
+    if (!reader) {
+        runRead(body);
+        return;
+    }
+    struct Release {
+        Database& database;
+        ~Release() {
+            {
+                const std::lock_guard lock(database.readersMutex_);
+                database.scanReaderBusy_ = false;
+            }
+            database.scanReaderReleased_.notify_one();
+        }
+    } release{*this};
+
+    runInTransaction(*reader, TransactionKind::deferred, body);
+}
+
 void Database::reopenAround(const std::function<void()>& whileClosed) {
     if (holdsWriter(this)) {
         failNestedWrite();
@@ -244,9 +285,11 @@ void Database::reopenAround(const std::function<void()>& whileClosed) {
         taken += idleReaders_.size();
         idleReaders_.clear();
     }
+    scanReaderReleased_.wait(readersLock, [&] { return !scanReaderBusy_; });
     // Readers close first, so that the writer, closing last, folds the log
     // into the database file and removes it.
     readers_.clear();
+    scanReader_.reset();
     writer_.reset();
 
     std::exception_ptr failure;
@@ -261,16 +304,20 @@ void Database::reopenAround(const std::function<void()>& whileClosed) {
             readers_.push_back(openConnection(configuration_, false));
             idleReaders_.push_back(readers_.back().get());
         }
+        scanReader_ = openScanReader(configuration_);
     } catch (...) {
         idleReaders_.clear();
         readers_.clear();
+        scanReader_.reset();
         writer_.reset();
         readersLock.unlock();
         readerReleased_.notify_all();
+        scanReaderReleased_.notify_all();
         throw;
     }
     readersLock.unlock();
     readerReleased_.notify_all();
+    scanReaderReleased_.notify_all();
     if (failure) {
         std::rethrow_exception(failure);
     }

@@ -35,6 +35,12 @@ struct DatabaseConfiguration {
     // the connection is used (the tokenizer registration goes here). An
     // exception fails the opening.
     std::vector<std::function<void(Connection&)>> prepareConnection{};
+    // When any, the pool keeps one more reader for the reads that walk much
+    // of the database (`readForScan`), run on it as it opens, after
+    // prepareConnection. What those reads leave in its page cache is not
+    // pushed out by other reads, and a larger cache there costs memory on
+    // that one connection alone.
+    std::vector<std::function<void(Connection&)>> prepareScanReader{};
 };
 
 // A pool of connections to one database: one writer, used by one caller at a
@@ -62,6 +68,14 @@ public:
     auto read(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
         return collect<std::invoke_result_t<Body&, Connection&>>(
             [&](const std::function<void(Connection&)>& run) { runRead(run); }, body);
+    }
+
+    // The same on the scan reader, waiting for it while another such read
+    // holds it; on the ordinary readers when the pool keeps none.
+    template <class Body>
+    auto readForScan(Body&& body) -> std::invoke_result_t<Body&, Connection&> {
+        return collect<std::invoke_result_t<Body&, Connection&>>(
+            [&](const std::function<void(Connection&)>& run) { runScanRead(run); }, body);
     }
 
     // Runs `body(Connection&)` on the writer inside a transaction begun
@@ -115,6 +129,8 @@ private:
     }
 
     void runRead(const std::function<void(Connection&)>& body);
+    void runScanRead(const std::function<void(Connection&)>& body);
+    std::unique_ptr<Connection> openScanReader(const DatabaseConfiguration& configuration);
     // Runs `body` on the writer, in a transaction of that kind or in none.
     void runOnWriter(const std::function<void(Connection&)>& body,
                      std::optional<TransactionKind> transactionKind);
@@ -131,6 +147,11 @@ private:
     std::condition_variable readerReleased_;
     std::vector<std::unique_ptr<Connection>> readers_;
     std::vector<Connection*> idleReaders_;
+    // Guarded by readersMutex_, with a wait of its own: a release of one
+    // kind of reader must not wake a caller waiting for the other.
+    std::condition_variable scanReaderReleased_;
+    std::unique_ptr<Connection> scanReader_;
+    bool scanReaderBusy_ = false;
 };
 
 } // namespace rz

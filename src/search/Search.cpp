@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
-#include <sqlite3.h>
 #include <unordered_map>
 
 namespace rz {
@@ -42,15 +40,15 @@ void attachSnippets(Connection& connection, const std::string& match,
     }
     list += ']';
     std::unordered_map<std::int64_t, std::string> snippets;
-    connection.forEachRow(
-        "SELECT rowid AS hit, snippet(document_fts, 5, '[', ']', '…', 12) AS snip "
-        "FROM document_fts WHERE document_fts MATCH ? "
-        "AND +rowid IN (SELECT value FROM json_each(?))",
-        {match, list}, [&](const Row& row) {
-            if (auto snip = row.get<std::optional<std::string>>("snip")) {
-                snippets.emplace(row.get<std::int64_t>("hit"), std::move(*snip));
-            }
-        });
+    connection.forEachRowView("SELECT rowid, snippet(document_fts, 5, '[', ']', '…', 12) "
+                              "FROM document_fts WHERE document_fts MATCH ? "
+                              "AND +rowid IN (SELECT value FROM json_each(?))",
+                              {match, list}, [&](const RowView& row) {
+                                  if (!row.isNull(1)) {
+                                      snippets.emplace(row.integer(0), std::string(row.text(1)));
+                                  }
+                                  return true;
+                              });
     for (std::size_t i = 0; i < hits.size(); ++i) {
         const auto found = snippets.find(rowids[i]);
         if (found == snippets.end() || found->second.find('[') == std::string::npos) {
@@ -131,46 +129,18 @@ bool rankedBefore(const RankedHit& a, const RankedHit& b) {
     return a.rowid < b.rowid;
 }
 
-// Steps `sql`, bound to the one text `argument`, and hands `visit` the
-// statement at each row. For the statements of a search that yield a row per
-// match or per rejected document, tens of thousands: a Row apiece cost a
-// vector of values allocated and freed each time. Throws the database's errors.
-template <class Visit>
-void forEachStep(Connection& connection, std::string_view sql, const std::string& argument,
-                 Visit&& visit) {
-    sqlite3_stmt* prepared = nullptr;
-    int rc = sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()), 0,
-                                &prepared, nullptr);
-    if (rc != SQLITE_OK) {
-        connection.fail(rc, sql);
-    }
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared,
-                                                                               sqlite3_finalize);
-    rc = sqlite3_bind_text64(statement.get(), 1, argument.data(), argument.size(), SQLITE_STATIC,
-                             SQLITE_UTF8);
-    if (rc != SQLITE_OK) {
-        connection.fail(rc, sql);
-    }
-    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        visit(statement.get());
-    }
-    if (rc != SQLITE_DONE) {
-        connection.fail(rc, sql);
-    }
-}
-
 // Every match of the words, with its rank (smaller is better): computed once,
 // as any ranked query does.
 std::vector<std::pair<double, std::int64_t>> rankedRows(Connection& connection,
                                                         const std::string& match) {
     std::vector<std::pair<double, std::int64_t>> matches;
-    forEachStep(connection,
-                "SELECT bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0), rowid "
-                "FROM document_fts WHERE document_fts MATCH ?",
-                match, [&](sqlite3_stmt* row) {
-                    matches.emplace_back(sqlite3_column_double(row, 0),
-                                         sqlite3_column_int64(row, 1));
-                });
+    connection.forEachRowView(
+        "SELECT bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0), rowid "
+        "FROM document_fts WHERE document_fts MATCH ?",
+        {match}, [&](const RowView& row) {
+            matches.emplace_back(row.real(0), row.integer(1));
+            return true;
+        });
     return matches;
 }
 
@@ -233,14 +203,14 @@ std::vector<RankedHit> bestByRank(Connection& connection,
         arguments.insert(arguments.end(), keepArguments.begin(), keepArguments.end());
         // Rows come in rank order; once `limit` are kept, a worse rank than
         // the last of them can no longer be a hit.
-        connection.forEachRowWhile(lookup, arguments, [&](const Row& row) {
-            const auto rowid = row.get<std::int64_t>(0);
+        connection.forEachRowView(lookup, arguments, [&](const RowView& row) {
+            const auto rowid = row.integer(0);
             const double rank = rankOf.at(rowid);
             if (kept.size() >= limit && rank > kept[limit - 1].rank) {
                 done = true;
                 return false;
             }
-            kept.push_back(RankedHit{rowid, rank, row.get<std::string>(1), row[2]});
+            kept.push_back(RankedHit{rowid, rank, std::string(row.text(1)), row.value(2)});
             return true;
         });
     }
@@ -286,7 +256,7 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
     if (query.isEmpty()) {
         return {};
     }
-    return store_.writer().read([&](Connection& connection) {
+    return store_.writer().readForScan([&](Connection& connection) {
         // The business shown: the one chosen, else the store's first; a
         // store whose business was never chosen (a fresh one) searches that.
         const auto active = store_.activeEntity(connection);
@@ -359,11 +329,12 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                 // The business's rejected documents, from the covering index
                 // alone, each looked for among the matches in hand.
                 std::vector<std::int64_t> rejected;
-                forEachStep(
-                    connection,
+                connection.forEachRowView(
                     "SELECT rowid FROM document WHERE entity_id = ? AND status = 'rejected'",
-                    business,
-                    [&](sqlite3_stmt* row) { rejected.push_back(sqlite3_column_int64(row, 0)); });
+                    {business}, [&](const RowView& row) {
+                        rejected.push_back(row.integer(0));
+                        return true;
+                    });
                 std::sort(rejected.begin(), rejected.end());
                 hiddenCounted = rejectedAmong(matches, rejected);
             }

@@ -100,6 +100,9 @@ DatabaseConfiguration Store::configuration(const std::filesystem::path& path,
         connection.execute("PRAGMA cache_size = -" + std::to_string(pageCacheKiB));
         SearchTokenizer::registerOn(connection.handle());
     });
+    configuration.prepareScanReader.push_back([](Connection& connection) {
+        connection.execute("PRAGMA cache_size = -" + std::to_string(searchPageCacheKiB));
+    });
     return configuration;
 }
 

@@ -76,6 +76,11 @@ public:
     // larger than SQLite's default 2,000 KiB pays most in an encrypted store
     // (bench/page_codec_bench measures it).
     static constexpr int pageCacheKiB = 32768;
+    // The page cache of the one reader the search reads on: a search walks
+    // the index's lists of its words and reads its hits' rows, pages that
+    // the next search of the same words needs again and that other reads
+    // would push out of a shared-size cache.
+    static constexpr int searchPageCacheKiB = 65536;
 
     ~Store();
     Store(const Store&) = delete;

@@ -136,6 +136,51 @@ TEST_F(DatabaseTest, readers_read_side_by_side_beside_an_open_write_and_see_only
     EXPECT_EQ(database->read(countRows), 1);
 }
 
+TEST_F(DatabaseTest, scan_reads_have_a_prepared_reader_of_their_own_beside_the_others) {
+    auto withScanReader = configuration(1);
+    withScanReader.prepareScanReader.push_back(
+        [](Connection& db) { db.execute("PRAGMA cache_size = -4321"); });
+    auto database = std::make_unique<Database>(withScanReader);
+    database->write([](Connection& db) {
+        db.execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)");
+    });
+    const auto cacheOf = [](Connection& db) {
+        return db.fetchValue<std::int64_t>("PRAGMA cache_size").value_or(0);
+    };
+    EXPECT_EQ(database->readForScan(cacheOf), -4321);
+    EXPECT_NE(database->read(cacheOf), -4321);
+    EXPECT_EQ(database->readerCount(), 1u);
+
+    // A scan read under way leaves the one ordinary reader free, and sees
+    // only what was committed before it began.
+    Signal scanInside;
+    Signal othersDone;
+    std::thread scan([&] {
+        database->readForScan([&](Connection& db) {
+            EXPECT_EQ(countRows(db), 0);
+            scanInside.raise();
+            EXPECT_TRUE(othersDone.wait()) << "the ordinary read waited for the scan read";
+            EXPECT_EQ(countRows(db), 0);
+        });
+    });
+    ASSERT_TRUE(scanInside.wait());
+    database->write([](Connection& db) { db.execute("INSERT INTO item (name) VALUES ('a')"); });
+    EXPECT_EQ(database->read(countRows), 1);
+    othersDone.raise();
+    scan.join();
+
+    // Opened again, the scan reader is prepared again.
+    database->reopenAround([] {});
+    EXPECT_EQ(database->readForScan(cacheOf), -4321);
+    EXPECT_EQ(database->readForScan(countRows), 1);
+
+    // Without one, scan reads run on the ordinary readers.
+    Database plain(DatabaseConfiguration{.path = folder_.file("plain.db"), .readerCount = 1});
+    EXPECT_NE(plain.readForScan(cacheOf), -4321);
+    Database memory(DatabaseConfiguration{.path = ":memory:"});
+    EXPECT_EQ(memory.readForScan(cacheOf), memory.read(cacheOf));
+}
+
 TEST_F(DatabaseTest, reads_during_many_writes_see_whole_transactions) {
     auto database = openWithTable(2);
     std::atomic<bool> writing = true;
@@ -281,6 +326,67 @@ TEST_F(DatabaseTest, a_statement_is_prepared_once_per_connection) {
             }
         });
         EXPECT_EQ(pairs, (std::vector<std::int64_t>{11, 12, 13, 21, 22, 23, 31, 32, 33}));
+    });
+}
+
+TEST_F(DatabaseTest, rows_read_in_place_hold_each_value_and_stop_when_the_visit_says) {
+    auto database = openWithTable();
+    database->writeWithoutTransaction([](Connection& db) {
+        db.execute("INSERT INTO item (id, name) VALUES (1, 'one'), (2, NULL), (3, 'three')");
+        const std::string sql = "SELECT id, name, id * 0.5 AS half, x'00ff' AS bytes FROM item "
+                                "ORDER BY id";
+        std::vector<std::string> seen;
+        db.forEachRowView(sql, {}, [&](const RowView& row) {
+            EXPECT_EQ(row.size(), 4u);
+            EXPECT_DOUBLE_EQ(row.real(2), static_cast<double>(row.integer(0)) / 2);
+            EXPECT_EQ(row.value(3), DatabaseValue(Blob{0x00, 0xff}));
+            seen.push_back(row.isNull(1) ? "-" : std::string(row.text(1)));
+            return true;
+        });
+        EXPECT_EQ(seen, (std::vector<std::string>{"one", "-", "three"}));
+
+        // Stopped after the second row; the kept statement serves the next
+        // run, and the same text may run again inside a visit.
+        const int kept = preparedStatementCount(db);
+        std::vector<std::int64_t> pairs;
+        db.forEachRowView(sql, {}, [&](const RowView& outer) {
+            db.forEachRowView(sql, {}, [&](const RowView& inner) {
+                pairs.push_back(outer.integer(0) * 10 + inner.integer(0));
+                return inner.integer(0) < 2;
+            });
+            return outer.integer(0) < 2;
+        });
+        EXPECT_EQ(pairs, (std::vector<std::int64_t>{11, 12, 21, 22}));
+        EXPECT_EQ(preparedStatementCount(db), kept);
+
+        // A column read as what it does not hold names the column.
+        const auto misread = [&](const std::function<void(const RowView&)>& read) {
+            return errorOf([&] {
+                db.forEachRowView(sql, {}, [&](const RowView& row) {
+                    read(row);
+                    return false;
+                });
+            });
+        };
+        const auto asText = misread([](const RowView& row) { row.text(0); });
+        EXPECT_EQ(asText.errorCase(), DatabaseError::Case::decoding);
+        EXPECT_EQ(asText.column(), "id");
+        EXPECT_EQ(misread([](const RowView& row) { row.integer(1); }).column(), "name");
+        EXPECT_EQ(misread([](const RowView& row) { row.real(3); }).column(), "bytes");
+        EXPECT_EQ(misread([](const RowView& row) { row.isNull(4); }).errorCase(),
+                  DatabaseError::Case::decoding);
+    });
+}
+
+TEST_F(DatabaseTest, each_statement_of_a_batch_hands_its_rows_with_its_own_column_names) {
+    auto database = openWithTable();
+    database->write([](Connection& db) {
+        const auto rows = db.fetchAll("SELECT 1 AS first; SELECT 2 AS second, 3 AS third");
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].get<std::int64_t>("first"), 1);
+        EXPECT_EQ(rows[1].get<std::int64_t>("second"), 2);
+        EXPECT_EQ(rows[1].get<std::int64_t>("third"), 3);
+        EXPECT_FALSE(rows[1].indexOf("first"));
     });
 }
 
