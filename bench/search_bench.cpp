@@ -3,9 +3,8 @@
 // descriptions, amounts, VAT lines, a few in English and Arabic) in an
 // encrypted store on disk, and the same index rows in a stock FTS5 table
 // (SQLite's own unicode61 tokenizer without diacritics, the same columns and
-// prefix indexes) in a plain SQLite file with the page cache of the store's
-// ordinary connections (the search reads on a reader of its own, whose cache
-// is Store::searchPageCacheKiB). For each
+// prefix indexes) in a plain SQLite file with the page cache the search
+// reads with (its own reader's, Store::searchPageCacheKiB). For each
 // of twenty typical search lines it times the search as the application runs
 // it (ranked, with snippets, the active business only, rejected documents
 // counted apart) and the stock table's ranked query of the same words with
@@ -699,13 +698,13 @@ int main(int argc, char** argv) {
                    count, businesses.size(), static_cast<double>(textBytes) / 1e6,
                    millisecondsSince(filling) / 1000);
 
-        // The stock table: a plain file, SQLite's own tokenizer, the store's
-        // page cache.
+        // The stock table: a plain file, SQLite's own tokenizer, the page
+        // cache the search reads with.
         rz::DatabaseConfiguration plainFile;
         plainFile.path = (root / "stock.sqlite").string();
         plainFile.readerCount = 1;
         plainFile.prepareConnection.push_back([](rz::Connection& c) {
-            c.execute("PRAGMA cache_size = -" + std::to_string(rz::Store::pageCacheKiB));
+            c.execute("PRAGMA cache_size = -" + std::to_string(rz::Store::searchPageCacheKiB));
         });
         rz::Database stock(plainFile);
         stock.write([&](rz::Connection& c) {
