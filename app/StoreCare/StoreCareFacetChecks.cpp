@@ -6,6 +6,7 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/StoreCareRules.h"
+#include "model/Timers.h"
 #include "records/Record.h"
 #include "store/BundleCopy.h"
 #include "store/StoreVolume.h"
@@ -57,7 +58,7 @@ void StoreCareFacet::rebuildSearchIfDue(Store& store) {
 }
 
 void StoreCareFacet::scheduleBackups() {
-    AppModel::retireTimer(backupTimer);
+    retireTimer(backupTimer);
     backupTimer = new QTimer(this);
     backupTimer->setInterval(std::chrono::milliseconds(StoreCareRules::careEvery));
     connect(backupTimer, &QTimer::timeout, this, &StoreCareFacet::careTick);

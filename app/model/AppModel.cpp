@@ -14,6 +14,7 @@
 #include "Sign/SigningFacet.h"
 #include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
+#include "model/AppModelAttaching.h"
 #include "model/ErrorText.h"
 #include "model/PeriodLabel.h"
 #include "model/RatesFacet.h"

@@ -81,19 +81,13 @@ class AppModel : public QObject {
 public:
     using StorePtr = std::shared_ptr<Store>;
     using OptionalEntity = std::optional<EntityRecord>;
-    using OptionalBundleCopy = std::optional<BundleCopyInfo>;
     using OptionalContact = std::optional<ContactRecord>;
     using Periods = std::vector<PeriodRecord>;
     using Categories = std::vector<CategoryRecord>;
     using VendorMap = std::map<std::string, VendorRecord>;
     using KindCounts = std::map<DocumentRecord::Kind, std::int64_t>;
-    using OptionalSection = std::optional<Section>;
     using IDSet = QSet<QString>;
     using ReviewItems = std::vector<ReviewItem>;
-    using OptionalBlocked = std::optional<Blocked>;
-    using OptionalClosePrompt = std::optional<ClosePrompt>;
-    using OptionalMovePrompt = std::optional<MovePrompt>;
-    using OptionalReopenPrompt = std::optional<ReopenPrompt>;
     using OptionalPicker = std::optional<ReviewPicker>;
     using TextMap = std::map<QString, QString>;
     using Sources = std::vector<SourceRecord>;
@@ -120,7 +114,7 @@ public:
     RZ_OBSERVED(QString, storeFolder, setStoreFolder, {})
     RZ_OBSERVED_ALWAYS(OptionalEntity, entity, setEntity, {})
     RZ_OBSERVED(Profile, profile, setProfile, Profile::owner())
-    RZ_OBSERVED(OptionalBundleCopy, bundleCopy, setBundleCopy, {})
+    RZ_OBSERVED(std::optional<BundleCopyInfo>, bundleCopy, setBundleCopy, {})
     RZ_OBSERVED(Launch, launch, setLaunch, Launch::ready())
     RZ_OBSERVED_ALWAYS(OptionalContact, accountant, setAccountant, {})
     RZ_OBSERVED_ALWAYS(Periods, periods, setPeriods, {})
@@ -131,7 +125,7 @@ public:
     RZ_OBSERVED(qint64, revision, setRevision, 0)
 
     // Navigation and selection.
-    RZ_OBSERVED(OptionalSection, section, setSection, Section::review)
+    RZ_OBSERVED(std::optional<Section>, section, setSection, Section::review)
     RZ_OBSERVED(QString, selectedReviewID, setSelectedReviewID, {})
     RZ_OBSERVED(QString, selectedLibraryID, setSelectedLibraryID, {})
     RZ_OBSERVED(QString, selectedPeriodID, setSelectedPeriodID, {})
@@ -148,37 +142,28 @@ public:
     RZ_OBSERVED(ReviewFilter, reviewFilter, setReviewFilter, ReviewFilter::all)
     RZ_OBSERVED(QString, toast, setToast, {})
     RZ_OBSERVED(QString, errorMessage, setErrorMessage, {})
-    RZ_OBSERVED_ALWAYS(OptionalBlocked, blocked, setBlocked, {})
+    RZ_OBSERVED_ALWAYS(std::optional<Blocked>, blocked, setBlocked, {})
 
     // Prompts and sheets.
-    RZ_OBSERVED_ALWAYS(OptionalClosePrompt, closePrompt, setClosePrompt, {})
-    RZ_OBSERVED_ALWAYS(OptionalMovePrompt, movePrompt, setMovePrompt, {})
-    RZ_OBSERVED_ALWAYS(OptionalReopenPrompt, reopenPrompt, setReopenPrompt, {})
+    RZ_OBSERVED_ALWAYS(std::optional<ClosePrompt>, closePrompt, setClosePrompt, {})
+    RZ_OBSERVED_ALWAYS(std::optional<MovePrompt>, movePrompt, setMovePrompt, {})
+    RZ_OBSERVED_ALWAYS(std::optional<ReopenPrompt>, reopenPrompt, setReopenPrompt, {})
     RZ_OBSERVED(OptionalPicker, picking, setPicking, {})
 
     // Sources and mail.
-    Q_PROPERTY(
-        Sources allMailboxes READ allMailboxes WRITE setAllMailboxes NOTIFY allMailboxesChanged)
-public:
-    const Sources& allMailboxes() const { return allMailboxes_; }
-    // Also re-feeds the network policy, on every write.
-    void setAllMailboxes(Sources mailboxes);
-    Q_SIGNAL void allMailboxesChanged();
+    // Its setter also re-feeds the network policy, on every write.
+    RZ_OBSERVED_WRITTEN(Sources, allMailboxes, setAllMailboxes)
 
     // One entry per operation in progress, newest first: "·" and the
     // operation's own text, or the name of a file being read.
     RZ_OBSERVED(QStringList, busy, setBusy, {})
 
     // Settings.
-    Q_PROPERTY(AppSettings settings READ settings WRITE setSettings NOTIFY settingsChanged)
+    // Its setter also re-feeds the network policy, on every write.
+    RZ_OBSERVED_WRITTEN(AppSettings, settings, setSettings)
+
 public:
-    const AppSettings& settings() const { return settings_; }
-    // Also re-feeds the network policy, on every write.
-    void setSettings(AppSettings settings);
-    Q_SIGNAL void settingsChanged();
-
     // Working state of the operations, never observed.
-
     // Opens or brings forward the main window; set by the window.
     std::function<void()> openMainWindow;
     // Where review actions register their undo steps.
@@ -354,8 +339,6 @@ public:
     void stopStoreCare();
     // The lock's timer; none while no store is open.
     QPointer<QTimer> lockTimer;
-    // Stops a timer and lets it go once its signal has returned.
-    static void retireTimer(QPointer<QTimer>& timer);
     // While set, attaching leaves the launch state at setup: the assistant
     // that made the store stays on screen instead of being built again.
     bool attachKeepsSetup_ = false;
@@ -397,18 +380,13 @@ private:
     void attachLocked(StorePtr store, const std::filesystem::path& folder);
     void blockLock(const std::filesystem::path& folder, const QString& message,
                    std::function<void()> then);
-    struct LingeringLock {
-        std::filesystem::path folder;
-        std::optional<StoreLock::Holder> held;
-        std::weak_ptr<Store> store;
-    };
+    // A lock kept after its store was let go (`AppModelAttaching`).
+    struct LingeringLock;
     std::vector<LingeringLock> lingeringLocks_;
     std::shared_ptr<StoreWriters> storeWriters_ = std::make_shared<StoreWriters>();
 
     // The folder `heldLock` was taken on.
     std::optional<std::filesystem::path> heldLockFolder_;
-    Sources allMailboxes_;
-    AppSettings settings_;
     // `sheetShown` and `lettersActive` as last told, so that their readers
     // hear of each change.
     bool sheetShown_ = false;

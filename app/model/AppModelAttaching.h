@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace rz {
 
@@ -12,6 +13,12 @@ class Store;
 
 // The steps of attaching a store and keeping its lock that only the model's
 // own operations take.
+struct AppModel::LingeringLock {
+    std::filesystem::path folder;
+    std::optional<StoreLock::Holder> held;
+    std::weak_ptr<Store> store;
+};
+
 struct AppModelAttaching {
     static void logStoreOpened(AppModel& model, const Store& store,
                                const std::filesystem::path& folder);

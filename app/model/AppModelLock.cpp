@@ -4,6 +4,7 @@
 #include "model/AppModelAttaching.h"
 #include "model/RatesFacet.h"
 #include "model/StoreCareRules.h"
+#include "model/Timers.h"
 #include "store/BackupCopy.h"
 
 #include <chrono>
@@ -16,14 +17,6 @@ void StoreRoutines::startLockHeartbeat(AppModel& model) {
 
 void StoreRoutines::stopTimers(AppModel& model) {
     model.stopStoreCare();
-}
-
-void AppModel::retireTimer(QPointer<QTimer>& timer) {
-    if (!timer)
-        return;
-    timer->stop();
-    timer->deleteLater();
-    timer = nullptr;
 }
 
 void AppModel::startLockHeartbeat() {

@@ -37,3 +37,17 @@ public:                                                                         
                                                                                                    \
 private:                                                                                           \
     Type name##_ = start;
+
+// An observed field whose writes do more than store and tell: its setter is
+// the owner's own, defined with that work.
+#define RZ_OBSERVED_WRITTEN(Type, name, setter)                                                    \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                              \
+public:                                                                                            \
+    const Type& name() const {                                                                     \
+        return name##_;                                                                            \
+    }                                                                                              \
+    void setter(Type value);                                                                       \
+    Q_SIGNAL void name##Changed();                                                                 \
+                                                                                                   \
+private:                                                                                           \
+    Type name##_;

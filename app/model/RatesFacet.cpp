@@ -6,6 +6,7 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/NetworkPool.h"
+#include "model/Timers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -85,7 +86,7 @@ RatesFacet& RatesFacet::of(const AppModel& model) {
 }
 
 void RatesFacet::scheduleRates() {
-    AppModel::retireTimer(ratesTimer);
+    retireTimer(ratesTimer);
     ratesTimer = new QTimer(this);
     ratesTimer->setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(ratesEvery));
     // The timer belongs to the facet, and so to the model: a tick never
