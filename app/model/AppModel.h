@@ -131,7 +131,6 @@ public:
     RZ_OBSERVED(QString, selectedPeriodID, setSelectedPeriodID, {})
     RZ_OBSERVED(QString, selectedSourceID, setSelectedSourceID, {})
     RZ_OBSERVED(IDSet, multiSelection, setMultiSelection, {})
-    RZ_OBSERVED(LedgerSort, ledgerSort, setLedgerSort, LedgerSort::number)
     RZ_OBSERVED(bool, editing, setEditing, false)
     RZ_OBSERVED(bool, searchFocused, setSearchFocused, false)
     RZ_OBSERVED(QString, quickLookID, setQuickLookID, {})
