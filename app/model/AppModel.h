@@ -252,9 +252,9 @@ public:
     void beginBusy(const QString& entry);
     void endBusy(const QString& entry);
 
-    // Review queue and edits (the library and the search are the documents
-    // facet's)
-    // (reload builds items and lists with these)
+    // Review queue (the library and the search are the documents facet's,
+    // the document edits the detail facet's); reload builds items and lists
+    // with these.
     ReviewItem item(const DocumentRecord& document, const EntityRecord& entity, Connection& db,
                     const VendorMap* vendors = nullptr);
     static bool queueOrder(const ReviewItem& first, const ReviewItem& second);
