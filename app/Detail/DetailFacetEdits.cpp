@@ -1,19 +1,12 @@
 #include "Detail/DetailFacet.h"
-#include "Ledger/LedgerFacet.h"
 #include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "income/Income.h"
 #include "ledger/Edits.h"
 #include "model/AppModel.h"
-#include "model/DocumentLookups.h"
 #include "model/ErrorText.h"
-#include "model/MainModals.h"
-#include "records/Record.h"
 #include "rules/Suggestions.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <functional>
 
 namespace rz {
