@@ -41,6 +41,22 @@ public:
     // Identifiers in registration order.
     std::vector<std::string> identifiers() const;
 
+    // The statements that give a new database (one without any table, index,
+    // view or trigger) at once what the whole list leaves, with the rows it
+    // writes (its bookkeeping among them): run in one transaction, checked
+    // as a migration is, in place of the migrations one by one. Every ALTER
+    // TABLE makes SQLite read the whole schema again, which made a new store
+    // cost a tenth of a second. Asked for at the first new database.
+    using FreshSchema = std::function<const std::vector<std::string>&()>;
+    Migrator& startFreshWith(FreshSchema statements);
+
+    // What `startFreshWith` needs, read off a database this list (and only
+    // it) brought up to date: its tables, their rows, then its indexes, views
+    // and triggers, in the order they were made. Throws DatabaseError
+    // (SQLITE_MISUSE) when a virtual table holds rows, which its statement
+    // alone would not bring back.
+    static std::vector<std::string> statementsRemaking(Connection& connection);
+
     // Brings the database up to date on the pool's writer. Returns the
     // identifiers applied by this call, in order (empty when it was current).
     std::vector<std::string> migrate(Database& database) const;
@@ -52,11 +68,16 @@ public:
     static std::vector<std::string> appliedIdentifiers(Connection& connection);
 
 private:
+    // Runs the fresh schema when the database holds none; false (nothing
+    // written) when it holds some or the fresh schema fails on it.
+    bool startedFresh(Connection& connection) const;
+
     struct Migration {
         std::string identifier;
         Body body;
     };
     std::vector<Migration> migrations_;
+    FreshSchema fresh_;
 };
 
 } // namespace rz

@@ -1,5 +1,9 @@
 #include "records/Schema.h"
 
+#include "records/DatabaseError.h"
+#include "records/SearchTokenizer.h"
+
+#include <sqlite3.h>
 #include <string>
 
 namespace rz {
@@ -849,7 +853,9 @@ const std::vector<SchemaMigration>& Schema::migrations() {
     return all;
 }
 
-Migrator Schema::migrator(std::span<const SchemaMigration> list) {
+namespace {
+
+Migrator stepByStep(std::span<const SchemaMigration> list) {
     Migrator migrator;
     for (const auto& migration : list) {
         migrator.registerMigration(std::string(migration.identifier),
@@ -858,6 +864,35 @@ Migrator Schema::migrator(std::span<const SchemaMigration> list) {
                                            connection.execute(statement);
                                        }
                                    });
+    }
+    return migrator;
+}
+
+// What the whole list leaves, read off a database in memory that it brought
+// up to date: once per process, at the first new store.
+const std::vector<std::string>& freshSchema() {
+    static const std::vector<std::string> statements = [] {
+        sqlite3* handle = nullptr;
+        const int rc = sqlite3_open_v2(":memory:", &handle,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        Connection connection(handle);
+        if (rc != SQLITE_OK) {
+            throw DatabaseError::sqlite(rc, "a database in memory could not be opened");
+        }
+        SearchTokenizer::registerOn(handle);
+        stepByStep(Schema::migrations()).migrate(connection);
+        return Migrator::statementsRemaking(connection);
+    }();
+    return statements;
+}
+
+} // namespace
+
+Migrator Schema::migrator(std::span<const SchemaMigration> list) {
+    Migrator migrator = stepByStep(list);
+    const auto& all = migrations();
+    if (list.data() == all.data() && list.size() == all.size()) {
+        migrator.startFreshWith(freshSchema);
     }
     return migrator;
 }

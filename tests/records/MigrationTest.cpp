@@ -21,9 +21,12 @@ const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5
                                                  "document_ledger_index",
                                                  "document_ledger_order_index"};
 
+// A full-text table names its own tables in single quotes when it makes them
+// and SQLite in double quotes when it renames them: the same tables.
 std::vector<std::string> schemaOf(SchemaDatabase& db) {
-    return db.texts("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema "
-                    "ORDER BY type, name");
+    return db.texts("SELECT type || ' ' || name || ' ' || CASE WHEN sql LIKE 'CREATE TABLE ''%' "
+                    "THEN 'CREATE TABLE \"' || name || '\"' || substr(sql, length(name) + 16) "
+                    "ELSE ifnull(sql, '') END FROM sqlite_schema ORDER BY type, name");
 }
 
 void expectSound(SchemaDatabase& db) {
