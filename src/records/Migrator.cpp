@@ -188,11 +188,15 @@ std::vector<std::string> Migrator::migrate(Database& database) const {
 }
 
 bool Migrator::startedFresh(Connection& connection) const {
+    // A store that exists is only read here, never locked for writing.
+    if (!holdsNoSchema(connection)) {
+        return false;
+    }
     connection.execute("PRAGMA foreign_keys = OFF");
     try {
         Transaction transaction(connection, TransactionKind::immediate);
-        // Under the write lock, so that no other connection starts the same
-        // database between the look and the writing.
+        // Again under the write lock, so that no other connection starts the
+        // same database between the look and the writing.
         if (!holdsNoSchema(connection)) {
             transaction.rollback();
             connection.execute("PRAGMA foreign_keys = ON");
