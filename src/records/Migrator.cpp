@@ -1,6 +1,7 @@
 #include "records/Migrator.h"
 
 #include "records/Database.h"
+#include "records/Record.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -34,18 +35,6 @@ void createBookkeepingTable(Connection& connection) {
                                    Migrator::bookkeepingTable));
 }
 
-// A name as an SQL identifier, every quote in it doubled.
-std::string quotedName(std::string_view name) {
-    std::string quoted = "\"";
-    for (const char c : name) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
 // The rows of an ordinary table as statements writing them again, in the
 // order they were written.
 void appendRowsOf(Connection& connection, const std::string& table, bool withoutRowid,
@@ -55,16 +44,18 @@ void appendRowsOf(Connection& connection, const std::string& table, bool without
     // Generated columns are left out: they are written by the table itself.
     for (const auto& column :
          connection.fetchAll("SELECT name FROM pragma_table_info(?)", {table})) {
-        const auto name = quotedName(column.get<std::string>(0));
+        const auto name = quotedIdentifier(column.get<std::string>(0));
         columns += (columns.empty() ? "" : ", ") + name;
         values += (values.empty() ? "quote(" : " || ', ' || quote(") + name + ")";
     }
     if (columns.empty()) {
         return;
     }
-    const std::string insert = "INSERT INTO " + quotedName(table) + " (" + columns + ") VALUES (";
+    const std::string insert =
+        "INSERT INTO " + quotedIdentifier(table) + " (" + columns + ") VALUES (";
     connection.forEachRow(
-        "SELECT " + values + " FROM " + quotedName(table) + (withoutRowid ? "" : " ORDER BY rowid"),
+        "SELECT " + values + " FROM " + quotedIdentifier(table) +
+            (withoutRowid ? "" : " ORDER BY rowid"),
         {}, [&](const Row& row) { statements.push_back(insert + row.get<std::string>(0) + ")"); });
 }
 
@@ -116,8 +107,8 @@ std::vector<std::string> Migrator::statementsRemaking(Connection& connection) {
         }
         tables.push_back(object.get<std::string>("sql"));
         if (virtualTables.contains(name)) {
-            const auto count =
-                connection.fetchValue<std::int64_t>("SELECT count(*) FROM " + quotedName(name));
+            const auto count = connection.fetchValue<std::int64_t>("SELECT count(*) FROM " +
+                                                                   quotedIdentifier(name));
             if (count.value_or(0) != 0) {
                 throw DatabaseError::sqlite(SQLITE_MISUSE, "the virtual table " + name +
                                                                " holds rows a new database "
