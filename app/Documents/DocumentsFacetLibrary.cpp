@@ -213,10 +213,12 @@ DocumentsFacet::DocumentCounts DocumentsFacet::readDocumentCounts(Connection& db
             read.kinds[*known] += count;
         }
     }
-    const auto origins = groupedCounts(
-        db,
-        "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY origin_kind",
-        businessID);
+    // Grouped in the order of the index by kind and origin, which counts
+    // them without a sort; the kinds of one origin add up below.
+    const auto origins = groupedCounts(db,
+                                       "SELECT origin_kind, count(*) AS n FROM document WHERE "
+                                       "entity_id = ? GROUP BY kind, origin_kind",
+                                       businessID);
     for (const auto& entry : origins)
         read.sources.documents += entry.second;
     read.sources.fromFolders = countOf(origins, "folder");

@@ -19,7 +19,8 @@ const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5
                                                  "document_index_by_rowid",
                                                  "document_rounding",
                                                  "document_ledger_index",
-                                                 "document_ledger_order_index"};
+                                                 "document_ledger_order_index",
+                                                 "document_list_indexes"};
 
 std::vector<std::string> schemaOf(SchemaDatabase& db) {
     return db.texts("SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_schema "
@@ -198,7 +199,8 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
                                                             "document_index_by_rowid",
                                                             "document_rounding",
                                                             "document_ledger_index",
-                                                            "document_ledger_order_index"}));
+                                                            "document_ledger_order_index",
+                                                            "document_list_indexes"}));
     expectSound(reopened);
 }
 
