@@ -397,11 +397,8 @@ TEST_F(SchemaTest, the_reads_after_an_approval_come_from_indexes_without_a_sort)
          "d.approved_by = 'user' AND NOT EXISTS (SELECT 1 FROM field f WHERE f.document_id = "
          "d.id AND f.method = 'user')",
          "USING COVERING INDEX document_by_vendor_approval"},
-        {"SELECT kind, count(*) FROM document WHERE entity_id = ?1 AND status != 'rejected' "
-         "GROUP BY kind",
-         "USING COVERING INDEX document_by_kind"},
-        {"SELECT origin_kind, count(*) FROM document WHERE entity_id = ?1 GROUP BY kind, "
-         "origin_kind",
+        {"SELECT kind, origin_kind, status, count(*) FROM document WHERE entity_id = ?1 GROUP BY "
+         "kind, origin_kind, status",
          "USING COVERING INDEX document_by_kind"},
     };
     for (const auto& read : reads) {
