@@ -18,16 +18,6 @@ namespace rz {
 
 namespace {
 
-std::map<std::string, std::int64_t> groupedCounts(Connection& db, std::string_view sql,
-                                                  const std::string& entityID) {
-    std::map<std::string, std::int64_t> counts;
-    for (const auto& row : db.fetchAll(sql, {entityID})) {
-        const auto key = row.get<std::optional<std::string>>(0);
-        counts[key.value_or(std::string())] += row.get<std::int64_t>(1);
-    }
-    return counts;
-}
-
 std::int64_t countOf(const std::map<std::string, std::int64_t>& counts, const std::string& key) {
     const auto found = counts.find(key);
     return found == counts.end() ? 0 : found->second;
@@ -199,24 +189,23 @@ void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {
 DocumentsFacet::DocumentCounts DocumentsFacet::readDocumentCounts(Connection& db,
                                                                   const std::string& businessID) {
     DocumentCounts read;
-    read.documents =
-        db.fetchValue<std::int64_t>(
-              "SELECT count(*) FROM document WHERE entity_id = ? AND status != 'rejected'",
-              {businessID})
-            .value_or(0);
-    for (const auto& [kind, count] :
-         groupedCounts(db,
-                       "SELECT kind, count(*) AS n FROM document WHERE entity_id = ? AND "
-                       "status != 'rejected' GROUP BY kind",
-                       businessID)) {
-        if (const auto known = fromRaw<DocumentRecord::Kind>(kind)) {
-            read.kinds[*known] += count;
-        }
-    }
-    const auto origins = groupedCounts(
-        db,
-        "SELECT origin_kind, count(*) AS n FROM document WHERE entity_id = ? GROUP BY origin_kind",
-        businessID);
+    std::map<std::string, std::int64_t> origins;
+    // One pass over the index by kind, origin and status, grouped in its
+    // order so that nothing is sorted: the total and the kinds leave the
+    // rejected documents out, the origins count them.
+    db.forEachRow("SELECT kind, origin_kind, status, count(*) FROM document WHERE entity_id = ? "
+                  "GROUP BY kind, origin_kind, status",
+                  {businessID}, [&](const Row& row) {
+                      const auto count = row.get<std::int64_t>(3);
+                      origins[row.get<std::string>(1)] += count;
+                      if (row.get<std::string>(2) == toRaw(DocumentRecord::Status::rejected)) {
+                          return;
+                      }
+                      read.documents += count;
+                      if (const auto known = fromRaw<DocumentRecord::Kind>(row.get<std::string>(0))) {
+                          read.kinds[*known] += count;
+                      }
+                  });
     for (const auto& entry : origins)
         read.sources.documents += entry.second;
     read.sources.fromFolders = countOf(origins, "folder");

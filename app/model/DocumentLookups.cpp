@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 #include "records/Record.h"
+#include "records/Schema.h"
 
 #include <QString>
 
@@ -104,10 +105,12 @@ std::optional<DocumentRecord> relatedDocument(const DocumentRecord& document,
     if (!document.vendorId) {
         return std::nullopt;
     }
+    // The vendor's documents are read newest first from an index until the
+    // first numbered one.
     return Record::fetchFirst<DocumentRecord>(
         connection, {"vendor_id = ? AND id != ? AND ledger_no IS NOT NULL",
                      {*document.vendorId, document.id},
-                     "doc_date IS NULL, doc_date DESC"});
+                     std::string(Schema::documentDateOrder)});
 }
 
 } // namespace rz

@@ -6,7 +6,10 @@
 #include "store/Business.h"
 
 #include <array>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
@@ -239,8 +242,21 @@ std::string Format::kind(DocumentRecord::Kind kind) {
     return kind == DocumentRecord::Kind::unknown ? L("Not sure yet") : Duplicates::kindName(kind);
 }
 
-std::string Format::moment(Instant when, const std::string& zone, bool english,
-                            std::string_view format, std::string_view skeleton) {
+namespace {
+
+// Making a formatter costs ICU the locale's symbols, a pattern generator and
+// the zone's rules, about half a millisecond, and the detail pane and the
+// lists ask for moments at every update: each thread keeps those it made, by
+// what they were made from. Null when ICU cannot make one.
+icu::SimpleDateFormat* momentFormatter(const std::string& zone, bool english,
+                                       std::string_view format, std::string_view skeleton) {
+    using Made = std::tuple<bool, std::string, std::string, std::string>;
+    thread_local std::map<Made, std::unique_ptr<icu::SimpleDateFormat>> made;
+    Made key{english, english ? std::string() : Interface::locale(),
+             std::string(english ? format : skeleton), zone};
+    if (const auto found = made.find(key); found != made.end()) {
+        return found->second.get();
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::SimpleDateFormat> formatter;
     if (english) {
@@ -248,22 +264,38 @@ std::string Format::moment(Instant when, const std::string& zone, bool english,
                                                             icu::Locale("en_GB"), status);
     } else {
         // The Gregorian calendar whatever the locale's own default.
-        icu::Locale locale(Interface::locale().c_str());
+        icu::Locale locale(std::get<1>(key).c_str());
         locale.setKeywordValue("calendar", "gregorian", status);
         status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(
             icu::DateTimePatternGenerator::createInstance(locale, status));
         if (U_FAILURE(status) || !generator) {
-            return {};
+            return nullptr;
         }
         const icu::UnicodeString pattern =
             generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
         formatter = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
     }
     if (U_FAILURE(status)) {
-        return {};
+        return nullptr;
     }
     formatter->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
+    // A few patterns in one language and zone are the everyday case; past
+    // that the thread starts again rather than keep every one ever asked.
+    if (made.size() >= 64) {
+        made.clear();
+    }
+    return made.emplace(std::move(key), std::move(formatter)).first->second.get();
+}
+
+} // namespace
+
+std::string Format::moment(Instant when, const std::string& zone, bool english,
+                           std::string_view format, std::string_view skeleton) {
+    icu::SimpleDateFormat* formatter = momentFormatter(zone, english, format, skeleton);
+    if (!formatter) {
+        return {};
+    }
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
     icu::UnicodeString text;

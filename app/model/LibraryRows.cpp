@@ -1,6 +1,7 @@
 #include "model/LibraryRows.h"
 
 #include "records/Record.h"
+#include "records/Schema.h"
 
 #include <algorithm>
 #include <string>
@@ -59,7 +60,8 @@ std::vector<DocumentRecord> libraryDocuments(const EntityRecord& business, Conne
         return documents;
     }
     RecordRequest request = listedRequest(business, choice);
-    request.orderBy = "doc_date IS NULL, doc_date DESC, received_at DESC, id DESC";
+    // Read in this order from an index, which stops at the window.
+    request.orderBy = std::string(Schema::libraryOrder);
     request.limit = std::max<std::int64_t>(choice.limit, 0);
     if (choice.offset > 0) {
         request.offset = choice.offset;

@@ -835,6 +835,23 @@ std::vector<std::string_view> documentLedgerOrderIndex() {
                       "coalesce(doc_date, ''), ledger_no) WHERE ledger_no IS NOT NULL"};
 }
 
+// What the window reads after every approval, undo and reload, each from an
+// index instead of a pass over all of a business's documents: the library's
+// first rows in its order (the expressions spelled as its query spells them),
+// a vendor's documents newest first (the vendor's last entry), a vendor's
+// approvals (those that earn its trust) and the counts by kind and by origin
+// from an index alone.
+std::vector<std::string_view> documentListIndexes() {
+    static const std::string byLibrary = "CREATE INDEX document_by_library ON document(entity_id, " +
+                                         std::string(Schema::libraryOrder) + ")";
+    static const std::string byVendor = "CREATE INDEX document_by_vendor ON document(vendor_id, " +
+                                        std::string(Schema::documentDateOrder) + ")";
+    return {byLibrary, byVendor,
+            "CREATE INDEX document_by_vendor_approval ON document(vendor_id, status, approved_by, "
+            "id)",
+            "CREATE INDEX document_by_kind ON document(entity_id, kind, origin_kind, status)"};
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
@@ -849,6 +866,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"document_rounding", documentRounding()},
         {"document_ledger_index", documentLedgerIndex()},
         {"document_ledger_order_index", documentLedgerOrderIndex()},
+        {"document_list_indexes", documentListIndexes()},
     };
     return all;
 }

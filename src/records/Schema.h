@@ -49,5 +49,13 @@ inline constexpr std::string_view ledgerNumberSequence =
     "ELSE substr(ledger_no, length(rtrim(ledger_no, replace(ledger_no, '-', ''))) + 1) END "
     "AS INTEGER)";
 
+// The library's order of a business's documents: newest document date
+// first, undated ones last, then newest arrival, then id. Its first two terms
+// are also the order a vendor's documents are read in. A store's indexes
+// serve queries that spell these texts exactly, so they are never changed.
+inline constexpr std::string_view documentDateOrder = "doc_date IS NULL, doc_date DESC";
+inline constexpr std::string_view libraryOrder =
+    "doc_date IS NULL, doc_date DESC, received_at DESC, id DESC";
+
 } // namespace Schema
 } // namespace rz

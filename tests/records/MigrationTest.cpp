@@ -19,7 +19,8 @@ const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5
                                                  "document_index_by_rowid",
                                                  "document_rounding",
                                                  "document_ledger_index",
-                                                 "document_ledger_order_index"};
+                                                 "document_ledger_order_index",
+                                                 "document_list_indexes"};
 
 // A full-text table names its own tables in single quotes when it makes them
 // and SQLite in double quotes when it renames them: the same tables.
@@ -201,7 +202,8 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
                                                             "document_index_by_rowid",
                                                             "document_rounding",
                                                             "document_ledger_index",
-                                                            "document_ledger_order_index"}));
+                                                            "document_ledger_order_index",
+                                                            "document_list_indexes"}));
     expectSound(reopened);
 }
 

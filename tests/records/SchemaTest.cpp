@@ -120,7 +120,8 @@ TEST_F(SchemaTest, the_database_holds_exactly_the_declared_tables_columns_indexe
                   "issued_invoice_by_document", "payout_by_document",
                   "folder_file_state_by_document", "document_origin_by_merged", "document_by_received",
                   "document_by_ledger", "document_by_ledger_order",
-                  "document_by_ledger_day"}));
+                  "document_by_ledger_day", "document_by_library", "document_by_vendor",
+                  "document_by_vendor_approval", "document_by_kind"}));
     EXPECT_EQ(names("trigger"),
               (std::set<std::string>{"document_frozen_guard", "document_ledger_no_permanent",
                                      "document_numbered_not_deleted", "event_no_update",
@@ -376,6 +377,39 @@ TEST_F(SchemaTest, the_newest_documents_of_a_business_come_from_an_index_without
     }
     EXPECT_NE(plan.find("USING INDEX document_by_received"), std::string::npos) << plan;
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+}
+
+// What the window reads again after each approval and reload, with the
+// index each one walks in place of every document of the business.
+TEST_F(SchemaTest, the_reads_after_an_approval_come_from_indexes_without_a_sort) {
+    const struct {
+        std::string query;
+        std::string index;
+    } reads[] = {
+        {"SELECT * FROM document WHERE entity_id = ?1 AND status != 'rejected' ORDER BY " +
+             std::string(Schema::libraryOrder) + " LIMIT 500 OFFSET 500",
+         "USING INDEX document_by_library"},
+        {"SELECT * FROM document WHERE vendor_id = ?1 AND id != 'd1' AND ledger_no IS NOT NULL "
+         "ORDER BY " +
+             std::string(Schema::documentDateOrder) + " LIMIT 1",
+         "USING INDEX document_by_vendor"},
+        {"SELECT count(*) FROM document d WHERE d.vendor_id = ?1 AND d.status = 'approved' AND "
+         "d.approved_by = 'user' AND NOT EXISTS (SELECT 1 FROM field f WHERE f.document_id = "
+         "d.id AND f.method = 'user')",
+         "USING COVERING INDEX document_by_vendor_approval"},
+        {"SELECT kind, origin_kind, status, count(*) FROM document WHERE entity_id = ?1 GROUP BY "
+         "kind, origin_kind, status",
+         "USING COVERING INDEX document_by_kind"},
+    };
+    for (const auto& read : reads) {
+        std::string plan;
+        for (const auto& step :
+             db.rows("EXPLAIN QUERY PLAN " + read.query, {std::string("e1")})) {
+            plan += step.get<std::string>("detail") + "\n";
+        }
+        EXPECT_NE(plan.find(read.index), std::string::npos) << read.query << "\n" << plan;
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << read.query << "\n" << plan;
+    }
 }
 
 TEST_F(SchemaTest, message_index_follows_its_messages) {

@@ -113,6 +113,12 @@ TEST(AppModelReload, CountsTheBusinessesDocumentsByKindAndByOrigin) {
     EXPECT_EQ(model.intake().sourceStats(), (SourceStats{5, 1, 1, 2}));
     ASSERT_EQ(model.review().size(), 2U);
     EXPECT_EQ(model.review()[0].id(), newID(1));
+
+    // An origin's documents of several kinds add up.
+    addDocument(*books.store, *books.entity, 6, Kind::invoice, Origin::folder);
+    addDocument(*books.store, *books.entity, 7, Kind::other, Origin::attachment);
+    books.model.reload();
+    EXPECT_EQ(model.intake().sourceStats(), (SourceStats{7, 2, 1, 3}));
 }
 
 TEST(AppModelReload, TellsOnlyWhatChanged) {

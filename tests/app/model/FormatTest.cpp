@@ -86,6 +86,33 @@ TEST_F(FormatInLanguage, ADayIsNeverMovedByThisComputersZone) {
     icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
 }
 
+// Each call shows the moment in its own zone and language, whatever the
+// calls before it asked for.
+TEST_F(FormatInLanguage, AMomentFollowsItsZoneAndLanguageFromOneCallToTheNext) {
+    using namespace std::chrono;
+    const Instant when = sys_days{2026y / November / 3} + 9h + 30min;
+    const struct {
+        const char* locale;
+        const char* zone;
+        bool english;
+        const char* shown;
+    } moments[] = {
+        {"en", "Europe/Paris", true, "3 Nov 10:30"},
+        {"en", "Asia/Tokyo", true, "3 Nov 18:30"},
+        {"fr_FR", "Asia/Tokyo", false, "3 nov., 18:30"},
+        {"de_DE", "Asia/Tokyo", false, "3. Nov., 18:30"},
+        {"fr_FR", "America/New_York", false, "3 nov., 04:30"},
+        {"en", "Europe/Paris", true, "3 Nov 10:30"},
+    };
+    for (const auto& moment : moments) {
+        speak(moment.locale);
+        EXPECT_EQ(Format::moment(when, moment.zone, moment.english, "d MMM HH:mm", "dMMMHHmm"),
+                  moment.shown)
+            << moment.locale << " " << moment.zone;
+    }
+    EXPECT_EQ(Format::moment(when, "Europe/Paris", true, "HH:mm", "HHmm"), "10:30");
+}
+
 TEST_F(FormatInLanguage, SizesUseDecimalUnitsAndAPointInEveryLanguage) {
     speak("en");
     const std::pair<std::int64_t, const char*> cases[] = {
