@@ -1,9 +1,8 @@
 #include "records/Schema.h"
 
-#include "records/DatabaseError.h"
+#include "records/Database.h"
 #include "records/SearchTokenizer.h"
 
-#include <sqlite3.h>
 #include <string>
 
 namespace rz {
@@ -890,16 +889,14 @@ Migrator stepByStep(std::span<const SchemaMigration> list) {
 // up to date: once per process, at the first new store.
 const std::vector<std::string>& freshSchema() {
     static const std::vector<std::string> statements = [] {
-        sqlite3* handle = nullptr;
-        const int rc = sqlite3_open_v2(":memory:", &handle,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        Connection connection(handle);
-        if (rc != SQLITE_OK) {
-            throw DatabaseError::sqlite(rc, "a database in memory could not be opened");
-        }
-        SearchTokenizer::registerOn(handle);
-        stepByStep(Schema::migrations()).migrate(connection);
-        return Migrator::statementsRemaking(connection);
+        Database database(DatabaseConfiguration{
+            .path = ":memory:", .prepareConnection = {[](Connection& connection) {
+                                    SearchTokenizer::registerOn(connection.handle());
+                                }}});
+        return database.writeWithoutTransaction([](Connection& connection) {
+            stepByStep(Schema::migrations()).migrate(connection);
+            return Migrator::statementsRemaking(connection);
+        });
     }();
     return statements;
 }
