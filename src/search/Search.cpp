@@ -181,7 +181,6 @@ std::vector<RankedHit> bestByRank(Connection& connection,
     const std::string lookup = "SELECT d.rowid AS hit, d.id, d.doc_date FROM json_each(?) j "
                                "CROSS JOIN document d WHERE d.rowid = j.value AND " +
                                keep;
-    std::unordered_map<std::int64_t, double> rankOf;
     bool done = false;
     for (std::size_t from = 0, batch = 2 * limit + 32; !done && from < matches.size();
          from += batch, batch *= 8) {
@@ -190,29 +189,44 @@ std::vector<RankedHit> bestByRank(Connection& connection,
             matches.begin() + static_cast<std::ptrdiff_t>(std::min(matches.size(), from + batch));
         std::nth_element(first, last - 1, matches.end());
         std::sort(first, last);
-        std::string list = "[";
+        // Looked up in the table's own order, each page of documents read
+        // once a batch however the ranks scatter them; then taken in rank
+        // order.
+        std::vector<std::int64_t> byRowid;
+        byRowid.reserve(static_cast<std::size_t>(last - first));
         for (auto it = first; it != last; ++it) {
+            byRowid.push_back(it->second);
+        }
+        std::sort(byRowid.begin(), byRowid.end());
+        std::string list = "[";
+        for (const auto rowid : byRowid) {
             if (list.size() > 1) {
                 list += ',';
             }
-            list += std::to_string(it->second);
-            rankOf.emplace(it->second, it->first);
+            list += std::to_string(rowid);
         }
         list += ']';
         Arguments arguments{DatabaseValue(list)};
         arguments.insert(arguments.end(), keepArguments.begin(), keepArguments.end());
-        // Rows come in rank order; once `limit` are kept, a worse rank than
-        // the last of them can no longer be a hit.
+        std::unordered_map<std::int64_t, std::pair<std::string, DatabaseValue>> found;
         connection.forEachRowView(lookup, arguments, [&](const RowView& row) {
-            const auto rowid = row.integer(0);
-            const double rank = rankOf.at(rowid);
-            if (kept.size() >= limit && rank > kept[limit - 1].rank) {
-                done = true;
-                return false;
-            }
-            kept.push_back(RankedHit{rowid, rank, std::string(row.text(1)), row.value(2)});
+            found.emplace(row.integer(0), std::pair{std::string(row.text(1)), row.value(2)});
             return true;
         });
+        // Once `limit` are kept, a worse rank than the last of them can no
+        // longer be a hit.
+        for (auto it = first; it != last; ++it) {
+            const auto row = found.find(it->second);
+            if (row == found.end()) {
+                continue;
+            }
+            if (kept.size() >= limit && it->first > kept[limit - 1].rank) {
+                done = true;
+                break;
+            }
+            kept.push_back(
+                RankedHit{it->second, it->first, std::move(row->second.first), row->second.second});
+        }
     }
     std::sort(kept.begin(), kept.end(), rankedBefore);
     if (kept.size() > limit) {
