@@ -122,7 +122,12 @@ void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {
         } else if (shared->second) {
             choice.hits = &*shared->second;
         }
-        std::optional<std::pair<ReviewItems, std::int64_t>> read;
+        // A search's rows come without the library's count: the count line
+        // and the next window read it only once the search ends, which reads
+        // the library again, and at 100,000 documents it is a pass over every
+        // one of them at each search.
+        const bool searchRows = choice.hits != nullptr;
+        std::optional<std::pair<ReviewItems, std::optional<std::int64_t>>> read;
         std::optional<DocumentCounts> counts;
         std::exception_ptr failure;
         try {
@@ -134,7 +139,11 @@ void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {
                 if (countsFor) {
                     counts = readDocumentCounts(db, business.id);
                 }
-                return std::pair{std::move(items), libraryDocumentCount(business, db, counted)};
+                std::optional<std::int64_t> libraryCount;
+                if (!searchRows) {
+                    libraryCount = libraryDocumentCount(business, db, counted);
+                }
+                return std::pair{std::move(items), libraryCount};
             });
         } catch (...) {
             failure = std::current_exception();
@@ -168,7 +177,9 @@ void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {
                 }
                 if (read) {
                     facet.setLibrary(std::move(read->first));
-                    facet.setLibraryListed(read->second);
+                    if (read->second) {
+                        facet.setLibraryListed(*read->second);
+                    }
                 } else {
                     try {
                         std::rethrow_exception(failure);

@@ -72,8 +72,12 @@ TEST(LibraryInBackground, ShowsWhatTheReadInPlaceShows) {
         ASSERT_TRUE(readDone(model)) << step.what;
         EXPECT_EQ(ids(model.documents().library()), ids(inPlace.model.documents().library()))
             << step.what;
-        EXPECT_EQ(model.documents().libraryListed(), inPlace.model.documents().libraryListed())
-            << step.what;
+        // The library's count, which the count line shows without a search
+        // (a search's rows come without it, and ending the search reads it).
+        if (!inPlace.model.documents().searchHits) {
+            EXPECT_EQ(model.documents().libraryListed(), inPlace.model.documents().libraryListed())
+                << step.what;
+        }
         EXPECT_EQ(model.selectedLibraryID(), inPlace.model.selectedLibraryID()) << step.what;
         EXPECT_EQ(model.documents().searchSnippets(), inPlace.model.documents().searchSnippets())
             << step.what;
