@@ -77,10 +77,11 @@ constexpr double largestSide = 4000;
 constexpr double largestEnlargement = 3;
 
 // A picture that declares no resolution is taken for a photo of about 150
-// dots per inch, unless its shorter side would then be wider than a sheet of
-// A4 (8.27 inches): such a picture is a page scanned finer, its shorter side
-// the width of the sheet. Only its reading assumes so; its page keeps the
-// size 150 gives it.
+// dots per inch, unless it is as large as a sheet of A4 (8.27 inches wide)
+// scanned at 500 or finer: such a picture is a page scanned fine, its
+// shorter side the width of the sheet, and is read reduced. A sheet scanned
+// at 200 or 300 read as well taken for a photo and enlarged up to 4,000
+// pixels. Only its reading assumes so; its page keeps the size 150 gives it.
 constexpr double assumedResolution = 150;
 constexpr double sheetWidth = 8.27;
 
@@ -259,8 +260,8 @@ double printResolution(std::optional<double> declared, std::int64_t width, std::
     if (declared && *declared >= 72) {
         return *declared;
     }
-    const double shorter = static_cast<double>(std::min(width, height));
-    return shorter > sheetWidth * assumedResolution ? shorter / sheetWidth : assumedResolution;
+    const double sheet = static_cast<double>(std::min(width, height)) / sheetWidth;
+    return sheet >= 2 * fineResolution ? sheet : assumedResolution;
 }
 
 double readingScale(double resolution, std::int64_t width, std::int64_t height) {

@@ -92,9 +92,9 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
                      Instant now);
 
 // The resolution readImage reads a picture of width × height pixels at: the
-// one it declares when at least 72; otherwise 150, or, when its shorter side
-// would then be wider than 8.27 inches, the resolution that makes it 8.27
-// inches wide (a sheet of A4 scanned finer).
+// one it declares when at least 72; otherwise 150, or, when a shorter side
+// 8.27 inches wide would make it 500 or finer, that resolution (a sheet of
+// A4 scanned fine).
 double printResolution(std::optional<double> declared, std::int64_t width, std::int64_t height);
 
 // The factor readImage scales a picture of width × height pixels at

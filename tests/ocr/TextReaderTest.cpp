@@ -401,7 +401,7 @@ TEST(TextReaderImage, reads_a_coarse_picture_enlarged_and_a_fine_one_reduced_tow
     }
 }
 
-TEST(TextReaderImage, takes_a_picture_too_wide_for_150_dpi_for_a_sheet_scanned_finer) {
+TEST(TextReaderImage, takes_a_picture_as_large_as_a_sheet_at_500_dpi_for_one) {
     const struct {
         std::optional<double> declared;
         std::int64_t width;
@@ -410,6 +410,8 @@ TEST(TextReaderImage, takes_a_picture_too_wide_for_150_dpi_for_a_sheet_scanned_f
     } cases[] = {
         {std::nullopt, 807, 1390, 150},          // a receipt photo
         {std::nullopt, 1240, 1754, 150},         // an A4 sheet at 150
+        {std::nullopt, 2481, 3508, 150},         // or at 300, read enlarged
+        {std::nullopt, 4200, 5940, 4200 / 8.27}, // or at 500 and more
         {std::nullopt, 4961, 7016, 4961 / 8.27}, // an A4 sheet at 600
         {std::nullopt, 7016, 4961, 4961 / 8.27}, // the same lying on its side
         {std::nullopt, 1080, 9000, 150},         // a long receipt
