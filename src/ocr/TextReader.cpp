@@ -66,11 +66,24 @@ std::optional<double> declaredResolution(const PictureFacts& facts, std::string_
 // its thin strokes and closes its small counters when thresholded as it
 // comes. Such a picture is read enlarged to 300, never beyond what a page
 // is rendered at (4,000 pixels on its longer side) nor more than three
-// times; one at 250 or finer reads as well as it will.
+// times; one at 250 or finer reads as well as it will. A page scanned at
+// 500 or finer is read reduced by a whole factor, to 250 or a little more:
+// its print shows the engine nothing more at twice that, and its line
+// finding, whose filters grow with the resolution, runs on a quarter of the
+// pixels or fewer.
 constexpr double readingResolution = 300;
 constexpr double fineResolution = 250;
 constexpr double largestSide = 4000;
 constexpr double largestEnlargement = 3;
+
+// A picture that declares no resolution is taken for a photo of about 150
+// dots per inch, unless it is as large as a sheet of A4 (8.27 inches wide)
+// scanned at 500 or finer: such a picture is a page scanned fine, its
+// shorter side the width of the sheet, and is read reduced. A sheet scanned
+// at 200 or 300 read as well taken for a photo and enlarged up to 4,000
+// pixels. Only its reading assumes so; its page keeps the size 150 gives it.
+constexpr double assumedResolution = 150;
+constexpr double sheetWidth = 8.27;
 
 // A pixel far darker than every one of its eight neighbours, which are
 // paper of one shade, is a speck of dust or of the sensor, not print: the
@@ -153,6 +166,23 @@ std::optional<Bitmap> enlarged(const Bitmap& picture, double factor) {
     return result;
 }
 
+// The picture reduced by `factor` (below 1): pixels averaged over what
+// each new one covers, so that thin strokes turn grey, not gone.
+std::optional<Bitmap> reduced(const Bitmap& picture, double factor) {
+    std::optional<PicturePixels> smaller = Pictures::resized(
+        {picture.rgb.data(), picture.width, picture.height, static_cast<int>(picture.channels)},
+        factor, PictureKernel::cubic);
+    if (!smaller) {
+        return std::nullopt;
+    }
+    Bitmap result;
+    result.width = smaller->width;
+    result.height = smaller->height;
+    result.channels = smaller->channels;
+    result.rgb = std::move(smaller->bytes);
+    return result;
+}
+
 } // namespace
 
 namespace {
@@ -226,9 +256,21 @@ TextResult readPDF(std::string_view bytes, const std::vector<std::string>& langu
     return result;
 }
 
-double readingEnlargement(double resolution, std::int64_t width, std::int64_t height) {
-    if (!(resolution > 0) || resolution >= fineResolution) {
+double printResolution(std::optional<double> declared, std::int64_t width, std::int64_t height) {
+    if (declared && *declared >= 72) {
+        return *declared;
+    }
+    const double sheet = static_cast<double>(std::min(width, height)) / sheetWidth;
+    return sheet >= 2 * fineResolution ? sheet : assumedResolution;
+}
+
+double readingScale(double resolution, std::int64_t width, std::int64_t height) {
+    if (!(resolution > 0)) {
         return 1;
+    }
+    if (resolution >= fineResolution) {
+        const double reduction = std::floor(resolution / fineResolution);
+        return reduction >= 2 ? 1 / reduction : 1;
     }
     const double longer = static_cast<double>(std::max(width, height));
     const double factor = std::min({readingResolution / resolution, largestEnlargement,
@@ -254,10 +296,9 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     bitmap.channels = pixels.channels;
     bitmap.rgb = std::move(pixels.bytes);
     const std::int64_t longerSide = std::max(facts.width, facts.height);
-    double resolution = 150;
-    if (const auto declared = declaredResolution(facts, bytes); declared && *declared >= 72) {
-        resolution = *declared;
-    }
+    const auto declared = declaredResolution(facts, bytes);
+    const double resolution = declared && *declared >= 72 ? *declared : assumedResolution;
+    const double print = printResolution(declared, bitmap.width, bitmap.height);
     // The copy keeps a JPEG or PNG scan's image data as it came; the
     // orientation that stood it upright for reading turns it on the page.
     std::optional<SearchablePDF::PageImage> stored;
@@ -274,14 +315,16 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     // stays with them: page after page that added up to twice the memory one
     // page needs.
     malloc_trim(0);
-    // A coarse picture is read enlarged; its page keeps the size the
-    // picture gives it.
-    const double factor = readingEnlargement(resolution, bitmap.width, bitmap.height);
-    std::optional<Bitmap> larger = factor > 1 ? enlarged(bitmap, factor) : std::optional<Bitmap>();
+    // A coarse picture is read enlarged, a fine one reduced; its page keeps
+    // the size the picture gives it.
+    const double factor = readingScale(print, bitmap.width, bitmap.height);
+    std::optional<Bitmap> scaled = factor > 1   ? enlarged(bitmap, factor)
+                                   : factor < 1 ? reduced(bitmap, factor)
+                                                : std::optional<Bitmap>();
     const double shownResolution =
-        larger ? resolution * static_cast<double>(larger->width) / static_cast<double>(bitmap.width)
-               : resolution;
-    Bitmap& reading = larger ? *larger : bitmap;
+        scaled ? print * static_cast<double>(scaled->width) / static_cast<double>(bitmap.width)
+               : print;
+    Bitmap& reading = scaled ? *scaled : bitmap;
     // A sheet photographed sideways or upside down is read, and kept in the
     // copy, upright: the same turn stands the stored picture upright on the
     // page. Only a page that reads wrong as it comes is looked at for its
@@ -295,7 +338,7 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     auto [page, look] =
         readUpright(reading, 0, pageWidth, pageHeight, languages, *engine, supportedLanguages());
     const bool quarter = look.turn % 180 != 0;
-    if (larger && look.turn != 0 && !stored) {
+    if (scaled && look.turn != 0 && !stored) {
         bitmap = turnedClockwise(bitmap, look.turn);
     }
     if (stored) {

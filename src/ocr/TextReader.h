@@ -82,19 +82,28 @@ TextResult readPDF(std::string_view bytes, const std::vector<std::string>& langu
 
 // An image (JPEG, PNG, TIFF, WebP, HEIF or GIF, its orientation applied, and
 // stood upright when what it shows lies sideways or upside down), always
-// recognised (when coarse, cleared of lone dark specks and enlarged first,
-// readingEnlargement), as one page sized by its declared resolution (150
-// dots per inch when it declares less than 72 or none). Throws
+// recognised (when coarse, cleared of lone dark specks and enlarged first;
+// when fine, reduced first: readingScale at printResolution), as one page
+// sized by its declared resolution (150 dots per inch when it declares less
+// than 72 or none). Throws
 // TextReaderError::notAnImage when the bytes do not open as such an image,
 // cannot be decoded, or hold more than 100 megapixels.
 TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,
                      Instant now);
 
-// The factor readImage enlarges a picture of width × height pixels at
-// `resolution` dots per inch by before reading it: to 300 dots per inch when
-// it is coarser than 250, at most three times and at most to 4,000 pixels on
-// its longer side; 1 when that would add less than a tenth.
-double readingEnlargement(double resolution, std::int64_t width, std::int64_t height);
+// The resolution readImage reads a picture of width × height pixels at: the
+// one it declares when at least 72; otherwise 150, or, when a shorter side
+// 8.27 inches wide would make it 500 or finer, that resolution (a sheet of
+// A4 scanned fine).
+double printResolution(std::optional<double> declared, std::int64_t width, std::int64_t height);
+
+// The factor readImage scales a picture of width × height pixels at
+// `resolution` dots per inch by before reading it: enlarged to 300 dots per
+// inch when it is coarser than 250, at most three times and at most to 4,000
+// pixels on its longer side, 1 when that would add less than a tenth;
+// reduced by the whole factor that leaves it at 250 or a little finer when it
+// is 500 or finer.
+double readingScale(double resolution, std::int64_t width, std::int64_t height);
 
 // The page's text layer: its characters gathered into words by their boxes,
 // laid out into lines and blocks, source `layer`, confidence 1. A glyph box

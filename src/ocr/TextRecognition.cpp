@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -32,6 +33,8 @@ namespace rz {
 namespace {
 
 constexpr std::int64_t twoBandHeight = 1100;
+// The share of the image's height the upper and lower bands both cover.
+constexpr double bandOverlap = 0.1;
 
 struct CountryLanguages {
     std::array<std::string_view, 3> countries;
@@ -95,11 +98,38 @@ std::vector<Band> bandsFor(const Bitmap& image) {
     std::vector<Band> bands;
     for (int k = 0; k < count; ++k) {
         Band band;
-        band.start = std::max(0.0, static_cast<double>(k) / count - (k > 0 ? 0.05 : 0.0));
-        band.end = std::min(1.0, static_cast<double>(k + 1) / count + (k < count - 1 ? 0.05 : 0.0));
+        band.start =
+            std::max(0.0, static_cast<double>(k) / count - (k > 0 ? bandOverlap / 2 : 0.0));
+        band.end = std::min(1.0, static_cast<double>(k + 1) / count +
+                                     (k < count - 1 ? bandOverlap / 2 : 0.0));
         bands.push_back(band);
     }
     return bands;
+}
+
+// Whether a character of a reading's text is a letter or a digit: an ASCII
+// one, or any byte of a character beyond ASCII.
+bool isWordByte(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           (static_cast<unsigned char>(c) & 0x80) != 0;
+}
+
+// Whether a band's reading holds no letter or digit.
+bool readsNothing(const std::vector<RecognizedLine>& lines) {
+    return std::none_of(lines.begin(), lines.end(), [](const RecognizedLine& line) {
+        return std::any_of(line.text.begin(), line.text.end(), isWordByte);
+    });
+}
+
+// The letters and digits of a reading, each weighed by its line's
+// confidence.
+double textWeight(const std::vector<RecognizedLine>& lines) {
+    double weight = 0;
+    for (const auto& line : lines) {
+        weight += line.conf * static_cast<double>(
+                                  std::count_if(line.text.begin(), line.text.end(), isWordByte));
+    }
+    return weight;
 }
 
 // The text without the invisible marks that steer the direction of writing
@@ -453,17 +483,33 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     if (latin.size() == recognition.size()) {
         latin.clear();
     }
-    const auto bands = bandsFor(image);
+    auto bands = bandsFor(image);
     const bool two = bands.size() == 2;
+    const auto regionOf = [&](const Band& band) {
+        return two ? std::optional(Rect{0, 1 - band.end, 1, band.end - band.start}) : std::nullopt;
+    };
+    std::vector<std::vector<RecognizedLine>> read;
+    for (const auto& band : bands) {
+        read.push_back(recognizer.read(image, regionOf(band), recognition));
+    }
+    // The engine's page layout now and then takes all of a band for a
+    // picture and reads not one line of it, where the whole image, or the
+    // same rows cut a little higher or lower, reads as text. A page whose
+    // one band reads nothing while the other reads text is read again
+    // whole, as one band, and that reading is kept when it holds more text,
+    // each character weighed by its line's confidence, than the bands.
+    if (two && readsNothing(read[0]) != readsNothing(read[1])) {
+        auto whole = recognizer.read(image, std::nullopt, recognition);
+        if (textWeight(whole) > textWeight(read[0]) + textWeight(read[1])) {
+            read = {std::move(whole)};
+            bands = {Band{}};
+        }
+    }
 
     std::vector<Observation> observations;
     for (std::size_t k = 0; k < bands.size(); ++k) {
         const auto& band = bands[k];
-        std::optional<Rect> region;
-        if (two) {
-            region = Rect{0, 1 - band.end, 1, band.end - band.start};
-        }
-        const auto lines = recognizer.read(image, region, recognition);
+        const auto& lines = read[k];
         // A line reaching this close to an inner edge may go on beyond it.
         const double innerStart = band.start + 0.01;
         const double innerEnd = band.end - 0.01;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <poppler-document.h>
 #include <poppler-page.h>
 #include <string>
@@ -374,28 +375,52 @@ TEST(TextReaderImage, sizes_the_page_by_the_declared_resolution_and_flags_small_
     }
 }
 
-TEST(TextReaderImage, reads_a_coarse_picture_enlarged_to_300_dots_per_inch) {
+TEST(TextReaderImage, reads_a_coarse_picture_enlarged_and_a_fine_one_reduced_toward_300_dpi) {
     const struct {
         double resolution;
         std::int64_t width;
         std::int64_t height;
         double factor;
     } cases[] = {
-        {150, 807, 1390, 2},          // a receipt photo declaring no resolution
-        {100, 600, 1100, 3},          //
+        {150, 807, 1390, 2},            // a receipt photo declaring no resolution
+        {100, 600, 1100, 3},            //
         {96, 744, 1458, 4000 / 1458.0}, // no longer side beyond 4,000 pixels
-        {72, 300, 400, 3},            // at most three times
-        {240, 800, 1200, 1.25},       //
-        {250, 800, 1200, 1},          // fine enough as it is
-        {300, 2480, 3508, 1},         //
-        {280, 800, 1200, 1},          //
-        {150, 4961, 7016, 1},         // never reduced
-        {150, 2000, 3800, 1},         // less than a tenth more
+        {72, 300, 400, 3},              // at most three times
+        {240, 800, 1200, 1.25},         //
+        {250, 800, 1200, 1},            // fine enough as it is
+        {300, 2480, 3508, 1},           //
+        {280, 800, 1200, 1},            //
+        {499, 4100, 5800, 1},           // halved it would be too coarse
+        {600, 4961, 7016, 0.5},         // an A4 sheet scanned at 600
+        {800, 6600, 9350, 1 / 3.0},     //
+        {150, 2000, 3800, 1},           // less than a tenth more
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(TextReader::readingEnlargement(c.resolution, c.width, c.height), c.factor,
-                    1e-9)
+        EXPECT_NEAR(TextReader::readingScale(c.resolution, c.width, c.height), c.factor, 1e-9)
             << c.resolution << " dpi, " << c.width << " x " << c.height;
+    }
+}
+
+TEST(TextReaderImage, takes_a_picture_as_large_as_a_sheet_at_500_dpi_for_one) {
+    const struct {
+        std::optional<double> declared;
+        std::int64_t width;
+        std::int64_t height;
+        double resolution;
+    } cases[] = {
+        {std::nullopt, 807, 1390, 150},          // a receipt photo
+        {std::nullopt, 1240, 1754, 150},         // an A4 sheet at 150
+        {std::nullopt, 2481, 3508, 150},         // or at 300, read enlarged
+        {std::nullopt, 4200, 5940, 4200 / 8.27}, // or at 500 and more
+        {std::nullopt, 4961, 7016, 4961 / 8.27}, // an A4 sheet at 600
+        {std::nullopt, 7016, 4961, 4961 / 8.27}, // the same lying on its side
+        {std::nullopt, 1080, 9000, 150},         // a long receipt
+        {50, 4961, 7016, 4961 / 8.27},           // below 72 counts as none
+        {96, 2481, 3508, 96},                    // a declared resolution stands
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(TextReader::printResolution(c.declared, c.width, c.height), c.resolution, 1e-9)
+            << c.declared.value_or(0) << " dpi declared, " << c.width << " x " << c.height;
     }
 }
 

@@ -158,6 +158,39 @@ TEST(RecognitionBands, keep_lines_that_lie_apart_or_share_a_band) {
     EXPECT_EQ(page.lines().size(), 3u);
 }
 
+TEST(RecognitionBands, read_the_image_whole_when_one_band_reads_nothing) {
+    // The engine now and then takes a whole band for a picture and gives
+    // only specks of it, where the whole image reads as text.
+    const Rect top{0.1, 0.8, 0.5, 0.05};
+    const Rect bottom{0.1, 0.1, 0.5, 0.05};
+    const auto invoice = line("Invoice 12", 0.9, top);
+    const auto total = line("Total 9,00", 0.9, bottom);
+    const struct {
+        const char* name;
+        std::vector<RecognizedLine> upper;
+        std::vector<RecognizedLine> lower;
+        bool wholeRead;
+    } cases[] = {
+        {"lower band of specks", {invoice}, {line("+ |", 0.3, bottom)}, true},
+        {"upper band empty", {}, {total}, true},
+        {"both bands read", {invoice}, {total}, false},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {c.upper, c.lower, {invoice, total}};
+        const auto page = recognized(recognizer, blank(800, 1200));
+        std::vector<std::string> read;
+        for (const auto& found : page.lines()) {
+            read.push_back(found.text);
+        }
+        EXPECT_EQ(read, (std::vector<std::string>{"Invoice 12", "Total 9,00"})) << c.name;
+        ASSERT_EQ(recognizer.regions.size(), c.wholeRead ? 3u : 2u) << c.name;
+        if (c.wholeRead) {
+            EXPECT_FALSE(recognizer.regions[2].has_value()) << c.name;
+        }
+    }
+}
+
 TEST(RecognizedPage, turns_lines_into_boxed_words_in_page_points) {
     ScriptedRecognizer recognizer;
     recognizer.answers = {{
