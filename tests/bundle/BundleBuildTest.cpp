@@ -473,9 +473,14 @@ TEST(BundleBuild, a_damaged_original_is_refused) {
         const std::string damaged = f.booked("2026-10-0002", 200'000);
         const auto file = f.books.store().url(*f.books.document(damaged).originalPath);
         {
+            // Flipped, not overwritten: a byte that already held the value
+            // written would leave the file sound one run in 256.
             std::fstream sealed(file, std::ios::binary | std::ios::in | std::ios::out);
+            sealed.seekg(100'000);
+            const int byte = sealed.get();
+            ASSERT_NE(byte, std::char_traits<char>::eof());
             sealed.seekp(100'000);
-            sealed.put('\x5a');
+            sealed.put(static_cast<char>(byte ^ 0xff));
         }
         try {
             f.build(BundleScope::ofPeriod("oct"));
