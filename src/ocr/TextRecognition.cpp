@@ -121,6 +121,32 @@ bool readsNothing(const std::vector<RecognizedLine>& lines) {
     });
 }
 
+// Whether a band of the image holds print at all: one in 200 of its pixels
+// (every other one of every other row looked at) darker than mid-grey. A
+// page whose lower half is blank paper reads nothing there and holds nothing
+// to read again.
+bool holdsInk(const Bitmap& image, const Band& band) {
+    const auto first = static_cast<std::int64_t>(band.start * static_cast<double>(image.height));
+    const auto last = std::min(
+        image.height, static_cast<std::int64_t>(band.end * static_cast<double>(image.height)));
+    std::int64_t seen = 0;
+    std::int64_t dark = 0;
+    for (std::int64_t y = std::max<std::int64_t>(first, 0); y < last; y += 2) {
+        const std::uint8_t* row =
+            image.rgb.data() + static_cast<std::size_t>(y * image.width * image.channels);
+        for (std::int64_t x = 0; x < image.width; x += 2) {
+            const std::uint8_t* pixel = row + static_cast<std::size_t>(x * image.channels);
+            int sum = 0;
+            for (std::int64_t c = 0; c < image.channels; ++c) {
+                sum += pixel[c];
+            }
+            ++seen;
+            dark += sum < 128 * image.channels;
+        }
+    }
+    return seen > 0 && dark * 200 >= seen;
+}
+
 // The letters and digits of a reading, each weighed by its line's
 // confidence.
 double textWeight(const std::vector<RecognizedLine>& lines) {
@@ -497,8 +523,12 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     // same rows cut a little higher or lower, reads as text. A page whose
     // one band reads nothing while the other reads text is read again
     // whole, as one band, and that reading is kept when it holds more text,
-    // each character weighed by its line's confidence, than the bands.
-    if (two && readsNothing(read[0]) != readsNothing(read[1])) {
+    // each character weighed by its line's confidence, than the bands; a band
+    // of blank paper is read once.
+    const auto silent = [&](std::size_t k) {
+        return readsNothing(read[k]) && holdsInk(image, bands[k]);
+    };
+    if (two && readsNothing(read[0]) != readsNothing(read[1]) && (silent(0) || silent(1))) {
         auto whole = recognizer.read(image, std::nullopt, recognition);
         if (textWeight(whole) > textWeight(read[0]) + textWeight(read[1])) {
             read = {std::move(whole)};

@@ -165,25 +165,39 @@ TEST(RecognitionBands, read_the_image_whole_when_one_band_reads_nothing) {
     const Rect bottom{0.1, 0.1, 0.5, 0.05};
     const auto invoice = line("Invoice 12", 0.9, top);
     const auto total = line("Total 9,00", 0.9, bottom);
+    const auto specks = line("+ |", 0.3, bottom);
+    // Print on both halves of the picture, or on its upper half alone.
+    const auto printed = [](bool lowerHalf) {
+        Bitmap image = blank(800, 1200);
+        for (std::int64_t y = 0; y < 1200; ++y) {
+            if (y % 100 < 20 && (lowerHalf || y < 600)) {
+                std::fill_n(image.rgb.begin() + y * 800 * 3 + 100 * 3, 400 * 3, 0);
+            }
+        }
+        return image;
+    };
     const struct {
         const char* name;
         std::vector<RecognizedLine> upper;
         std::vector<RecognizedLine> lower;
+        bool lowerPrinted;
         bool wholeRead;
+        std::vector<std::string> read;
     } cases[] = {
-        {"lower band of specks", {invoice}, {line("+ |", 0.3, bottom)}, true},
-        {"upper band empty", {}, {total}, true},
-        {"both bands read", {invoice}, {total}, false},
+        {"lower band of specks", {invoice}, {specks}, true, true, {"Invoice 12", "Total 9,00"}},
+        {"upper band empty", {}, {total}, true, true, {"Invoice 12", "Total 9,00"}},
+        {"both bands read", {invoice}, {total}, true, false, {"Invoice 12", "Total 9,00"}},
+        {"lower band of blank paper", {invoice}, {}, false, false, {"Invoice 12"}},
     };
     for (const auto& c : cases) {
         ScriptedRecognizer recognizer;
         recognizer.answers = {c.upper, c.lower, {invoice, total}};
-        const auto page = recognized(recognizer, blank(800, 1200));
+        const auto page = recognized(recognizer, printed(c.lowerPrinted));
         std::vector<std::string> read;
         for (const auto& found : page.lines()) {
             read.push_back(found.text);
         }
-        EXPECT_EQ(read, (std::vector<std::string>{"Invoice 12", "Total 9,00"})) << c.name;
+        EXPECT_EQ(read, c.read) << c.name;
         ASSERT_EQ(recognizer.regions.size(), c.wholeRead ? 3u : 2u) << c.name;
         if (c.wholeRead) {
             EXPECT_FALSE(recognizer.regions[2].has_value()) << c.name;
