@@ -146,41 +146,31 @@ void removeSpecks(Bitmap& picture) {
     }
 }
 
+// The picture scaled by `factor` with cubic interpolation: reduced (below
+// 1), pixels are averaged over what each new one covers, so that thin
+// strokes turn grey, not gone.
+std::optional<Bitmap> scaledBy(const Bitmap& picture, double factor) {
+    std::optional<PicturePixels> scaled = Pictures::resized(
+        {picture.rgb.data(), picture.width, picture.height, static_cast<int>(picture.channels)},
+        factor, PictureKernel::cubic);
+    if (!scaled) {
+        return std::nullopt;
+    }
+    Bitmap result;
+    result.width = scaled->width;
+    result.height = scaled->height;
+    result.channels = scaled->channels;
+    result.rgb = std::move(scaled->bytes);
+    return result;
+}
+
 // The picture, cleared of specks, enlarged by `factor` with bicubic
 // interpolation, which keeps the strokes' edges grey for the engine's
 // threshold to place.
 std::optional<Bitmap> enlarged(const Bitmap& picture, double factor) {
     Bitmap clean = picture;
     removeSpecks(clean);
-    std::optional<PicturePixels> larger = Pictures::resized(
-        {clean.rgb.data(), clean.width, clean.height, static_cast<int>(clean.channels)}, factor,
-        PictureKernel::cubic);
-    if (!larger) {
-        return std::nullopt;
-    }
-    Bitmap result;
-    result.width = larger->width;
-    result.height = larger->height;
-    result.channels = larger->channels;
-    result.rgb = std::move(larger->bytes);
-    return result;
-}
-
-// The picture reduced by `factor` (below 1): pixels averaged over what
-// each new one covers, so that thin strokes turn grey, not gone.
-std::optional<Bitmap> reduced(const Bitmap& picture, double factor) {
-    std::optional<PicturePixels> smaller = Pictures::resized(
-        {picture.rgb.data(), picture.width, picture.height, static_cast<int>(picture.channels)},
-        factor, PictureKernel::cubic);
-    if (!smaller) {
-        return std::nullopt;
-    }
-    Bitmap result;
-    result.width = smaller->width;
-    result.height = smaller->height;
-    result.channels = smaller->channels;
-    result.rgb = std::move(smaller->bytes);
-    return result;
+    return scaledBy(clean, factor);
 }
 
 } // namespace
@@ -319,7 +309,7 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     // the size the picture gives it.
     const double factor = readingScale(print, bitmap.width, bitmap.height);
     std::optional<Bitmap> scaled = factor > 1   ? enlarged(bitmap, factor)
-                                   : factor < 1 ? reduced(bitmap, factor)
+                                   : factor < 1 ? scaledBy(bitmap, factor)
                                                 : std::optional<Bitmap>();
     const double shownResolution =
         scaled ? print * static_cast<double>(scaled->width) / static_cast<double>(bitmap.width)
