@@ -525,10 +525,9 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     // whole, as one band, and that reading is kept when it holds more text,
     // each character weighed by its line's confidence, than the bands; a band
     // of blank paper is read once.
-    const auto silent = [&](std::size_t k) {
-        return readsNothing(read[k]) && holdsInk(image, bands[k]);
-    };
-    if (two && readsNothing(read[0]) != readsNothing(read[1]) && (silent(0) || silent(1))) {
+    const bool upperSilent = two && readsNothing(read[0]);
+    if (two && upperSilent != readsNothing(read[1]) &&
+        holdsInk(image, bands[upperSilent ? 0 : 1])) {
         auto whole = recognizer.read(image, std::nullopt, recognition);
         if (textWeight(whole) > textWeight(read[0]) + textWeight(read[1])) {
             read = {std::move(whole)};

@@ -29,6 +29,29 @@ void checkForeignKeys(Connection& connection) {
                     rowid ? std::to_string(*rowid) : std::string("?"), table, parent));
 }
 
+// Runs `body` in an immediate transaction with foreign keys unenforced, as
+// a table rebuilt in place needs, and commits when it answers true with no
+// row left referring to a missing one; enforcement is back on after it,
+// whatever happened.
+template <typename Body>
+bool writeUnenforced(Connection& connection, const Body& body) {
+    connection.execute("PRAGMA foreign_keys = OFF");
+    bool committed = false;
+    try {
+        Transaction transaction(connection, TransactionKind::immediate);
+        if (body()) {
+            checkForeignKeys(connection);
+            transaction.commit();
+            committed = true;
+        }
+    } catch (...) {
+        connection.execute("PRAGMA foreign_keys = ON");
+        throw;
+    }
+    connection.execute("PRAGMA foreign_keys = ON");
+    return committed;
+}
+
 void createBookkeepingTable(Connection& connection) {
     connection.execute(fmt::format("CREATE TABLE IF NOT EXISTS \"{}\" (identifier TEXT NOT NULL "
                                    "PRIMARY KEY)",
@@ -183,34 +206,25 @@ bool Migrator::startedFresh(Connection& connection) const {
     if (!holdsNoSchema(connection)) {
         return false;
     }
-    connection.execute("PRAGMA foreign_keys = OFF");
     try {
-        Transaction transaction(connection, TransactionKind::immediate);
-        // Again under the write lock, so that no other connection starts the
-        // same database between the look and the writing.
-        if (!holdsNoSchema(connection)) {
-            transaction.rollback();
-            connection.execute("PRAGMA foreign_keys = ON");
-            return false;
-        }
-        for (const auto& statement : fresh_()) {
-            connection.execute(statement);
-        }
-        checkForeignKeys(connection);
-        transaction.commit();
+        return writeUnenforced(connection, [&] {
+            // Again under the write lock, so that no other connection starts
+            // the same database between the look and the writing.
+            if (!holdsNoSchema(connection)) {
+                return false;
+            }
+            for (const auto& statement : fresh_()) {
+                connection.execute(statement);
+            }
+            return true;
+        });
     } catch (const DatabaseError&) {
         // Only a shortcut: the migrations one by one then fail as they
         // would have, keeping what they applied before the one that fails
         // (a connection without the search tokenizer stops at the first
         // full-text table).
-        connection.execute("PRAGMA foreign_keys = ON");
         return false;
-    } catch (...) {
-        connection.execute("PRAGMA foreign_keys = ON");
-        throw;
     }
-    connection.execute("PRAGMA foreign_keys = ON");
-    return true;
 }
 
 std::vector<std::string> Migrator::migrate(Connection& connection) const {
@@ -229,20 +243,13 @@ std::vector<std::string> Migrator::migrate(Connection& connection) const {
         if (applied.contains(migration.identifier)) {
             continue;
         }
-        connection.execute("PRAGMA foreign_keys = OFF");
-        try {
-            Transaction transaction(connection, TransactionKind::immediate);
+        writeUnenforced(connection, [&] {
             migration.body(connection);
             connection.execute(
                 fmt::format("INSERT INTO \"{}\" (identifier) VALUES (?)", bookkeepingTable),
                 {migration.identifier});
-            checkForeignKeys(connection);
-            transaction.commit();
-        } catch (...) {
-            connection.execute("PRAGMA foreign_keys = ON");
-            throw;
-        }
-        connection.execute("PRAGMA foreign_keys = ON");
+            return true;
+        });
         appliedNow.push_back(migration.identifier);
     }
     return appliedNow;
