@@ -224,7 +224,9 @@ SearchQuery SearchQuery::parse(std::string_view line, LocalDate today, int fisca
             continue;
         }
         if (negated) {
-            built->sql = "NOT (" + built->sql + ")";
+            // A condition that cannot be told on a document (an amount it
+            // lacks) does not hold there: the negation keeps that document.
+            built->sql = "NOT ifnull((" + built->sql + "), 0)";
             built->words = L("not %@", {built->words},
                              "Search: a negated filter, such as “not kind: receipt”");
         }

@@ -108,7 +108,7 @@ TEST(SearchQueryParse, filters) {
          {},
          {"Text: foo… bar…", "Unknown filter foo: — searched as text"},
          {"\"foo\"*", "\"bar\"*"}},
-        {"-kind:receipt", {"NOT (d.kind IN (?))"}, {"Not kind: receipt"}, {}},
+        {"-kind:receipt", {"NOT ifnull((d.kind IN (?)), 0)"}, {"Not kind: receipt"}, {}},
         {"-kind=receipt",
          {},
          {"Text: kind… receipt…", "Unknown filter -kind: — searched as text"},

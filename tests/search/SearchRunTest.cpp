@@ -189,6 +189,8 @@ TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
         {"5", {old}},             // as an amount only
         {"coffee 1042", {newer, old}},
         {"-vendor:acme coffee", {nameless, rejected}},
+        // Not 5: every other document, those without an amount among them.
+        {"-amount:5 coffee", {nameless, rejected, newer}},
     };
     for (const auto& [line, expected] : indexed) {
         EXPECT_EQ(ids(search.run(parsed(line), true, Search::Sort::date, 200)), expected) << line;
