@@ -851,14 +851,35 @@ std::vector<std::string_view> documentListIndexes() {
             "CREATE INDEX document_by_kind ON document(entity_id, kind, origin_kind, status)"};
 }
 
+// A typed amount is looked for in each of these columns: an index on each
+// finds the few documents holding it without reading every document.
+std::vector<std::string_view> documentAmountIndexes() {
+    return {"CREATE INDEX document_by_total ON document(total_minor)",
+            "CREATE INDEX document_by_net ON document(net_minor)",
+            "CREATE INDEX document_by_vat ON document(vat_minor)",
+            "CREATE INDEX document_by_base_total ON document(total_base_minor)"};
+}
+
 } // namespace
 
 const std::vector<SchemaMigration>& Schema::migrations() {
     static const std::vector<SchemaMigration> all{
-        {"v1", v1()},   {"v2", v2()},   {"v3", v3()},   {"v4", v4()},
-        {"v5", v5()},   {"v6", v6()},   {"v7", v7()},   {"v8", v8()},
-        {"v10", v10()}, {"v12", v12()}, {"v15", v15()}, {"v14", v14()},
-        {"v13", v13()}, {"v17", v17()}, {"v18", v18()}, {"v19", v19()},
+        {"v1", v1()},
+        {"v2", v2()},
+        {"v3", v3()},
+        {"v4", v4()},
+        {"v5", v5()},
+        {"v6", v6()},
+        {"v7", v7()},
+        {"v8", v8()},
+        {"v10", v10()},
+        {"v12", v12()},
+        {"v15", v15()},
+        {"v14", v14()},
+        {"v13", v13()},
+        {"v17", v17()},
+        {"v18", v18()},
+        {"v19", v19()},
         {"document_reference_indexes", documentReferenceIndexes()},
         {"document_received_index", documentReceivedIndex()},
         {documentIndexRekeying, documentIndexByRowid()},
@@ -866,6 +887,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"document_ledger_index", documentLedgerIndex()},
         {"document_ledger_order_index", documentLedgerOrderIndex()},
         {"document_list_indexes", documentListIndexes()},
+        {"document_amount_indexes", documentAmountIndexes()},
     };
     return all;
 }

@@ -190,7 +190,11 @@ std::optional<Amount> Amount::parse(std::string_view typed) {
             if (!comparisons.empty()) {
                 comparisons += " OR ";
             }
-            comparisons += column + " = " + sql;
+            // The three values the amount can take lead, so that the
+            // column's index finds the few documents holding one of them;
+            // the currency then says which of the three is meant.
+            comparisons += "(" + column + " IN (?, ?, ?) AND " + column + " = " + sql + ")";
+            result.args.insert(result.args.end(), args.begin(), args.end());
             result.args.insert(result.args.end(), args.begin(), args.end());
         }
         if (phrase.find_first_of(",.") == std::string::npos) {
@@ -200,6 +204,7 @@ std::optional<Amount> Amount::parse(std::string_view typed) {
             }
         }
         result.sql = "(" + comparisons + ")";
+        result.fromIndexes = true;
         result.words = L("exactly %@", {plain(*n)}, "Search: an amount");
         return result;
     } catch (const DecimalError&) {

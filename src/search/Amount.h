@@ -19,6 +19,9 @@ struct Amount {
     std::string sql;               // boolean expression over `d` with "?" placeholders
     std::vector<std::string> args; // whole numbers in plain digits, in placeholder order
     std::string words;             // what was understood, for the interpretation line
+    // An exact amount: `sql` is answered from the amount columns' indexes,
+    // by the few documents that hold the amount.
+    bool fromIndexes = false;
 
     bool operator==(const Amount&) const = default;
 

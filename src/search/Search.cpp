@@ -13,18 +13,6 @@ namespace rz {
 
 namespace {
 
-// The matches of the words by the rowid of their document (the index row's
-// rowid is its document's: reading the document_id column instead would fetch
-// every match's stored row). One argument: the match text.
-constexpr std::string_view matchedRows =
-    "(SELECT rowid AS hit FROM document_fts WHERE document_fts MATCH ?) t";
-
-// The same matches, each with its rank (smaller is better) and the
-// rowid of its document. One argument: the match text.
-constexpr std::string_view rankedMatches =
-    "(SELECT rowid AS hit, bm25(document_fts, 0.0, 10.0, 6.0, 10.0, 4.0, 1.0, 3.0) AS rank "
-    "FROM document_fts WHERE document_fts MATCH ?) t";
-
 // The highlighted stretch of each hit's text. The index is scanned once in
 // its own order and only the hits' rows are highlighted: the rowid test is
 // kept out of the index's own constraints (the unary "+"), since a rowid
@@ -70,6 +58,59 @@ void searchConditions(const SearchQuery& query, const std::string& business,
             arguments.emplace_back(argument);
         }
     }
+}
+
+// The first clause that names the few documents it can hold: a search with
+// one starts from those documents instead of the business's or the matches.
+const SearchQuery::Clause* leadingClause(const SearchQuery& query) {
+    for (const auto& clause : query.clauses) {
+        if (!clause.rows.empty()) {
+            return &clause;
+        }
+    }
+    return nullptr;
+}
+
+// The matches of the words as the table `t`: the rowid of each match's
+// document ("hit"; the index row's rowid is its document's, where reading the
+// document_id column would fetch every match's stored row) and, ranked, its
+// rank ("rank", smaller is better). Arguments: the match text, then those of
+// the leading clause's rows when there is one: only the matches among those
+// are kept, each tested as the index hands it over (the "+" keeps the rowids
+// from the index, which would set the whole match up again for each one).
+std::string matchTable(const SearchQuery::Clause* lead, bool ranked) {
+    std::string sql = ranked ? "(SELECT rowid AS hit, bm25(document_fts, 0.0, 10.0, 6.0, 10.0, "
+                               "4.0, 1.0, 3.0) AS rank FROM document_fts WHERE document_fts MATCH ?"
+                             : "(SELECT rowid AS hit FROM document_fts WHERE document_fts MATCH ?";
+    if (lead) {
+        sql += " AND +rowid IN (" + lead->rows + ")";
+    }
+    return sql + ") t";
+}
+
+// The FROM of a search: the matches of its words, scanned outermost with
+// each finding its document by rowid (snippets are made afterwards, for the
+// hits alone); without words, the few documents the leading clause names,
+// each read by rowid; else the documents. Puts the join first among the
+// conditions and its arguments before theirs.
+std::string startingRows(const SearchQuery& query, const SearchQuery::Clause* lead, bool ranked,
+                         std::vector<std::string>& conditions, Arguments& arguments) {
+    std::string from = "document d";
+    Arguments joined;
+    if (query.match) {
+        from = matchTable(lead, ranked) + " CROSS JOIN document d";
+        joined.emplace_back(*query.match);
+    } else if (lead) {
+        from = "(" + lead->rows + ") t CROSS JOIN document d";
+    }
+    if (lead) {
+        joined.insert(joined.end(), lead->rowArguments.begin(), lead->rowArguments.end());
+    }
+    if (query.match || lead) {
+        conditions.insert(conditions.begin(), "d.rowid = t.hit");
+        arguments.insert(arguments.begin(), joined.begin(), joined.end());
+    }
+    return from;
 }
 
 // SQLite's order of two column values: NULL, then numbers, then text
@@ -289,16 +330,10 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
                 "+d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?)");
             rejectedArguments.emplace_back(*query.match);
         }
-        std::string from = "document d";
-        std::string relevance = "d.doc_date DESC, d.received_at DESC";
-        if (query.match) {
-            // The index is scanned outermost and each match finds its document
-            // by rowid. Snippets are made afterwards, for the hits alone.
-            from = std::string(rankedMatches) + " CROSS JOIN document d";
-            conditions.insert(conditions.begin(), "d.rowid = t.hit");
-            relevance = "t.rank, d.doc_date DESC";
-            arguments.insert(arguments.begin(), DatabaseValue(*query.match));
-        }
+        const auto* lead = leadingClause(query);
+        const std::string from = startingRows(query, lead, true, conditions, arguments);
+        const std::string relevance =
+            query.match ? "t.rank, d.doc_date DESC" : "d.doc_date DESC, d.received_at DESC";
         std::string order;
         switch (sort) {
         case Sort::relevance:
@@ -334,7 +369,7 @@ Search::Results Search::run(const SearchQuery& query, bool includeRejected, Sort
         Results results;
         std::vector<std::int64_t> rowids;
         std::optional<std::int64_t> hiddenCounted;
-        if (sort == Sort::relevance && query.match && !query.exactNumber) {
+        if (sort == Sort::relevance && query.match && !query.exactNumber && !lead) {
             // Conditions on the document alone (the first is the join).
             const std::vector<std::string> keep(conditions.begin() + 1, conditions.end());
             const Arguments keepArguments(arguments.begin() + 1, arguments.end());
@@ -393,12 +428,8 @@ std::int64_t Search::count(const SearchQuery& query, bool includeRejected) const
         std::vector<std::string> conditions;
         Arguments arguments;
         searchConditions(query, business, conditions, arguments);
-        std::string from = "document d";
-        if (query.match) {
-            from = std::string(matchedRows) + " CROSS JOIN document d";
-            conditions.insert(conditions.begin(), "d.rowid = t.hit");
-            arguments.insert(arguments.begin(), DatabaseValue(*query.match));
-        }
+        const std::string from =
+            startingRows(query, leadingClause(query), false, conditions, arguments);
         if (!includeRejected && !query.mentionsStatus) {
             conditions.emplace_back("d.status != 'rejected'");
         }

@@ -199,6 +199,10 @@ std::optional<SearchQuery::Clause> SearchQuery::clause(std::string_view key, std
         }
         result.sql = amount->sql;
         result.arguments = amount->args;
+        if (amount->fromIndexes) {
+            result.rows = "SELECT d.rowid AS hit FROM document d WHERE " + amount->sql;
+            result.rowArguments = amount->args;
+        }
         result.words = L("amount: %@", {amount->words}, "Search: a filter and its values");
         return result;
     }

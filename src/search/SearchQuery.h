@@ -25,6 +25,11 @@ struct SearchQuery {
         std::string sql;                    // with "?" placeholders
         std::vector<std::string> arguments; // the placeholders' values, in order
         std::string words;                  // what it means, in the user's language
+        // Where not empty: a statement whose one column, "hit", gives the
+        // rowid of every document the condition can hold, read from indexes
+        // and few enough that the search starts from them.
+        std::string rows;
+        std::vector<std::string> rowArguments;
 
         bool operator==(const Clause&) const = default;
     };

@@ -123,6 +123,12 @@ void SearchQuery::addFree(std::string_view word) {
                        amount->sql + ")";
             bare.arguments.push_back(quotedTerm(folded));
             bare.arguments.insert(bare.arguments.end(), amount->args.begin(), amount->args.end());
+            if (amount->fromIndexes) {
+                bare.rows = "SELECT rowid AS hit FROM document_fts WHERE document_fts MATCH ? "
+                            "UNION SELECT d.rowid FROM document d WHERE " +
+                            amount->sql;
+                bare.rowArguments = bare.arguments;
+            }
             bare.words = L("%@ as text or amount", {cleaned}, "Search: a bare number");
             clauses.push_back(std::move(bare));
             return;
@@ -227,6 +233,9 @@ SearchQuery SearchQuery::parse(std::string_view line, LocalDate today, int fisca
             // A condition that cannot be told on a document (an amount it
             // lacks) does not hold there: the negation keeps that document.
             built->sql = "NOT ifnull((" + built->sql + "), 0)";
+            // The documents that hold the condition are the ones left out.
+            built->rows.clear();
+            built->rowArguments.clear();
             built->words = L("not %@", {built->words},
                              "Search: a negated filter, such as “not kind: receipt”");
         }

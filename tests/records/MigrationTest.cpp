@@ -11,16 +11,30 @@ namespace migration_test {
 
 using schema_test::SchemaDatabase;
 
-const std::vector<std::string> allIdentifiers = {"v1",  "v2",  "v3",  "v4",  "v5",  "v6",
-                                                 "v7",  "v8",  "v10", "v12", "v15", "v14",
-                                                 "v13", "v17", "v18", "v19",
+const std::vector<std::string> allIdentifiers = {"v1",
+                                                 "v2",
+                                                 "v3",
+                                                 "v4",
+                                                 "v5",
+                                                 "v6",
+                                                 "v7",
+                                                 "v8",
+                                                 "v10",
+                                                 "v12",
+                                                 "v15",
+                                                 "v14",
+                                                 "v13",
+                                                 "v17",
+                                                 "v18",
+                                                 "v19",
                                                  "document_reference_indexes",
                                                  "document_received_index",
                                                  "document_index_by_rowid",
                                                  "document_rounding",
                                                  "document_ledger_index",
                                                  "document_ledger_order_index",
-                                                 "document_list_indexes"};
+                                                 "document_list_indexes",
+                                                 "document_amount_indexes"};
 
 // A full-text table names its own tables in single quotes when it makes them
 // and SQLite in double quotes when it renames them: the same tables.
@@ -196,14 +210,12 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
                                             "document_fts_docsize", "document_fts_idx"}));
     }
     SchemaDatabase reopened(path);
-    EXPECT_EQ(reopened.migrate(), (std::vector<std::string>{"v15", "v14", "v13", "v17", "v18",
-                                                            "v19", "document_reference_indexes",
-                                                            "document_received_index",
-                                                            "document_index_by_rowid",
-                                                            "document_rounding",
-                                                            "document_ledger_index",
-                                                            "document_ledger_order_index",
-                                                            "document_list_indexes"}));
+    EXPECT_EQ(reopened.migrate(),
+              (std::vector<std::string>{"v15", "v14", "v13", "v17", "v18", "v19",
+                                        "document_reference_indexes", "document_received_index",
+                                        "document_index_by_rowid", "document_rounding",
+                                        "document_ledger_index", "document_ledger_order_index",
+                                        "document_list_indexes", "document_amount_indexes"}));
     expectSound(reopened);
 }
 

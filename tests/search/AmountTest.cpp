@@ -70,18 +70,21 @@ TEST(Amount, conditions_and_words) {
     const std::string m = "(CASE WHEN d.currency IN ('JPY','KRW','VND','CLP','ISK','XOF','XAF') "
                           "THEN ? WHEN d.currency IN ('KWD','BHD','OMR','JOD','TND','LYD','IQD') "
                           "THEN ? ELSE ? END)";
+    const auto exact = [&](const std::string& column) {
+        return "(" + column + " IN (?, ?, ?) AND " + column + " = " + m + ")";
+    };
     const struct {
         std::string phrase;
         std::string sql;
         std::string words;
     } cases[] = {
         {"100",
-         "(d.total_minor = " + m + " OR d.net_minor = " + m + " OR d.vat_minor = " + m +
-             " OR d.total_base_minor = " + m + " OR d.total_minor = ?)",
+         "(" + exact("d.total_minor") + " OR " + exact("d.net_minor") + " OR " +
+             exact("d.vat_minor") + " OR " + exact("d.total_base_minor") + " OR d.total_minor = ?)",
          "exactly 100"},
         {"100.00",
-         "(d.total_minor = " + m + " OR d.net_minor = " + m + " OR d.vat_minor = " + m +
-             " OR d.total_base_minor = " + m + ")",
+         "(" + exact("d.total_minor") + " OR " + exact("d.net_minor") + " OR " +
+             exact("d.vat_minor") + " OR " + exact("d.total_base_minor") + ")",
          "exactly 100"},
         {">1,234.5", "d.total_minor > " + m, "over 1234.5"},
         {"<86,40", "d.total_minor < " + m, "under 86.4"},
@@ -94,6 +97,7 @@ TEST(Amount, conditions_and_words) {
         ASSERT_TRUE(amount);
         EXPECT_EQ(amount->sql, c.sql);
         EXPECT_EQ(amount->words, c.words);
+        EXPECT_EQ(amount->fromIndexes, c.words.starts_with("exactly"));
     }
 }
 

@@ -81,7 +81,13 @@ TEST(SearchQueryParse, bare_numbers) {
         "(d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?) OR ("));
     EXPECT_EQ(query.clauses[0].arguments.front(), "\"1,234.50\"*");
     EXPECT_EQ(query.clauses[0].words, "1,234.50 as text or amount");
-    EXPECT_EQ(query.clauses[0].arguments.size(), 13u);
+    EXPECT_EQ(query.clauses[0].arguments.size(), 25u);
+    EXPECT_TRUE(query.clauses[0].rows.starts_with("SELECT rowid AS hit FROM document_fts"));
+    EXPECT_EQ(query.clauses[0].rowArguments, query.clauses[0].arguments);
+    // A negated amount or a range names no few documents to start from.
+    EXPECT_TRUE(parsed("-amount:12").clauses[0].rows.empty());
+    EXPECT_TRUE(parsed("amount:>12").clauses[0].rows.empty());
+    EXPECT_FALSE(parsed("amount:12").clauses[0].rows.empty());
 
     query = parsed("12 34");
     EXPECT_EQ(query.clauses.size(), 2u);

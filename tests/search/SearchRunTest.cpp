@@ -182,17 +182,24 @@ TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
     EXPECT_EQ(search.run(parsed("coffee"), true, Search::Sort::date, 2).hits.size(), 2u);
 
     // Filters answered by the index find their documents through it.
-    const std::pair<const char*, Ids> indexed[] = {
+    const std::pair<const char*, Ids> throughIndexes[] = {
         {"vendor:acme", {newer, old}},
         {"number:INV-1042", {old}},
-        {"1042", {newer, old}},   // as text, in a number and in a text
-        {"5", {old}},             // as an amount only
+        {"1042", {newer, old}}, // as text, in a number and in a text
+        {"5", {old}},           // as an amount only
         {"coffee 1042", {newer, old}},
         {"-vendor:acme coffee", {nameless, rejected}},
         // Not 5: every other document, those without an amount among them.
         {"-amount:5 coffee", {nameless, rejected, newer}},
+        // An exact amount starts from its documents, with words, filters
+        // and a second number kept as conditions.
+        {"amount:5", {old}},
+        {"coffee 5", {old}},
+        {"5 kind:receipt", {old}},
+        {"1042 5", {old}},
+        {"tea 5", {}},
     };
-    for (const auto& [line, expected] : indexed) {
+    for (const auto& [line, expected] : throughIndexes) {
         EXPECT_EQ(ids(search.run(parsed(line), true, Search::Sort::date, 200)), expected) << line;
         EXPECT_EQ(search.count(parsed(line), true), std::ssize(expected)) << line;
     }
@@ -209,6 +216,27 @@ TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
 
     EXPECT_EQ(Search::sort("amount"), Search::Sort::amount);
     EXPECT_FALSE(Search::sort("price"));
+}
+
+TEST_F(SearchRun, an_exact_amount_finds_its_documents_through_indexes) {
+    for (const std::string line : {"12.50", "amount:12,50", "1250"}) {
+        const auto query = parsed(line);
+        ASSERT_EQ(query.clauses.size(), 1u) << line;
+        const auto& clause = query.clauses.front();
+        rz::Arguments arguments(clause.rowArguments.begin(), clause.rowArguments.end());
+        std::string plan;
+        books.read([&](Connection& connection) {
+            for (const auto& step :
+                 connection.fetchAll("EXPLAIN QUERY PLAN " + clause.rows, arguments)) {
+                plan += step.get<std::string>("detail") + "\n";
+            }
+        });
+        // The words' index shows as a scan of its own; the documents are
+        // never scanned.
+        EXPECT_EQ(plan.find("SCAN d\n"), std::string::npos) << line << "\n" << plan;
+        EXPECT_NE(plan.find("document_by_total"), std::string::npos) << line << "\n" << plan;
+        EXPECT_NE(plan.find("document_by_base_total"), std::string::npos) << line << "\n" << plan;
+    }
 }
 
 // The search as one plain statement with its snippets, and the rejected

@@ -59,7 +59,9 @@ def amount(phrase):
     n = number(phrase)
     if n is None:
         return None
-    args = minor(n) * 4
+    # Four columns, each given the three values for its index and again
+    # under its document's currency.
+    args = minor(n) * 8
     if "," not in phrase and "." not in phrase and re.fullmatch(r"[+-]?[0-9]+", phrase):
         value = int(phrase)
         if -2**63 <= value < 2**63:
