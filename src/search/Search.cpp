@@ -7,18 +7,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace rz {
 
 namespace {
 
-// The highlighted stretch of each hit's text. The index is scanned once in
-// its own order and only the hits' rows are highlighted: the rowid test is
-// kept out of the index's own constraints (the unary "+"), since a rowid
-// handed to it would set up the whole match again for every hit.
-void attachSnippets(Connection& connection, const std::string& match,
-                    const std::vector<std::int64_t>& rowids, std::vector<Search::Hit>& hits) {
+// Rowids as a JSON array, for json_each.
+std::string jsonList(const std::vector<std::int64_t>& rowids) {
     std::string list = "[";
     for (const auto rowid : rowids) {
         if (list.size() > 1) {
@@ -26,7 +23,16 @@ void attachSnippets(Connection& connection, const std::string& match,
         }
         list += std::to_string(rowid);
     }
-    list += ']';
+    return list + ']';
+}
+
+// The highlighted stretch of each hit's text. The index is scanned once in
+// its own order and only the hits' rows are highlighted: the rowid test is
+// kept out of the index's own constraints (the unary "+"), since a rowid
+// handed to it would set up the whole match again for every hit.
+void attachSnippets(Connection& connection, const std::string& match,
+                    const std::vector<std::int64_t>& rowids, std::vector<Search::Hit>& hits) {
+    const std::string list = jsonList(rowids);
     std::unordered_map<std::int64_t, std::string> snippets;
     connection.forEachRowView("SELECT rowid, snippet(document_fts, 5, '[', ']', '…', 12) "
                               "FROM document_fts WHERE document_fts MATCH ? "
@@ -222,10 +228,54 @@ std::vector<RankedHit> bestByRank(Connection& connection,
     const std::string lookup = "SELECT d.rowid AS hit, d.id, d.doc_date FROM json_each(?) j "
                                "CROSS JOIN document d WHERE d.rowid = j.value AND " +
                                keep;
-    bool done = false;
-    for (std::size_t from = 0, batch = 2 * limit + 32; !done && from < matches.size();
-         from += batch, batch *= 8) {
+    // Equal ranks go newest first, as the library's index holds the
+    // documents: a large group of them is read by walking that index from
+    // the newest until enough of the group are found, where looking each
+    // one up would read every document of the group.
+    const std::string newest = "SELECT d.rowid AS hit, d.id, d.doc_date FROM document d "
+                               "WHERE +d.rowid IN (SELECT value FROM json_each(?)) AND " +
+                               keep + " ORDER BY d.doc_date IS NULL, d.doc_date DESC, d.rowid " +
+                               "LIMIT " + std::to_string(limit);
+    std::optional<std::int64_t> documents;
+    const auto read = [&](const std::string& statement, std::vector<std::int64_t> rowids,
+                          const auto& visit) {
+        std::sort(rowids.begin(), rowids.end());
+        Arguments arguments{DatabaseValue(jsonList(rowids))};
+        arguments.insert(arguments.end(), keepArguments.begin(), keepArguments.end());
+        connection.forEachRowView(statement, arguments, visit);
+    };
+    std::size_t from = 0;
+    std::size_t batch = 2 * limit + 32;
+    while (from < matches.size()) {
         const auto first = matches.begin() + static_cast<std::ptrdiff_t>(from);
+        const double best = std::min_element(first, matches.end())->first;
+        if (kept.size() >= limit && best > kept[limit - 1].rank) {
+            break;
+        }
+        const auto groupEnd = std::partition(
+            first, matches.end(), [best](const auto& match) { return match.first == best; });
+        const auto group = static_cast<std::size_t>(groupEnd - first);
+        if (group >= 1024) {
+            if (!documents) {
+                documents = connection.fetchValue<std::int64_t>("SELECT max(rowid) FROM document");
+            }
+            // Walked from the newest, a group holding at least one document
+            // in sixteen is found within sixteen times `limit` documents.
+            if (static_cast<std::int64_t>(group) * 16 >= documents.value_or(0)) {
+                std::vector<std::int64_t> rowids;
+                rowids.reserve(group);
+                for (auto it = first; it != groupEnd; ++it) {
+                    rowids.push_back(it->second);
+                }
+                read(newest, std::move(rowids), [&](const RowView& row) {
+                    kept.push_back(
+                        RankedHit{row.integer(0), best, std::string(row.text(1)), row.value(2)});
+                    return true;
+                });
+                from += group;
+                continue;
+            }
+        }
         const auto last =
             matches.begin() + static_cast<std::ptrdiff_t>(std::min(matches.size(), from + batch));
         std::nth_element(first, last - 1, matches.end());
@@ -233,41 +283,36 @@ std::vector<RankedHit> bestByRank(Connection& connection,
         // Looked up in the table's own order, each page of documents read
         // once a batch however the ranks scatter them; then taken in rank
         // order.
-        std::vector<std::int64_t> byRowid;
-        byRowid.reserve(static_cast<std::size_t>(last - first));
+        std::vector<std::int64_t> rowids;
+        rowids.reserve(static_cast<std::size_t>(last - first));
         for (auto it = first; it != last; ++it) {
-            byRowid.push_back(it->second);
+            rowids.push_back(it->second);
         }
-        std::sort(byRowid.begin(), byRowid.end());
-        std::string list = "[";
-        for (const auto rowid : byRowid) {
-            if (list.size() > 1) {
-                list += ',';
-            }
-            list += std::to_string(rowid);
-        }
-        list += ']';
-        Arguments arguments{DatabaseValue(list)};
-        arguments.insert(arguments.end(), keepArguments.begin(), keepArguments.end());
         std::unordered_map<std::int64_t, std::pair<std::string, DatabaseValue>> found;
-        connection.forEachRowView(lookup, arguments, [&](const RowView& row) {
+        read(lookup, std::move(rowids), [&](const RowView& row) {
             found.emplace(row.integer(0), std::pair{std::string(row.text(1)), row.value(2)});
             return true;
         });
         // Once `limit` are kept, a worse rank than the last of them can no
         // longer be a hit.
-        for (auto it = first; it != last; ++it) {
+        bool done = false;
+        for (auto it = first; it != last && !done; ++it) {
             const auto row = found.find(it->second);
             if (row == found.end()) {
                 continue;
             }
             if (kept.size() >= limit && it->first > kept[limit - 1].rank) {
                 done = true;
-                break;
+                continue;
             }
             kept.push_back(
                 RankedHit{it->second, it->first, std::move(row->second.first), row->second.second});
         }
+        if (done) {
+            break;
+        }
+        from += static_cast<std::size_t>(last - first);
+        batch *= 8;
     }
     std::sort(kept.begin(), kept.end(), rankedBefore);
     if (kept.size() > limit) {

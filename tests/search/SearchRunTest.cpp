@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 
 namespace search_run_test {
@@ -317,6 +318,48 @@ TEST_F(SearchRun, hits_snippets_and_hidden_counts_are_those_of_the_plain_stateme
         books.store().setActiveEntity(business);
         for (const std::string line : {"coffee", "coffee beans", "tea OR", "hotel lunch train",
                                        "INV-7 coffee", "invoice", "\"cake tea\"", "nothing"}) {
+            const auto query = parsed(line);
+            for (const bool includeRejected : {false, true}) {
+                for (const std::int64_t limit : {0, 1, 7, 200}) {
+                    SCOPED_TRACE(
+                        fmt::format("{} {} {} {}", business, line, includeRejected, limit));
+                    EXPECT_EQ(search.run(query, includeRejected, Search::Sort::relevance, limit),
+                              plainRun(books, business, *query.match, includeRejected,
+                                       query.exactNumber, limit));
+                }
+            }
+        }
+    }
+}
+
+// Many documents of one text tie on rank; they are taken newest first, as
+// the plain statement orders them, whichever way the ties are read.
+TEST_F(SearchRun, a_large_group_of_equal_ranks_is_taken_newest_first) {
+    const auto other = books.addBusiness("Studio Sud", rz::Currency::eur(), 1);
+    std::vector<int> order(1300);
+    std::iota(order.begin(), order.end(), 0);
+    // Inserted out of date order, so that rowids do not follow the dates.
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    for (const int i : order) {
+        const std::string date =
+            fmt::format("{}-{:02}-{:02}", 2020 + i / 336, 1 + i / 28 % 12, 1 + i % 28);
+        // A few texts rank better or worse than the tied many.
+        const std::string text = i % 97 == 3   ? "orange orange juice"
+                                 : i % 89 == 7 ? "orange juice with a long tail of other words"
+                                               : "orange juice";
+        document(date, {"Fruit", "", "", "", text, ""}, [&](DocumentRecord& d) {
+            if (i % 7 == 1) {
+                d.status = DocumentRecord::Status::rejected;
+            }
+            if (i % 5 == 2) {
+                d.entityId = other;
+            }
+        });
+    }
+    const Search search(books.store());
+    for (const auto& business : {books.entity, other}) {
+        books.store().setActiveEntity(business);
+        for (const std::string line : {"orange", "orange juice", "tail"}) {
             const auto query = parsed(line);
             for (const bool includeRejected : {false, true}) {
                 for (const std::int64_t limit : {0, 1, 7, 200}) {
