@@ -299,6 +299,13 @@ Decimal amountOf(const FieldValue& value) {
     return Decimal::fromText(value.text).value_or(Decimal());
 }
 
+// Whether the amount is a whole number of five hundredths, as every total
+// rounded for cash is.
+bool inFiveHundredths(const Decimal& value) {
+    const auto hundredths = value.timesPowerOfTen(2);
+    return hundredths.roundedToInteger() == hundredths && hundredths.toInt64().value_or(1) % 5 == 0;
+}
+
 std::string rowKey(std::int64_t page, double middle) {
     return std::to_string(page) + "-" + std::to_string(static_cast<std::int64_t>(middle));
 }
@@ -440,10 +447,18 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             const std::optional<Decimal> cash = cashHandedOver(lines, amounts);
             const bool cashShort = !candidates["total"].empty() && cash &&
                                    *cash < amountOf(candidates["total"].front()).magnitude();
+            // Rounding for cash makes the amount paid rounder than the exact
+            // sum, never less round: cents apart the other way, the cash or the
+            // change was misread, not a total printed in five hundredths.
+            const bool roundedTotalKept =
+                !candidates["total"].empty() &&
+                inFiveHundredths(amountOf(candidates["total"].front())) &&
+                !inFiveHundredths(amountPaid) &&
+                (amountPaid - amountOf(candidates["total"].front())).magnitude() < Decimal(1);
             if (same != printed.end()) {
                 candidates["total"] = {*same};
             } else if (candidates["total"].empty() ||
-                       (!confirmed && !cashShort &&
+                       (!confirmed && !cashShort && !roundedTotalKept &&
                         (givesChange(lines, amounts) ||
                          amountPaid > amountOf(candidates["total"].front())))) {
                 candidates["total"] = {*paid};

@@ -112,7 +112,12 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
         {"a payment above the change given back from it",
          {at(29, "Grand Tota. : 6.70"), at(30, "Payment : 50.00"), at(31, "Change Due : 43.30")},
          "6.7"},
-        {"a payment with no change", {at(29, "Toiai Amt 0400."), at(30, "Payment : 104.00")},
+        // Rounded for cash, the amount paid would be the rounder one.
+        {"a change misread by cents beside a total in five hundredths",
+         {at(29, "Grand Total : 6.70"), at(30, "Payment : 50.00"), at(31, "Change Due : 43.36")},
+         "6.7"},
+        {"a payment with no change",
+         {at(29, "Toiai Amt 0400."), at(30, "Payment : 104.00")},
          "104"},
         {"a count or a saving under a total word is no total",
          {at(29, "Total Items = 12.00"), at(30, "TOTAL RM 7.15"), at(31, "Total Savings 9.50")},
