@@ -464,6 +464,22 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                 candidates["total"] = {*paid};
             }
         }
+        // Cash handed over without change, cents from a total that is not in
+        // five hundredths and itself in them, on a receipt that prints a cash
+        // rounding, is that total rounded: what was paid.
+        if (!paid && !candidates["total"].empty()) {
+            auto cash = cashWithoutChange(lines, amounts);
+            static const Pattern& rounds = Pattern::shared(labelPattern(roundingLabels));
+            const Decimal exact = amountOf(candidates["total"].front());
+            const Decimal handed = cash ? amountOf(*cash).magnitude() : Decimal();
+            if (cash && inFiveHundredths(handed) && !inFiveHundredths(exact) &&
+                (handed - exact).magnitude() <= Decimal(5).timesPowerOfTen(-2) &&
+                std::any_of(lines.begin(), lines.end(),
+                            [](const ExLine& line) { return rounds.foundIn(line.text); })) {
+                cash->text = handed.text();
+                candidates["total"] = {std::move(*cash)};
+            }
+        }
         // Every total read stays a way of reading the field when net and VAT
         // do not add up to the one chosen.
         readings["total"] = concatenated(candidates["total"], concatenated(labelled, column));

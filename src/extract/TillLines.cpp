@@ -599,4 +599,13 @@ std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
     return tender.cash ? magnitudeOf(*tender.cash) : std::nullopt;
 }
 
+std::optional<FieldValue> cashWithoutChange(const std::vector<ExLine>& lines,
+                                            const std::vector<AmountToken>& amounts) {
+    Tender tender = tenderOf(lines, amounts);
+    if (tender.change || tender.paymentHandedOver) {
+        return std::nullopt;
+    }
+    return tender.cash;
+}
+
 } // namespace rz::Extractor

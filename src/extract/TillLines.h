@@ -92,4 +92,9 @@ std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
 std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
                                       const std::vector<AmountToken>& amounts);
 
+// The cash handed over as the receipt prints it, when it prints no change
+// given back; none otherwise.
+std::optional<FieldValue> cashWithoutChange(const std::vector<ExLine>& lines,
+                                            const std::vector<AmountToken>& amounts);
+
 } // namespace rz::Extractor
