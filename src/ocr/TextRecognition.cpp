@@ -147,6 +147,78 @@ bool holdsInk(const Bitmap& image, const Band& band) {
     return seen > 0 && dark * 200 >= seen;
 }
 
+// The longest run of rows from `first` to `last` (from the top, in pixels)
+// that each hold print: one in 200 of the pixels looked at (every other one)
+// darker than mid-grey. A rule or a stray speck is a few rows tall, a line
+// of print as tall as its letters.
+std::int64_t longestInkedRun(const Bitmap& image, std::int64_t first, std::int64_t last) {
+    std::int64_t longest = 0;
+    std::int64_t run = 0;
+    for (std::int64_t y = std::max<std::int64_t>(first, 0); y < std::min(last, image.height); ++y) {
+        const std::uint8_t* row =
+            image.rgb.data() + static_cast<std::size_t>(y * image.width * image.channels);
+        std::int64_t seen = 0;
+        std::int64_t dark = 0;
+        for (std::int64_t x = 0; x < image.width; x += 2) {
+            const std::uint8_t* pixel = row + static_cast<std::size_t>(x * image.channels);
+            int sum = 0;
+            for (std::int64_t c = 0; c < image.channels; ++c) {
+                sum += pixel[c];
+            }
+            ++seen;
+            dark += sum < 128 * image.channels;
+        }
+        run = seen > 0 && dark * 200 >= seen ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// The stretches between the lines read, from the top (0 to 1), tall enough
+// for two lines and holding a run of print at least half a line tall: the
+// engine's page layout now and then takes a line standing apart (a till's
+// date and time spaced across the slip above a rule of dashes) for part of
+// a picture and leaves it unread. At most eight, the tallest first.
+std::vector<Band> unreadStretches(const Bitmap& image,
+                                  const std::vector<TextReader::Observation>& read) {
+    std::vector<std::pair<double, double>> spans;
+    std::vector<double> heights;
+    for (const auto& observation : read) {
+        if (observation.box.height <= 0) {
+            continue;
+        }
+        spans.emplace_back(1 - (observation.box.y + observation.box.height), 1 - observation.box.y);
+        heights.push_back(observation.box.height);
+    }
+    std::vector<Band> stretches;
+    if (spans.size() < 2) {
+        return stretches;
+    }
+    std::sort(spans.begin(), spans.end());
+    std::nth_element(heights.begin(),
+                     heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                     heights.end());
+    const double line = heights[heights.size() / 2];
+    const auto rows = static_cast<double>(image.height);
+    double covered = spans.front().second;
+    for (std::size_t k = 1; k < spans.size(); ++k) {
+        const auto [top, bottom] = spans[k];
+        if (top - covered >= 2 * line &&
+            static_cast<double>(
+                longestInkedRun(image, static_cast<std::int64_t>(covered * rows) + 1,
+                                static_cast<std::int64_t>(top * rows))) >= 0.5 * line * rows) {
+            stretches.push_back(Band{covered, top});
+        }
+        covered = std::max(covered, bottom);
+    }
+    std::sort(stretches.begin(), stretches.end(),
+              [](const Band& a, const Band& b) { return a.end - a.start > b.end - b.start; });
+    if (stretches.size() > 8) {
+        stretches.resize(8);
+    }
+    return stretches;
+}
+
 // The letters and digits of a reading, each weighed by its line's
 // confidence.
 double textWeight(const std::vector<RecognizedLine>& lines) {
@@ -535,36 +607,57 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         }
     }
 
+    const auto observed = [](const RecognizedLine& line) -> std::optional<Observation> {
+        auto text = withoutWhiteSpaceAtEnds(withoutDirectionMarks(line.text));
+        if (text.empty()) {
+            return std::nullopt;
+        }
+        Observation observation;
+        observation.words = wordsOf(text, line);
+        if (joinSplitFigures(observation.words)) {
+            text.clear();
+            for (const auto& word : observation.words) {
+                text += (text.empty() ? "" : " ") + word.text;
+            }
+        }
+        observation.text = std::move(text);
+        observation.conf = line.conf;
+        observation.box = line.box;
+        return observation;
+    };
     std::vector<Observation> observations;
     for (std::size_t k = 0; k < bands.size(); ++k) {
         const auto& band = bands[k];
-        const auto& lines = read[k];
         // A line reaching this close to an inner edge may go on beyond it.
         const double innerStart = band.start + 0.01;
         const double innerEnd = band.end - 0.01;
-        for (const auto& line : lines) {
-            auto text = withoutWhiteSpaceAtEnds(withoutDirectionMarks(line.text));
-            if (text.empty()) {
+        for (const auto& line : read[k]) {
+            auto observation = observed(line);
+            if (!observation) {
                 continue;
             }
             // Distances from the top of the image.
             const double lo = 1 - (line.box.y + line.box.height);
             const double hi = 1 - line.box.y;
-            Observation observation;
-            observation.words = wordsOf(text, line);
-            if (joinSplitFigures(observation.words)) {
-                text.clear();
-                for (const auto& word : observation.words) {
-                    text += (text.empty() ? "" : " ") + word.text;
-                }
-            }
-            observation.text = std::move(text);
-            observation.conf = line.conf;
-            observation.box = line.box;
-            observation.band = static_cast<std::int64_t>(k);
-            observation.cut =
+            observation->band = static_cast<std::int64_t>(k);
+            observation->cut =
                 (k > 0 && lo <= innerStart) || (k + 1 < bands.size() && hi >= innerEnd);
-            observations.push_back(std::move(observation));
+            observations.push_back(std::move(*observation));
+        }
+    }
+    // A stretch the page layout left unread between lines is read as a
+    // picture of its own, where the engine finds its lines; what it reads
+    // there with little confidence is the picture's specks, not print. Its
+    // lines lie where no band read one, so none is a band's duplicate.
+    for (const auto& stretch : unreadStretches(image, observations)) {
+        for (const auto& line : recognizer.read(
+                 image, Rect{0, 1 - stretch.end, 1, stretch.end - stretch.start}, recognition)) {
+            auto observation = observed(line);
+            if (observation && line.conf >= 0.5 &&
+                std::any_of(line.text.begin(), line.text.end(), isWordByte)) {
+                observation->band = static_cast<std::int64_t>(bands.size());
+                observations.push_back(std::move(*observation));
+            }
         }
     }
     // The figures are read again once every band is read, so that the

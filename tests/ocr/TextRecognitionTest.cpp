@@ -205,6 +205,52 @@ TEST(RecognitionBands, read_the_image_whole_when_one_band_reads_nothing) {
     }
 }
 
+TEST(RecognitionBands, read_a_stretch_of_print_left_unread_between_lines) {
+    // The page layout takes a till's date line, spaced across the slip above
+    // a rule of dashes, for a picture: its rows hold print that no line read.
+    const auto head = line("KEDAI MAJU SDN BHD", 0.9, Rect{0.1, 0.85, 0.6, 0.05});
+    const auto total = line("TOTAL 27.30", 0.9, Rect{0.1, 0.1, 0.5, 0.05});
+    const auto date = line("07:49PM 563094 14-12-16", 0.85, Rect{0.05, 0.47, 0.9, 0.03});
+    const auto specks = line("Se nt CD me", 0.3, Rect{0.05, 0.45, 0.9, 0.01});
+    // Print `rows` tall in the middle of the page.
+    const auto printed = [](std::int64_t rows) {
+        Bitmap image = blank(800, 1000);
+        for (std::int64_t y = 500; y < 500 + rows; ++y) {
+            std::fill_n(image.rgb.begin() + y * 800 * 3 + 40 * 3, 700 * 3, 0);
+        }
+        return image;
+    };
+    const struct {
+        const char* name;
+        std::int64_t rows;
+        bool stretchRead;
+        std::vector<std::string> read;
+    } cases[] = {
+        {"a line of print",
+         30,
+         true,
+         {"KEDAI MAJU SDN BHD", "07:49PM 563094 14-12-16", "TOTAL 27.30"}},
+        {"a rule alone", 4, false, {"KEDAI MAJU SDN BHD", "TOTAL 27.30"}},
+        {"blank paper", 0, false, {"KEDAI MAJU SDN BHD", "TOTAL 27.30"}},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{head, total}, {date, specks}};
+        const auto page = recognized(recognizer, printed(c.rows));
+        std::vector<std::string> read;
+        for (const auto& found : page.lines()) {
+            read.push_back(found.text);
+        }
+        EXPECT_EQ(read, c.read) << c.name;
+        ASSERT_EQ(recognizer.regions.size(), c.stretchRead ? 2u : 1u) << c.name;
+        if (c.stretchRead) {
+            // The whole width of the rows between the head and the total.
+            ASSERT_TRUE(recognizer.regions[1].has_value()) << c.name;
+            expectRectNear(*recognizer.regions[1], Rect{0, 0.15, 1, 0.7});
+        }
+    }
+}
+
 TEST(RecognizedPage, turns_lines_into_boxed_words_in_page_points) {
     ScriptedRecognizer recognizer;
     recognizer.answers = {{
