@@ -308,13 +308,16 @@ FieldValue vendorField(std::string text, double confidence, FieldValue::Method m
 bool insideAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
     const auto at = std::find_if(page1.begin(), page1.end(),
                                  [&](const ExLine& other) { return &other == &line; });
-    if (at == page1.end() || at == page1.begin() || at + 1 == page1.end()) {
+    if (at == page1.end()) {
         return false;
     }
-    const ExLine& above = *(at - 1);
-    const ExLine& below = *(at + 1);
-    return above.page == line.page && below.page == line.page && isAddressLine(above.text) &&
-           isAddressLine(below.text);
+    // Specks recognition read between the lines (below half confidence, as
+    // the heading's search counts them) stand in no address.
+    const auto print = [](const ExLine& other) { return other.conf >= 0.5; };
+    const auto below = std::find_if(at + 1, page1.end(), print);
+    const auto above = std::find_if(std::make_reverse_iterator(at), page1.rend(), print);
+    return above != page1.rend() && below != page1.end() && above->page == line.page &&
+           below->page == line.page && isAddressLine(above->text) && isAddressLine(below->text);
 }
 
 // The most prominent line at the top of page 1 that may be a new vendor's
