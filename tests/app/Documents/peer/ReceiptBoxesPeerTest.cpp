@@ -42,19 +42,25 @@ QString output(const QString& program, const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Tesseract's words on a picture, in its pixels.
+// Tesseract's words on a picture, in its pixels, as its automatic page
+// layout finds them and as it reads the picture as one column: the first
+// now and then leaves a line standing apart unread, or reads a smudged
+// figure of it as letters, where the second reads the figure.
 std::vector<Word> tesseractWords(const fs::path& picture) {
     std::vector<Word> words;
-    const QString tsv =
-        output(QStringLiteral("tesseract"), {QString::fromStdString(picture.string()),
-                                             QStringLiteral("-"), QStringLiteral("tsv")});
-    for (const QString& line : tsv.split(u'\n')) {
-        const QStringList cells = line.split(u'\t');
-        if (cells.size() < 12 || cells[0] != QStringLiteral("5")) {
-            continue;
+    for (const QString layout : {QStringLiteral("3"), QStringLiteral("4")}) {
+        const QString tsv = output(QStringLiteral("tesseract"),
+                                   {QString::fromStdString(picture.string()), QStringLiteral("-"),
+                                    QStringLiteral("--psm"), layout, QStringLiteral("tsv")});
+        for (const QString& line : tsv.split(u'\n')) {
+            const QStringList cells = line.split(u'\t');
+            if (cells.size() < 12 || cells[0] != QStringLiteral("5")) {
+                continue;
+            }
+            words.push_back(
+                {cells[11].trimmed(), QRectF(cells[6].toDouble(), cells[7].toDouble(),
+                                             cells[8].toDouble(), cells[9].toDouble())});
         }
-        words.push_back({cells[11].trimmed(), QRectF(cells[6].toDouble(), cells[7].toDouble(),
-                                                     cells[8].toDouble(), cells[9].toDouble())});
     }
     return words;
 }
