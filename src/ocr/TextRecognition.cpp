@@ -121,6 +121,29 @@ bool readsNothing(const std::vector<RecognizedLine>& lines) {
     });
 }
 
+// The pixels of row `y` looked at (every other one) and how many of them
+// are darker than mid-grey.
+struct RowInk {
+    std::int64_t seen = 0;
+    std::int64_t dark = 0;
+};
+
+RowInk inkOfRow(const Bitmap& image, std::int64_t y) {
+    RowInk ink;
+    const std::uint8_t* row =
+        image.rgb.data() + static_cast<std::size_t>(y * image.width * image.channels);
+    for (std::int64_t x = 0; x < image.width; x += 2) {
+        const std::uint8_t* pixel = row + static_cast<std::size_t>(x * image.channels);
+        int sum = 0;
+        for (std::int64_t c = 0; c < image.channels; ++c) {
+            sum += pixel[c];
+        }
+        ++ink.seen;
+        ink.dark += sum < 128 * image.channels;
+    }
+    return ink;
+}
+
 // Whether a band of the image holds print at all: one in 200 of its pixels
 // (every other one of every other row looked at) darker than mid-grey. A
 // page whose lower half is blank paper reads nothing there and holds nothing
@@ -129,22 +152,13 @@ bool holdsInk(const Bitmap& image, const Band& band) {
     const auto first = static_cast<std::int64_t>(band.start * static_cast<double>(image.height));
     const auto last = std::min(
         image.height, static_cast<std::int64_t>(band.end * static_cast<double>(image.height)));
-    std::int64_t seen = 0;
-    std::int64_t dark = 0;
+    RowInk total;
     for (std::int64_t y = std::max<std::int64_t>(first, 0); y < last; y += 2) {
-        const std::uint8_t* row =
-            image.rgb.data() + static_cast<std::size_t>(y * image.width * image.channels);
-        for (std::int64_t x = 0; x < image.width; x += 2) {
-            const std::uint8_t* pixel = row + static_cast<std::size_t>(x * image.channels);
-            int sum = 0;
-            for (std::int64_t c = 0; c < image.channels; ++c) {
-                sum += pixel[c];
-            }
-            ++seen;
-            dark += sum < 128 * image.channels;
-        }
+        const RowInk row = inkOfRow(image, y);
+        total.seen += row.seen;
+        total.dark += row.dark;
     }
-    return seen > 0 && dark * 200 >= seen;
+    return total.seen > 0 && total.dark * 200 >= total.seen;
 }
 
 // The longest run of rows from `first` to `last` (from the top, in pixels)
@@ -155,20 +169,8 @@ std::int64_t longestInkedRun(const Bitmap& image, std::int64_t first, std::int64
     std::int64_t longest = 0;
     std::int64_t run = 0;
     for (std::int64_t y = std::max<std::int64_t>(first, 0); y < std::min(last, image.height); ++y) {
-        const std::uint8_t* row =
-            image.rgb.data() + static_cast<std::size_t>(y * image.width * image.channels);
-        std::int64_t seen = 0;
-        std::int64_t dark = 0;
-        for (std::int64_t x = 0; x < image.width; x += 2) {
-            const std::uint8_t* pixel = row + static_cast<std::size_t>(x * image.channels);
-            int sum = 0;
-            for (std::int64_t c = 0; c < image.channels; ++c) {
-                sum += pixel[c];
-            }
-            ++seen;
-            dark += sum < 128 * image.channels;
-        }
-        run = seen > 0 && dark * 200 >= seen ? run + 1 : 0;
+        const RowInk row = inkOfRow(image, y);
+        run = row.seen > 0 && row.dark * 200 >= row.seen ? run + 1 : 0;
         longest = std::max(longest, run);
     }
     return longest;
