@@ -306,6 +306,14 @@ bool inFiveHundredths(const Decimal& value) {
     return hundredths.roundedToInteger() == hundredths && hundredths.toInt64().value_or(1) % 5 == 0;
 }
 
+// Whether `rounded` may be `exact` rounded for cash: at most `within` from
+// it, in five hundredths where `exact` is not. Rounding for cash makes the
+// amount paid rounder than the exact sum, never less round.
+bool roundedForCash(const Decimal& exact, const Decimal& rounded, const Decimal& within) {
+    return inFiveHundredths(rounded) && !inFiveHundredths(exact) &&
+           (rounded - exact).magnitude() <= within;
+}
+
 std::string rowKey(std::int64_t page, double middle) {
     return std::to_string(page) + "-" + std::to_string(static_cast<std::int64_t>(middle));
 }
@@ -447,14 +455,12 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             const std::optional<Decimal> cash = cashHandedOver(lines, amounts);
             const bool cashShort = !candidates["total"].empty() && cash &&
                                    *cash < amountOf(candidates["total"].front()).magnitude();
-            // Rounding for cash makes the amount paid rounder than the exact
-            // sum, never less round: cents apart the other way, the cash or the
-            // change was misread, not a total printed in five hundredths.
+            // Cents apart the wrong way for a rounding (the total in five
+            // hundredths, the difference not), the cash or the change was
+            // misread, not the total.
             const bool roundedTotalKept =
                 !candidates["total"].empty() &&
-                inFiveHundredths(amountOf(candidates["total"].front())) &&
-                !inFiveHundredths(amountPaid) &&
-                (amountPaid - amountOf(candidates["total"].front())).magnitude() < Decimal(1);
+                roundedForCash(amountPaid, amountOf(candidates["total"].front()), Decimal(1));
             if (same != printed.end()) {
                 candidates["total"] = {*same};
             } else if (candidates["total"].empty() ||
@@ -472,8 +478,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             static const Pattern& rounds = Pattern::shared(labelPattern(roundingLabels));
             const Decimal exact = amountOf(candidates["total"].front());
             const Decimal handed = cash ? amountOf(*cash).magnitude() : Decimal();
-            if (cash && inFiveHundredths(handed) && !inFiveHundredths(exact) &&
-                (handed - exact).magnitude() <= Decimal(5).timesPowerOfTen(-2) &&
+            if (cash && roundedForCash(exact, handed, Decimal(5).timesPowerOfTen(-2)) &&
                 std::any_of(lines.begin(), lines.end(),
                             [](const ExLine& line) { return rounds.foundIn(line.text); })) {
                 cash->text = handed.text();
