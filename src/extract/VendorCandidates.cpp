@@ -821,9 +821,17 @@ std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
     return Proposal(page1, page, ctx).candidates();
 }
 
+bool closesASlip(std::string_view text) {
+    static const Pattern closing(
+        "(?<![\\p{L}])(?:thank\\s*(?:s|you)|(?:come|visit|see)\\s+(?:(?:us|you)\\s+)?again|goods "
+        "sold|no refunds?|no exchanges?|please call|feedback|terima kasih|sila datang lagi|merci de "
+        "votre visite|vielen dank|gracias por su|grazie per|bedankt voor|شكرا)(?![\\p{L}])");
+    return closing.foundIn(text);
+}
+
 bool isNotAName(std::string_view text) {
     const std::vector<std::string> words = runs(Fold::text(text), true);
-    if (words.empty()) {
+    if (words.empty() || closesASlip(text)) {
         return true;
     }
     // The words a layout leaves where the logo or the name goes ("Example",

@@ -35,6 +35,10 @@ struct VendorCandidate {
 std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
                                               const TextPage* page, const ExtractionContext& ctx);
 
+// Whether the text is one a till slip closes on: thanks, an invitation to
+// come again, the shop's terms, the number to call.
+bool closesASlip(std::string_view text);
+
 // Whether the text cannot be the name of a company or a person: it has no
 // word, is made only of label and till words, is a country, is one or two currency
 // codes or words, or speaks of bank details.

@@ -561,15 +561,12 @@ bool headsABlockWithIdentifiers(const ExLine& line, const std::vector<ExLine>& p
     return false;
 }
 
-// Where a till slip's own header begins: under the foot of the slip before
-// it ("Thank you, please come again", its terms, the number to call) when a
-// photograph or a scan shows that foot above it; the page's height
-// otherwise. Specks read with little confidence are passed over.
+// Where a till slip's own header begins: at its first line read with
+// confidence under the foot of the slip before it ("Thank you, please come
+// again", its terms, the number to call) when a photograph or a scan shows
+// that foot above it; the page's height otherwise. Specks read with little
+// confidence are passed over.
 double headerTop(const std::vector<ExLine>& page1, double height) {
-    static const Pattern closing(
-        "(?<![\\p{L}])(?:thank\\s*(?:s|you)|come again|goods sold|no refunds?|no exchanges?|please "
-        "call|feedback|terima kasih|sila datang lagi|merci de votre visite|vielen dank|gracias por "
-        "su|grazie per|bedankt voor|شكرا)(?![\\p{L}])");
     static const Pattern figuresAlone("^[^\\p{L}]*\\d[^\\p{L}]*$");
     std::vector<const ExLine*> lines;
     for (const ExLine& line : page1) {
@@ -582,9 +579,15 @@ double headerTop(const std::vector<ExLine>& page1, double height) {
     });
     std::optional<double> top;
     for (const ExLine* line : lines) {
-        if (closing.foundIn(line->text) || (top && figuresAlone.foundIn(line->text))) {
+        if (closesASlip(line->text) || (top && figuresAlone.foundIn(line->text))) {
             top = std::min(top.value_or(height), line->bbox.y);
             continue;
+        }
+        // What the photograph shows of the slip before between its foot
+        // and this slip's first line read with confidence (its cashier,
+        // its date) is not this slip's header.
+        if (top) {
+            top = std::min(*top, line->bbox.y + line->bbox.h);
         }
         break;
     }
