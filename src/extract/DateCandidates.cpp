@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace rz::Extractor {
 namespace {
@@ -470,6 +471,57 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
             }
             only->line = shared;
             found.push_back(std::move(*only));
+        }
+    }
+    if (found.empty()) {
+        return;
+    }
+    dates.insert(dates.end(), found.begin(), found.end());
+    std::stable_sort(dates.begin(), dates.end(), [](const DateToken& a, const DateToken& b) {
+        return std::pair(a.line->page, a.line->index) < std::pair(b.line->page, b.line->index);
+    });
+}
+
+void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                             DateParser::Order order, const std::set<std::int64_t>& recognised) {
+    // The letter (and a space recognition set after it) between the day and
+    // the month, or between the month and the year; the mark between the
+    // other two.
+    static const Pattern letterFirst(
+        "(?<![\\p{L}\\d])\\d{1,2}(\\p{Ll} ?)\\d{1,2}([/.-])(?:\\d{4}|\\d{2})(?=\\s+\\d{1,2}:\\d{2}(?!\\d))",
+        Pattern::Matching::caseSensitive);
+    static const Pattern letterSecond(
+        "(?<![\\p{L}\\d])\\d{1,2}([/.-])\\d{1,2}(\\p{Ll} ?)(?:\\d{4}|\\d{2})(?=\\s+\\d{1,2}:\\d{2}(?!\\d))",
+        Pattern::Matching::caseSensitive);
+    std::vector<DateToken> found;
+    for (const ExLine& line : lines) {
+        if (!recognised.contains(line.page) ||
+            std::any_of(dates.begin(), dates.end(),
+                        [&](const DateToken& date) { return onLine(date, line); })) {
+            continue;
+        }
+        std::shared_ptr<const ExLine> shared;
+        for (const auto& [pattern, letter, mark] :
+             {std::tuple(&letterFirst, 1, 2), std::tuple(&letterSecond, 2, 1)}) {
+            for (const PatternMatch& match : pattern->ranges(line.text)) {
+                const TextRange read = *match.groups[static_cast<std::size_t>(letter)];
+                ExLine mended = line;
+                mended.text.replace(read.start, read.length(),
+                                    match.groupText(static_cast<std::size_t>(mark), line.text));
+                const TextRange printed{match.range.start,
+                                        match.range.end - read.length() + 1};
+                for (DateToken& token : DateParser::find({mended}, order)) {
+                    if (token.range != printed) {
+                        continue;
+                    }
+                    if (!shared) {
+                        shared = std::make_shared<const ExLine>(line);
+                    }
+                    token.line = shared;
+                    token.range = match.range;
+                    found.push_back(std::move(token));
+                }
+            }
         }
     }
     if (found.empty()) {

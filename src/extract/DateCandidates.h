@@ -63,6 +63,14 @@ void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateTok
 void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order, const std::set<std::int64_t>& recognised);
 
+// A till's date before its time with one of its two marks recognition read
+// as a small letter, a space perhaps after it ("26e 03-18 15:25" for
+// 26-03-18): read with the other mark in its place, in the page's order of
+// lines, when its line holds no other date. Only the lines of the
+// `recognised` pages.
+void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                             DateParser::Order order, const std::set<std::int64_t>& recognised);
+
 // The dates recognition read with a year past next year ("18 Mar 2078",
 // "09/03/2918" for 2018), on the `recognised` pages, set to the latest year
 // one figure away that puts the date no later than a week after `today`: a

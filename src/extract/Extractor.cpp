@@ -263,6 +263,7 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
         }
     }
     figuresMisreadInDates(material.lines, material.dates, order, recognised);
+    separatorsReadAsLetters(material.lines, material.dates, order, recognised);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =

@@ -498,6 +498,33 @@ TEST(TillReceipts, a_date_beside_its_time_with_an_impossible_figure_is_the_one_a
     }
 }
 
+// A mark of the till's date read as a letter: the mark between the other two
+// parts stands in for it.
+TEST(TillReceipts, a_date_before_its_time_with_a_mark_read_as_a_letter_is_the_date) {
+    const struct {
+        std::string line;
+        bool recognised;
+        std::string date;
+    } cases[] = {
+        {"26e 03-18 15:25 SHO1 2J86 T1 R000112587", true, "2018-03-26"},
+        {"26/03l2018 15:25", true, "2018-03-26"},
+        // No time after it, a word, or a text layer.
+        {"26e 03-18 SHO1", true, ""},
+        {"Lot 26e 03-18", true, ""},
+        {"Stage 03-18 15:25", true, ""},
+        {"26e 03-18 15:25", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Extraction extraction =
+            read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+                  at(5, "Pen 30.00"), at(8, "TOTAL RM 30.00"), at(10, c.line)},
+                 c.recognised);
+        const auto found = extraction.fields.find("doc_date");
+        EXPECT_EQ(found == extraction.fields.end() ? "" : found->second.text, c.date);
+    }
+}
+
 // A scan misreads a figure of the year; a till never prints a sale decades
 // ahead. The year one figure away that is not in the future is proposed,
 // for the reader to confirm; a text layer's date is what was printed.
