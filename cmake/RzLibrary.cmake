@@ -32,8 +32,11 @@ target_precompile_headers(rz_test_pch PRIVATE ${RZ_COMMON_HEADERS} <gtest/gtest.
 # build's own level, and the tests' assertions gain nothing from more. GCC's
 # -Og compiles a test unit in two thirds of -O1's time (less inlining and
 # fewer passes over the code it makes) and runs it nearly as fast; the tests
-# were half of a clean build's compiling.
-set(RZ_TEST_OPTIMISATION $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
+# were half of a clean build's compiling. They are compiled without debug
+# information (a twentieth of their compiling, and smaller objects to link):
+# a failing assertion names its own file and line, and the code under test
+# keeps its line tables.
+set(RZ_TEST_OPTIMISATION $<$<CONFIG:RelWithDebInfo,Release>:-Og$<SEMICOLON>-g0>)
 target_compile_options(rz_test_pch PRIVATE ${RZ_TEST_OPTIMISATION})
 
 # Sources of one target are compiled in groups of RZ_UNITY_BATCH, so templates
