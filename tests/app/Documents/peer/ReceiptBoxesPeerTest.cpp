@@ -48,7 +48,7 @@ QString output(const QString& program, const QStringList& arguments) {
 // figure of it as letters, where the second reads the figure.
 std::vector<Word> tesseractWords(const fs::path& picture) {
     std::vector<Word> words;
-    for (const QString layout : {QStringLiteral("3"), QStringLiteral("4")}) {
+    for (const QString& layout : {QStringLiteral("3"), QStringLiteral("4")}) {
         const QString tsv = output(QStringLiteral("tesseract"),
                                    {QString::fromStdString(picture.string()), QStringLiteral("-"),
                                     QStringLiteral("--psm"), layout, QStringLiteral("tsv")});
