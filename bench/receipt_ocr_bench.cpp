@@ -3,8 +3,9 @@
 // engine's languages for the receipts' country) on the same image: for every receipt of a folder
 // with its truth.jsonl (company, date as printed, total), the share of the company name's words, of
 // the dates and of the totals found in the engine's text and in the command's, the issue date the
-// extractor reads from the engine's text, and the processor time of each. Goal: the engine's shares
-// at least the command's.
+// extractor reads from the engine's text, and the processor time of each (the engine's both on its
+// reading threads and in the whole process, where libvips decodes and resizes on threads of its
+// own). Goal: the engine's shares at least the command's.
 //
 //   receipt_ocr_bench [--corpus DIR] [--workers N] [--limit N] [--verbose]
 //                     [--no-command] [--no-extract] [--dump FILE]...
@@ -71,7 +72,19 @@ struct Outcome {
     Found command;
     std::string readDate;
     std::optional<std::string> trueDate;
+    // The extractor's processor time, which the process's is counted without.
+    double extracting = 0;
 };
+
+// The processor time of every thread of this process so far, the threads
+// libvips starts for decoding and resizing a picture among them, and not
+// that of the commands it waited for.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 double threadCpuSeconds() {
     timespec now{};
@@ -351,11 +364,13 @@ int main(int argc, char** argv) {
             outcome.engine = score(truth, text);
             outcome.engine.cpu = threadCpuSeconds() - start;
             if (options.extract) {
+                const double extractingFrom = threadCpuSeconds();
                 const auto extraction =
                     rz::Extractor::extract(result.text, "receipt", context, std::nullopt);
                 if (const auto date = extraction.value("doc_date")) {
                     outcome.readDate = date->text;
                 }
+                outcome.extracting = threadCpuSeconds() - extractingFrom;
             }
             outcome.trueDate = isoOf(truth.date);
             std::string commandText;
@@ -383,12 +398,17 @@ int main(int argc, char** argv) {
             }
         }
     };
+    const double processFrom = processCpuSeconds();
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < options.workers; ++t) {
         threads.emplace_back(work);
     }
     for (auto& thread : threads) {
         thread.join();
+    }
+    double reading = processCpuSeconds() - processFrom;
+    for (const auto& outcome : outcomes) {
+        reading -= outcome.extracting;
     }
 
     const auto summary = [&](const char* name, Found Outcome::*side) {
@@ -418,6 +438,14 @@ int main(int argc, char** argv) {
     std::printf("%-34s %7s %7s %7s %9s %9s\n", "% of the truth found in the text", "company",
                 "date", "total", "all", "cpu s/rcpt");
     summary("engine (readImage)", &Outcome::engine);
+    // The reading threads' time leaves out what libvips's own threads did
+    // for them; the whole process's is the figure to set beside the
+    // command's.
+    std::printf("%-34s %35s %9s\n", "engine, the whole process", "",
+                rz::fixedDecimalText(outcomes.empty() ? 0.0
+                                                      : reading / static_cast<double>(outcomes.size()),
+                                     2)
+                    .c_str());
     if (options.command) {
         summary("tesseract IMAGE - -l eng+fra", &Outcome::command);
     }
