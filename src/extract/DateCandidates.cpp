@@ -135,6 +135,18 @@ void setPeriod(Extraction& extraction, const LocalDate& from, const LocalDate& t
                    FieldValue::Method::parser, line.page, box, line.text});
 }
 
+// The dates found added to those of the page, all kept in the order of
+// the lines, as the parser gives its dates.
+void addInLineOrder(std::vector<DateToken>& dates, const std::vector<DateToken>& found) {
+    if (found.empty()) {
+        return;
+    }
+    dates.insert(dates.end(), found.begin(), found.end());
+    std::stable_sort(dates.begin(), dates.end(), [](const DateToken& a, const DateToken& b) {
+        return std::pair(a.line->page, a.line->index) < std::pair(b.line->page, b.line->index);
+    });
+}
+
 } // namespace
 
 std::vector<FieldValue> dateCandidates(std::string_view labels,
@@ -410,14 +422,7 @@ void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateTok
             }
         }
     }
-    if (found.empty()) {
-        return;
-    }
-    // Kept in the order of the lines, as the parser gives its dates.
-    dates.insert(dates.end(), found.begin(), found.end());
-    std::stable_sort(dates.begin(), dates.end(), [](const DateToken& a, const DateToken& b) {
-        return std::pair(a.line->page, a.line->index) < std::pair(b.line->page, b.line->index);
-    });
+    addInLineOrder(dates, found);
 }
 
 void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
@@ -473,13 +478,7 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
             found.push_back(std::move(*only));
         }
     }
-    if (found.empty()) {
-        return;
-    }
-    dates.insert(dates.end(), found.begin(), found.end());
-    std::stable_sort(dates.begin(), dates.end(), [](const DateToken& a, const DateToken& b) {
-        return std::pair(a.line->page, a.line->index) < std::pair(b.line->page, b.line->index);
-    });
+    addInLineOrder(dates, found);
 }
 
 void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
@@ -524,13 +523,7 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
             }
         }
     }
-    if (found.empty()) {
-        return;
-    }
-    dates.insert(dates.end(), found.begin(), found.end());
-    std::stable_sort(dates.begin(), dates.end(), [](const DateToken& a, const DateToken& b) {
-        return std::pair(a.line->page, a.line->index) < std::pair(b.line->page, b.line->index);
-    });
+    addInLineOrder(dates, found);
 }
 
 std::vector<DateToken> misreadYearsMended(std::vector<DateToken>& dates,

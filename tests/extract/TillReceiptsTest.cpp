@@ -471,6 +471,16 @@ TEST(TillReceipts, a_date_beside_its_time_with_a_figure_read_as_a_letter_is_the_
     }
 }
 
+// The date read off a till slip that prints `line` under its total.
+std::string tillDate(const std::string& line, bool recognised) {
+    const Extraction extraction =
+        read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+              at(5, "Pen 30.00"), at(8, "TOTAL RM 30.00"), at(10, line)},
+             recognised);
+    const auto found = extraction.fields.find("doc_date");
+    return found == extraction.fields.end() ? "" : found->second.text;
+}
+
 // A figure of the till's day or month read as a figure like it, so that the
 // date reads as none: the one date a single look-alike brings back.
 TEST(TillReceipts, a_date_beside_its_time_with_an_impossible_figure_is_the_one_a_look_alike_gives) {
@@ -488,13 +498,7 @@ TEST(TillReceipts, a_date_beside_its_time_with_an_impossible_figure_is_the_one_a
         {"20:56 67/07/17", false, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        const Extraction extraction =
-            read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
-                  at(5, "Pen 30.00"), at(8, "TOTAL RM 30.00"), at(10, c.line)},
-                 c.recognised);
-        const auto found = extraction.fields.find("doc_date");
-        EXPECT_EQ(found == extraction.fields.end() ? "" : found->second.text, c.date);
+        EXPECT_EQ(tillDate(c.line, c.recognised), c.date) << c.line;
     }
 }
 
@@ -515,13 +519,7 @@ TEST(TillReceipts, a_date_before_its_time_with_a_mark_read_as_a_letter_is_the_da
         {"26e 03-18 15:25", false, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.line);
-        const Extraction extraction =
-            read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
-                  at(5, "Pen 30.00"), at(8, "TOTAL RM 30.00"), at(10, c.line)},
-                 c.recognised);
-        const auto found = extraction.fields.find("doc_date");
-        EXPECT_EQ(found == extraction.fields.end() ? "" : found->second.text, c.date);
+        EXPECT_EQ(tillDate(c.line, c.recognised), c.date) << c.line;
     }
 }
 
