@@ -1,6 +1,8 @@
 #include "ocr/Bitmap.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace rz {
 
@@ -136,6 +138,107 @@ Bitmap reducedGrey(const Bitmap& picture, std::int64_t factor) {
         }
     }
     return grey;
+}
+
+namespace {
+
+// Weights in 4096ths, as libvips keeps them.
+constexpr int weightShift = 12;
+constexpr int weightHalf = 1 << (weightShift - 1);
+
+// For each new pixel along one side, the four old pixels it is made of (the
+// edge pixel standing in for those beyond the edge) and their weights:
+// Catmull-Rom's, the cubic through the middle two whose slopes there are
+// those of their neighbours.
+struct Tap {
+    std::array<std::size_t, 4> at;
+    std::array<int, 4> weights;
+};
+
+// New pixel i stands at i / factor - 0.5 of the old ones, to the nearest
+// 64th, as libvips places an enlargement's pixels.
+std::vector<Tap> tapsFor(std::int64_t from, std::int64_t to, double factor) {
+    std::vector<Tap> taps;
+    taps.reserve(static_cast<std::size_t>(to));
+    for (std::int64_t i = 0; i < to; ++i) {
+        const double at = static_cast<double>(i) / factor - 0.5;
+        const double base = std::floor(at);
+        const double t = std::round((at - base) * 64) / 64;
+        const double t2 = t * t;
+        const double t3 = t2 * t;
+        const std::array<double, 4> weights{0.5 * (-t3 + 2 * t2 - t), 0.5 * (3 * t3 - 5 * t2 + 2),
+                                            0.5 * (-3 * t3 + 4 * t2 + t), 0.5 * (t3 - t2)};
+        Tap tap{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            tap.at[k] = static_cast<std::size_t>(std::clamp<std::int64_t>(
+                static_cast<std::int64_t>(base) - 1 + static_cast<std::int64_t>(k), 0, from - 1));
+            tap.weights[k] = static_cast<int>(std::lround(weights[k] * (1 << weightShift)));
+        }
+        taps.push_back(tap);
+    }
+    return taps;
+}
+
+} // namespace
+
+Bitmap enlargedCubic(const Bitmap& picture, double factor) {
+    if (!picture.wellFormed() || !(factor > 1)) {
+        return {};
+    }
+    Bitmap large;
+    large.channels = picture.channels;
+    large.width = std::llround(static_cast<double>(picture.width) * factor);
+    large.height = std::llround(static_cast<double>(picture.height) * factor);
+    large.rgb.resize(static_cast<std::size_t>(large.width * large.height * large.channels));
+    const auto channels = static_cast<std::size_t>(picture.channels);
+    const auto stride = static_cast<std::size_t>(picture.width) * channels;
+    const auto wide = static_cast<std::size_t>(large.width) * channels;
+    std::vector<Tap> across = tapsFor(picture.width, large.width, factor);
+    for (Tap& tap : across) {
+        for (std::size_t& at : tap.at) {
+            at *= channels;
+        }
+    }
+    const std::vector<Tap> down = tapsFor(picture.height, large.height, factor);
+    // Old rows made across the new width, each once: the new rows below
+    // one another take the old rows in order, four at a time.
+    std::array<std::vector<int>, 4> rows;
+    std::array<std::size_t, 4> made;
+    made.fill(static_cast<std::size_t>(-1));
+    const auto acrossRow = [&](std::size_t old) -> const std::vector<int>& {
+        std::vector<int>& row = rows[old % 4];
+        if (made[old % 4] != old) {
+            row.resize(wide);
+            const std::uint8_t* source = picture.rgb.data() + old * stride;
+            auto* into = row.data();
+            for (const Tap& column : across) {
+                const auto& w = column.weights;
+                for (std::size_t c = 0; c < channels; ++c) {
+                    *into++ = (w[0] * source[column.at[0] + c] + w[1] * source[column.at[1] + c] +
+                               w[2] * source[column.at[2] + c] + w[3] * source[column.at[3] + c] +
+                               weightHalf) >>
+                              weightShift;
+                }
+            }
+            made[old % 4] = old;
+        }
+        return row;
+    };
+    auto* target = large.rgb.data();
+    for (const Tap& tap : down) {
+        const std::vector<int>* four[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            four[k] = &acrossRow(tap.at[k]);
+        }
+        const auto& w = tap.weights;
+        for (std::size_t i = 0; i < wide; ++i) {
+            const int value = (w[0] * (*four[0])[i] + w[1] * (*four[1])[i] + w[2] * (*four[2])[i] +
+                               w[3] * (*four[3])[i] + weightHalf) >>
+                              weightShift;
+            *target++ = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        }
+    }
+    return large;
 }
 
 } // namespace rz

@@ -59,4 +59,12 @@ Bitmap turnedClockwise(const Bitmap& picture, std::int64_t degrees);
 // below 1.
 Bitmap reducedGrey(const Bitmap& picture, std::int64_t factor);
 
+// The picture enlarged by `factor` (above 1) with Catmull-Rom's cubic
+// interpolation, which keeps the strokes' edges grey for a threshold to
+// place: round(width × factor) by round(height × factor) pixels, the
+// picture's edge pixels repeated beyond it, as libvips' bicubic resize
+// makes them (its placing, its rounding and its order: across, then down).
+// Empty for a malformed picture or a factor of 1 or less.
+Bitmap enlargedCubic(const Bitmap& picture, double factor);
+
 } // namespace rz
