@@ -85,6 +85,10 @@ std::string withoutWhiteSpaceAtEnds(std::string_view text) {
 struct Band {
     double start = 0;
     double end = 1;
+
+    // The band's rows across the whole width, as a region of the image
+    // (whose y runs up from its foot).
+    Rect region() const { return Rect{0, 1 - end, 1, end - start}; }
 };
 
 // Two bands, an upper and a lower, once the image is 1,100 pixels tall. The
@@ -586,7 +590,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     auto bands = bandsFor(image);
     const bool two = bands.size() == 2;
     const auto regionOf = [&](const Band& band) {
-        return two ? std::optional(Rect{0, 1 - band.end, 1, band.end - band.start}) : std::nullopt;
+        return two ? std::optional(band.region()) : std::nullopt;
     };
     std::vector<std::vector<RecognizedLine>> read;
     for (const auto& band : bands) {
@@ -653,7 +657,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     // lines lie where no band read one, so none is a band's duplicate.
     for (const auto& stretch : unreadStretches(image, observations)) {
         for (const auto& line : recognizer.read(
-                 image, Rect{0, 1 - stretch.end, 1, stretch.end - stretch.start}, recognition)) {
+                 image, stretch.region(), recognition)) {
             auto observation = observed(line);
             if (observation && line.conf >= 0.5 &&
                 std::any_of(line.text.begin(), line.text.end(), isWordByte)) {
