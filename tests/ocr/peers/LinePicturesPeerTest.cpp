@@ -1,0 +1,113 @@
+// The recognition module's writer of Tesseract's line pictures, against
+// Leptonica's own writer and its PNG reader (libpng).
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Writer = l_ok (*)(l_uint8**, size_t*, PIX*, l_int32);
+
+struct PixDeleter {
+    void operator()(PIX* pix) const { pixDestroy(&pix); }
+};
+using Picture = std::unique_ptr<PIX, PixDeleter>;
+
+// The writer the module's libraries find: the module's own, looked up as a
+// library loaded with it looks it up.
+Writer moduleWriter() {
+    static void* const module = dlopen(RZ_RECOGNITION_MODULE, RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(module, nullptr) << dlerror();
+    return module == nullptr ? nullptr : reinterpret_cast<Writer>(dlsym(module, "pixWriteMem"));
+}
+
+std::string written(Writer writer, PIX* pix, l_int32 format) {
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(writer(&data, &size, pix, format), 0);
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    lept_free(data);
+    return bytes;
+}
+
+// A line of print as Tesseract cuts it: dark strokes on light paper with
+// noise, which a PNG's deflate shrinks well.
+Picture linePicture(l_int32 depth) {
+    constexpr l_int32 width = 613;
+    constexpr l_int32 height = 47;
+    Picture pix(pixCreate(width, height, depth));
+    pixSetResolution(pix.get(), 300, 300);
+    std::srand(7);
+    for (l_int32 y = 0; y < height; ++y) {
+        for (l_int32 x = 0; x < width; ++x) {
+            const bool ink = (x / 9 + y / 6) % 5 == 0;
+            const l_uint32 grey = ink ? 30 + std::rand() % 40 : 215 + std::rand() % 40;
+            if (depth == 1) {
+                pixSetPixel(pix.get(), x, y, ink ? 1 : 0);
+            } else if (depth == 8) {
+                pixSetPixel(pix.get(), x, y, grey);
+            } else {
+                composeRGBPixel(static_cast<l_int32>(grey), static_cast<l_int32>(grey) - 10,
+                                static_cast<l_int32>(grey) / 2,
+                                &pixGetData(pix.get())[y * pixGetWpl(pix.get()) + x]);
+            }
+        }
+    }
+    if (depth == 32) {
+        pixSetSpp(pix.get(), 3);
+    }
+    return pix;
+}
+
+TEST(LinePictures, aLinesPngIsStoredUncompressedAndDecodesToTheSamePixels) {
+    const Writer module = moduleWriter();
+    ASSERT_NE(module, nullptr);
+    const auto leptonica = reinterpret_cast<Writer>(dlsym(RTLD_DEFAULT, "pixWriteMem"));
+    ASSERT_NE(leptonica, nullptr);
+    ASSERT_NE(module, leptonica);
+    for (const l_int32 depth : {1, 8, 32}) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        const Picture line = linePicture(depth);
+        l_uint32* const pixels = pixGetData(line.get());
+        const std::string png = written(module, line.get(), IFF_PNG);
+        const std::string deflated = written(leptonica, line.get(), IFF_PNG);
+        // Stored: at least one byte a row for its filter beside the raw rows.
+        const auto rawSize =
+            static_cast<std::size_t>((pixGetWidth(line.get()) * (depth == 32 ? 24 : depth) + 7) /
+                                     8 * pixGetHeight(line.get()));
+        EXPECT_GE(png.size(), rawSize);
+        EXPECT_LT(deflated.size(), png.size());
+
+        const Picture decoded(pixReadMem(reinterpret_cast<const l_uint8*>(png.data()), png.size()));
+        ASSERT_NE(decoded, nullptr);
+        l_int32 same = 0;
+        ASSERT_EQ(pixEqual(decoded.get(), line.get(), &same), 0);
+        EXPECT_TRUE(same);
+        EXPECT_EQ(pixGetXRes(decoded.get()), 300);
+        // The caller's picture is left as it was.
+        EXPECT_EQ(pixGetData(line.get()), pixels);
+        EXPECT_EQ(line->special, 0);
+    }
+}
+
+TEST(LinePictures, whatALinesPngIsNotIsWrittenAsLeptonicaWritesIt) {
+    const Writer module = moduleWriter();
+    ASSERT_NE(module, nullptr);
+    const auto leptonica = reinterpret_cast<Writer>(dlsym(RTLD_DEFAULT, "pixWriteMem"));
+    const Picture line = linePicture(8);
+    // Another format, and a PNG whose picture states its own level.
+    EXPECT_EQ(written(module, line.get(), IFF_PNM), written(leptonica, line.get(), IFF_PNM));
+    pixSetZlibCompression(line.get(), 9);
+    EXPECT_EQ(written(module, line.get(), IFF_PNG), written(leptonica, line.get(), IFF_PNG));
+    // No picture is refused as Leptonica refuses it.
+    l_uint8* data = nullptr;
+    size_t size = 0;
+    EXPECT_NE(module(&data, &size, nullptr, IFF_PNG), 0);
+    EXPECT_EQ(data, nullptr);
+}
+
+} // namespace
