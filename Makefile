@@ -1,5 +1,9 @@
 # The two commands of the README, and a few conveniences.
 JOBS ?= $(shell nproc)
+# One test more than the cores: a test often waits (on a time-out it checks, a
+# mail server or X server starting), and on two cores the tests then left a
+# sixth of the processor idle.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 1 )))
 # Let ccache share results between checkouts in different folders (CI clones).
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
@@ -26,7 +30,7 @@ build: deps
 	cmake --build --preset default -j $(JOBS)
 
 test: build
-	ctest --preset default -j $(JOBS) --output-on-failure $(CTEST_ARGS)
+	ctest --preset default -j $(TEST_JOBS) --output-on-failure $(CTEST_ARGS)
 
 # The benchmarks under bench/, built but not run.
 bench: deps
@@ -38,7 +42,7 @@ build-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 
 test-asan: build-asan
-	ctest --preset asan -j $(JOBS) --output-on-failure $(CTEST_ARGS)
+	ctest --preset asan -j $(TEST_JOBS) --output-on-failure $(CTEST_ARGS)
 
 # Runs every fuzz target for FUZZ_SECONDS; a crash, a leak, an input that takes
 # longer than FUZZ_TIMEOUT seconds or memory beyond libFuzzer's limit leaves its
