@@ -656,8 +656,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     // there with little confidence is the picture's specks, not print. Its
     // lines lie where no band read one, so none is a band's duplicate.
     for (const auto& stretch : unreadStretches(image, observations)) {
-        for (const auto& line : recognizer.read(
-                 image, stretch.region(), recognition)) {
+        for (const auto& line : recognizer.read(image, stretch.region(), recognition)) {
             auto observation = observed(line);
             if (observation && line.conf >= 0.5 &&
                 std::any_of(line.text.begin(), line.text.end(), isWordByte)) {

@@ -8,11 +8,13 @@
 // sixth of the processor time of recognising a till receipt. A PNG stored
 // without compression holds the same pixels and decodes at the cost of a copy.
 //
-// The module defines leptonica's `pixWriteMem` itself, and exports it: the
-// libraries the module loads find the module's definition before leptonica's
-// own, and every call is handed on to leptonica's. A PNG asked for without a
-// compression level of its own is written stored; any other call, and any
-// picture that states its level, is written as leptonica would.
+// The module defines Leptonica's `pixWriteMem` itself, and exports it: the
+// libraries the module loads find the module's definition before Leptonica's
+// own, and every call is handed on to Leptonica's. (A program that links
+// Leptonica itself has Leptonica's found first, and its lines are written as
+// before.) A PNG asked for without a compression level of its own is written
+// stored; any other call, and any picture that states its level, is written
+// as Leptonica would.
 
 #include <cstddef>
 #include <dlfcn.h>

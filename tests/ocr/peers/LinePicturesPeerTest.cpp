@@ -17,8 +17,9 @@ struct PixDeleter {
 };
 using Picture = std::unique_ptr<PIX, PixDeleter>;
 
-// The writer the module's libraries find: the module's own, looked up as a
-// library loaded with it looks it up.
+// The writer a lookup in the module and the libraries it loads finds: the
+// module's own, when it is exported (else Leptonica's, which the module
+// links, is found).
 Writer moduleWriter() {
     static void* const module = dlopen(RZ_RECOGNITION_MODULE, RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(module, nullptr) << dlerror();
