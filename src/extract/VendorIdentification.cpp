@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -510,19 +511,136 @@ std::string withInitialsSpeltIn(std::string_view name) {
     return out;
 }
 
+// The runs of letters a to z of the text, in lower case: "Sanyu.Stationery"
+// gives "sanyu" and "stationery".
+std::vector<std::string> letterRuns(std::string_view text) {
+    std::vector<std::string> runs;
+    std::string run;
+    for (const char c : text) {
+        if (std::isalpha(static_cast<unsigned char>(c)) != 0 &&
+            static_cast<unsigned char>(c) < 0x80) {
+            run += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!run.empty()) {
+            runs.push_back(std::move(run));
+            run.clear();
+        }
+    }
+    if (!run.empty()) {
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+// The word of the name that recognition misread in one letter spelt as the
+// rest of the page spells it: a shop prints its name again in its legal
+// name, its web or social address or its foot ("SANYO STATIONERY SHOP" over
+// "SANYU SUPPLY SDN BHD" and "Sanyu.Stationery"). A word is spelt again when
+// it is printed nowhere else, another spelling one letter away is printed at
+// least twice, and once beside the same neighbouring word as in the name, so
+// that a word merely like it ("CARE" and "CARD" on a card payment's lines)
+// is left as read. A name printed more than twice as tall as the other
+// spelling is read more surely than that small print (a heading over the
+// legal mention in the foot), and stays as read; so do words of fewer than
+// four letters and words another spelling of which is as likely.
+std::string spelledAsOnThePage(std::string_view name, double nameHeight,
+                               const std::vector<ExLine>& page1) {
+    constexpr std::size_t shortest = 4;
+    std::vector<std::vector<std::string>> lines;
+    std::map<std::string, int> printed;
+    for (const ExLine& line : page1) {
+        lines.push_back(letterRuns(line.text));
+        for (const std::string& run : lines.back()) {
+            ++printed[run];
+        }
+    }
+    const auto printedSmall = [&](const std::string& word) {
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (std::find(lines[k].begin(), lines[k].end(), word) != lines[k].end() &&
+                2 * page1[k].bbox.h < nameHeight) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto besideInALine = [&](const std::string& word, const std::string& neighbour) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::vector<std::string>& runs) {
+            for (std::size_t k = 0; k < runs.size(); ++k) {
+                if (runs[k] == word && ((k > 0 && runs[k - 1] == neighbour) ||
+                                        (k + 1 < runs.size() && runs[k + 1] == neighbour))) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    };
+    const auto oneLetterAway = [](const std::string& one, const std::string& other) {
+        if (one.size() != other.size()) {
+            return false;
+        }
+        std::size_t different = 0;
+        for (std::size_t k = 0; k < one.size(); ++k) {
+            different += one[k] != other[k] ? 1 : 0;
+        }
+        return different == 1;
+    };
+    const std::vector<std::string_view> words = piecesBetweenSpaces(name);
+    std::vector<std::string> runs;
+    for (const std::string_view word : words) {
+        const std::vector<std::string> letters = letterRuns(word);
+        runs.push_back(letters.size() == 1 && letters.front().size() == word.size()
+                           ? letters.front()
+                           : std::string());
+    }
+    std::string spelt(name);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& read = runs[i];
+        if (read.size() < shortest || printed[read] != 1) {
+            continue;
+        }
+        std::optional<std::string> other;
+        bool several = false;
+        for (const auto& [word, count] : printed) {
+            if (count < 2 || !oneLetterAway(word, read) || printedSmall(word)) {
+                continue;
+            }
+            const bool beside =
+                (i > 0 && !runs[i - 1].empty() && besideInALine(word, runs[i - 1])) ||
+                (i + 1 < words.size() && !runs[i + 1].empty() && besideInALine(word, runs[i + 1]));
+            if (beside) {
+                several = several || other.has_value();
+                other = word;
+            }
+        }
+        if (!other || several) {
+            continue;
+        }
+        // In the letter case the name was read in.
+        const auto at = static_cast<std::size_t>(words[i].data() - name.data());
+        for (std::size_t k = 0; k < other->size(); ++k) {
+            const bool capital = std::isupper(static_cast<unsigned char>(words[i][k])) != 0;
+            spelt[at + k] = static_cast<char>(
+                capital ? std::toupper(static_cast<unsigned char>((*other)[k])) : (*other)[k]);
+        }
+    }
+    return spelt;
+}
+
 // The name as it is filed: in the script of the page, without debris and
 // without the till's or the layout's code printed before it ("#000002 Baifu
 // Sdn Bhd"), its initials and legal form spelt where recognition read
-// look-alikes for them; a short number that opens a name ("99 Speed Mart")
-// is kept.
-std::string cleanName(std::string_view name, const std::vector<ExLine>& page1) {
+// look-alikes for them, and a word misread in it as the page spells it
+// elsewhere when it was recognised on `recognisedLine`; a short number that
+// opens a name ("99 Speed Mart") is kept.
+std::string cleanName(std::string_view name, const std::vector<ExLine>& page1,
+                      const ExLine* recognisedLine) {
     static const Pattern code("^\\W*\\d{4,}\\s+(?=\\p{L})");
     const std::string inScript = inOneScript(name, mostlyArabic(page1));
     std::string_view clean = withoutDebris(inScript);
     if (const std::optional<PatternMatch> found = code.first(clean)) {
         clean.remove_prefix(found->range.end);
     }
-    return withLegalFormSpelt(withInitialsSpeltIn(clean));
+    const std::string spelt = withLegalFormSpelt(withInitialsSpeltIn(clean));
+    return recognisedLine ? spelledAsOnThePage(spelt, recognisedLine->bbox.h, page1) : spelt;
 }
 
 // Whether the issuer's identifiers are printed in the block a line heads:
@@ -833,6 +951,7 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         ownNames.push_back(normalizeVendor(*ctx.entityLegalName));
     }
     const double height = firstPage ? firstPage->height_pt : a4Height;
+    const bool recognised = firstPage && firstPage->source == TextPage::Source::ocr;
 
     std::vector<std::string> printed;
     printed.reserve(page1.size());
@@ -949,7 +1068,8 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
             !first.line || !(first.line->bbox.midY() > 0.7 * header.height_pt);
         const bool smaller = first.line && heading && heading->bbox.h > 1.25 * first.line->bbox.h &&
                              sameNameWithoutLegalForms(heading->text, first.name);
-        const std::string name = cleanName(first.name, page1);
+        const std::string name =
+            cleanName(first.name, page1, recognised && first.line ? &*first.line : nullptr);
         if (!((belowTheTop || smaller) && heading && shareANameWord(heading->text, first.name)) &&
             !name.empty()) {
             const ExLine* line = first.line ? &*first.line : nullptr;
@@ -964,7 +1084,8 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     if (!heading) {
         return;
     }
-    const std::string name = cleanName(withoutFrame(heading->text), page1);
+    const std::string name =
+        cleanName(withoutFrame(heading->text), page1, recognised ? &*heading : nullptr);
     if (name.empty()) {
         return;
     }

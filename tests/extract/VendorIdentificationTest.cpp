@@ -752,6 +752,68 @@ TEST(VendorIdentification, a_legal_form_or_initials_misread_in_look_alike_charac
     }
 }
 
+TEST(VendorIdentification, a_name_word_misread_once_is_spelt_as_the_page_spells_it_elsewhere) {
+    const ExtractionContext ctx = context({});
+    TextPage scanned = fixtures::page(0, {});
+    scanned.source = TextPage::Source::ocr;
+    const TextPage typed = fixtures::page(0, {});
+    const struct {
+        const char* what;
+        std::string name;
+        std::vector<std::string> below;
+        std::string filed;
+        const TextPage* page = nullptr;
+        double height = 14;
+    } cases[] = {
+        {"its legal name and its social address",
+         "SANYO STATIONERY SHOP",
+         {"SANYU SUPPLY SDN BHD (1135772-K)", "Follow us on Facebook: Sanyu.Stationery"},
+         "SANYU STATIONERY SHOP",
+         &scanned},
+        {"in the letter case it was read in",
+         "Pelangi Bookz Centre",
+         {"PELANGI BOOKS SDN BHD", "www.pelangi-books.com.my"},
+         "Pelangi Books Centre",
+         &scanned},
+        {"a word like it beside other words",
+         "GUARDIAN HEALTH CARE",
+         {"CREDIT CARD 12.50", "CARD NO: XXXX1234"},
+         "GUARDIAN HEALTH CARE",
+         &scanned},
+        {"the other spelling printed once",
+         "SANYO STATIONERY SHOP",
+         {"Follow us on Facebook: Sanyu.Stationery"},
+         "SANYO STATIONERY SHOP",
+         &scanned},
+        {"the name's own spelling printed again",
+         "SANYO STATIONERY SHOP",
+         {"SANYO SUPPLY", "SANYU SUPPLY", "Sanyu.Stationery"},
+         "SANYO STATIONERY SHOP",
+         &scanned},
+        {"a heading over the small print of its legal mention, read surer than it",
+         "Agence Tafilalt Voyages",
+         {"SARL Agence Tafilait Voyages", "SARL Agence Tafilait Voyages au capital de 160 000 MAD"},
+         "Agence Tafilalt Voyages",
+         &scanned,
+         40},
+        {"a text layer, which recognition did not read",
+         "SANYO STATIONERY SHOP",
+         {"SANYU SUPPLY SDN BHD (1135772-K)", "Follow us on Facebook: Sanyu.Stationery"},
+         "SANYO STATIONERY SHOP",
+         &typed},
+    };
+    for (const auto& c : cases) {
+        std::vector<ExLine> lines{lineAt(c.name, 800, 0, c.height),
+                                  lineAt("12, JALAN BESAR, 43000 KAJANG", 786, 1, 10)};
+        for (const std::string& text : c.below) {
+            lines.push_back(lineAt(text, 500 - 12 * static_cast<double>(lines.size()),
+                                   static_cast<std::int64_t>(lines.size()), 9));
+        }
+        const Found found = identify(lines, ctx, {}, {}, c.page);
+        EXPECT_EQ(found.extraction.newVendorName, c.filed) << c.what;
+    }
+}
+
 TEST(VendorIdentification, a_heading_loses_the_title_and_the_address_printed_beside_the_name) {
     const ExtractionContext ctx = context({});
     const struct {
