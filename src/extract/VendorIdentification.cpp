@@ -542,8 +542,8 @@ std::vector<std::string> letterRuns(std::string_view text) {
 // spelling is read more surely than that small print (a heading over the
 // legal mention in the foot), and stays as read; so do words of fewer than
 // four letters and words another spelling of which is as likely.
-std::string spelledAsOnThePage(std::string_view name, double nameHeight,
-                               const std::vector<ExLine>& page1) {
+std::string withWordsSpeltAsOnThePage(std::string_view name, double nameHeight,
+                                      const std::vector<ExLine>& page1) {
     constexpr std::size_t shortest = 4;
     std::vector<std::vector<std::string>> lines;
     std::map<std::string, int> printed;
@@ -640,7 +640,7 @@ std::string cleanName(std::string_view name, const std::vector<ExLine>& page1,
         clean.remove_prefix(found->range.end);
     }
     const std::string spelt = withLegalFormSpelt(withInitialsSpeltIn(clean));
-    return recognisedLine ? spelledAsOnThePage(spelt, recognisedLine->bbox.h, page1) : spelt;
+    return recognisedLine ? withWordsSpeltAsOnThePage(spelt, recognisedLine->bbox.h, page1) : spelt;
 }
 
 // Whether the issuer's identifiers are printed in the block a line heads:
