@@ -49,24 +49,6 @@ void appendScalar(std::string& out, UChar32 scalar) {
     out.append(bytes, static_cast<std::size_t>(length));
 }
 
-// The runs of letters (or of letters and numbers) of a text, in order.
-std::vector<std::string> runs(std::string_view text, bool numbersToo) {
-    std::vector<std::string> found;
-    std::string current;
-    forEachScalar(text, [&](UChar32 scalar) {
-        if (numbersToo ? isLetterOrNumber(scalar) : isLetter(scalar)) {
-            appendScalar(current, scalar);
-        } else if (!current.empty()) {
-            found.push_back(std::move(current));
-            current.clear();
-        }
-    });
-    if (!current.empty()) {
-        found.push_back(std::move(current));
-    }
-    return found;
-}
-
 // The lower-cased letters and numbers of a text, in order.
 std::string squash(std::string_view text) {
     std::string squashed;
@@ -216,7 +198,7 @@ bool readsAsWords(std::string_view text) {
         return false;
     }
     bool longRun = false;
-    for (const std::string& run : runs(text, false)) {
+    for (const std::string& run : letterRuns(text)) {
         const std::string lower = lowerCased(run);
         const std::size_t length = characterCount(run);
         if (length >= 3 && lower.find_first_of("aeiouy") == std::string::npos) {
@@ -228,6 +210,23 @@ bool readsAsWords(std::string_view text) {
 }
 
 } // namespace
+
+std::vector<std::string> letterRuns(std::string_view text, bool numbersToo) {
+    std::vector<std::string> found;
+    std::string current;
+    forEachScalar(text, [&](UChar32 scalar) {
+        if (numbersToo ? isLetterOrNumber(scalar) : isLetter(scalar)) {
+            appendScalar(current, scalar);
+        } else if (!current.empty()) {
+            found.push_back(std::move(current));
+            current.clear();
+        }
+    });
+    if (!current.empty()) {
+        found.push_back(std::move(current));
+    }
+    return found;
+}
 
 // Whether a line gives the issuer's details rather than its name: its
 // street or postcode, its registration or tax number, its telephone. A
@@ -830,7 +829,7 @@ bool closesASlip(std::string_view text) {
 }
 
 bool isNotAName(std::string_view text) {
-    const std::vector<std::string> words = runs(Fold::text(text), true);
+    const std::vector<std::string> words = letterRuns(Fold::text(text), true);
     if (words.empty() || closesASlip(text)) {
         return true;
     }
@@ -880,17 +879,17 @@ bool isNotAName(std::string_view text) {
     if (taxName.foundIn(Fold::text(text))) {
         return true;
     }
-    const std::vector<std::string> letterRuns = runs(text, false);
+    const std::vector<std::string> letterWords = letterRuns(text);
     // Specks read as letters come out as short words in small letters ("de
     // ae", "ee ne"); a name has a longer word or a capital.
     static const Pattern capital("\\p{Lu}", Pattern::Matching::caseSensitive);
-    if (!letterRuns.empty() && !capital.foundIn(text) &&
-        std::all_of(letterRuns.begin(), letterRuns.end(),
+    if (!letterWords.empty() && !capital.foundIn(text) &&
+        std::all_of(letterWords.begin(), letterWords.end(),
                     [](const std::string& run) { return characterCount(run) <= 2; })) {
         return true;
     }
-    if ((letterRuns.size() == 1 || letterRuns.size() == 2) &&
-        std::all_of(letterRuns.begin(), letterRuns.end(), isCurrencyRun)) {
+    if ((letterWords.size() == 1 || letterWords.size() == 2) &&
+        std::all_of(letterWords.begin(), letterWords.end(), isCurrencyRun)) {
         return true;
     }
     return paymentDetailsPattern().foundIn(text);

@@ -35,6 +35,10 @@ struct VendorCandidate {
 std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
                                               const TextPage* page, const ExtractionContext& ctx);
 
+// The runs of letters (or, with `numbersToo`, of letters and numbers) of a
+// text, in order: "Sanyu.Stationery" gives "Sanyu" and "Stationery".
+std::vector<std::string> letterRuns(std::string_view text, bool numbersToo = false);
+
 // Whether the text is one a till slip closes on: thanks, an invitation to
 // come again, the shop's terms, the number to call.
 bool closesASlip(std::string_view text);

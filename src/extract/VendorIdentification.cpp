@@ -511,26 +511,6 @@ std::string withInitialsSpeltIn(std::string_view name) {
     return out;
 }
 
-// The runs of letters a to z of the text, in lower case: "Sanyu.Stationery"
-// gives "sanyu" and "stationery".
-std::vector<std::string> letterRuns(std::string_view text) {
-    std::vector<std::string> runs;
-    std::string run;
-    for (const char c : text) {
-        if (std::isalpha(static_cast<unsigned char>(c)) != 0 &&
-            static_cast<unsigned char>(c) < 0x80) {
-            run += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else if (!run.empty()) {
-            runs.push_back(std::move(run));
-            run.clear();
-        }
-    }
-    if (!run.empty()) {
-        runs.push_back(std::move(run));
-    }
-    return runs;
-}
-
 // The word of the name that recognition misread in one letter spelt as the
 // rest of the page spells it: a shop prints its name again in its legal
 // name, its web or social address or its foot ("SANYO STATIONERY SHOP" over
@@ -548,7 +528,7 @@ std::string withWordsSpeltAsOnThePage(std::string_view name, double nameHeight,
     std::vector<std::vector<std::string>> lines;
     std::map<std::string, int> printed;
     for (const ExLine& line : page1) {
-        lines.push_back(letterRuns(line.text));
+        lines.push_back(letterRuns(lowerCased(line.text)));
         for (const std::string& run : lines.back()) {
             ++printed[run];
         }
@@ -584,17 +564,20 @@ std::string withWordsSpeltAsOnThePage(std::string_view name, double nameHeight,
         return different == 1;
     };
     const std::vector<std::string_view> words = piecesBetweenSpaces(name);
+    // Only a word of the letters a to z is spelt again, letter for letter.
     std::vector<std::string> runs;
     for (const std::string_view word : words) {
-        const std::vector<std::string> letters = letterRuns(word);
-        runs.push_back(letters.size() == 1 && letters.front().size() == word.size()
-                           ? letters.front()
-                           : std::string());
+        const bool plain = std::all_of(word.begin(), word.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 &&
+                   std::isalpha(static_cast<unsigned char>(c)) != 0;
+        });
+        runs.push_back(plain ? lowerCased(word) : std::string());
     }
     std::string spelt(name);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& read = runs[i];
-        if (read.size() < shortest || printed[read] != 1) {
+        const auto found = printed.find(read);
+        if (read.size() < shortest || found == printed.end() || found->second != 1) {
             continue;
         }
         std::optional<std::string> other;
