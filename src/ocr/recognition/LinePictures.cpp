@@ -5,16 +5,20 @@
 // the line's picture encoded, written as a PNG and decoded again a moment
 // later (the same records serve its training tools). Leptonica writes PNGs at
 // zlib's default level: deflating pictures that live for milliseconds took a
-// sixth of the processor time of recognising a till receipt. A PNG stored
-// without compression holds the same pixels and decodes at the cost of a copy.
+// sixth of the processor time of recognising a till receipt, and even a PNG
+// stored without compression still pays for its checksums and row filters
+// both ways. An uncompressed BMP holds the same pixels and resolution and is
+// written and read at the cost of a copy; Leptonica's reader tells the two
+// formats apart by their first bytes.
 //
 // The module defines Leptonica's `pixWriteMem` itself, and exports it: the
 // libraries the module loads find the module's definition before Leptonica's
 // own, and every call is handed on to Leptonica's. (A program that links
 // Leptonica itself has Leptonica's found first, and its lines are written as
 // before.) A PNG asked for without a compression level of its own is written
-// stored; any other call, and any picture that states its level, is written
-// as Leptonica would.
+// as a BMP when a BMP holds the picture exactly, else as a PNG stored; any
+// other call, and any picture that states its level, is written as Leptonica
+// would.
 
 #include <cstddef>
 #include <dlfcn.h>
@@ -29,6 +33,14 @@ Writer leptonicaWriter() {
     return next;
 }
 
+// Colour pictures without alpha, which Leptonica's BMP writer keeps as
+// 24-bit rows: what Tesseract cuts from a colour page. A grey or bilevel
+// picture is left to the PNG, since its BMP comes back with a colour map it
+// did not have; so is one with a colour map or an alpha channel.
+bool heldExactlyByBmp(PIX* pix) {
+    return pixGetColormap(pix) == nullptr && pixGetDepth(pix) == 32 && pixGetSpp(pix) == 3;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) l_ok pixWriteMem(l_uint8** data, size_t* size,
@@ -39,6 +51,9 @@ extern "C" __attribute__((visibility("default"))) l_ok pixWriteMem(l_uint8** dat
     }
     if (format != IFF_PNG || pix == nullptr || pix->special != 0 || pixGetData(pix) == nullptr) {
         return next(data, size, pix, format);
+    }
+    if (heldExactlyByBmp(pix)) {
+        return next(data, size, pix, IFF_BMP);
     }
     // A header over the caller's pixels carries the level, so that the
     // caller's picture, which another thread may be writing too, is left as

@@ -1,5 +1,5 @@
 // The recognition module's writer of Tesseract's line pictures, against
-// Leptonica's own writer and its PNG reader (libpng).
+// Leptonica's own writer and its readers of PNG (libpng) and BMP.
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -64,34 +64,76 @@ Picture linePicture(l_int32 depth) {
     return pix;
 }
 
-TEST(LinePictures, aLinesPngIsStoredUncompressedAndDecodesToTheSamePixels) {
+// Decodes `bytes` with Leptonica's reader and checks that it gives back
+// exactly `line`: its pixels, depth, samples a pixel, colour map (or none)
+// and resolution.
+void expectSamePicture(const std::string& bytes, PIX* line) {
+    const Picture decoded(pixReadMem(reinterpret_cast<const l_uint8*>(bytes.data()), bytes.size()));
+    ASSERT_NE(decoded, nullptr);
+    l_int32 same = 0;
+    ASSERT_EQ(pixEqual(decoded.get(), line, &same), 0);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(pixGetDepth(decoded.get()), pixGetDepth(line));
+    EXPECT_EQ(pixGetSpp(decoded.get()), pixGetSpp(line));
+    EXPECT_EQ(pixGetColormap(decoded.get()) != nullptr, pixGetColormap(line) != nullptr);
+    EXPECT_EQ(pixGetXRes(decoded.get()), pixGetXRes(line));
+    EXPECT_EQ(pixGetYRes(decoded.get()), pixGetYRes(line));
+}
+
+l_int32 formatOf(const std::string& bytes) {
+    l_int32 format = IFF_UNKNOWN;
+    findFileFormatBuffer(reinterpret_cast<const l_uint8*>(bytes.data()), &format);
+    return format;
+}
+
+TEST(LinePictures, aLinesPngIsWrittenUncompressedAndDecodesToTheSamePicture) {
     const Writer module = moduleWriter();
     ASSERT_NE(module, nullptr);
     const auto leptonica = reinterpret_cast<Writer>(dlsym(RTLD_DEFAULT, "pixWriteMem"));
     ASSERT_NE(leptonica, nullptr);
     ASSERT_NE(module, leptonica);
-    for (const l_int32 depth : {1, 8, 32}) {
-        SCOPED_TRACE("depth " + std::to_string(depth));
-        const Picture line = linePicture(depth);
+    // Colour lines, at the reading's resolution and at one that a metre does
+    // not divide evenly, are written as BMPs; bilevel and grey lines, a
+    // colour map and an alpha channel, which Leptonica's BMPs do not keep as
+    // they are, go into a PNG stored without compression.
+    struct Case {
+        l_int32 depth;
+        l_int32 resolution;
+        bool mapped;
+        l_int32 samples;
+        l_int32 format;
+    };
+    for (const Case& c : {Case{1, 300, false, 1, IFF_PNG}, Case{8, 300, false, 1, IFF_PNG},
+                          Case{32, 300, false, 3, IFF_BMP}, Case{8, 217, false, 1, IFF_PNG},
+                          Case{32, 173, false, 3, IFF_BMP}, Case{8, 300, true, 1, IFF_PNG},
+                          Case{32, 300, false, 4, IFF_PNG}}) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth) + ", " + std::to_string(c.resolution) +
+                     " dpi, " + (c.mapped ? "colour map, " : "") + std::to_string(c.samples) +
+                     " samples");
+        const Picture line = linePicture(c.depth);
+        pixSetResolution(line.get(), c.resolution, c.resolution);
+        pixSetSpp(line.get(), c.samples);
+        if (c.mapped) {
+            PIXCMAP* map = pixcmapCreateLinear(8, 256);
+            ASSERT_EQ(pixSetColormap(line.get(), map), 0);
+        }
+        const Picture before(pixCopy(nullptr, line.get()));
         l_uint32* const pixels = pixGetData(line.get());
-        const std::string png = written(module, line.get(), IFF_PNG);
-        const std::string deflated = written(leptonica, line.get(), IFF_PNG);
-        // Stored: at least one byte a row for its filter beside the raw rows.
-        const auto rawSize =
-            static_cast<std::size_t>((pixGetWidth(line.get()) * (depth == 32 ? 24 : depth) + 7) /
-                                     8 * pixGetHeight(line.get()));
-        EXPECT_GE(png.size(), rawSize);
-        EXPECT_LT(deflated.size(), png.size());
-
-        const Picture decoded(pixReadMem(reinterpret_cast<const l_uint8*>(png.data()), png.size()));
-        ASSERT_NE(decoded, nullptr);
-        l_int32 same = 0;
-        ASSERT_EQ(pixEqual(decoded.get(), line.get(), &same), 0);
-        EXPECT_TRUE(same);
-        EXPECT_EQ(pixGetXRes(decoded.get()), 300);
+        const std::string bytes = written(module, line.get(), IFF_PNG);
+        EXPECT_EQ(formatOf(bytes), c.format);
+        // Uncompressed: no smaller than the raw rows.
+        const auto rawSize = static_cast<std::size_t>(
+            (pixGetWidth(line.get()) * (c.depth == 32 ? 8 * c.samples : c.depth) + 7) / 8 *
+            pixGetHeight(line.get()));
+        EXPECT_GE(bytes.size(), rawSize);
+        EXPECT_LT(written(leptonica, line.get(), IFF_PNG).size(), bytes.size());
+        expectSamePicture(bytes, line.get());
         // The caller's picture is left as it was.
         EXPECT_EQ(pixGetData(line.get()), pixels);
         EXPECT_EQ(line->special, 0);
+        l_int32 same = 0;
+        ASSERT_EQ(pixEqual(before.get(), line.get(), &same), 0);
+        EXPECT_TRUE(same);
     }
 }
 
