@@ -1,5 +1,5 @@
 // The recognition module's writer of Tesseract's line pictures, against
-// Leptonica's own writer and its readers of PNG (libpng) and BMP.
+// Leptonica's own writer and its readers of PNG (libpng) and TIFF (libtiff).
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -92,21 +92,18 @@ TEST(LinePictures, aLinesPngIsWrittenUncompressedAndDecodesToTheSamePicture) {
     const auto leptonica = reinterpret_cast<Writer>(dlsym(RTLD_DEFAULT, "pixWriteMem"));
     ASSERT_NE(leptonica, nullptr);
     ASSERT_NE(module, leptonica);
-    // Colour lines, at the reading's resolution and at one that a metre does
-    // not divide evenly, are written as BMPs; bilevel and grey lines, a
-    // colour map and an alpha channel, which Leptonica's BMPs do not keep as
-    // they are, go into a PNG stored without compression.
+    // Bilevel, grey and colour lines, at the reading's resolution and at
+    // one that a metre does not divide evenly, with a colour map and with an
+    // alpha channel: each is written as an uncompressed TIFF.
     struct Case {
         l_int32 depth;
         l_int32 resolution;
         bool mapped;
         l_int32 samples;
-        l_int32 format;
     };
-    for (const Case& c : {Case{1, 300, false, 1, IFF_PNG}, Case{8, 300, false, 1, IFF_PNG},
-                          Case{32, 300, false, 3, IFF_BMP}, Case{8, 217, false, 1, IFF_PNG},
-                          Case{32, 173, false, 3, IFF_BMP}, Case{8, 300, true, 1, IFF_PNG},
-                          Case{32, 300, false, 4, IFF_PNG}}) {
+    for (const Case& c : {Case{1, 300, false, 1}, Case{8, 300, false, 1}, Case{8, 217, false, 1},
+                          Case{32, 300, false, 3}, Case{32, 173, false, 3}, Case{8, 300, true, 1},
+                          Case{32, 300, false, 4}}) {
         SCOPED_TRACE("depth " + std::to_string(c.depth) + ", " + std::to_string(c.resolution) +
                      " dpi, " + (c.mapped ? "colour map, " : "") + std::to_string(c.samples) +
                      " samples");
@@ -120,7 +117,7 @@ TEST(LinePictures, aLinesPngIsWrittenUncompressedAndDecodesToTheSamePicture) {
         const Picture before(pixCopy(nullptr, line.get()));
         l_uint32* const pixels = pixGetData(line.get());
         const std::string bytes = written(module, line.get(), IFF_PNG);
-        EXPECT_EQ(formatOf(bytes), c.format);
+        EXPECT_EQ(formatOf(bytes), IFF_TIFF);
         // Uncompressed: no smaller than the raw rows.
         const auto rawSize = static_cast<std::size_t>(
             (pixGetWidth(line.get()) * (c.depth == 32 ? 8 * c.samples : c.depth) + 7) / 8 *
