@@ -1,5 +1,5 @@
 // The recognition module's writer of Tesseract's line pictures, against
-// Leptonica's own writer and its readers of PNG (libpng) and TIFF (libtiff).
+// Leptonica's own writer and its reader (libtiff for the TIFFs it writes).
 
 #include <cstdlib>
 #include <dlfcn.h>
