@@ -553,15 +553,10 @@ std::string withWordsSpeltAsOnThePage(std::string_view name, double nameHeight,
             return false;
         });
     };
+    // Of the same length, one letter in place of another: the spelling
+    // replaces the word's letters one for one.
     const auto oneLetterAway = [](const std::string& one, const std::string& other) {
-        if (one.size() != other.size()) {
-            return false;
-        }
-        std::size_t different = 0;
-        for (std::size_t k = 0; k < one.size(); ++k) {
-            different += one[k] != other[k] ? 1 : 0;
-        }
-        return different == 1;
+        return one.size() == other.size() && editDistance(one, other) == 1;
     };
     const std::vector<std::string_view> words = piecesBetweenSpaces(name);
     // Only a word of the letters a to z is spelt again, letter for letter.
