@@ -1,6 +1,7 @@
 #include "Intake/IntakeFacet.h"
 #include "StoreCare/StoreCareFacet.h"
 #include "app/model/AppModelFixture.h"
+#include "core/EngineLog.h"
 #include "model/StoreCareRules.h"
 #include "records/DocumentIndex.h"
 #include "store/BackupCopy.h"
@@ -568,6 +569,9 @@ TEST(StoreChecks, TheStoreSizeAddsUpItsFiles) {
     OpenBooks books;
     auto& model = *books.model;
     writeText(books.folder / "originals" / "zz" / "ten.bin", "123456789"); // 10 bytes with \n
+    // The log's writer adds "Store opened" on its own thread: on a loaded
+    // machine it would land between this sum and the store's own.
+    EngineLog::shared().flush();
     std::int64_t expected = 0;
     for (const auto& entry : fs::recursive_directory_iterator(books.folder)) {
         if (!entry.is_symlink() && entry.is_regular_file())
