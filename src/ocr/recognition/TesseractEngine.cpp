@@ -1,6 +1,7 @@
 // Tesseract's engines, in the recognition module (RecognitionModule).
 
 #include "ocr/RecognitionModule.h"
+#include "ocr/recognition/SerialRegions.h"
 
 #include <algorithm>
 #include <array>
@@ -48,10 +49,12 @@ std::string engineCode(std::string_view language) {
 }
 
 // Tesseract's diagnostics, a process-wide setting, go nowhere instead of onto
-// standard error.
+// standard error; its OpenMP regions run without the runtime's teams.
 void prepareEngines() {
     static std::once_flag once;
     std::call_once(once, [] {
+        recognition::runRegionsOnTheirThread(
+            reinterpret_cast<const void*>(&tesseract::TessBaseAPI::Version));
         tesseract::TessBaseAPI api;
         api.SetVariable("debug_file", "/dev/null");
     });
