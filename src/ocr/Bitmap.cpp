@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rz {
 
@@ -201,12 +205,14 @@ Bitmap enlargedCubic(const Bitmap& picture, double factor) {
     }
     const std::vector<Tap> down = tapsFor(picture.height, large.height, factor);
     // Old rows made across the new width, each once: the new rows below
-    // one another take the old rows in order, four at a time.
-    std::array<std::vector<int>, 4> rows;
+    // one another take the old rows in order, four at a time. A row made
+    // across stays within a sixth of the levels' range beyond either end,
+    // so 16 bits hold it.
+    std::array<std::vector<std::int16_t>, 4> rows;
     std::array<std::size_t, 4> made;
     made.fill(static_cast<std::size_t>(-1));
-    const auto acrossRow = [&](std::size_t old) -> const std::vector<int>& {
-        std::vector<int>& row = rows[old % 4];
+    const auto acrossRow = [&](std::size_t old) -> const std::int16_t* {
+        std::vector<std::int16_t>& row = rows[old % 4];
         if (made[old % 4] != old) {
             row.resize(wide);
             const std::uint8_t* source = picture.rgb.data() + old * stride;
@@ -214,29 +220,64 @@ Bitmap enlargedCubic(const Bitmap& picture, double factor) {
             for (const Tap& column : across) {
                 const auto& w = column.weights;
                 for (std::size_t c = 0; c < channels; ++c) {
-                    *into++ = (w[0] * source[column.at[0] + c] + w[1] * source[column.at[1] + c] +
-                               w[2] * source[column.at[2] + c] + w[3] * source[column.at[3] + c] +
-                               weightHalf) >>
-                              weightShift;
+                    *into++ = static_cast<std::int16_t>(
+                        (w[0] * source[column.at[0] + c] + w[1] * source[column.at[1] + c] +
+                         w[2] * source[column.at[2] + c] + w[3] * source[column.at[3] + c] +
+                         weightHalf) >>
+                        weightShift);
                 }
             }
             made[old % 4] = old;
         }
-        return row;
+        return row.data();
     };
     auto* target = large.rgb.data();
     for (const Tap& tap : down) {
-        const std::vector<int>* four[4];
+        const std::int16_t* four[4];
         for (std::size_t k = 0; k < 4; ++k) {
-            four[k] = &acrossRow(tap.at[k]);
+            four[k] = acrossRow(tap.at[k]);
         }
         const auto& w = tap.weights;
-        for (std::size_t i = 0; i < wide; ++i) {
-            const int value = (w[0] * (*four[0])[i] + w[1] * (*four[1])[i] + w[2] * (*four[2])[i] +
-                               w[3] * (*four[3])[i] + weightHalf) >>
-                              weightShift;
-            *target++ = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Eight new pixels at a time, with the same sums in 32 bits: each
+        // pair of rows is multiplied by its pair of weights and added in one
+        // step (the first weight of a pair in the low half of each 32 bits),
+        // and the packing clamps to the levels as below.
+        const auto pair = [](int first, int second) {
+            return _mm_set1_epi32(static_cast<int>(
+                static_cast<std::uint32_t>(static_cast<std::uint16_t>(second)) << 16 |
+                static_cast<std::uint16_t>(first)));
+        };
+        const auto w01 = pair(w[0], w[1]);
+        const auto w23 = pair(w[2], w[3]);
+        const auto half = _mm_set1_epi32(weightHalf);
+        const auto load = [](const std::int16_t* at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        };
+        for (; i + 8 <= wide; i += 8) {
+            const auto r0 = load(four[0] + i);
+            const auto r1 = load(four[1] + i);
+            const auto r2 = load(four[2] + i);
+            const auto r3 = load(four[3] + i);
+            const auto low = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(r0, r1), w01),
+                                           _mm_madd_epi16(_mm_unpacklo_epi16(r2, r3), w23));
+            const auto high = _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(r0, r1), w01),
+                                            _mm_madd_epi16(_mm_unpackhi_epi16(r2, r3), w23));
+            const auto words =
+                _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(low, half), weightShift),
+                                _mm_srai_epi32(_mm_add_epi32(high, half), weightShift));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + i),
+                             _mm_packus_epi16(words, words));
         }
+#endif
+        for (; i < wide; ++i) {
+            const int value = (w[0] * four[0][i] + w[1] * four[1][i] + w[2] * four[2][i] +
+                               w[3] * four[3][i] + weightHalf) >>
+                              weightShift;
+            target[i] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        }
+        target += wide;
     }
     return large;
 }
