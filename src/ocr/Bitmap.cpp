@@ -206,8 +206,8 @@ Bitmap enlargedCubic(const Bitmap& picture, double factor) {
     const std::vector<Tap> down = tapsFor(picture.height, large.height, factor);
     // Old rows made across the new width, each once: the new rows below
     // one another take the old rows in order, four at a time. A row made
-    // across stays within a sixth of the levels' range beyond either end,
-    // so 16 bits hold it.
+    // across overshoots the levels by at most an eighth of their range
+    // (the cubic's negative weights add up to no more), so 16 bits hold it.
     std::array<std::vector<std::int16_t>, 4> rows;
     std::array<std::size_t, 4> made;
     made.fill(static_cast<std::size_t>(-1));
