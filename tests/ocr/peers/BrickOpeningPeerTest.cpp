@@ -1,12 +1,12 @@
 // The recognition module's opening of bilevel pictures with bricks, against
 // Leptonica's own, under both of Leptonica's conventions for the edges.
 
+#include "ocr/support/ModulePictures.h"
+
 #include <cstdlib>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
 #include <leptonica/morph.h>
-#include <memory>
 #include <string>
 
 extern "C" l_int32 MORPH_BC;
@@ -14,18 +14,8 @@ extern "C" l_int32 MORPH_BC;
 namespace brick_opening_test {
 namespace {
 
+using rz::test::Picture;
 using Opening = PIX* (*)(PIX*, PIX*, l_int32, l_int32);
-
-struct PixDeleter {
-    void operator()(PIX* pix) const { pixDestroy(&pix); }
-};
-using Picture = std::unique_ptr<PIX, PixDeleter>;
-
-Opening moduleOpening() {
-    static void* const module = dlopen(RZ_RECOGNITION_MODULE, RTLD_NOW | RTLD_LOCAL);
-    EXPECT_NE(module, nullptr) << dlerror();
-    return module == nullptr ? nullptr : reinterpret_cast<Opening>(dlsym(module, "pixOpenBrick"));
-}
 
 // Speckled print with rules across and down it, some touching the edges, and
 // a dark bar: what Tesseract's line finder opens.
@@ -52,7 +42,7 @@ struct Conventions {
 } // namespace
 
 TEST(BrickOpening, ABilevelPictureOpensAsLeptonicaOpensItWithEitherEdgeConvention) {
-    const Opening opening = moduleOpening();
+    const auto opening = rz::test::inRecognitionModule<Opening>("pixOpenBrick");
     ASSERT_NE(opening, nullptr);
     ASSERT_NE(opening, &pixOpenBrick) << "the module does not define its own";
     const Conventions restore;

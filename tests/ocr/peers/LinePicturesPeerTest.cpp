@@ -1,29 +1,20 @@
 // The recognition module's writer of Tesseract's line pictures, against
 // Leptonica's own writer and its reader (libtiff for the TIFFs it writes).
 
+#include "ocr/support/ModulePictures.h"
+
 #include <cstdlib>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
-#include <memory>
 #include <string>
 
 namespace {
 
+using rz::test::Picture;
 using Writer = l_ok (*)(l_uint8**, size_t*, PIX*, l_int32);
 
-struct PixDeleter {
-    void operator()(PIX* pix) const { pixDestroy(&pix); }
-};
-using Picture = std::unique_ptr<PIX, PixDeleter>;
-
-// The writer a lookup in the module and the libraries it loads finds: the
-// module's own, when it is exported (else Leptonica's, which the module
-// links, is found).
 Writer moduleWriter() {
-    static void* const module = dlopen(RZ_RECOGNITION_MODULE, RTLD_NOW | RTLD_LOCAL);
-    EXPECT_NE(module, nullptr) << dlerror();
-    return module == nullptr ? nullptr : reinterpret_cast<Writer>(dlsym(module, "pixWriteMem"));
+    return rz::test::inRecognitionModule<Writer>("pixWriteMem");
 }
 
 std::string written(Writer writer, PIX* pix, l_int32 format) {
