@@ -94,15 +94,15 @@ const std::array<Replacement, 4> replacements{{
     {"GOMP_parallel", reinterpret_cast<void*>(&parallelHere)},
 }};
 
+#if defined(__x86_64__) || defined(__aarch64__)
+
 #if defined(__x86_64__)
 constexpr std::uint32_t jumpSlot = R_X86_64_JUMP_SLOT;
 constexpr std::uint32_t globalData = R_X86_64_GLOB_DAT;
-#elif defined(__aarch64__)
+#else
 constexpr std::uint32_t jumpSlot = R_AARCH64_JUMP_SLOT;
 constexpr std::uint32_t globalData = R_AARCH64_GLOB_DAT;
 #endif
-
-#if defined(__x86_64__) || defined(__aarch64__)
 
 struct Library {
     std::uintptr_t base = 0;
@@ -112,10 +112,10 @@ struct Library {
     std::uintptr_t readOnlyTo = 0;
 };
 
+// The library that holds `inside`, once found with its dynamic section.
 struct Search {
     std::uintptr_t inside;
     Library found;
-    bool known = false;
 };
 
 int findLibrary(dl_phdr_info* info, size_t, void* searched) {
@@ -140,7 +140,6 @@ int findLibrary(dl_phdr_info* info, size_t, void* searched) {
         return 0;
     }
     search.found = library;
-    search.known = library.dynamic != nullptr;
     return 1;
 }
 
@@ -230,10 +229,11 @@ void runRegionsOnTheirThread(const void* insideLibrary) {
         dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) == nullptr) {
         return;
     }
-    Search search{reinterpret_cast<std::uintptr_t>(insideLibrary), {}, false};
+    Search search{reinterpret_cast<std::uintptr_t>(insideLibrary), {}};
     dl_iterate_phdr(&findLibrary, &search);
     // The stand-ins reach the runtime through this module's own bindings.
-    if (search.known && search.found.base != reinterpret_cast<std::uintptr_t>(self.dli_fbase)) {
+    if (search.found.dynamic != nullptr &&
+        search.found.base != reinterpret_cast<std::uintptr_t>(self.dli_fbase)) {
         rebind(search.found);
     }
 #else
