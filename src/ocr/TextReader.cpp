@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <malloc.h>
@@ -20,6 +21,30 @@ namespace rz {
 namespace {
 
 constexpr double pixelBudget = 100'000'000;
+
+// Handing the heap's free pages back (malloc_trim) walks the heap of every
+// thread of the process and gives back each free page run with a system call
+// that makes every processor running one of its threads drop its address
+// cache; the pages a busy recogniser's heap gave back are then faulted in
+// again. With six pictures read at once, trimming at every picture cost 4 to
+// 10 % of their recognition. So the heap is trimmed only while one picture
+// is being read, and once more when the last of a run of readings ends; in
+// between, what decoding freed waits for the next decoding to use it.
+std::atomic<int> picturesBeingRead{0};
+
+class PictureReading {
+public:
+    PictureReading() { ++picturesBeingRead; }
+    PictureReading(const PictureReading&) = delete;
+    PictureReading& operator=(const PictureReading&) = delete;
+    ~PictureReading() {
+        if (--picturesBeingRead == 0) {
+            malloc_trim(0);
+        }
+    }
+
+    static bool alone() { return picturesBeingRead.load() == 1; }
+};
 
 // A PNG states its resolution in a pHYs chunk in pixels per metre; libvips
 // reports 72 dots per inch for a PNG without one, which must read as absent.
@@ -276,6 +301,7 @@ double readingScale(double resolution, std::int64_t width, std::int64_t height) 
 TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,
                      Instant now) {
     const auto notAnImage = [] { return TextReaderError(TextReaderError::Case::notAnImage); };
+    const PictureReading counted;
     PictureRequest request;
     request.layout = PictureLayout::flatOnWhite;
     request.pixelBudget = pixelBudget;
@@ -308,7 +334,9 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     // libvips decodes on threads of its own, and what their heaps freed
     // stays with them: page after page that added up to twice the memory one
     // page needs.
-    malloc_trim(0);
+    if (PictureReading::alone()) {
+        malloc_trim(0);
+    }
     // A coarse picture is read enlarged, a fine one reduced; its page keeps
     // the size the picture gives it.
     const double factor = readingScale(print, bitmap.width, bitmap.height);
