@@ -27,23 +27,36 @@ constexpr double pixelBudget = 100'000'000;
 // that makes every processor running one of its threads drop its address
 // cache; the pages a busy recogniser's heap gave back are then faulted in
 // again. With six pictures read at once, trimming at every picture cost 4 to
-// 10 % of their recognition. So the heap is trimmed only while one picture
-// is being read, and once more when the last of a run of readings ends; in
-// between, what decoding freed waits for the next decoding to use it.
-std::atomic<int> picturesBeingRead{0};
-
+// 10 % of their recognition. So the heap is trimmed after a picture's
+// decoding only while it is the one picture being read; a picture read
+// beside others leaves what decoding freed for the next decoding to use, and
+// the last reading of their run hands it back.
 class PictureReading {
 public:
-    PictureReading() { ++picturesBeingRead; }
+    PictureReading() { ++beingRead; }
     PictureReading(const PictureReading&) = delete;
     PictureReading& operator=(const PictureReading&) = delete;
     ~PictureReading() {
-        if (--picturesBeingRead == 0) {
+        if (--beingRead == 0 && untrimmed.exchange(false)) {
             malloc_trim(0);
         }
     }
 
-    static bool alone() { return picturesBeingRead.load() == 1; }
+    // libvips decodes on threads of its own, and what their heaps freed
+    // stays with them: page after page that added up to twice the memory
+    // one page needs.
+    void decoded() const {
+        if (beingRead.load() == 1) {
+            malloc_trim(0);
+        } else {
+            untrimmed = true;
+        }
+    }
+
+private:
+    static inline std::atomic<int> beingRead{0};
+    // Whether a picture read beside others left its decoding's memory.
+    static inline std::atomic<bool> untrimmed{false};
 };
 
 // A PNG states its resolution in a pHYs chunk in pixels per metre; libvips
@@ -331,12 +344,7 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
         stored.reset();
     }
 
-    // libvips decodes on threads of its own, and what their heaps freed
-    // stays with them: page after page that added up to twice the memory one
-    // page needs.
-    if (PictureReading::alone()) {
-        malloc_trim(0);
-    }
+    counted.decoded();
     // A coarse picture is read enlarged, a fine one reduced; its page keeps
     // the size the picture gives it.
     const double factor = readingScale(print, bitmap.width, bitmap.height);
