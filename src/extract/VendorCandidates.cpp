@@ -876,7 +876,9 @@ bool isNotAName(std::string_view text) {
         "umsatzsteuer|imposta\\s+sul\\s+valore\\s+aggiunto|impuesto\\s+sobre\\s+el\\s+valor\\s+"
         "a[nñ]adido|belasting\\s+over\\s+de\\s+toegevoegde\\s+waarde|"
         "(?:ال)?ضريب[ةه]\\s+(?:على\\s+)?القيم[ةه]\\s+المضاف[ةه])?[\\W\\d%]*$");
-    if (taxName.foundIn(Fold::text(text))) {
+    // The same once a trailing legal form is taken off: recognition makes
+    // one of the abbreviation beside a tax label ("GST Incl." read "GST Inc").
+    if (taxName.foundIn(Fold::text(text)) || taxName.foundIn(normalizeVendor(text))) {
         return true;
     }
     const std::vector<std::string> letterWords = letterRuns(text);

@@ -308,6 +308,10 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"ضريبة القيمة "
          "المضافة",
          true},
+        // Nor is it one when recognition made a legal form of the label's
+        // abbreviation beside it ("GST Incl." read "2 GST Inc").
+        {"2 GST Inc", true},
+        {"VAT Ltd.", true},
         {"Tax Partners LLP", false},
         {"VAT Advisers Ltd", false},
         {"Goods & Services Trading", false},

@@ -224,6 +224,13 @@ TEST(VendorIdentification, some_known_vendors_are_never_matched) {
     country.vatNumber = "FR40303265045";
     EXPECT_EQ(identify({}, context({country}), {{"FR40303265045", "FR"}}).extraction.vendor,
               std::nullopt);
+    // A vendor filed under a tax label that recognition gave a legal form
+    // ("GST Inc") claims no till slip that prints the tax's number.
+    const Found slip =
+        identify({lineAt("KEDAI PAPAN YEW CHUAN", 760, 0), lineAt("GST ID: 000681574400", 740, 1)},
+                 context({vendor("gst", "GST Inc")}));
+    EXPECT_EQ(slip.extraction.vendor, std::nullopt);
+    EXPECT_EQ(slip.extraction.newVendorName, "KEDAI PAPAN YEW CHUAN");
 }
 
 TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top) {
