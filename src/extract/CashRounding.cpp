@@ -1,8 +1,10 @@
 #include "extract/CashRounding.h"
 
+#include "core/MoneyFormat.h"
 #include "extract/AmountCandidates.h"
 #include "extract/AmountUnits.h"
-#include "core/MoneyFormat.h"
+#include "extract/LineText.h"
+#include "ocr/Pattern.h"
 
 #include <cstdlib>
 
@@ -139,7 +141,70 @@ bool afterRounding(const FieldValue& value, const FieldValue& rounding) {
            value.bbox->midY() < rounding.bbox->midY() - 0.3 * rounding.bbox->h;
 }
 
+// The step cash is rounded to in minor units where the currency's coins
+// stop short of its smallest unit and receipts print the rounding: five
+// hundredths for the franc, the euro where its one- and two-cent coins are
+// left out, the ringgit and the Canadian and Australian dollars, ten for
+// the New Zealand dollar. None for any other currency: the step is not
+// known.
+std::optional<std::int64_t> cashStep(const Currency& currency) {
+    static constexpr std::pair<std::string_view, std::int64_t> steps[] = {
+        {"CHF", 5}, {"EUR", 5}, {"MYR", 5}, {"CAD", 5}, {"AUD", 5}, {"NZD", 10},
+    };
+    for (const auto& [code, step] : steps) {
+        if (currency.code() == code) {
+            return step;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>& lines,
+                               const std::vector<AmountToken>& amounts) {
+    const auto found = extraction.fields.find("total");
+    if (extraction.rounding || extraction.roundedFrom || !extraction.currency ||
+        found == extraction.fields.end() || !found->second.minor || !found->second.bbox ||
+        derivedFromCash(found->second)) {
+        return;
+    }
+    FieldValue& total = found->second;
+    const Currency currency = *extraction.currency;
+    const std::optional<std::int64_t> step = cashStep(currency);
+    if (!step || *total.minor <= 0 || *total.minor % *step == 0) {
+        return;
+    }
+    static const Pattern& rounds = Pattern::shared(labelPattern(roundingLabels));
+    const auto unread = [&](const ExLine& line) {
+        return std::none_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
+            return token.line->page == line.page && token.line->index == line.index &&
+                   token.decimals == currency.minorUnits();
+        });
+    };
+    const auto roundingLine = std::find_if(lines.begin(), lines.end(), [&](const ExLine& line) {
+        return std::optional(line.page) == total.page &&
+               line.bbox.midY() < total.bbox->midY() - 0.3 * total.bbox->h &&
+               rounds.foundIn(line.text) && unread(line);
+    });
+    if (roundingLine == lines.end()) {
+        return;
+    }
+    const std::int64_t exact = *total.minor;
+    const std::int64_t rest = exact % *step;
+    const std::int64_t gap = 2 * rest >= *step ? *step - rest : -rest;
+    total.minor = exact + gap;
+    total.text = Decimal(exact + gap).timesPowerOfTen(-currency.minorUnits()).text();
+    extraction.roundedFrom = exact;
+    extraction.rounding = FieldValue{.name = "rounding",
+                                     .text = MoneyFormat::digits(Money{gap, currency}, "", "."),
+                                     .minor = gap,
+                                     .confidence = total.confidence,
+                                     .method = FieldValue::Method::rule,
+                                     .page = roundingLine->page,
+                                     .bbox = roundingLine->bbox,
+                                     .source = roundingLine->text};
+}
 
 void preferRoundedTotal(Extraction& extraction, const std::vector<FieldValue>& readings) {
     extraction.roundedFrom.reset();

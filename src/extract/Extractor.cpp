@@ -938,6 +938,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
         preferRoundedTotal(extraction, totals->second);
     }
     roundedOnTheRoundingLine(extraction, material.lines, material.amounts);
+    roundedAtAnUnreadRounding(extraction, material.lines, material.amounts);
     if (money && extraction.kind != "payout") {
         for (const auto& [name, list] : candidates) {
             if (!readings.contains(name)) {

@@ -72,5 +72,18 @@ TEST(CashRounding, a_rounding_that_explains_nothing_is_not_kept) {
     EXPECT_FALSE(large.rounding.has_value());
 }
 
+// Recognition that loses the rounding's figure leaves the line's label: the
+// amount paid is the total rounded to the five cents the till rounds to, and
+// the rounding what that takes off or adds.
+TEST(CashRounding, a_rounding_line_whose_figure_is_lost_rounds_the_total_it_follows) {
+    const Extraction lost = read({at(0, "Boulangerie du Marché"), at(1, "Date : 14/03/2025"),
+                                  at(5, "Total HT 106,10 €"), at(6, "TVA 6,37 €"),
+                                  at(7, "Total 112,47 €"), at(8, "Arrondi ~0,0)")});
+    EXPECT_EQ(lost.fields.at("total").minor, 11245);
+    ASSERT_TRUE(lost.rounding.has_value());
+    EXPECT_EQ(lost.rounding->minor, -2);
+    EXPECT_FALSE(hasReason(lost, "TOTALS_DONT_ADD_UP"));
+}
+
 } // namespace cash_rounding_test
 } // namespace rz::Extractor
