@@ -30,6 +30,19 @@ std::int64_t halfUnit(const Currency& currency) {
     return unit / 2;
 }
 
+// A rounding the reader worked out, shown on the line it belongs to.
+FieldValue workedOutRounding(const Money& gap, double confidence, std::optional<std::int64_t> page,
+                             std::optional<Box> box, std::string source) {
+    return FieldValue{.name = "rounding",
+                      .text = MoneyFormat::digits(gap, "", "."),
+                      .minor = gap.minor,
+                      .confidence = confidence,
+                      .method = FieldValue::Method::rule,
+                      .page = page,
+                      .bbox = box,
+                      .source = std::move(source)};
+}
+
 } // namespace
 
 void readRounding(Extraction& extraction, const std::vector<ExLine>& lines,
@@ -90,14 +103,7 @@ void roundedOnTheRoundingLine(Extraction& extraction, const std::vector<ExLine>&
         extraction.roundedFrom = exact;
         if (!extraction.rounding) {
             extraction.rounding =
-                FieldValue{.name = "rounding",
-                           .text = MoneyFormat::digits(Money{gap, currency}, "", "."),
-                           .minor = gap,
-                           .confidence = 0.9,
-                           .method = FieldValue::Method::rule,
-                           .page = value.page,
-                           .bbox = value.bbox,
-                           .source = value.source};
+                workedOutRounding(Money{gap, currency}, 0.9, value.page, value.bbox, value.source);
         }
         return;
     }
@@ -196,14 +202,9 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
     total.minor = exact + gap;
     total.text = Decimal(exact + gap).timesPowerOfTen(-currency.minorUnits()).text();
     extraction.roundedFrom = exact;
-    extraction.rounding = FieldValue{.name = "rounding",
-                                     .text = MoneyFormat::digits(Money{gap, currency}, "", "."),
-                                     .minor = gap,
-                                     .confidence = total.confidence,
-                                     .method = FieldValue::Method::rule,
-                                     .page = roundingLine->page,
-                                     .bbox = roundingLine->bbox,
-                                     .source = roundingLine->text};
+    extraction.rounding =
+        workedOutRounding(Money{gap, currency}, total.confidence, roundingLine->page,
+                          roundingLine->bbox, roundingLine->text);
 }
 
 void preferRoundedTotal(Extraction& extraction, const std::vector<FieldValue>& readings) {
