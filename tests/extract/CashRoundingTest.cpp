@@ -83,6 +83,12 @@ TEST(CashRounding, a_rounding_line_whose_figure_is_lost_rounds_the_total_it_foll
     ASSERT_TRUE(lost.rounding.has_value());
     EXPECT_EQ(lost.rounding->minor, -2);
     EXPECT_FALSE(hasReason(lost, "TOTALS_DONT_ADD_UP"));
+    // Where the step cash is rounded to is not known, the total stays.
+    const Extraction pounds = read({at(0, "Corner Bakery"), at(1, "Date : 14/03/2025"),
+                                    at(7, "Total £12.47"), at(8, "Rounding ~0.0)")});
+    ASSERT_EQ(pounds.currency, Currency::fromCode("GBP"));
+    EXPECT_EQ(pounds.fields.at("total").minor, 1247);
+    EXPECT_FALSE(pounds.rounding.has_value());
 }
 
 } // namespace cash_rounding_test
