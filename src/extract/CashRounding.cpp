@@ -6,6 +6,7 @@
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace rz::Extractor {
@@ -182,9 +183,12 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
         return;
     }
     static const Pattern& rounds = Pattern::shared(labelPattern(roundingLabels));
+    // A figure on the label's row counts, also where the figures column was
+    // read as lines of its own.
     const auto unread = [&](const ExLine& line) {
         return std::none_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
-            return token.line->page == line.page && token.line->index == line.index &&
+            return token.line->page == line.page &&
+                   std::fabs(token.line->bbox.midY() - line.bbox.midY()) < 0.6 * line.bbox.h &&
                    token.decimals == currency.minorUnits();
         });
     };
