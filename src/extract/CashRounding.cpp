@@ -192,12 +192,21 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
                    token.decimals == currency.minorUnits();
         });
     };
-    const auto roundingLine = std::find_if(lines.begin(), lines.end(), [&](const ExLine& line) {
-        return std::optional(line.page) == total.page &&
-               line.bbox.midY() < total.bbox->midY() - 0.3 * total.bbox->h &&
-               rounds.foundIn(line.text) && unread(line);
-    });
-    if (roundingLine == lines.end()) {
+    // Any rounding under the total read with its figure ("Rounding 0.00")
+    // says what the rounding was.
+    const ExLine* roundingLine = nullptr;
+    for (const ExLine& line : lines) {
+        if (std::optional(line.page) != total.page ||
+            !(line.bbox.midY() < total.bbox->midY() - 0.3 * total.bbox->h) ||
+            !rounds.foundIn(line.text)) {
+            continue;
+        }
+        if (!unread(line)) {
+            return;
+        }
+        roundingLine = roundingLine ? roundingLine : &line;
+    }
+    if (!roundingLine) {
         return;
     }
     const std::int64_t exact = *total.minor;
