@@ -37,11 +37,12 @@ void roundedOnTheRoundingLine(Extraction& extraction, const std::vector<ExLine>&
                               const std::vector<AmountToken>& amounts);
 
 // A receipt in a currency whose cash is rounded to five or ten hundredths
-// that prints a rounding line under its total, with no figure in the
-// currency's decimals read on its row, was paid the total rounded to that step
-// ("Total 23.26", "Rounding ~0.0)": 23.25 paid); the total read becomes the
-// sum it was rounded from. A rounding read as "0.00", a total already in the
-// step or worked out from the cash handed over is left as it is. Runs after
+// that prints a rounding line under its total, and no figure in the
+// currency's decimals on the row of any rounding line under it, was paid the
+// total rounded to that step ("Total 23.26", "Rounding ~0.0)": 23.25 paid);
+// the total read becomes the sum it was rounded from, the difference the
+// rounding. A rounding read as "0.00", a total already in the step or
+// worked out from the cash handed over is left as it is. Runs after
 // roundedOnTheRoundingLine, only when no rounding was read.
 void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>& lines,
                                const std::vector<AmountToken>& amounts);
