@@ -876,9 +876,14 @@ bool isNotAName(std::string_view text) {
         "umsatzsteuer|imposta\\s+sul\\s+valore\\s+aggiunto|impuesto\\s+sobre\\s+el\\s+valor\\s+"
         "a[nñ]adido|belasting\\s+over\\s+de\\s+toegevoegde\\s+waarde|"
         "(?:ال)?ضريب[ةه]\\s+(?:على\\s+)?القيم[ةه]\\s+المضاف[ةه])?[\\W\\d%]*$");
-    // The same once a trailing legal form is taken off: recognition makes
-    // one of the abbreviation beside a tax label ("GST Incl." read "GST Inc").
-    if (taxName.foundIn(Fold::text(text)) || taxName.foundIn(normalizeVendor(text))) {
+    if (taxName.foundIn(Fold::text(text))) {
+        return true;
+    }
+    // A tax label and the word that qualifies it ("GST Incl.", "VAT
+    // inclusive"), whose abbreviation reads like a legal form ("2 GST Inc").
+    static const Pattern qualifiedTax(
+        "^[\\W\\d]*(?:gst|sst|vat|tva|tax)\\W+inc(?:l|lusive|luding)?(?![\\p{L}])[\\W\\d%]*$");
+    if (qualifiedTax.foundIn(Fold::text(text))) {
         return true;
     }
     const std::vector<std::string> letterWords = letterRuns(text);

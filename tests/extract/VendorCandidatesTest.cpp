@@ -309,9 +309,12 @@ TEST(VendorCandidates, what_is_not_a_name) {
          "المضافة",
          true},
         // Nor is it one when recognition made a legal form of the label's
-        // abbreviation beside it ("GST Incl." read "2 GST Inc").
+        // abbreviation beside it ("GST Incl." read "2 GST Inc"); a firm
+        // named by letters that also abbreviate a tax is one.
         {"2 GST Inc", true},
-        {"VAT Ltd.", true},
+        {"VAT Incl.", true},
+        {"UST GmbH", false},
+        {"IVA Ltd", false},
         {"Tax Partners LLP", false},
         {"VAT Advisers Ltd", false},
         {"Goods & Services Trading", false},
