@@ -6,7 +6,6 @@
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace rz::Extractor {
@@ -187,9 +186,7 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
     // read as lines of its own.
     const auto unread = [&](const ExLine& line) {
         return std::none_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
-            return token.line->page == line.page &&
-                   std::fabs(token.line->bbox.midY() - line.bbox.midY()) < 0.6 * line.bbox.h &&
-                   token.decimals == currency.minorUnits();
+            return sameRow(*token.line, line) && token.decimals == currency.minorUnits();
         });
     };
     // Any rounding under the total read with its figure ("Rounding 0.00")
