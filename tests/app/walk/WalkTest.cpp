@@ -79,7 +79,7 @@ int runPhase(const std::string& phase, const std::string& test, const WalkLangua
                     "QT_XCB_GL_INTEGRATION=none", std::string(phaseVariable) + "=" + phase,
                     std::string(sharedVariable) + "=" + shared.string(),
                     std::string(languageVariable) + "=" + language.code, "timeout",
-                    std::to_string(phaseSeconds), "xvfb-run", "-a", "-s", "-screen 0 1600x1200x24",
+                    std::to_string(phaseSeconds), RZ_XVFB_SESSION, "-screen 0 1600x1200x24",
                     "dbus-run-session", "--", "sh", "-c", testing::keyringSessionScript, "sh",
                     "walk keyring password", fs::read_symlink("/proc/self/exe").string(), test});
     return testing::runCommand(command, false);
