@@ -115,6 +115,23 @@ bool isAsciiNumber(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A Romanian number (CUI) is a whole number, printed without leading zeros,
+// whose last digit checks the others against the weights 7 5 3 2 1 7 5 3 2
+// (right-aligned). A till's receipt number read "R0…" as "RO…" fails it.
+bool isValidRomanianVAT(std::string_view vat) {
+    const std::string_view digits = vat.substr(2);
+    if (!isAsciiNumber(digits) || digits.size() < 2 || digits.size() > 10 || digits[0] == '0') {
+        return false;
+    }
+    static constexpr int weights[] = {7, 5, 3, 2, 1, 7, 5, 3, 2};
+    const std::string_view body = digits.substr(0, digits.size() - 1);
+    int sum = 0;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        sum += weights[9 - body.size() + i] * (body[i] - '0');
+    }
+    return (10 * sum) % 11 % 10 == digits.back() - '0';
+}
+
 std::string countryOfVAT(const std::string& value) {
     if (value.starts_with("CHE")) {
         return "CH";
@@ -128,6 +145,18 @@ std::string countryOfVAT(const std::string& value) {
         country += characters[i];
     }
     return country;
+}
+
+// The countries whose check digits are checked here; any other number is
+// taken on its form.
+bool checkDigitsHold(const std::string& value, const std::string& country) {
+    if (country == "FR") {
+        return isValidFrenchVAT(value);
+    }
+    if (country == "RO") {
+        return isValidRomanianVAT(value);
+    }
+    return true;
 }
 
 std::string countryOfLabelled(const std::string& candidate) {
@@ -239,14 +268,15 @@ std::vector<TaxID> taxIDs(std::string_view text) {
     for (const PatternMatch& match : euVATPattern().ranges(text)) {
         const std::string value = upperCased(withoutSpaces(match.range.of(text)));
         const std::string country = countryOfVAT(value);
-        if (country == "FR" && !isValidFrenchVAT(value)) {
+        if (!checkDigitsHold(value, country)) {
             continue;
         }
         found.push_back(TaxID{value, country});
     }
 
     // Grouped numbers: the longest run of groups that makes a whole VAT
-    // number, never one inside an IBAN.
+    // number whose check digits hold (the next figures on the line may fit
+    // the form too), never one inside an IBAN.
     std::vector<TextRange> ibanRanges;
     for (const PatternMatch& match : ibanPattern().ranges(text)) {
         if (validIBANIn(match.range.of(text))) {
@@ -273,12 +303,13 @@ std::vector<TaxID> taxIDs(std::string_view text) {
             for (std::size_t i = 0; i < count; ++i) {
                 value += upperCased(groups[i]);
             }
-            if (!wholeVATPattern().foundIn(value)) {
+            if (!wholeVATPattern().foundIn(value) ||
+                !checkDigitsHold(value, countryOfVAT(value))) {
                 continue;
             }
             const bool known = std::any_of(found.begin(), found.end(),
                                            [&](const TaxID& id) { return id.value == value; });
-            if (!known && (countryOfVAT(value) != "FR" || isValidFrenchVAT(value))) {
+            if (!known) {
                 found.push_back(TaxID{value, countryOfVAT(value)});
             }
             break;
@@ -299,6 +330,11 @@ std::vector<TaxID> taxIDs(std::string_view text) {
         const std::vector<std::string_view> characters = rz::characters(candidate);
         if (std::all_of(characters.begin(), characters.end(), isLetterCharacter)) {
             continue; // a word, not a number
+        }
+        // A tax registration number (TRN) is digits wherever it is one; a
+        // till prints "TRN" for its transaction number too ("TRN: CRO008964").
+        if (upperCased(match.range.of(text)).starts_with("TRN") && !isAsciiNumber(candidate)) {
+            continue;
         }
         found.push_back(TaxID{candidate, countryOfLabelled(candidate)});
     }

@@ -19,7 +19,8 @@ struct TaxID {
 
 // Finds tax identifiers (EU VAT numbers, the Swiss UID, UK VAT numbers,
 // labelled registration numbers, the Moroccan ICE) and IBANs in a text, and
-// checks what can be checked: the French VAT key and the IBAN check digits.
+// checks what can be checked: the French VAT key, the Romanian check digit
+// and the IBAN check digits.
 // Pure functions: any thread.
 namespace Identifiers {
 

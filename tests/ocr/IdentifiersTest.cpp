@@ -34,6 +34,13 @@ TEST(Identifiers, vat_numbers_are_normalized_and_given_their_country) {
         {"P.IVA IT 123 456 789 01", {{"IT12345678901", "IT"}}},
         {"TVA : FR 32 123 456 789", {{"FR32123456789", "FR"}}},
         {"TVA : FR 33 123 456 789", {}}, // wrong key
+        {"CUI RO 18547290", {{"RO18547290", "RO"}}},
+        // A receipt number read "RO…": leading zeros, and no check digit.
+        {"Receipt RO00235438", {}},
+        {"Receipt RO 235438", {}},
+        // The next figures fit the form, but only the number's own groups
+        // give a check digit that holds.
+        {"CIF RO 18547290 12 03", {{"RO18547290", "RO"}}},
         {"GB 123 4567 89 2025", {{"GB123456789", "GB"}}},
         {"CIF: ES B95790416", {{"ESB95790416", "ES"}}},
         {"Partita IVA: IT 01234567890", {{"IT01234567890", "IT"}}},
@@ -55,6 +62,7 @@ TEST(Identifiers, labelled_numbers_are_kept_once) {
         {"VAT No: FR32123456789", {{"FR32123456789", "FR"}}},
         {"VAT No. 12345678", {{"12345678", "?"}}},
         {"TRN: 100123456789012", {{"100123456789012", "AE"}}},
+        {"TRN: CRO008964", {}}, // a till's transaction number
         {"Tax ID: ab12345678", {{"AB12345678", "AB"}}},
         {"tva n\u00B0 12345678X", {{"12345678X", "?"}}},
         {"VAT number ABCDEFGHIJ", {}}, // a word, not a number

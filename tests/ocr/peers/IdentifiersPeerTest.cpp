@@ -81,6 +81,26 @@ TEST(IdentifiersPeer, french_keys_are_judged_as_stdnum_judges_them) {
     EXPECT_LT(valid, numbers.size());
 }
 
+// Run together or with a space after the country, as a page prints it; a
+// number with leading zeros (a receipt number read "RO…") is no VAT number.
+TEST(IdentifiersPeer, romanian_check_digits_are_judged_as_stdnum_judges_them) {
+    const auto numbers = casesOf("rovat");
+    ASSERT_GE(numbers.size(), 200u);
+    std::size_t valid = 0;
+    for (const auto& fields : numbers) {
+        ASSERT_EQ(fields.size(), 3u);
+        const bool expected = fields[2] == "1";
+        valid += expected ? 1 : 0;
+        for (const std::string& printed : {fields[1], "RO " + fields[1].substr(2)}) {
+            const auto found = Identifiers::taxIDs("Receipt " + printed + " - thank you");
+            EXPECT_EQ(!found.empty() && found.front() == (TaxID{fields[1], "RO"}), expected)
+                << printed;
+        }
+    }
+    EXPECT_GT(valid, 0u);
+    EXPECT_LT(valid, numbers.size());
+}
+
 TEST(IdentifiersPeer, iban_check_digits_are_judged_as_stdnum_judges_them) {
     const auto numbers = casesOf("iban");
     ASSERT_GE(numbers.size(), 300u);

@@ -3,6 +3,7 @@
 Prints one tab-separated line per case:
   vat    <number>  <country>          a number stdnum accepts
   frvat  <number>  <0|1>              a French number with a numeric key, and stdnum's verdict
+  rovat  <number>  <0|1>              a Romanian number, right or wrong, and stdnum's verdict
   iban   <compact> <formatted> <0|1>  the ISO 7064 mod 97-10 verdict of stdnum
 """
 import random
@@ -71,6 +72,19 @@ def french_numbers():
             print("frvat\t%s\t%d" % (number, tva.is_valid(number)))
 
 
+def romanian_numbers():
+    # Every length, each with every last digit (one of them the check digit),
+    # and numbers with leading zeros, as a till's receipt numbers print them.
+    for length in range(2, 11):
+        for k in range(3):
+            head = "".join(rng.choice(DIGITS) for _ in range(length - 1))
+            if k < 2:
+                head = rng.choice("123456789") + head[1:]
+            for last in DIGITS:
+                number = "RO" + head + last
+                print("rovat\t%s\t%d" % (number, vat.is_valid(number)))
+
+
 def random_bban(structure):
     out = ""
     for length, kind in re.findall(r"([1-9][0-9]*)!([nac])", structure):
@@ -118,4 +132,5 @@ def ibans():
 
 valid_vat_numbers()
 french_numbers()
+romanian_numbers()
 ibans()
