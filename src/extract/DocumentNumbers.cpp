@@ -352,9 +352,11 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
     // A company's registration number ("Registered in England and Wales No.
     // 08812345", "Co. Reg. No. 795225-A", "GST Reg No.", "GST ID No.") is no document
     // number either, nor is a payment's, a mandate's or a creditor's
-    // reference ("Payment reference", "Mandate ref.", "Creditor ID").
+    // reference ("Payment reference", "Mandate ref.", "Creditor ID"), nor a
+    // telephone's ("Tel No.: 03-4162-2318").
     static const Pattern otherIdentifier(
-        "(?:vat|tva|trn|tax|ice|i\\.c\\.e|if|rc|rib|iban|siret|siren|tin|ein|cnss|patente|client|"
+        "(?:(?<![\\p{L}])(?:t[ée]l|t[ée]l[ée]phone|phone|fax|mobile|mob|h/p|hp|telefon|"
+        "tel[ée]fono|gsm)\\.?|vat|tva|trn|tax|ice|i\\.c\\.e|if|rc|rib|iban|siret|siren|tin|ein|cnss|patente|client|"
         "customer|order|commande|billing id|account|registered(?: (?:in|at|office))?[\\p{L} "
         "]{0,30}|registration|company|companies house|kvk|hrb|hra|rcs|rea|cif|nif|gst|sst|"
         "(?<![\\p{L}])co\\.?(?:\\s*\\p{L}{2,4}\\.?)?|(?<![\\p{L}])(?:gst|sst|business|br)?\\s*reg(?"

@@ -110,6 +110,12 @@ TEST(DocumentNumbers, payment_and_registration_numbers_are_refused_and_bookings_
         {"GST No.: 000115154944", {}},
         {"(GST ID No. : 001459154176)", {}},
         {"Tax ID No. 12-3456789", {}},
+        // A telephone's or a fax's number.
+        {"Tel No. 03-4162-2318", {}},
+        {"Tel No.: 603-7722 1933", {}},
+        {"Fax No. 03-7859 0864", {}},
+        {"Tél. n° 0142685300", {}},
+        {"Hotel No. 4471-2210", {"4471-2210@0.84"}},
         // A house number in the address.
         {"NO. 31G&33G, JALAN SETIA INDAH X", {}},
         // A number that looks like a postcode makes no address of its line.
