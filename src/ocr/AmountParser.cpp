@@ -388,6 +388,24 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
         rest.size() > 1 && rest[0] == '-' && beginsWithLetter(rest.substr(1))) {
         return std::nullopt;
     }
+    // A number opening a bracket that a letter or two close ("SDN BHD
+    // (139386 X)", a company's number beside its name) is a registration's,
+    // not an amount in brackets, unless those letters are a currency's sign.
+    if (match.groups[1] && match.groups[1]->of(text).starts_with('(') &&
+        (!match.groups[3] || match.groups[3]->empty())) {
+        static const Pattern closedByLetters("^ ?(\\p{L}{1,2})\\)",
+                                             Pattern::Matching::caseSensitive);
+        const std::string_view rest = headFrom(text, whole.end);
+        const auto isSign = [](std::string_view letters) {
+            const auto named = [&](const Symbol& symbol) { return symbol.mark == letters; };
+            return std::any_of(std::begin(symbolTable), std::end(symbolTable), named) ||
+                   std::any_of(std::begin(letterSymbolTable), std::end(letterSymbolTable), named);
+        };
+        if (const auto letters = closedByLetters.first(rest);
+            letters && !isSign(letters->groupText(1, rest))) {
+            return std::nullopt;
+        }
+    }
     const auto parsed = parse(match.groups[2]->of(text), locale);
     if (!parsed) {
         return std::nullopt;
