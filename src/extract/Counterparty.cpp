@@ -17,16 +17,18 @@ namespace {
 const Pattern& billTo() {
     // In every language the extractor reads, longest first.
     // Recognition may leave a mark or two before the label ("_FACTURATION").
+    // A till's "Customer's copy" and "Customer Service" name no customer, nor
+    // does a sentence that wraps onto a line at "to".
     static const Pattern pattern(
         "^[^\\p{L}]{0,4}(?:" +
         longestFirst("bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
-                     "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|to|adresse "
+                     "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|(?-i:To|TO)|adresse "
                      "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
                      "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى|acheteur|"
                      "facturation|billing|buyer|purchaser|sold to|k[äa]ufer|comprador|"
                      "facturaci[óo]n|acquirente|destinatario|fatturazione|koper|facturatie|"
                      "fatura[çc][ãa]o|الزبون|المشتري|عنوان الفاتورة") +
-        ")(?![\\p{L}])\\s*:?\\s*");
+        ")(?![\\p{L}]|['’]\\p{L}|\\s+(?:service|care|support|copy)(?![\\p{L}]))\\s*:?\\s*");
     return pattern;
 }
 
@@ -170,14 +172,17 @@ const ExLine* lineUnder(const ExLine& line, const std::vector<ExLine>& lines) {
     return found;
 }
 
-// Whether a line opens its block: no line stands just above it in its column.
+// Whether a line opens its block: no line stands just above it in its
+// column, nor centred over it, as a till centres the lines of its heading
+// ("KAWASAN PERINDUSTRIAN BALAKONG" under the street is the shop's).
 bool opensABlock(const ExLine& line, const std::vector<ExLine>& lines) {
     const bool rightToLeft = readsRightToLeft(line.text);
     return std::none_of(lines.begin(), lines.end(), [&](const ExLine& other) {
         const Box& o = other.bbox;
         return other.page == line.page && line.bbox.maxY() < o.y + 1 &&
                o.y - line.bbox.maxY() <= o.h &&
-               besideInColumn(o, line.bbox, 1.5 * o.h, rightToLeft);
+               (besideInColumn(o, line.bbox, 1.5 * o.h, rightToLeft) ||
+                std::fabs(o.midX() - line.bbox.midX()) < 1.5 * o.h);
     });
 }
 

@@ -93,6 +93,12 @@ TEST(Counterparty, the_name_after_a_bill_to_label) {
          "Clinique Al Amal#0"},
         // A till's note on the tax opens with the word "To".
         {{"To GST (Goods & Services Tax)."}, std::nullopt},
+        // A till's copy and its service line; a sentence wrapped at "to".
+        {{"CUSTOMER'S COPY"}, std::nullopt},
+        {{"Customer’s Payment"}, std::nullopt},
+        {{"Customer Service 1-300-22-2828"}, std::nullopt},
+        {{"to view our Personal Data"}, std::nullopt},
+        {{"TO: Kasbah Events"}, "Kasbah Events#0"},
         {{"Client : Type : Particulier"}, std::nullopt},
         {{"Clientèle : Kasbah Events"}, std::nullopt},
         {{"Kasbah Events"}, std::nullopt},
@@ -236,6 +242,28 @@ TEST(Counterparty, an_address_block_without_a_label_other_than_the_vendors) {
                0, 3),
         exLine("\u062D\u064A \u0627\u0644\u0646\u062E\u064A\u0644", {518, 688, 37, 10}, 0, 4)};
     EXPECT_EQ(read({arabic}), "\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631@0.7");
+}
+
+// A till centres its heading: the shop's name, its street, its district and
+// its town. No line of it opens a customer's block, however its lines are cut.
+TEST(Counterparty, a_till_receipts_centred_heading_names_no_customer) {
+    const ExtractionContext ctx("Atlas Studio", std::string("Atlas Studio SARL"), "MY",
+                                std::nullopt, true, {}, {}, std::nullopt, std::nullopt,
+                                *LocalDate::make(2025, 6, 1));
+    const std::vector<ExLine> lines{
+        exLine("MR. D.I.Y. (M) SDN BHD", {69, 493, 144, 11}, 0, 0),
+        exLine("LOT 1851-A & 1851-B, JALAN KPB 6,", {12, 466, 232, 13}, 0, 1),
+        exLine("KAWASAN PERINDUSTRIAN BALAKONG,", {36, 452, 202, 11}, 0, 2),
+        exLine("43300 SERI KEMBANGAN, SELANGOR", {24, 438, 215, 12}, 0, 3),
+        exLine("-TAX INVOICE-", {96, 399, 84, 11}, 0, 4)};
+    const FieldValue vendor{.name = "vendor",
+                            .text = "MR. D.I.Y. (M) SDN BHD",
+                            .confidence = 0.6,
+                            .page = 0,
+                            .bbox = lines[0].bbox,
+                            .source = lines[0].text};
+    const auto found = Extractor::unlabelledCounterparty(lines, 500, vendor, ctx);
+    EXPECT_FALSE(found.has_value()) << (found ? found->text : "");
 }
 
 TEST(Counterparty, values_after_labels_and_names_in_forms) {
