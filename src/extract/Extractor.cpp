@@ -918,8 +918,9 @@ Extraction extract(const TextDocument& given, std::string_view kind,
         applySummedVAT(extraction, material);
     }
     std::optional<FieldValue> customer = counterparty(namePage);
-    if (!customer) {
-        // Many documents print the customer's address block without a label.
+    if (!customer && extraction.kind != "receipt") {
+        // Many documents print the customer's address block without a label;
+        // a till's slip prints only its own heading and its lines.
         customer = unlabelledCounterparty(namePage, firstPage ? firstPage->height_pt : 842,
                                           extraction.value("vendor"), context);
     }

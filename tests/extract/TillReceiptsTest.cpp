@@ -162,6 +162,19 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
 // The page column draws a field's box over the figure it was read from: a
 // total worked out from the cash and the change has no figure of its own
 // unless the receipt prints it as its total.
+// A till's slip names no customer: an item standing over a line that reads
+// like a street ("1 WALK 3,20 …") is no addressee's block.
+TEST(TillReceipts, a_slip_prints_no_customers_block) {
+    const Extraction extraction =
+        read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+              at(3, "Date: 25/09/2017 14:02"), at(6, "POKKA COFFEE VANILLA MILK COFFEE"),
+              at(7, "1 WALK 3,20 3.20 3.20 ZRL"), at(9, "Total 3.20"), at(10, "CASH 5.00"),
+              at(11, "CHANGE 1.80")});
+    EXPECT_EQ(total(extraction), "3.2");
+    EXPECT_FALSE(extraction.fields.contains("counterparty"))
+        << extraction.fields.at("counterparty").text;
+}
+
 TEST(TillReceipts, a_total_worked_out_from_the_cash_is_boxed_only_on_the_printed_total) {
     const Extraction lost =
         read(with(head(), {at(30, "TOTAL RM"), at(31, "CASH RM 50.00"), at(32, "CHANGE RM 8.56")}));
