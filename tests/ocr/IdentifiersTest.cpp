@@ -63,6 +63,13 @@ TEST(Identifiers, labelled_numbers_are_kept_once) {
         {"VAT No. 12345678", {{"12345678", "?"}}},
         {"TRN: 100123456789012", {{"100123456789012", "AE"}}},
         {"TRN: CRO008964", {}}, // a till's transaction number
+        // The goods and services tax's registration, as tills print it.
+        {"(GST ID No :000306020352)", {{"000306020352", "?"}}},
+        {"GST ID. NO : 000191747712", {{"000191747712", "?"}}},
+        {"GST Reg No. 001348681728", {{"001348681728", "?"}}},
+        {"GST No.: 000115154944", {{"000115154944", "?"}}},
+        {"Total Incl. GST@6% RM 42.90", {}},
+        {"VAT ID No. 12345678", {{"12345678", "?"}}},
         {"Tax ID: ab12345678", {{"AB12345678", "AB"}}},
         {"tva n\u00B0 12345678X", {{"12345678X", "?"}}},
         {"VAT number ABCDEFGHIJ", {}}, // a word, not a number
