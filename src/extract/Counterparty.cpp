@@ -131,9 +131,13 @@ bool mayNameABlock(const ExLine& line) {
         "credito|nota de cr[ée]dito|فاتورة|إيصال|إشعار دائن|كشف حساب)(?![\\p{L}])");
     static const Pattern contact(
         "@|www\\.|https?:|\\btel\\b|t[ée]l[ée]phone|\\bphone\\b|\\+\\d|\\d{2}[./-]\\d{2}");
+    // The headings of a table of lines: two of them on the line.
+    static const Pattern columnHeading(
+        "(?<![\\p{L}])(?:description|d[ée]signation|qty|quantit[yé]|price|prix|amount|amt|"
+        "montant|unit|u\\.?p|item|article|total)(?![\\p{L}])");
     const std::string_view text = line.text;
     if (text.find(':') != std::string_view::npos || title.foundIn(text) || contact.foundIn(text) ||
-        isAddressLine(text) || !isAcceptable(text)) {
+        isAddressLine(text) || !isAcceptable(text) || columnHeading.ranges(text).size() >= 2) {
         return false;
     }
     std::size_t words = 0;
