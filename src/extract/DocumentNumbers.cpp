@@ -246,12 +246,14 @@ FieldValue candidate(std::string text, double confidence, const ExLine& line, co
                       std::move(source)};
 }
 
-// A date or an amount printed where a number could stand.
+// A date, an amount or a measure printed where a number could stand (an
+// item's "RH-008# 24.5CM").
 bool isDateOrAmount(std::string_view value) {
     static const Pattern dateShape("^\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}$|^\\d{4}[./-]\\d{1,2}[./-]"
                                    "\\d{1,2}$");
     static const Pattern amountShape("^\\d+[.,]\\d{2}$");
-    return dateShape.foundIn(value) || amountShape.foundIn(value);
+    static const Pattern measureShape("^\\d+(?:[.,]\\d+)?(?:mm|cm|km|kg|mg|ml|cl|oz|lb)$");
+    return dateShape.foundIn(value) || amountShape.foundIn(value) || measureShape.foundIn(value);
 }
 
 // A number cut after a hyphen or a slash, joined to its continuation.

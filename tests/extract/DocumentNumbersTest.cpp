@@ -116,6 +116,10 @@ TEST(DocumentNumbers, payment_and_registration_numbers_are_refused_and_bookings_
         {"Fax No. 03-7859 0864", {}},
         {"Tél. n° 0142685300", {}},
         {"Hotel No. 4471-2210", {"4471-2210@0.84"}},
+        // An item's size after its code.
+        {"S/S COLANDER RH-008# 24.5CM", {}},
+        {"No. 250ML", {}},
+        {"No. 5521L", {"5521L@0.84"}},
         // A house number in the address.
         {"NO. 31G&33G, JALAN SETIA INDAH X", {}},
         // A number that looks like a postcode makes no address of its line.
