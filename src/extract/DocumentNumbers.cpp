@@ -248,7 +248,7 @@ FieldValue candidate(std::string text, double confidence, const ExLine& line, co
 
 // A date, an amount or a measure printed where a number could stand (an
 // item's "RH-008# 24.5CM").
-bool isDateOrAmount(std::string_view value) {
+bool isDateAmountOrMeasure(std::string_view value) {
     static const Pattern dateShape("^\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}$|^\\d{4}[./-]\\d{1,2}[./-]"
                                    "\\d{1,2}$");
     static const Pattern amountShape("^\\d+[.,]\\d{2}$");
@@ -294,7 +294,7 @@ void besideOrUnder(const ExLine& label, const std::vector<ExLine>& lines,
     });
     for (const ExLine* neighbour : neighbours) {
         std::string word = firstWord(neighbour->text);
-        if (!valueShape.foundIn(word) || !hasDigit(word) || isDateOrAmount(word)) {
+        if (!valueShape.foundIn(word) || !hasDigit(word) || isDateAmountOrMeasure(word)) {
             continue;
         }
         const std::size_t start = neighbour->text.find(word);
@@ -425,7 +425,7 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
             std::any_of(
                 ibans.begin(), ibans.end(),
                 [&](const std::string& iban) { return iban.find(compact) != std::string::npos; }) ||
-            isDateOrAmount(value)) {
+            isDateAmountOrMeasure(value)) {
             continue;
         }
         double confidence = isBookingLabel(label)         ? 0.7

@@ -829,7 +829,8 @@ bool closesASlip(std::string_view text) {
 }
 
 bool isNotAName(std::string_view text) {
-    const std::vector<std::string> words = letterRuns(Fold::text(text), true);
+    const std::string folded = Fold::text(text);
+    const std::vector<std::string> words = letterRuns(folded, true);
     if (words.empty() || closesASlip(text)) {
         return true;
     }
@@ -863,7 +864,7 @@ bool isNotAName(std::string_view text) {
         "(?:be\\s+)?(?:returnable|refundable|exchangeable|returned|refunded|exchanged)|"
         "marchandises?\\s+vendues?|ni\\s+repris|vom\\s+umtausch|barang(?:-barang)?\\s+"
         "yang\\s+(?:dibeli|dijual))(?![\\p{L}])");
-    if (terms.foundIn(Fold::text(text))) {
+    if (terms.foundIn(folded)) {
         return true;
     }
     // A tax named by its word, spelled out, or both ("GST (Goods & Services
@@ -876,14 +877,14 @@ bool isNotAName(std::string_view text) {
         "umsatzsteuer|imposta\\s+sul\\s+valore\\s+aggiunto|impuesto\\s+sobre\\s+el\\s+valor\\s+"
         "a[nñ]adido|belasting\\s+over\\s+de\\s+toegevoegde\\s+waarde|"
         "(?:ال)?ضريب[ةه]\\s+(?:على\\s+)?القيم[ةه]\\s+المضاف[ةه])?[\\W\\d%]*$");
-    if (taxName.foundIn(Fold::text(text))) {
+    if (taxName.foundIn(folded)) {
         return true;
     }
     // A tax label and the word that qualifies it ("GST Incl.", "VAT
     // inclusive"), whose abbreviation reads like a legal form ("2 GST Inc").
     static const Pattern qualifiedTax(
         "^[\\W\\d]*(?:gst|sst|vat|tva|tax)\\W+inc(?:l|lusive|luding)?(?![\\p{L}])[\\W\\d%]*$");
-    if (qualifiedTax.foundIn(Fold::text(text))) {
+    if (qualifiedTax.foundIn(folded)) {
         return true;
     }
     const std::vector<std::string> letterWords = letterRuns(text);

@@ -125,6 +125,14 @@ constexpr std::array<Symbol, 2> dotlessSymbolTable = {{
     {"\u062F\u0645", "MAD"},
 }};
 
+// Whether the letters are a sign of a currency, in any of the three tables.
+bool isCurrencySign(std::string_view letters) {
+    const auto named = [&](const Symbol& symbol) { return symbol.mark == letters; };
+    return std::any_of(std::begin(symbolTable), std::end(symbolTable), named) ||
+           std::any_of(std::begin(letterSymbolTable), std::end(letterSymbolTable), named) ||
+           std::any_of(dotlessSymbolTable.begin(), dotlessSymbolTable.end(), named);
+}
+
 constexpr std::array<std::string_view, 8> dollarCodeTable = {"USD", "CAD", "AUD", "NZD",
                                                              "SGD", "HKD", "MXN", "TWD"};
 
@@ -396,13 +404,8 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
         static const Pattern closedByLetters("^ ?(\\p{L}{1,2})\\)",
                                              Pattern::Matching::caseSensitive);
         const std::string_view rest = headFrom(text, whole.end);
-        const auto isSign = [](std::string_view letters) {
-            const auto named = [&](const Symbol& symbol) { return symbol.mark == letters; };
-            return std::any_of(std::begin(symbolTable), std::end(symbolTable), named) ||
-                   std::any_of(std::begin(letterSymbolTable), std::end(letterSymbolTable), named);
-        };
         if (const auto letters = closedByLetters.first(rest);
-            letters && !isSign(letters->groupText(1, rest))) {
+            letters && !isCurrencySign(letters->groupText(1, rest))) {
             return std::nullopt;
         }
     }

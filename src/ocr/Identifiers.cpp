@@ -305,14 +305,14 @@ std::vector<TaxID> taxIDs(std::string_view text) {
             for (std::size_t i = 0; i < count; ++i) {
                 value += upperCased(groups[i]);
             }
-            if (!wholeVATPattern().foundIn(value) ||
-                !checkDigitsHold(value, countryOfVAT(value))) {
+            const std::string country = countryOfVAT(value);
+            if (!wholeVATPattern().foundIn(value) || !checkDigitsHold(value, country)) {
                 continue;
             }
             const bool known = std::any_of(found.begin(), found.end(),
                                            [&](const TaxID& id) { return id.value == value; });
             if (!known) {
-                found.push_back(TaxID{value, countryOfVAT(value)});
+                found.push_back(TaxID{value, country});
             }
             break;
         }

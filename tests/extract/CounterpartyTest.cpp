@@ -28,6 +28,16 @@ std::optional<std::string> found(const std::vector<ExLine>& lines) {
     return value->text + "#?";
 }
 
+// The vendor field as the parser reads it from the line that heads the page.
+FieldValue vendorReadFrom(const ExLine& line) {
+    return FieldValue{.name = "vendor",
+                      .text = line.text,
+                      .confidence = 0.6,
+                      .page = 0,
+                      .bbox = line.bbox,
+                      .source = line.text};
+}
+
 TEST(Counterparty, the_name_after_a_bill_to_label) {
     const struct {
         Texts lines;
@@ -168,12 +178,7 @@ TEST(Counterparty, an_address_block_without_a_label_other_than_the_vendors) {
     const std::vector<ExLine> vendorBlock{exLine("Imprimerie Lambert", {40, 780, 160, 20}, 0, 0),
                                           exLine("12 rue des Lilas", {40, 764, 80, 10}, 0, 1),
                                           exLine("75011 Paris", {40, 752, 60, 10}, 0, 2)};
-    const FieldValue vendor{.name = "vendor",
-                            .text = "Imprimerie Lambert",
-                            .confidence = 0.6,
-                            .page = 0,
-                            .bbox = vendorBlock[0].bbox,
-                            .source = "Imprimerie Lambert"};
+    const FieldValue vendor = vendorReadFrom(vendorBlock[0]);
     const auto block = [](const std::vector<std::string>& texts, double x, double top,
                           std::int64_t first) {
         std::vector<ExLine> lines;
@@ -259,13 +264,7 @@ TEST(Counterparty, a_till_receipts_centred_heading_names_no_customer) {
         exLine("KAWASAN PERINDUSTRIAN BALAKONG,", {36, 452, 202, 11}, 0, 2),
         exLine("43300 SERI KEMBANGAN, SELANGOR", {24, 438, 215, 12}, 0, 3),
         exLine("-TAX INVOICE-", {96, 399, 84, 11}, 0, 4)};
-    const FieldValue vendor{.name = "vendor",
-                            .text = "MR. D.I.Y. (M) SDN BHD",
-                            .confidence = 0.6,
-                            .page = 0,
-                            .bbox = lines[0].bbox,
-                            .source = lines[0].text};
-    const auto found = Extractor::unlabelledCounterparty(lines, 500, vendor, ctx);
+    const auto found = Extractor::unlabelledCounterparty(lines, 500, vendorReadFrom(lines[0]), ctx);
     EXPECT_FALSE(found.has_value()) << (found ? found->text : "");
 }
 
