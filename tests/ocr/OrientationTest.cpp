@@ -103,6 +103,9 @@ TEST(PageOrientation, stands_scans_turned_any_way_upright_and_leaves_upright_one
          "المبلغ الإجمالي ألف وخمسمائة درهم يؤدى داخل أجل ثلاثين يوما بتحويل بنكي إلى "
          "حساب الشركة. شكرا على ثقتكم.",
          "ar-SA"},
+        // A short slip: fewer characters than a full look asks for, but
+        // enough to tell which way is up.
+        {"Short Arabic slip", "Noto Naskh Arabic 16", "إيصال رقم 12671 شكرا لزيارتكم", "ar-SA"},
     };
     TesseractRecognizer engine;
     test::ScanOptions options;

@@ -408,13 +408,17 @@ PageLook Engine::look(const Bitmap& image) {
     PageLook look;
     auto seen = sample(quickOrientationCharacters);
     if (seen && !(seen->degrees == 0 && seen->orientationLead >= uprightMargin)) {
+        // A page with fewer characters than the fuller sample asks for (a
+        // short till slip, a page of large print) gives none; the quick
+        // sample has then seen every character the page has, and its
+        // finding stands.
         if (auto full = sample(fullOrientationCharacters)) {
             seen = full;
-            // Standing the page upright turns it back.
-            if ((full->degrees == 90 || full->degrees == 180 || full->degrees == 270) &&
-                full->orientationLead >= turnMargin) {
-                look.turn = 360 - full->degrees;
-            }
+        }
+        // Standing the page upright turns it back.
+        if ((seen->degrees == 90 || seen->degrees == 180 || seen->degrees == 270) &&
+            seen->orientationLead >= turnMargin) {
+            look.turn = 360 - seen->degrees;
         }
     }
     if (seen && seen->scriptLead >= scriptMargin) {
