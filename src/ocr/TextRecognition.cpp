@@ -753,27 +753,46 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     if (look.turn != 90 && look.turn != 180 && look.turn != 270) {
         look.turn = 0;
     }
-    if (look.turn == 0 && look.writing.empty()) {
+    // A page whose lines were read standing lies on its side even when the
+    // look cannot tell which way (a sparse statement of figures and short
+    // names): both quarter turns are read and the one that reads better is
+    // taken.
+    const bool sideways = look.turn == 0 && readInColumns(read.page);
+    if (look.turn == 0 && look.writing.empty() && !sideways) {
         return read;
     }
-    Bitmap turned = look.turn == 0 ? Bitmap{} : turnedClockwise(picture, look.turn);
-    const Bitmap& seen = look.turn == 0 ? picture : turned;
-    const bool quarter = look.turn % 180 != 0;
-    TextPage again =
-        recognize(seen, pageIndex, quarter ? pageHeight : pageWidth,
-                  quarter ? pageWidth : pageHeight, 0, withWriting(languages, look), recognizer,
-                  supported);
+    struct Turned {
+        Bitmap picture;
+        TextPage page;
+    };
+    const auto readTurned = [&](std::int64_t turn) {
+        Turned out{turn == 0 ? Bitmap{} : turnedClockwise(picture, turn), {}};
+        const bool quarter = turn % 180 != 0;
+        out.page = recognize(turn == 0 ? picture : out.picture, pageIndex,
+                             quarter ? pageHeight : pageWidth, quarter ? pageWidth : pageHeight, 0,
+                             withWriting(languages, look), recognizer, supported);
+        return out;
+    };
+    Turned again = readTurned(sideways ? 90 : look.turn);
+    if (sideways) {
+        look.turn = 90;
+        Turned other = readTurned(270);
+        if (readWeight(other.page) > readWeight(again.page)) {
+            again = std::move(other);
+            look.turn = 270;
+        }
+    }
     // The look can mistake a coarse photo's print for print upside down, so
     // the new read must read better; but a page on its side that was read
     // in columns read as long garbage, and its quarter turn is taken.
-    const bool columns = quarter && readInColumns(read.page);
-    if (!columns && readWeight(again) <= readWeight(read.page)) {
+    const bool columns = look.turn % 180 != 0 && readInColumns(read.page);
+    if (!columns && readWeight(again.page) <= readWeight(read.page)) {
         return read;
     }
     if (look.turn != 0) {
-        picture = std::move(turned);
+        picture = std::move(again.picture);
     }
-    return {std::move(again), look};
+    return {std::move(again.page), look};
 }
 
 PageLook standUpright(Bitmap& picture, TextRecognizer& recognizer) {

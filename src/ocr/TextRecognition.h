@@ -124,7 +124,8 @@ bool readsDoubtfully(const TextPage& page);
 // left turned) or names a writing for it (read in its language too,
 // withWriting). The new read is kept when it holds more recognised
 // characters, weighted by their confidence, and always for a quarter turn
-// of a page first read in columns (readsDoubtfully).
+// of a page first read in columns (readsDoubtfully). A page read in columns
+// that the look cannot turn is read both quarter turns, the better kept.
 // The look is given with the read kept (no turn and no writing for the
 // first). pageWidth × pageHeight is the picture's size as it comes, the
 // width and height swapped for a quarter turn.

@@ -499,6 +499,26 @@ TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_
     }
 }
 
+TEST(UprightRead, reads_a_page_on_its_side_both_ways_when_the_look_cannot_tell) {
+    const Bitmap picture{2, 1, {1, 2}, 1};
+    for (const std::int64_t better : {90, 270}) {
+        SCOPED_TRACE(better);
+        ScriptedRecognizer recognizer;
+        const auto good = wordsRead(30, 0.9);
+        const auto poor = wordsRead(6, 0.4);
+        recognizer.answers = {wordsRead(30, 0.9, true), better == 90 ? good : poor,
+                              better == 90 ? poor : good};
+        auto stood = picture;
+        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
+                                                  recognizer.supportedLanguages());
+        EXPECT_EQ(recognizer.regions.size(), 3u);
+        EXPECT_EQ(read.look.turn, better);
+        EXPECT_EQ(stood, turnedClockwise(picture, better));
+        EXPECT_EQ(read.page.text(), good.front().text);
+        EXPECT_EQ(read.page.width_pt, 800);
+    }
+}
+
 TEST(UprightRead, reads_a_doubtful_page_in_its_writing_and_keeps_the_better_read) {
     const Bitmap picture{2, 1, {1, 2}, 1};
     for (const bool better : {true, false}) {
