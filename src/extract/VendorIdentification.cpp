@@ -392,6 +392,16 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
     if (chosen->text == chosenLine->text) {
         return withItsOtherLine(*chosenLine, page1, ownNames);
     }
+    // Under a name's first line that ends where the name goes on ("Van Dijk
+    // &"), the whole line is the rest of the name, whatever sizes
+    // recognition boxed its words in.
+    for (const ExLine& above : page1) {
+        if (above.conf >= 0.5 && chosenLine->conf >= 0.5 && endsMidName(above.text) &&
+            !isIssuerDetail(above.text) && passesNewVendorTest(above, ownNames) &&
+            nextInName(above, page1) == chosenLine) {
+            return joined(above, *chosenLine);
+        }
+    }
     return chosen;
 }
 

@@ -355,6 +355,13 @@ TEST(VendorIdentification, a_new_vendor_name_is_read_whole_in_the_page_script_wi
          {lineAt("Elektro Krämer &", 790, 0, 25), lineAt("Söhne Installationstechnik", 768, 1, 25),
           lineAt("Gewerbepark 5, 50667 Köln", 750, 2, 10)},
          "Elektro Krämer & Söhne Installationstechnik"},
+        // Recognition boxed the second line's first word small and its last
+        // one taller than the first line.
+        {"a name wrapped after & with its second line boxed in two sizes",
+         {lineAt("Van Dijk &", 790, 0, 25),
+          fixtures::mixedLine({{"Zonen", 10}, {"Installatietechniek", 28}}, 40, 754, 1),
+          lineAt("Industrieweg 4, 5612 AB Eindhoven", 740, 2, 10)},
+         "Van Dijk & Zonen Installatietechniek"},
         {"the second line chosen first",
          {lineAt("Papelería López &", 790, 0, 18), lineAt("Hijos Material de Oficina", 770, 1, 19)},
          "Papelería López & Hijos Material de Oficina"},
