@@ -718,7 +718,7 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         "tax invoice|page \\d|(?:gutschrift|kassenbon|kontoauszug|creditnota|kassabon|"
         "rekeningafschrift|ricevuta|scontrino|nota di credito|estratto conto|nota de "
         "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
-        "ضريبية|فاتورة|إيصال|ايصال|إشعار دائن|كشف حساب)(?![\\p{L}]))");
+        "ضريبية|فاتورة|إيصال|ايصال|وصل|إشعار دائن|إشعار مدين|كشف حساب|عرض سعر|عقد)(?![\\p{L}]))");
     // Contact details and dates, in figures or with the month's name.
     static const Pattern contact(
         "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d|"

@@ -379,6 +379,14 @@ TEST(VendorIdentification, a_new_vendor_name_is_read_whole_in_the_page_script_wi
          "\u0644\u0644\u062A\u062C\u0627\u0631\u0629 "
          "\u0648\u0627\u0644\u0645\u0642\u0627\u0648\u0644\u0627\u062A "
          "\u0627\u0644\u0639\u0627\u0645\u0629"},
+        {"an Arabic quotation's title set larger than the name",
+         {lineAt("\u0639\u0631\u0636 \u0633\u0639\u0631", 790, 0, 26),
+          rightAligned("\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0631\u064A\u0627\u0646 "
+                       "\u0644\u0644\u0642\u0631\u0637\u0627\u0633\u064A\u0629",
+                       792, 1, 22),
+          rightAligned("\u0627\u0644\u062F\u0645\u0627\u0645", 770, 2, 10)},
+         "\u0645\u0624\u0633\u0633\u0629 \u0627\u0644\u0631\u064A\u0627\u0646 "
+         "\u0644\u0644\u0642\u0631\u0637\u0627\u0633\u064A\u0629"},
         {"a name set on two lines of one display size",
          {lineAt("Carter & Moss", 790, 0, 20), lineAt("Plumbing and Heating", 768, 1, 20),
           lineAt("Unit 9, Dock Road", 750, 2, 9), lineAt("Invoice no. 12", 700, 3, 9),
