@@ -379,7 +379,7 @@ private:
             const std::string_view named = withoutRegistration(line.text);
             const std::size_t words = piecesBetweenSpaces(named).size();
             if (!inTopBand(line) || words > 7 || !legalSuffix().foundIn(named) ||
-                isAddressLine(line.text) ||
+                isAddressLine(line.text) || onAnItemRow(line) ||
                 (business_.isEntity(named) && !onlyLegalForms(named))) {
                 continue;
             }
@@ -436,6 +436,22 @@ private:
                 }
             }
         }
+    }
+
+    // Whether a line stands on a row of the items' table: two prices or
+    // more on its row, itself included ("Peinture blanche 5L 2" beside
+    // "130,00 260,00", its "5L" read "SL" like a company's legal form). A
+    // name's row prints no price.
+    bool onAnItemRow(const ExLine& line) const {
+        static const Pattern price("(?<![\\d.,])\\d{1,3}(?:[ .,’']?\\d{3})*[.,]\\d{2}(?![\\d])");
+        std::size_t prices = 0;
+        for (const ExLine& other : page1_) {
+            if (other.page == line.page &&
+                std::abs(other.bbox.midY() - line.bbox.midY()) <= 0.5 * line.bbox.h) {
+                prices += price.ranges(other.text).size();
+            }
+        }
+        return prices >= 2;
     }
 
     // The line just above `line` in reading order, when it stands over it
