@@ -594,8 +594,14 @@ private:
                 break;
             }
             // The street's number may be set smaller than its name ("Markt
-            // 7"): the whole line tells the street.
-            if (numberedStreet.foundIn(page1_[first - back].text)) {
+            // 7"): the whole line tells the street. What recognition boxed
+            // apart on its row (specks read "eet") is the street's too.
+            const ExLine& whole = page1_[first - back];
+            if (std::any_of(page1_.begin(), page1_.end(), [&](const ExLine& other) {
+                    return other.page == whole.page && numberedStreet.foundIn(other.text) &&
+                           std::abs(other.bbox.midY() - whole.bbox.midY()) <
+                               0.75 * std::max(other.bbox.h, whole.bbox.h);
+                })) {
                 continue;
             }
             const std::string_view named = withoutRegistration(line.text);
