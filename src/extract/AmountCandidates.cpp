@@ -1,6 +1,7 @@
 #include "extract/AmountCandidates.h"
 
 #include "extract/Confidence.h"
+#include "extract/Extractor.h"
 #include "extract/LineText.h"
 #include "extract/OrganisationNames.h"
 #include "ocr/Pattern.h"
@@ -405,10 +406,31 @@ std::optional<FieldValue> structuralTotal(const std::vector<AmountToken>& amount
     }
     const double height = page->height_pt;
 
+    // The tax, on a row whose label names it and no total ("enthaltene
+    // MwSt. 7 %" left of "5,33", under a total recognition lost), is never
+    // the amount paid. The figure on a photographed slip may stand a little
+    // above or below its label.
+    static const Pattern tax(labelPattern(std::string(Labels::vat) + "|gst|sst"));
+    static const Pattern totalWord(labelPattern(Labels::total));
+    const auto onATaxRow = [&](const AmountToken& token) {
+        const Box& box = token.line->bbox;
+        std::string row;
+        for (const TextBlock& block : page->blocks) {
+            for (const TextLine& line : block.lines) {
+                const bool level = std::fabs(line.bbox.midY() - box.midY()) <
+                                   0.75 * std::max(line.bbox.h, box.h);
+                const bool leftOrAcross = line.bbox.x < box.maxX();
+                if (level && leftOrAcross) {
+                    row += line.text + " ";
+                }
+            }
+        }
+        return tax.foundIn(row) && !totalWord.foundIn(row);
+    };
     std::vector<const AmountToken*> pool;
     std::vector<const AmountToken*> wholePage;
     for (const AmountToken& token : amounts) {
-        if (token.line->page != lastPage || !(token.value > Decimal(0))) {
+        if (token.line->page != lastPage || !(token.value > Decimal(0)) || onATaxRow(token)) {
             continue;
         }
         wholePage.push_back(&token);

@@ -55,7 +55,8 @@ bool isSentence(std::string_view text);
 // A total from the layout alone: the largest positive amount in the bottom
 // 40 % of the last page that holds amounts (anywhere on that page when its
 // bottom holds none); 0.7 when it is also printed in the largest type of
-// those amounts, else 0.6. None without a positive amount on that page.
+// those amounts, else 0.6. An amount on a line that names the tax and no
+// total is left out. None without a positive amount on that page.
 std::optional<FieldValue> structuralTotal(const std::vector<AmountToken>& amounts,
                                           const TextDocument& text);
 

@@ -252,6 +252,16 @@ TEST(AmountCandidates, structural_total_takes_the_largest_amount_at_the_bottom_o
          {pageOf(0, {{"50.00", 300, 10}, {"20.00", 100, 10}}, 500)},
          "20@0.7"},
         {"no amounts", {pageOf(0, {{"Thank you", 100, 10}})}, std::nullopt},
+        // The figure a little above its label, as on a photographed slip.
+        {"the tax on a row whose label names it",
+         {fixtures::page(0, {{"enthaltene MwSt. 7 %", Box{40, 150, 120, 9}},
+                             {"5,33", Box{300, 155, 30, 7}},
+                             {"Brezel 2,40", Box{40, 200, 80, 9}}})},
+         "2.4@0.7"},
+        {"a total that names its tax",
+         {fixtures::page(0, {{"Summe inkl. MwSt.", Box{40, 150, 120, 9}},
+                             {"81,40", Box{300, 151, 30, 9}}})},
+         "81.4@0.7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(structural(c.pages), c.expected) << c.what;
