@@ -565,6 +565,17 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
     candidates["due_date"] =
         dateCandidates(Labels::dueDate, std::nullopt, material.lines, material.dates, 0.93);
 
+    // The figure a due date was read from (under a "Due" heading) is not
+    // the issue date, while another date is left to be.
+    const auto isDue = [&](const DateToken& date) {
+        return std::any_of(candidates["due_date"].begin(), candidates["due_date"].end(),
+                           [&](const FieldValue& due) {
+                               return due.page == date.line->page && due.bbox == date.box();
+                           });
+    };
+    if (issue.empty() && !std::all_of(kept.begin(), kept.end(), isDue)) {
+        std::erase_if(kept, isDue);
+    }
     if (issue.empty() && !kept.empty()) {
         // Unlabelled, a date printed with the time of day after it is the
         // moment of the sale a till records, unless its year was misread

@@ -375,6 +375,12 @@ TEST(DateCandidates, an_unlabelled_date_with_the_time_of_the_sale_is_the_issue_d
         {"no time: the upper half's",
          {at(0, "KEDAI MAJU"), at(2, "10/02/2017"), at(45, "Valid until 10/03/2017")},
          "2017-02-10"},
+        // The heading over the issue date lost in reading, the due date's
+        // stands over its own a little higher on the row.
+        {"not the figure under the due date's heading",
+         {at(0, "KEDAI MAJU"), Placed{"Due", Box{400, 712, 20, 10}},
+          Placed{"24/03/2018", Box{400, 698, 50, 10}}, Placed{"10/03/2018", Box{290, 696, 50, 10}}},
+         "2018-03-10"},
     };
     for (const auto& c : cases) {
         TextDocument text;
