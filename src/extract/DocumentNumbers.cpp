@@ -131,14 +131,18 @@ const Pattern& inlineLabel() {
     return pattern;
 }
 
+// A label ending its line, its number beside it or under it. After its
+// colon, recognition may have read a speck or two as a mark or as a letter or
+// two ("Numero fattura: St" beside "2025/7174").
 const Pattern& endOfLineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(?:" +
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
                      std::string(bookingLabels)) +
         ")" +
-        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
-        ")?\\s*[:#.]?\\s*(?:" + std::string(debris) + ")?\\s*$");
+        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) + ")?\\s*(?:[:#.]\\s*(?:(?:" +
+        std::string(debris) + "|\\p{L}{1,2})(?:\\s+|$)){0,2}|[:#.]?\\s*(?:" + std::string(debris) +
+        ")?\\s*)$");
     return pattern;
 }
 

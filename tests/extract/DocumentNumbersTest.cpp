@@ -263,9 +263,21 @@ TEST(DocumentNumbers, a_label_with_its_ring_misread_still_ends_its_line) {
 }
 
 TEST(DocumentNumbers, a_label_ending_in_a_speck_still_ends_its_line) {
-    const std::vector<ExLine> lines{exLine("Numero fattura: *", {60, 700, 90, 11}, 0, 0),
-                                    exLine("2025/7174", {160, 700, 50, 11}, 0, 1)};
-    EXPECT_EQ(numbers(lines), Texts{"2025/7174@0.92"});
+    const struct {
+        const char* label;
+        Texts expected;
+    } cases[] = {
+        {"Numero fattura: *", {"2025/7174@0.92"}},
+        // Specks read as letters after the colon.
+        {"Numero fattura: St", {"2025/7174@0.92"}},
+        // A word after a bare title is no speck: its line labels no number.
+        {"Invoice to", {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines{exLine(c.label, {60, 700, 90, 11}, 0, 0),
+                                        exLine("2025/7174", {160, 700, 50, 11}, 0, 1)};
+        EXPECT_EQ(numbers(lines), c.expected) << c.label;
+    }
 }
 
 TEST(DocumentNumbers, the_date_beside_a_label_is_passed_over_for_the_number_under_it) {
