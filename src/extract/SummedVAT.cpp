@@ -15,7 +15,12 @@ namespace {
 
 struct RatePair {
     Decimal rate;
-    const AmountToken* token;
+    // The tax as printed, or as worked out from the base the line names.
+    Decimal tax;
+    std::string note;
+    Box box;
+    std::int64_t page = 0;
+    bool derived = false;
 };
 
 std::optional<Decimal> rateOf(std::string_view matched) {
@@ -93,6 +98,33 @@ const AmountToken* amountOf(const Decimal& rate, const ExLine& line, const TextR
     return nearest;
 }
 
+// The tax a line states only through its base and rate ("TVA 20 % sur
+// 336,75" whose own amount went unread): the rate applied to the base the
+// line names after its rate, to the cent, halves rounded up as invoices
+// round a line's tax.
+std::optional<Decimal> taxFromBase(const Decimal& rate, const ExLine& line, const TextRange& at,
+                                   const std::vector<AmountToken>& amounts,
+                                   const AmountToken*& base) {
+    for (const AmountToken& token : amounts) {
+        if (token.line->page != line.page || token.line->index != line.index ||
+            token.range.start < at.end || !isPercentageBase(token) || token.value.isNegative()) {
+            continue;
+        }
+        try {
+            const Decimal cents = token.value * rate;
+            Decimal whole = cents.roundedToInteger();
+            if (cents - whole == *Decimal::fromText("0.5")) {
+                whole = whole + Decimal(1);
+            }
+            base = &token;
+            return whole.timesPowerOfTen(-2);
+        } catch (const DecimalError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
@@ -141,13 +173,23 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
         if (!rate) {
             continue;
         }
-        const AmountToken* token = beside ? amountOf(*rate, line, *found, amounts)
-                                          : taxOfBase(*rate, line, *found, amounts);
-        if (!token || std::any_of(kept.begin(), kept.end(),
-                                  [&](const RatePair& pair) { return pair.rate == *rate; })) {
+        if (std::any_of(kept.begin(), kept.end(),
+                        [&](const RatePair& pair) { return pair.rate == *rate; })) {
             continue;
         }
-        kept.push_back(RatePair{*rate, token});
+        const AmountToken* token = beside ? amountOf(*rate, line, *found, amounts)
+                                          : taxOfBase(*rate, line, *found, amounts);
+        if (token) {
+            kept.push_back(RatePair{*rate, token->value, token->raw, token->box(),
+                                    token->line->page, false});
+            continue;
+        }
+        const AmountToken* base = nullptr;
+        if (const std::optional<Decimal> tax =
+                beside ? taxFromBase(*rate, line, *found, amounts, base) : std::nullopt) {
+            kept.push_back(RatePair{*rate, *tax, "of " + base->raw, base->box(), base->line->page,
+                                    true});
+        }
     }
     if (kept.size() < 2) {
         return std::nullopt;
@@ -156,23 +198,26 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
     Decimal sum;
     std::vector<const RatePair*> charged;
     std::string note = "sum of VAT lines: ";
-    Box box = kept.front().token->box();
+    Box box = kept.front().box;
+    bool derived = false;
     for (const RatePair& pair : kept) {
-        sum = sum + pair.token->value;
-        if (!pair.token->value.isZero()) {
+        sum = sum + pair.tax;
+        if (!pair.tax.isZero()) {
             charged.push_back(&pair);
         }
         if (&pair != &kept.front()) {
             note += ", ";
         }
-        note += pair.rate.text() + " % " + pair.token->raw;
-        box = box.union_(pair.token->box());
+        note += pair.rate.text() + " % " + pair.note;
+        box = box.union_(pair.box);
+        derived = derived || pair.derived;
     }
+    // A tax worked out rests on the reading of its base as well as its rate.
     return SummedVAT{FieldValue{.name = "vat",
                                 .text = sum.text(),
-                                .confidence = 0.92,
+                                .confidence = derived ? 0.8 : 0.92,
                                 .method = FieldValue::Method::parser,
-                                .page = kept.front().token->line->page,
+                                .page = kept.front().page,
                                 .bbox = box,
                                 .source = std::move(note)},
                      charged.size() == 1 ? charged.front()->rate.text() : "multi"};

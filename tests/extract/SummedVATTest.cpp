@@ -57,6 +57,14 @@ TEST(SummedVAT, distinct_rates_are_summed_with_their_rate_text_and_note) {
         {{"Sales tax 8.25% 8.25", "Tax 5% 5.00"}, "13.25", "multi", ""},
         {{"الضريبة 20 % 20.00", "ض.ق.م 10 % 10.00"}, "30", "multi", ""},
         {{"Tva-exempt 0 % 0.00", "TVA 20 % 4.00"}, "4", "20", ""},
+        // A line whose own amount went unread still states its tax by its
+        // base: the rate applied to it, to the cent, a half rounded up.
+        {{"TVA 10 % sur 320,50 32,05 €", "TVA 20 % sur 336,75 = ST ISS", "TVA 5,5 % sur 58,25 - JU"},
+         "102.6",
+         "multi",
+         "sum of VAT lines: 10 % 32,05, 20 % of 336,75, 5.5 % of 58,25"},
+        {{"TVA 10 % sur 12,25", "TVA 20 % 4,00"}, "5.23", "multi", "sum of VAT lines: 10 % of 12,25, 20 % 4,00"},
+        {{"TVA 10 %", "TVA 20 % sur 100,00"}, std::nullopt, "", ""},
         // Not enough to sum.
         {{"TVA 20 % 16,67"}, std::nullopt, "", ""},
         {{"TVA 20 % 16,67", "TVA 20 % 3,33"}, std::nullopt, "", ""},
@@ -95,6 +103,14 @@ TEST(SummedVAT, the_value_encloses_the_summed_amounts) {
     EXPECT_EQ(result->value, (FieldValue{"vat", "17.77", std::nullopt, std::nullopt, 0.92,
                                          FieldValue::Method::parser, 3, first.union_(last),
                                          "sum of VAT lines: 20 % 16,67, 5.5 % 1,10"}));
+}
+
+TEST(SummedVAT, a_tax_worked_out_from_its_base_is_held_less_sure_than_printed_ones) {
+    const auto printed = summed(stacked({"TVA 10 % sur 12,25 1,23", "TVA 20 % 4,00"}));
+    const auto worked = summed(stacked({"TVA 10 % sur 12,25", "TVA 20 % 4,00"}));
+    ASSERT_TRUE(printed && worked);
+    EXPECT_EQ(printed->value.text, worked->value.text);
+    EXPECT_LT(worked->value.confidence, printed->value.confidence);
 }
 
 TEST(SummedVAT, a_line_without_its_amount_takes_the_nearest_one_to_its_right_on_the_row) {
