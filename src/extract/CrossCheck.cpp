@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <set>
 
 namespace rz::Extractor {
 namespace {
@@ -256,6 +257,30 @@ std::optional<LocalDate> dateOf(const Extraction& extraction, std::string_view n
     return found == extraction.fields.end() ? std::nullopt : found->second.date;
 }
 
+// When no other reading makes net + VAT and the total add up on a page that
+// was recognised, the printed rate may still say which of them was misread:
+// a VAT that is the rate's share of the total less itself vouches for both,
+// and the net is what they leave ("Total HT 1 408,50" read for 1 423,50).
+// The net taken is flagged for review. Printed text is never overruled: a
+// text layer that does not add up is the document's own discrepancy, and a
+// total is the amount paid whatever the rest says.
+void netLeftByTheRate(Extraction& extraction, std::int64_t vat, std::int64_t total) {
+    const std::optional<Decimal> rate = printedRate(extraction);
+    if (!rate || vat <= 0 || total <= vat) {
+        return;
+    }
+    const std::optional<Decimal> expected = vatAt(total - vat, *rate);
+    if (!expected || (*expected - Decimal(vat)).magnitude() > Decimal(1)) {
+        return;
+    }
+    derive(extraction, "net", Decimal(total) - Decimal(vat), "total", "vat",
+           "derived: total − vat");
+    FieldValue& net = extraction.fields.find("net")->second;
+    net.confidence = Confidence::adjusted(net.confidence, -0.15);
+    extraction.reasons.push_back(
+        {.code = "LOW_CONFIDENCE", .text = "Not sure about " + display("net") + ".", .field = "net"});
+}
+
 } // namespace
 
 void crossCheck(Extraction& extraction, bool vatPrinted) {
@@ -265,7 +290,8 @@ void crossCheck(Extraction& extraction, bool vatPrinted) {
 }
 
 void preferAddingUp(Extraction& extraction, const Candidates& candidates,
-                    const std::vector<AmountToken>& amounts) {
+                    const std::vector<AmountToken>& amounts,
+                    const std::set<std::int64_t>& recognisedPages) {
     const auto net = minorOf(extraction, "net");
     const auto vat = minorOf(extraction, "vat");
     const auto total = minorOf(extraction, "total");
@@ -306,6 +332,13 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
                 }
             }
         }
+    }
+    if (!best && !tied) {
+        const std::optional<std::int64_t> page = extraction.fields.find("net")->second.page;
+        if (page && recognisedPages.contains(*page)) {
+            netLeftByTheRate(extraction, *vat, *total);
+        }
+        return;
     }
     if (!best || tied) {
         return;

@@ -4,6 +4,7 @@
 #include "extract/Extractor.h"
 #include "ocr/AmountParser.h"
 
+#include <set>
 #include <vector>
 
 namespace rz::Extractor {
@@ -30,9 +31,13 @@ void crossCheck(Extraction& extraction, bool vatPrinted = true);
 // decimals may be one whose decimal mark was lost on a scan ("3.104.70" or
 // "310470 €" for 3 104,70). When a single way of changing the fewest of them
 // makes the three add up, the changed ones take it, lose confidence and are
-// flagged for review. Needs the currency and the three amounts.
+// flagged for review. When no way adds up and the net was read on one of
+// `recognisedPages`, a VAT that is the printed rate of the total less itself
+// leaves the net as their difference, flagged too. Needs the currency and
+// the three amounts.
 void preferAddingUp(Extraction& extraction, const Candidates& candidates,
-                    const std::vector<AmountToken>& amounts);
+                    const std::vector<AmountToken>& amounts,
+                    const std::set<std::int64_t>& recognisedPages = {});
 
 // Flags an issue date in the future beyond a week, before 1990 or more than
 // 400 days from the message date, and a due date before the issue date.

@@ -104,6 +104,17 @@ std::vector<TextLine> cutAtWideGaps(const TextLine& line) {
     return out;
 }
 
+// The indexes of the pages whose text was recognised from a picture.
+std::set<std::int64_t> recognisedPages(const TextDocument& document) {
+    std::set<std::int64_t> recognised;
+    for (const TextPage& page : document.pages) {
+        if (page.source == TextPage::Source::ocr) {
+            recognised.insert(page.index);
+        }
+    }
+    return recognised;
+}
+
 std::optional<TextDocument> recognisedRowsCut(const TextDocument& document) {
     std::optional<TextDocument> cut;
     for (std::size_t index = 0; index < document.pages.size(); ++index) {
@@ -256,12 +267,7 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     material.dates = DateParser::find(material.lines, order);
     yearFirstWhereThePageSaysSo(material.dates);
     lettersReadForFigures(material.lines, material.dates, order);
-    std::set<std::int64_t> recognised;
-    for (const TextPage& page : document.pages) {
-        if (page.source == TextPage::Source::ocr) {
-            recognised.insert(page.index);
-        }
-    }
+    const std::set<std::int64_t> recognised = recognisedPages(document);
     figuresMisreadInDates(material.lines, material.dates, order, recognised);
     separatorsReadAsLetters(material.lines, material.dates, order, recognised);
     const std::string folded = Fold::digits(material.text);
@@ -552,12 +558,7 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
     // A document is not issued in years to come, though a due date or a
     // contract's end may be: only the dates that may be the issue date
     // have a year misread far ahead mended.
-    std::set<std::int64_t> recognised;
-    for (const TextPage& page : document.pages) {
-        if (page.source == TextPage::Source::ocr) {
-            recognised.insert(page.index);
-        }
-    }
+    const std::set<std::int64_t> recognised = recognisedPages(document);
     const std::vector<DateToken> yearsMended = misreadYearsMended(kept, recognised, ctx.today);
     std::vector<FieldValue> issue = concatenated(
         dateCandidates(Labels::issueDate, Labels::issueDateSkip, material.lines, kept, 0.94),
@@ -957,7 +958,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
                 readings[name] = list;
             }
         }
-        preferAddingUp(extraction, readings, material.amounts);
+        preferAddingUp(extraction, readings, material.amounts, recognisedPages(document));
         if (auto vat = includedVAT(extraction, material.lines)) {
             extraction.fields.insert_or_assign("vat", std::move(*vat));
         }

@@ -386,17 +386,61 @@ TEST(CheckDates, flags_a_due_date_before_the_issue_date_after_the_issue_dates_ow
 
 // The amounts read from whole lines of a page printed with a comma as the
 // decimal mark, each line on a row of its own.
-Extraction readAmounts(const std::vector<std::string>& texts) {
+Extraction readAmounts(const std::vector<std::string>& texts,
+                       TextPage::Source source = TextPage::Source::layer) {
     std::vector<fixtures::Placed> placed;
     for (const std::string& text : texts) {
         placed.push_back({text, fixtures::rowBox(static_cast<int>(placed.size()), text)});
     }
     TextDocument document;
     document.pages.push_back(fixtures::page(0, placed));
+    document.pages.front().source = source;
     const ExtractionContext context("Atlas Studio", "Atlas Studio SAS", "FR", std::nullopt, true,
                                     {Decimal(20)}, {}, std::nullopt, std::nullopt,
                                     *LocalDate::make(2025, 3, 20));
     return extract(document, "invoice", context, std::nullopt);
+}
+
+TEST(PreferAddingUp, a_misread_net_is_what_a_recognised_total_and_vat_at_the_rate_leave) {
+    using Source = TextPage::Source;
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        Source source;
+        std::int64_t net;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"a net misread on a scan",
+         {"Total HT 1 408,50 €", "TVA 20 % 284,70 €", "Total TTC 1 708,20 €"},
+         Source::ocr,
+         142350,
+         {"LOW_CONFIDENCE net"}},
+        {"the same printed in a text layer",
+         {"Total HT 1 408,50 €", "TVA 20 % 284,70 €", "Total TTC 1 708,20 €"},
+         Source::layer,
+         140850,
+         {"TOTALS_DONT_ADD_UP total"}},
+        // 20 % of 105,00 is 21,00: the VAT vouches for no total.
+        {"a VAT that is not the rate of what the total leaves",
+         {"Total HT 100,00 €", "TVA 20 % 20,00 €", "Total TTC 125,00 €"},
+         Source::ocr,
+         10000,
+         {"TOTALS_DONT_ADD_UP total"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Extraction extraction = readAmounts(c.lines, c.source);
+        EXPECT_EQ(extraction.value("net").value_or(FieldValue{}).minor, c.net);
+        std::vector<std::string> reasons;
+        for (const ReviewReason& reason : extraction.reasons) {
+            const std::string field = reason.field.value_or("");
+            if ((reason.code == "LOW_CONFIDENCE" || reason.code == "TOTALS_DONT_ADD_UP") &&
+                (field == "net" || field == "vat" || field == "total")) {
+                reasons.push_back(reason.code + " " + field);
+            }
+        }
+        EXPECT_EQ(reasons, c.reasons);
+    }
 }
 
 TEST(PreferAddingUp, takes_the_one_reading_that_makes_net_and_vat_make_the_total) {
