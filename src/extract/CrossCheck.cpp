@@ -277,8 +277,9 @@ void netLeftByTheRate(Extraction& extraction, std::int64_t vat, std::int64_t tot
            "derived: total − vat");
     FieldValue& net = extraction.fields.find("net")->second;
     net.confidence = Confidence::adjusted(net.confidence, -0.15);
-    extraction.reasons.push_back(
-        {.code = "LOW_CONFIDENCE", .text = "Not sure about " + display("net") + ".", .field = "net"});
+    extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
+                                  .text = "Not sure about " + display("net") + ".",
+                                  .field = "net"});
 }
 
 } // namespace

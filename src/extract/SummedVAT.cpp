@@ -180,15 +180,15 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
         const AmountToken* token = beside ? amountOf(*rate, line, *found, amounts)
                                           : taxOfBase(*rate, line, *found, amounts);
         if (token) {
-            kept.push_back(RatePair{*rate, token->value, token->raw, token->box(),
-                                    token->line->page, false});
+            kept.push_back(
+                RatePair{*rate, token->value, token->raw, token->box(), token->line->page, false});
             continue;
         }
         const AmountToken* base = nullptr;
         if (const std::optional<Decimal> tax =
                 beside ? taxFromBase(*rate, line, *found, amounts, base) : std::nullopt) {
-            kept.push_back(RatePair{*rate, *tax, "of " + base->raw, base->box(), base->line->page,
-                                    true});
+            kept.push_back(
+                RatePair{*rate, *tax, "of " + base->raw, base->box(), base->line->page, true});
         }
     }
     if (kept.size() < 2) {

@@ -59,11 +59,15 @@ TEST(SummedVAT, distinct_rates_are_summed_with_their_rate_text_and_note) {
         {{"Tva-exempt 0 % 0.00", "TVA 20 % 4.00"}, "4", "20", ""},
         // A line whose own amount went unread still states its tax by its
         // base: the rate applied to it, to the cent, a half rounded up.
-        {{"TVA 10 % sur 320,50 32,05 €", "TVA 20 % sur 336,75 = ST ISS", "TVA 5,5 % sur 58,25 - JU"},
+        {{"TVA 10 % sur 320,50 32,05 €", "TVA 20 % sur 336,75 = ST ISS",
+          "TVA 5,5 % sur 58,25 - JU"},
          "102.6",
          "multi",
          "sum of VAT lines: 10 % 32,05, 20 % of 336,75, 5.5 % of 58,25"},
-        {{"TVA 10 % sur 12,25", "TVA 20 % 4,00"}, "5.23", "multi", "sum of VAT lines: 10 % of 12,25, 20 % 4,00"},
+        {{"TVA 10 % sur 12,25", "TVA 20 % 4,00"},
+         "5.23",
+         "multi",
+         "sum of VAT lines: 10 % of 12,25, 20 % 4,00"},
         {{"TVA 10 %", "TVA 20 % sur 100,00"}, std::nullopt, "", ""},
         // Not enough to sum.
         {{"TVA 20 % 16,67"}, std::nullopt, "", ""},
