@@ -3,10 +3,10 @@
 #include "extract/AmountCandidates.h"
 #include "extract/AmountColumns.h"
 #include "extract/CandidatePicking.h"
+#include "extract/CashRounding.h"
 #include "extract/Confidence.h"
 #include "extract/Counterparty.h"
 #include "extract/CrossCheck.h"
-#include "extract/CashRounding.h"
 #include "extract/CurrencyDecision.h"
 #include "extract/DateCandidates.h"
 #include "extract/DocumentNumbers.h"
@@ -15,8 +15,8 @@
 #include "extract/OtherDates.h"
 #include "extract/RecognisedArabic.h"
 #include "extract/SummedVAT.h"
-#include "extract/TillLines.h"
 #include "extract/Thresholds.h"
+#include "extract/TillLines.h"
 #include "extract/VATRate.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/AmountParser.h"
@@ -28,10 +28,12 @@
 #include "ocr/Lexicon.h"
 #include "ocr/Pattern.h"
 #include "ocr/TextRecognition.h"
+#include "ocr/UnicodeText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <unicode/uchar.h>
 
 namespace rz::Extractor {
 namespace {
@@ -140,41 +142,106 @@ std::optional<TextDocument> recognisedRowsCut(const TextDocument& document) {
     return cut;
 }
 
+// Whether the bottom of a word's box is its line's baseline: a word of two
+// letters or figures at least, none of them Latin print that hangs below
+// the line ("g", "p", "y", a decimal comma, brackets). A dash or a speck
+// read beside a line stands at mid-height, and "89,64" boxed with its
+// comma reaches below its neighbours: either would tilt the line it is on.
+bool restsOnBaseline(const TextWord& word) {
+    static constexpr std::string_view hanging = "gjpqy,;()[]{}|/_";
+    int characters = 0;
+    bool hangs = false;
+    forEachScalar(word.text, [&](UChar32 scalar) {
+        if (scalar >= 0 && u_isalnum(scalar)) {
+            ++characters;
+        }
+        hangs = hangs ||
+                (scalar >= 0 && scalar < 0x80 &&
+                 hanging.find(static_cast<char>(scalar)) != std::string_view::npos) ||
+                scalar == U'ç' || scalar == U'Ç';
+    });
+    return characters >= 2 && !hangs;
+}
+
+// Whether the top of a word's box is the height of capitals and figures: a
+// word of plain Latin letters and figures, two at least, with a capital, a
+// figure or a tall letter, and nothing that rises above them (an accent on
+// a capital, a slash, a bracket). The amounts a row ends with, boxed lower
+// with their comma, still show its slope by their tops.
+bool reachesCapitalHeight(const TextWord& word) {
+    static constexpr std::string_view marks = ".,:;-'%";
+    static constexpr std::string_view tall = "bdfhklt";
+    int characters = 0;
+    bool reaches = false;
+    for (const char c : word.text) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool capital = c >= 'A' && c <= 'Z';
+        const bool small = c >= 'a' && c <= 'z';
+        if (!digit && !capital && !small && marks.find(c) == std::string_view::npos) {
+            return false;
+        }
+        characters += digit || capital || small ? 1 : 0;
+        reaches = reaches || digit || capital || tall.find(c) != std::string_view::npos;
+    }
+    return characters >= 2 && reaches;
+}
+
+// The slope of a line across the page as the given edge of the boxes of
+// its words that `counts` shows it: none unless two of them span enough of
+// the page to show it.
+std::optional<double> slopeOf(const TextLine& line, bool (*counts)(const TextWord&),
+                              double (*edge)(const Box&)) {
+    std::vector<const TextWord*> words;
+    for (const TextWord& word : line.words) {
+        if (counts(word)) {
+            words.push_back(&word);
+        }
+    }
+    if (words.size() < 2) {
+        return std::nullopt;
+    }
+    // The words' span across the page, whichever way the line reads.
+    const auto [leftmost, rightmost] =
+        std::minmax_element(words.begin(), words.end(), [](const auto* a, const auto* b) {
+            return a->bbox.midX() < b->bbox.midX();
+        });
+    if ((*rightmost)->bbox.midX() - (*leftmost)->bbox.midX() < 50) {
+        return std::nullopt;
+    }
+    double meanX = 0;
+    double meanY = 0;
+    for (const TextWord* word : words) {
+        meanX += word->bbox.midX();
+        meanY += edge(word->bbox);
+    }
+    meanX /= static_cast<double>(words.size());
+    meanY /= static_cast<double>(words.size());
+    double xy = 0;
+    double xx = 0;
+    for (const TextWord* word : words) {
+        xy += (word->bbox.midX() - meanX) * (edge(word->bbox) - meanY);
+        xx += (word->bbox.midX() - meanX) * (word->bbox.midX() - meanX);
+    }
+    return xx > 0 ? std::optional(xy / xx) : std::nullopt;
+}
+
 // A page photographed askew: its rows drift up or down across the page, and
 // a label and its amount at the far end of the row no longer stand level.
-// The drift is the median slope of the word boxes along the recognised lines
-// wide enough to show it; none when too few lines show it or it is too small
-// to matter.
+// The drift is the median slope of the recognised lines wide enough to show
+// it, each line's taken along the bottoms of its words that rest on the
+// baseline and along the tops of those of capital height; none when too few
+// lines show it or it is too small to matter.
 double driftOf(const TextPage& page) {
     std::vector<double> slopes;
     for (const TextBlock& block : page.blocks) {
         for (const TextLine& line : block.lines) {
-            if (line.words.size() < 2) {
-                continue;
+            if (const auto bottom =
+                    slopeOf(line, restsOnBaseline, [](const Box& box) { return box.y; })) {
+                slopes.push_back(*bottom);
             }
-            // The words' span across the page, whichever way the line reads.
-            const auto [leftmost, rightmost] = std::minmax_element(
-                line.words.begin(), line.words.end(),
-                [](const TextWord& a, const TextWord& b) { return a.bbox.midX() < b.bbox.midX(); });
-            if (rightmost->bbox.midX() - leftmost->bbox.midX() < 50) {
-                continue;
-            }
-            double meanX = 0;
-            double meanY = 0;
-            for (const TextWord& word : line.words) {
-                meanX += word.bbox.midX();
-                meanY += word.bbox.y;
-            }
-            meanX /= static_cast<double>(line.words.size());
-            meanY /= static_cast<double>(line.words.size());
-            double xy = 0;
-            double xx = 0;
-            for (const TextWord& word : line.words) {
-                xy += (word.bbox.midX() - meanX) * (word.bbox.y - meanY);
-                xx += (word.bbox.midX() - meanX) * (word.bbox.midX() - meanX);
-            }
-            if (xx > 0) {
-                slopes.push_back(xy / xx);
+            if (const auto top = slopeOf(line, reachesCapitalHeight,
+                                         [](const Box& box) { return box.maxY(); })) {
+                slopes.push_back(*top);
             }
         }
     }

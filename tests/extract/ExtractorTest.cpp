@@ -307,12 +307,21 @@ TEST(Extract, a_recognised_arabic_row_is_cut_at_its_wide_gap_too) {
 
 // A recognised line photographed askew: each word lies higher the further
 // right it stands, by `slope` points a point. Words are given in reading
-// order, by their text and left edge, on the row `top` points high.
+// order, by their text and left edge, on the row `top` points high. As the
+// recogniser boxes print, a word with a comma reaches below the others, and
+// a dash or a tilde read beside the line is a short box at mid-height.
 TextLine askew(const std::vector<std::pair<std::string, double>>& words, double top,
                double slope = 0.03) {
     TextLine line{"", 0.9, {}, {}};
     for (const auto& [text, x] : words) {
-        const Box box{x, top + slope * (x - 297.5), 6.0 * static_cast<double>(text.size()), 10};
+        Box box{x, top + slope * (x - 297.5), 6.0 * static_cast<double>(text.size()), 10};
+        if (text.find(',') != std::string::npos) {
+            box.y -= 2.5;
+            box.h += 2.5;
+        } else if (text == "-" || text == "~") {
+            box.y += 4;
+            box.h = 2;
+        }
         line.text += (line.text.empty() ? "" : " ") + text;
         line.bbox = line.words.empty() ? box : line.bbox.union_(box);
         line.words.push_back(TextWord{text, 0.9, box});
@@ -339,6 +348,26 @@ TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
              askew({{"Moreau", 40}, {"Conseil", 82}}, 780),
              askew({{"Facture", 40}, {"n°", 90}, {"F-2025-0042", 110}}, 740),
              askew({{"Date", 40}, {":", 70}, {"12/03/2025", 80}}, 726),
+             askew({{"Total", 40}, {"HT", 76}}, 500),
+             askew({{"1", 490}, {"000,00", 498}, {"€", 538}}, 500),
+             askew({{"TVA", 40}, {"20", 64}, {"%", 80}}, 486),
+             askew({{"200,00", 498}, {"€", 538}}, 486),
+             askew({{"Total", 40}, {"TTC", 76}}, 472),
+             askew({{"1", 490}, {"200,00", 498}, {"€", 538}}, 472),
+         },
+         8,
+         1,
+         "1000",
+         "200",
+         "1200"},
+        // Specks read at the start of the header's lines tilt each of them
+        // the other way.
+        {"French, with specks beside its lines",
+         "FR",
+         {
+             askew({{"-", 28}, {"Moreau", 40}, {"Conseil", 82}}, 780),
+             askew({{"~", 28}, {"Facture", 40}, {"n°", 90}, {"F-2025-0042", 110}}, 740),
+             askew({{"-", 28}, {"Date", 40}, {":", 70}, {"12/03/2025", 80}}, 726),
              askew({{"Total", 40}, {"HT", 76}}, 500),
              askew({{"1", 490}, {"000,00", 498}, {"€", 538}}, 500),
              askew({{"TVA", 40}, {"20", 64}, {"%", 80}}, 486),
