@@ -417,9 +417,9 @@ std::vector<FieldValue> concatenated(std::vector<FieldValue> first,
 
 // The labels that look like a total and are not one.
 std::string_view totalExclusions() {
-    static const std::string joined = std::string(Labels::totalExclusions) + "|" +
-                                      std::string(Labels::totalCounts) + "|" +
-                                      std::string(Labels::totalOfTaxOrNet);
+    static const std::string joined =
+        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalOfVAT) + "|" +
+        std::string(Labels::totalCounts) + "|" + std::string(Labels::totalOfTaxOrNet);
     return joined;
 }
 

@@ -52,9 +52,11 @@ inline constexpr std::string_view totalExclusions =
     "sub[- ]?total|sous[- ]total|total ht|total h\\.t|total net|net total|total "
     "hors|zwischensumme|nettobetrag|total credit|credit of|credit applied|total excluding "
     "tax|total excl\\.? tax|excluding tax|excl\\.? tax|before tax|total excluding|total "
-    "excl|total vat|total tva|total tax|totaal excl|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? "
+    "excl|totaal excl|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? "
     "(?:mwst|ust)|ohne (?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder "
     "btw|summe netto|netto ?summe|summe ohne";
+// The VAT's own total ("Total TVA 89,64 €"): a VAT label, though no total.
+inline constexpr std::string_view totalOfVAT = "total vat|total tva|total tax";
 // Counts and sums a till receipt prints under a total word that are not the
 // amount paid: the number of items, the savings, the discount, the tax.
 inline constexpr std::string_view totalCounts =

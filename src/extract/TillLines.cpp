@@ -276,8 +276,9 @@ Tender tenderOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>
 // one amount ("42.50"). Whether the words changed.
 bool totalWithItsMarkLost(std::vector<TextWord>& words) {
     static const Pattern& total = Pattern::shared(labelPattern(Labels::total));
-    static const Pattern& other = Pattern::shared(labelPattern(
-        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalCounts)));
+    static const Pattern& other = Pattern::shared(
+        labelPattern(std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalOfVAT) +
+                     "|" + std::string(Labels::totalCounts)));
     static const Pattern marked("\\d[.,]\\d{2}(?!\\d)");
     // The units after a currency's letters or sign, never opening on a
     // nought before another figure ("+04 00" is a misread figure's).
@@ -413,10 +414,10 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
 std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
                                        const std::vector<ExLine>& lines,
                                        const std::vector<DateToken>& dates) {
-    static const Pattern& opens = Pattern::shared(labelPattern(
-        std::string(Labels::total) + "|" + std::string(Labels::payable) + "|" +
-        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalCounts) + "|" +
-        std::string(roundingLabels)));
+    static const Pattern& opens = Pattern::shared(
+        labelPattern(std::string(Labels::total) + "|" + std::string(Labels::payable) + "|" +
+                     std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalOfVAT) +
+                     "|" + std::string(Labels::totalCounts) + "|" + std::string(roundingLabels)));
     // "Qty Description Total" heads the item lines, whose last column it names.
     static const Pattern headings("(?<![\\p{L}])(?:qty|quantity|description|desc|item|price|"
                                   "unit|qt[ée]|d[ée]signation|prix|menge|bezeichnung|preis|"

@@ -144,6 +144,39 @@ TEST(Labels, a_total_word_over_the_tax_or_the_net_announces_no_total) {
     }
 }
 
+// A scan that lost the amount of one rate of its VAT summary still prints the
+// sum of the VAT under its own total's label.
+TEST(Labels, the_total_of_the_vat_is_the_vat) {
+    const struct {
+        const char* country;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"FR",
+         {"Total HT 950,25 €", "TVA 20 % 51,55 €", "TVA 5,5 %", "Total TVA 89,64 €",
+          "Total TTC 1 039,89 €"}},
+        {"GB",
+         {"Subtotal £950.25", "VAT 20% £51.55", "VAT 5.5%", "Total VAT £89.64", "Total £1,039.89"}},
+        {"GB",
+         {"Subtotal £950.25", "Tax 20% £51.55", "Tax 5.5%", "Total tax £89.64", "Total £1,039.89"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<fixtures::Placed> placed{{"Invoice n. F2025-7476", fixtures::rowBox(0, "F")},
+                                             {"Date: 07/09/2025", fixtures::rowBox(1, "D")}};
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            const int row = 10 + static_cast<int>(i);
+            placed.push_back({c.lines[i], fixtures::rowBox(row, c.lines[i])});
+        }
+        TextDocument text;
+        text.pages.push_back(fixtures::page(0, placed));
+        const ExtractionContext context("Atlas Studio", std::nullopt, c.country, std::nullopt, true,
+                                        {}, {}, std::nullopt, std::nullopt,
+                                        *LocalDate::make(2025, 12, 31));
+        const Extraction extraction = extract(text, "invoice", context, std::nullopt);
+        EXPECT_EQ(extraction.value("vat").value_or(FieldValue{}).text, "89.64") << c.country;
+        EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "1039.89") << c.country;
+    }
+}
+
 TEST(Labels, a_date_label_naming_another_date_gives_no_issue_date) {
     const struct {
         const char* line;
