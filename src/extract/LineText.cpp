@@ -45,8 +45,54 @@ std::string longestFirst(std::string_view alternatives) {
     return joined;
 }
 
+// The pattern with each "l" of its words of five letters or more also
+// matching an "i": recognition reads a narrow "l" as "i" ("Totai HT",
+// "Vervaidatum", "Zahibar") far more often than any other letter of a
+// label. Short words keep their letters: "al" and "del" read "ai" and
+// "dei" are words of their own.
+std::string withLReadAsI(std::string_view pattern) {
+    std::string out;
+    bool inClass = false;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            out += pattern.substr(i, 2);
+            i += 2;
+            continue;
+        }
+        if (inClass || c == '[') {
+            inClass = c == '[' || c != ']';
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < pattern.size() && pattern[end] >= 'a' && pattern[end] <= 'z') {
+            ++end;
+        }
+        if (end == i) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const bool followed = end < pattern.size() && (pattern[end] == '?' || pattern[end] == '*' ||
+                                                       pattern[end] == '{' || pattern[end] == '+');
+        for (std::size_t k = i; k < end; ++k) {
+            // A quantifier after the run binds to its last letter alone.
+            if (pattern[k] == 'l' && end - i >= 5 && !(followed && k + 1 == end)) {
+                out += "[li]";
+            } else {
+                out += pattern[k];
+            }
+        }
+        i = end;
+    }
+    return out;
+}
+
 std::string labelPattern(std::string_view alternatives) {
-    return "(?<![\\p{L}])(?:" + longestFirst(alternatives) + ")(?![\\p{L}])";
+    return "(?<![\\p{L}])(?:" + withLReadAsI(longestFirst(alternatives)) + ")(?![\\p{L}])";
 }
 
 std::vector<TextRange> matchesFromEveryWord(const Pattern& pattern, std::string_view text) {

@@ -2,6 +2,8 @@
 
 #include "extract/DateCandidates.h"
 #include "extract/LineFixtures.h"
+#include "extract/LineText.h"
+#include "ocr/Pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,46 @@ TEST(Labels, the_total_of_the_vat_is_the_vat) {
         EXPECT_EQ(extraction.value("vat").value_or(FieldValue{}).text, "89.64") << c.country;
         EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "1039.89") << c.country;
     }
+}
+
+TEST(Labels, an_l_read_as_an_i_in_a_long_label_word_still_labels) {
+    const struct {
+        const char* labels;
+        const char* text;
+        bool labelled;
+    } cases[] = {
+        {"total ht", "Totai HT", true},
+        {"vervaldatum", "Vervaidatum: 15-03-2025", true},
+        {"zahlbar", "ZAHIBAR innerhalb von 30 Tagen", true},
+        {"total ht", "Total HT", true},
+        // A quantifier after the last letter still binds to it alone.
+        {"totale?", "Totai", true},
+        {"totale?", "Totaie", true},
+        {"gesamtbetrag|summe", "Summe", true},
+        // Short words keep their letters: these are words of their own.
+        {"al|del", "ai", false},
+        {"al|del", "dei", false},
+        // Inside a class or after an escape, letters stay as written.
+        {"[lz]ahlen", "iahlen", false},
+        {"\\bsaldo", "saido", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Pattern(labelPattern(c.labels)).foundIn(c.text), c.labelled)
+            << c.labels << " / " << c.text;
+    }
+
+    std::vector<fixtures::Placed> placed;
+    for (const char* line : {"Factuur", "Factuurnr.: 20256753", "Datum: 28-02-2025",
+                             "Vervaidatum: 15-03-2025", "Totaal € 121,00"}) {
+        placed.push_back({line, fixtures::rowBox(static_cast<int>(placed.size()), line)});
+    }
+    TextDocument text;
+    text.pages.push_back(fixtures::page(0, placed));
+    text.pages.front().source = TextPage::Source::ocr;
+    const ExtractionContext context("Atlas Studio", std::nullopt, "NL", std::nullopt, true, {}, {},
+                                    std::nullopt, std::nullopt, *LocalDate::make(2025, 12, 31));
+    const Extraction extraction = extract(text, "invoice", context, std::nullopt);
+    EXPECT_EQ(extraction.value("due_date").value_or(FieldValue{}).text, "2025-03-15");
 }
 
 TEST(Labels, a_date_label_naming_another_date_gives_no_issue_date) {
