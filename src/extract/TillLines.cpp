@@ -66,7 +66,10 @@ bool isSummaryHeading(const ExLine& line) {
 // A line giving a tax rate beside its amounts ("SR @ 6% 36.41 2.18", "Z @ 0%
 // 10,80 0.00") without naming a total.
 bool isRateLine(const ExLine& line) {
-    static const Pattern rate("\\d\\s*%");
+    // A rate is a whole number of per cent, or one with decimals: a figure
+    // after a stray mark (".0%", a misread currency beside an amount) is
+    // none.
+    static const Pattern rate("(?<![\\d.,])\\d{1,3}(?:[.,]\\d{1,3})?\\s*%");
     if (!rate.foundIn(line.text)) {
         return false;
     }

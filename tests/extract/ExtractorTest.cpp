@@ -219,6 +219,33 @@ TEST(Labels, an_l_read_as_an_i_in_a_long_label_word_still_labels) {
     EXPECT_EQ(extraction.value("due_date").value_or(FieldValue{}).text, "2025-03-15");
 }
 
+// A scan cuts each row of the totals in two, and reads the currency after
+// the total ("ر.س") as ").0%": the figure after a stray mark is no rate, and
+// the amount is still the total's, not a line of the tax summary.
+TEST(Labels, a_total_beside_a_stray_per_cent_sign_is_still_the_total) {
+    const std::vector<std::pair<std::string, std::string>> rows{
+        {"المجموع بدون ضريبة", "2,139.50 ر.س"},
+        {"ضريبة القيمة المضافة 15%", "320.93 ر.س"},
+        {"المبلغ الإجمالي", "2,460.43 ).0%"},
+    };
+    std::vector<fixtures::Placed> placed{
+        {"فاتورة ضريبية", fixtures::rowBox(0, "فاتورة ضريبية", 400)},
+        {"التاريخ: 2025-11-27", fixtures::rowBox(1, "D", 400)}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int row = 10 + static_cast<int>(i);
+        placed.push_back({rows[i].first, fixtures::rowBox(row, rows[i].first, 400)});
+        placed.push_back({rows[i].second, fixtures::rowBox(row, rows[i].second, 60)});
+    }
+    TextDocument text;
+    text.pages.push_back(fixtures::page(0, placed));
+    text.pages.front().source = TextPage::Source::ocr;
+    const ExtractionContext context("Atlas Studio", std::nullopt, "SA", std::nullopt, true,
+                                    {Decimal(15)}, {}, std::nullopt, std::nullopt,
+                                    *LocalDate::make(2025, 12, 31));
+    const Extraction extraction = extract(text, "invoice", context, std::nullopt);
+    EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).text, "2460.43");
+}
+
 TEST(Labels, a_date_label_naming_another_date_gives_no_issue_date) {
     const struct {
         const char* line;
