@@ -401,6 +401,19 @@ Extraction readAmounts(const std::vector<std::string>& texts,
     return extract(document, "invoice", context, std::nullopt);
 }
 
+// The doubts about the net, the VAT and the total, as "CODE field".
+std::vector<std::string> amountDoubts(const Extraction& extraction) {
+    std::vector<std::string> reasons;
+    for (const ReviewReason& reason : extraction.reasons) {
+        const std::string field = reason.field.value_or("");
+        if ((reason.code == "LOW_CONFIDENCE" || reason.code == "TOTALS_DONT_ADD_UP") &&
+            (field == "net" || field == "vat" || field == "total")) {
+            reasons.push_back(reason.code + " " + field);
+        }
+    }
+    return reasons;
+}
+
 TEST(PreferAddingUp, a_misread_net_is_what_a_recognised_total_and_vat_at_the_rate_leave) {
     using Source = TextPage::Source;
     const struct {
@@ -431,14 +444,7 @@ TEST(PreferAddingUp, a_misread_net_is_what_a_recognised_total_and_vat_at_the_rat
         SCOPED_TRACE(c.what);
         const Extraction extraction = readAmounts(c.lines, c.source);
         EXPECT_EQ(extraction.value("net").value_or(FieldValue{}).minor, c.net);
-        std::vector<std::string> reasons;
-        for (const ReviewReason& reason : extraction.reasons) {
-            const std::string field = reason.field.value_or("");
-            if ((reason.code == "LOW_CONFIDENCE" || reason.code == "TOTALS_DONT_ADD_UP") &&
-                (field == "net" || field == "vat" || field == "total")) {
-                reasons.push_back(reason.code + " " + field);
-            }
-        }
+        const std::vector<std::string> reasons = amountDoubts(extraction);
         EXPECT_EQ(reasons, c.reasons);
     }
 }
@@ -495,14 +501,7 @@ TEST(PreferAddingUp, takes_the_one_reading_that_makes_net_and_vat_make_the_total
             EXPECT_EQ(extraction.value(names[k]).value_or(FieldValue{}).minor, c.amounts[k])
                 << names[k];
         }
-        std::vector<std::string> reasons;
-        for (const ReviewReason& reason : extraction.reasons) {
-            const std::string field = reason.field.value_or("");
-            if ((reason.code == "LOW_CONFIDENCE" || reason.code == "TOTALS_DONT_ADD_UP") &&
-                (field == "net" || field == "vat" || field == "total")) {
-                reasons.push_back(reason.code + " " + field);
-            }
-        }
+        const std::vector<std::string> reasons = amountDoubts(extraction);
         EXPECT_EQ(reasons, c.reasons);
         for (const std::string& reason : c.reasons) {
             if (reason.starts_with("LOW_CONFIDENCE")) {

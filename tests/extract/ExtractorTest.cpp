@@ -443,20 +443,28 @@ TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
         std::size_t totalWord;
         std::string net, vat, total;
     };
+    // The French totals, each amount at the far end of its label's row.
+    const auto french = [](std::vector<TextLine> header) {
+        for (TextLine& line : std::vector<TextLine>{
+                 askew({{"Total", 40}, {"HT", 76}}, 500),
+                 askew({{"1", 490}, {"000,00", 498}, {"€", 538}}, 500),
+                 askew({{"TVA", 40}, {"20", 64}, {"%", 80}}, 486),
+                 askew({{"200,00", 498}, {"€", 538}}, 486),
+                 askew({{"Total", 40}, {"TTC", 76}}, 472),
+                 askew({{"1", 490}, {"200,00", 498}, {"€", 538}}, 472),
+             }) {
+            header.push_back(std::move(line));
+        }
+        return header;
+    };
     const std::vector<Case> cases = {
         {"French",
          "FR",
-         {
+         french({
              askew({{"Moreau", 40}, {"Conseil", 82}}, 780),
              askew({{"Facture", 40}, {"n°", 90}, {"F-2025-0042", 110}}, 740),
              askew({{"Date", 40}, {":", 70}, {"12/03/2025", 80}}, 726),
-             askew({{"Total", 40}, {"HT", 76}}, 500),
-             askew({{"1", 490}, {"000,00", 498}, {"€", 538}}, 500),
-             askew({{"TVA", 40}, {"20", 64}, {"%", 80}}, 486),
-             askew({{"200,00", 498}, {"€", 538}}, 486),
-             askew({{"Total", 40}, {"TTC", 76}}, 472),
-             askew({{"1", 490}, {"200,00", 498}, {"€", 538}}, 472),
-         },
+         }),
          8,
          1,
          "1000",
@@ -466,17 +474,11 @@ TEST(Extract, the_rows_of_a_page_photographed_askew_are_read_level) {
         // the other way.
         {"French, with specks beside its lines",
          "FR",
-         {
+         french({
              askew({{"-", 28}, {"Moreau", 40}, {"Conseil", 82}}, 780),
              askew({{"~", 28}, {"Facture", 40}, {"n°", 90}, {"F-2025-0042", 110}}, 740),
              askew({{"-", 28}, {"Date", 40}, {":", 70}, {"12/03/2025", 80}}, 726),
-             askew({{"Total", 40}, {"HT", 76}}, 500),
-             askew({{"1", 490}, {"000,00", 498}, {"€", 538}}, 500),
-             askew({{"TVA", 40}, {"20", 64}, {"%", 80}}, 486),
-             askew({{"200,00", 498}, {"€", 538}}, 486),
-             askew({{"Total", 40}, {"TTC", 76}}, 472),
-             askew({{"1", 490}, {"200,00", 498}, {"€", 538}}, 472),
-         },
+         }),
          8,
          1,
          "1000",
