@@ -282,6 +282,26 @@ void netLeftByTheRate(Extraction& extraction, std::int64_t vat, std::int64_t tot
                                   .field = "net"});
 }
 
+// Whether the total was filed from the very figure the net was: a page that
+// lost its total's line leaves the net as the largest amount near its foot.
+// With a VAT charged that figure cannot be both, and the total is their sum,
+// flagged for review.
+bool totalFromTheNetsFigure(Extraction& extraction, std::int64_t net, std::int64_t vat) {
+    const FieldValue& netValue = extraction.fields.find("net")->second;
+    const FieldValue& totalValue = extraction.fields.find("total")->second;
+    if (vat == 0 || !netValue.bbox || netValue.page != totalValue.page ||
+        netValue.bbox != totalValue.bbox) {
+        return false;
+    }
+    derive(extraction, "total", Decimal(net) + Decimal(vat), "net", "vat", "derived: net + vat");
+    FieldValue& total = extraction.fields.find("total")->second;
+    total.confidence = Confidence::adjusted(total.confidence, -0.15);
+    extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
+                                  .text = "Not sure about " + display("total") + ".",
+                                  .field = "total"});
+    return true;
+}
+
 } // namespace
 
 void crossCheck(Extraction& extraction, bool vatPrinted) {
@@ -335,6 +355,9 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
         }
     }
     if (!best && !tied) {
+        if (totalFromTheNetsFigure(extraction, *net, *vat)) {
+            return;
+        }
         const std::optional<std::int64_t> page = extraction.fields.find("net")->second.page;
         if (page && recognisedPages.contains(*page)) {
             netLeftByTheRate(extraction, *vat, *total);

@@ -449,6 +449,17 @@ TEST(PreferAddingUp, a_misread_net_is_what_a_recognised_total_and_vat_at_the_rat
     }
 }
 
+// A slip that lost its total's line leaves the net of its tax summary as its
+// largest amount: that figure cannot also be the total while a VAT is
+// charged.
+TEST(PreferAddingUp, a_total_filed_from_the_nets_own_figure_is_the_net_and_the_vat) {
+    const Extraction extraction = readAmounts({"Summe netto 31,03 €", "USt. 7 % 2,17 €"});
+    EXPECT_EQ(extraction.value("net").value_or(FieldValue{}).minor, 3103);
+    EXPECT_EQ(extraction.value("vat").value_or(FieldValue{}).minor, 217);
+    EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).minor, 3320);
+    EXPECT_EQ(amountDoubts(extraction), std::vector<std::string>{"LOW_CONFIDENCE total"});
+}
+
 TEST(PreferAddingUp, takes_the_one_reading_that_makes_net_and_vat_make_the_total) {
     const struct {
         const char* what;
