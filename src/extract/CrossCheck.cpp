@@ -257,6 +257,18 @@ std::optional<LocalDate> dateOf(const Extraction& extraction, std::string_view n
     return found == extraction.fields.end() ? std::nullopt : found->second.date;
 }
 
+// A derived amount that replaces one read from the page: less sure than a
+// derivation that fills a gap, and flagged for review.
+void deriveInDoubt(Extraction& extraction, const std::string& name, const Decimal& amount,
+                   std::string_view from, std::string_view other, std::string source) {
+    derive(extraction, name, amount, from, other, std::move(source));
+    FieldValue& value = extraction.fields.find(name)->second;
+    value.confidence = Confidence::adjusted(value.confidence, -0.15);
+    extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
+                                  .text = "Not sure about " + display(name) + ".",
+                                  .field = name});
+}
+
 // When no other reading makes net + VAT and the total add up on a page that
 // was recognised, the printed rate may still say which of them was misread:
 // a VAT that is the rate's share of the total less itself vouches for both,
@@ -273,13 +285,8 @@ void netLeftByTheRate(Extraction& extraction, std::int64_t vat, std::int64_t tot
     if (!expected || (*expected - Decimal(vat)).magnitude() > Decimal(1)) {
         return;
     }
-    derive(extraction, "net", Decimal(total) - Decimal(vat), "total", "vat",
-           "derived: total − vat");
-    FieldValue& net = extraction.fields.find("net")->second;
-    net.confidence = Confidence::adjusted(net.confidence, -0.15);
-    extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
-                                  .text = "Not sure about " + display("net") + ".",
-                                  .field = "net"});
+    deriveInDoubt(extraction, "net", Decimal(total) - Decimal(vat), "total", "vat",
+                  "derived: total − vat");
 }
 
 // Whether the total was filed from the very figure the net was: a page that
@@ -293,12 +300,8 @@ bool totalFromTheNetsFigure(Extraction& extraction, std::int64_t net, std::int64
         netValue.bbox != totalValue.bbox) {
         return false;
     }
-    derive(extraction, "total", Decimal(net) + Decimal(vat), "net", "vat", "derived: net + vat");
-    FieldValue& total = extraction.fields.find("total")->second;
-    total.confidence = Confidence::adjusted(total.confidence, -0.15);
-    extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
-                                  .text = "Not sure about " + display("total") + ".",
-                                  .field = "total"});
+    deriveInDoubt(extraction, "total", Decimal(net) + Decimal(vat), "net", "vat",
+                  "derived: net + vat");
     return true;
 }
 
