@@ -224,7 +224,7 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
 
 std::string_view ownLabel(const AmountToken& token) {
     std::string_view before = std::string_view(token.line->text).substr(0, token.range.start);
-    static const Pattern amount("\\d[.,]\\d{2}(?!\\d)\\S*\\s");
+    static const Pattern amount(std::string(figureWithCents) + "\\S*\\s");
     if (const auto found = amount.ranges(before); !found.empty()) {
         before = before.substr(found.back().range.end);
     }
@@ -410,7 +410,8 @@ std::optional<FieldValue> structuralTotal(const std::vector<AmountToken>& amount
     // MwSt. 7 %" left of "5,33", under a total recognition lost), is never
     // the amount paid. The figure on a photographed slip may stand a little
     // above or below its label.
-    static const Pattern tax(labelPattern(std::string(Labels::vat) + "|gst|sst"));
+    static const Pattern tax(
+        labelPattern(std::string(Labels::vat) + "|" + std::string(Labels::salesTaxes)));
     static const Pattern totalWord(labelPattern(Labels::total));
     const auto onATaxRow = [&](const AmountToken& token) {
         const Box& box = token.line->bbox;

@@ -156,7 +156,7 @@ std::optional<Currency> rowLabelCurrency(const AmountToken& token,
         return std::nullopt;
     }
     std::string_view text = nearest->text;
-    static const Pattern amount("\\d[.,]\\d{2}(?!\\d)\\S*\\s?");
+    static const Pattern amount(std::string(figureWithCents) + "\\S*\\s?");
     if (const auto found = amount.ranges(text); !found.empty()) {
         text = text.substr(found.back().range.end);
     }

@@ -48,6 +48,8 @@ struct Material {
     std::vector<TaxID> taxIDs;
     std::vector<TaxID> ownFreeTaxIDs;
     std::vector<std::string> ibans;
+    // The indexes of the pages whose text was recognised from a picture.
+    std::set<std::int64_t> recognised;
 };
 
 // Identifiers compare without spaces, dots and dashes and in upper case; a
@@ -334,9 +336,9 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     material.dates = DateParser::find(material.lines, order);
     yearFirstWhereThePageSaysSo(material.dates);
     lettersReadForFigures(material.lines, material.dates, order);
-    const std::set<std::int64_t> recognised = recognisedPages(document);
-    figuresMisreadInDates(material.lines, material.dates, order, recognised);
-    separatorsReadAsLetters(material.lines, material.dates, order, recognised);
+    material.recognised = recognisedPages(document);
+    figuresMisreadInDates(material.lines, material.dates, order, material.recognised);
+    separatorsReadAsLetters(material.lines, material.dates, order, material.recognised);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =
@@ -417,9 +419,8 @@ std::vector<FieldValue> concatenated(std::vector<FieldValue> first,
 
 // The labels that look like a total and are not one.
 std::string_view totalExclusions() {
-    static const std::string joined =
-        std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalOfVAT) + "|" +
-        std::string(Labels::totalCounts) + "|" + std::string(Labels::totalOfTaxOrNet);
+    static const std::string joined = Labels::noTotals() + "|" + std::string(Labels::totalCounts) +
+                                      "|" + std::string(Labels::totalOfTaxOrNet);
     return joined;
 }
 
@@ -625,8 +626,8 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
     // A document is not issued in years to come, though a due date or a
     // contract's end may be: only the dates that may be the issue date
     // have a year misread far ahead mended.
-    const std::set<std::int64_t> recognised = recognisedPages(document);
-    const std::vector<DateToken> yearsMended = misreadYearsMended(kept, recognised, ctx.today);
+    const std::vector<DateToken> yearsMended =
+        misreadYearsMended(kept, material.recognised, ctx.today);
     std::vector<FieldValue> issue = concatenated(
         dateCandidates(Labels::issueDate, Labels::issueDateSkip, material.lines, kept, 0.94),
         datelineCandidates(kept));
@@ -900,6 +901,11 @@ const std::set<std::string, std::less<>>& moneyKinds() {
     return kinds;
 }
 
+const std::string& Labels::noTotals() {
+    static const std::string joined = std::string(totalExclusions) + "|" + std::string(totalOfVAT);
+    return joined;
+}
+
 const std::string& Labels::vatExclusions() {
     static const std::string joined = std::string(totalExclusions) + "|" +
                                       std::string(Labels::net) + "|" +
@@ -1025,7 +1031,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
                 readings[name] = list;
             }
         }
-        preferAddingUp(extraction, readings, material.amounts, recognisedPages(document));
+        preferAddingUp(extraction, readings, material.amounts, material.recognised);
         if (auto vat = includedVAT(extraction, material.lines)) {
             extraction.fields.insert_or_assign("vat", std::move(*vat));
         }

@@ -112,6 +112,11 @@ inline constexpr std::string_view vatNone =
     "vat|iva|btw) non applicable|non soumise? [àa] (?:la )?tva|exon[eé]r[eé]e?s? de tva|no "
     "vat|without vat|vat[- ]exempt|exempt(?:ed)? from vat|exent[oa]s? de iva|esente (?:da )?iva|"
     "vrijgesteld van btw|btw[- ]vrij|franchise en base de tva|kleinunternehmer";
+// The labels that look like a total and name something else: the total
+// exclusions, "|", the VAT's own total.
+const std::string& noTotals();
+// Till receipts name their sales tax GST or SST beside the VAT words.
+inline constexpr std::string_view salesTaxes = "gst|sst";
 // The total exclusions, "|", the net labels, "|", the totals that name the
 // VAT they include, "|", the identifier labels and "|" the statements of no
 // VAT.

@@ -11,6 +11,10 @@
 // Small measures the extractor's stages share when they read lines.
 namespace rz::Extractor {
 
+// A figure printed with its cents ("12.50", "3,00"), as till lines, item rows
+// and the words before an amount are read by.
+inline constexpr std::string_view figureWithCents = "\\d[.,]\\d{2}(?!\\d)";
+
 // The alternatives of a label alternation (split at the bars outside groups
 // and classes) longest first, so that "total ttc" is tried before "total"
 // and a label never stops at the start of a longer one.

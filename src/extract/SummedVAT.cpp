@@ -110,10 +110,11 @@ std::optional<Decimal> taxFromBase(const Decimal& rate, const ExLine& line, cons
             token.range.start < at.end || !isPercentageBase(token) || token.value.isNegative()) {
             continue;
         }
+        static const Decimal half = *Decimal::fromText("0.5");
         try {
             const Decimal cents = token.value * rate;
             Decimal whole = cents.roundedToInteger();
-            if (cents - whole == *Decimal::fromText("0.5")) {
+            if (cents - whole == half) {
                 whole = whole + Decimal(1);
             }
             base = &token;

@@ -279,10 +279,9 @@ Tender tenderOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>
 // one amount ("42.50"). Whether the words changed.
 bool totalWithItsMarkLost(std::vector<TextWord>& words) {
     static const Pattern& total = Pattern::shared(labelPattern(Labels::total));
-    static const Pattern& other = Pattern::shared(
-        labelPattern(std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalOfVAT) +
-                     "|" + std::string(Labels::totalCounts)));
-    static const Pattern marked("\\d[.,]\\d{2}(?!\\d)");
+    static const Pattern& other =
+        Pattern::shared(labelPattern(Labels::noTotals() + "|" + std::string(Labels::totalCounts)));
+    static const Pattern marked(figureWithCents);
     // The units after a currency's letters or sign, never opening on a
     // nought before another figure ("+04 00" is a misread figure's).
     static const Pattern units("^(?:\\p{L}{1,3}|[$€£])?(?!0\\d)\\d{1,5}$");
@@ -366,10 +365,10 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
 bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lines) {
     static const Pattern& total = Pattern::shared(
         labelPattern(std::string(Labels::total) + "|" + std::string(Labels::payable)));
-    // Till receipts name their sales tax GST or SST beside the VAT words.
     static const Pattern& other = Pattern::shared(
-        labelPattern(std::string(Labels::vat) + "|gst|sst|" + std::string(Labels::totalCounts) +
-                     "|" + std::string(discount) + "|" + std::string(roundingLabels)));
+        labelPattern(std::string(Labels::vat) + "|" + std::string(Labels::salesTaxes) + "|" +
+                     std::string(Labels::totalCounts) + "|" + std::string(discount) + "|" +
+                     std::string(roundingLabels)));
     static const Pattern& counts = Pattern::shared(labelPattern(Labels::totalCounts));
     const auto names = [&](std::string_view label) {
         return counts.foundIn(label) || (other.foundIn(label) && !total.foundIn(label));
@@ -417,10 +416,9 @@ std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,
 std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
                                        const std::vector<ExLine>& lines,
                                        const std::vector<DateToken>& dates) {
-    static const Pattern& opens = Pattern::shared(
-        labelPattern(std::string(Labels::total) + "|" + std::string(Labels::payable) + "|" +
-                     std::string(Labels::totalExclusions) + "|" + std::string(Labels::totalOfVAT) +
-                     "|" + std::string(Labels::totalCounts) + "|" + std::string(roundingLabels)));
+    static const Pattern& opens = Pattern::shared(labelPattern(
+        std::string(Labels::total) + "|" + std::string(Labels::payable) + "|" + Labels::noTotals() +
+        "|" + std::string(Labels::totalCounts) + "|" + std::string(roundingLabels)));
     // "Qty Description Total" heads the item lines, whose last column it names.
     static const Pattern headings("(?<![\\p{L}])(?:qty|quantity|description|desc|item|price|"
                                   "unit|qt[ée]|d[ée]signation|prix|menge|bezeichnung|preis|"

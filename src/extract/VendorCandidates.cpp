@@ -443,7 +443,7 @@ private:
     // "130,00 260,00", its "5L" read "SL" like a company's legal form). A
     // name's row prints no price.
     bool onAnItemRow(const ExLine& line) const {
-        static const Pattern price("\\d[.,]\\d{2}(?!\\d)");
+        static const Pattern price(figureWithCents);
         std::size_t prices = 0;
         for (const ExLine& other : page1_) {
             if (other.page == line.page &&
