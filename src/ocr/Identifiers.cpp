@@ -63,11 +63,12 @@ const Pattern& icePattern() {
 }
 
 // Groups parted by a space, or by the dot or dash a scan may read in its
-// place; the check digits may be read as the letters O, I or l.
+// place; the check digits may be read as the letters O, I or l, or as the
+// capitals a scan reads for 0, 2, 4, 5, 6 and 8.
 const Pattern& ibanPattern() {
     static const Pattern pattern(
-        "\\b([A-Z]{2}[\\dOIl]{2}(?:[\\s.\\-]?[A-Z0-9]{4}){2,7}(?:[\\s.\\-]?[A-Z0-9]{"
-        "1,4})?)\\b");
+        "\\b([A-Z]{2}(?:[\\dOIl]|(?-i:[QDZASGB])){2}(?:[\\s.\\-]?[A-Z0-9]{4}){2,7}(?:[\\s."
+        "\\-]?[A-Z0-9]{1,4})?)\\b");
     return pattern;
 }
 
@@ -90,9 +91,24 @@ std::string ibanText(std::string_view match) {
 
 std::size_t ibanLength(std::string_view country);
 
+// The digit a scan reads as this letter in a place that holds only digits;
+// the letter itself when it is no such look-alike.
+char digitReadAs(char c) {
+    static constexpr std::pair<std::string_view, char> lookAlikes[] = {
+        {"OoQD", '0'}, {"IiLl", '1'}, {"Z", '2'}, {"A", '4'}, {"S", '5'}, {"G", '6'}, {"B", '8'},
+    };
+    for (const auto& [letters, digit] : lookAlikes) {
+        if (letters.find(c) != std::string_view::npos) {
+            return digit;
+        }
+    }
+    return c;
+}
+
 // The IBAN when it passes the check. Check digits are always digits; read as
-// the letters a scan mistakes them for (O, I, l), they are taken as those
-// digits only for a country's IBAN of that country's length.
+// the letters a scan mistakes them for ("FRAO" for FR40, "DES6" for DE56),
+// they are taken as those digits only for a country's IBAN of that country's
+// length, and the check still decides.
 std::optional<std::string> checkedIBAN(std::string text) {
     if (isValidIBAN(text)) {
         return text;
@@ -102,11 +118,8 @@ std::optional<std::string> checkedIBAN(std::string text) {
     }
     bool mended = false;
     for (std::size_t i = 2; i < 4; ++i) {
-        const char c = text[i];
-        const char digit = c == 'O' || c == 'o'                           ? '0'
-                           : c == 'I' || c == 'i' || c == 'l' || c == 'L' ? '1'
-                                                                          : c;
-        mended |= digit != c;
+        const char digit = digitReadAs(text[i]);
+        mended |= digit != text[i];
         text[i] = digit;
     }
     return mended && isValidIBAN(text) ? std::optional(std::move(text)) : std::nullopt;
@@ -147,6 +160,16 @@ std::string countryOfVAT(const std::string& value) {
         country += characters[i];
     }
     return country;
+}
+
+// A Dutch VAT number is nine figures, the letter B and two figures; a scan
+// reads that B as the 8 it resembles ("NL 757036560801"), which no Dutch
+// number has in its place.
+void bBeforeTheLastTwoFigures(std::string& value) {
+    if (value.size() == 14 && value.starts_with("NL") && value[11] == '8' &&
+        isAsciiNumber(value.substr(2))) {
+        value[11] = 'B';
+    }
 }
 
 // The countries whose check digits are checked here; any other number is
@@ -305,6 +328,7 @@ std::vector<TaxID> taxIDs(std::string_view text) {
             for (std::size_t i = 0; i < count; ++i) {
                 value += upperCased(groups[i]);
             }
+            bBeforeTheLastTwoFigures(value);
             const std::string country = countryOfVAT(value);
             if (!wholeVATPattern().foundIn(value) || !checkDigitsHold(value, country)) {
                 continue;

@@ -30,6 +30,9 @@ TEST(Identifiers, vat_numbers_are_normalized_and_given_their_country) {
         {"VAT Reg No: GB 123 4567 89", {{"GB123456789", "GB"}}},
         {"BTW BE 0123.456.789", {{"BE0123456789", "BE"}}},
         {"NL 1234.56.789.B01", {{"NL123456789B01", "NL"}}},
+        // The Dutch B read as the 8 it resembles; an 8 anywhere else stays.
+        {"Btw-nr.: NL 757036560801", {{"NL757036560B01", "NL"}}},
+        {"Btw-nr.: NL 757036568101", {}},
         {"USt-IdNr.: DE 123 456 789", {{"DE123456789", "DE"}}},
         {"P.IVA IT 123 456 789 01", {{"IT12345678901", "IT"}}},
         {"TVA : FR 32 123 456 789", {{"FR32123456789", "FR"}}},
@@ -123,13 +126,17 @@ TEST(Identifiers, ibans_are_found_with_spaces_removed_and_case_kept) {
         {"IBAN: DE26 7877 7787\n9944 7471 301", {}},
         {"IBAN: DE26 7877 7787\nBIC NORDDEHH", {}},
         {"IBAN: DE26 7877 7787\n\n9944 7471 30", {}},
-        // As a scan reads them: a dot or dash for a space, the letter O or I
-        // for a check digit; the check still decides.
+        // As a scan reads them: a dot or dash for a space, a letter for a
+        // check digit (O, I, S, A...); the check still decides.
         {"IBAN : FR90 7632 0483 0025 8608 1643.283", {"FR9076320483002586081643283"}},
         {"IBAN: ES03-4065 9985 9483 3178 1440", {"ES0340659985948331781440"}},
         {"IBAN: NLO9 5644 0865\n6370 52", {"NL0956440865637052"}},
         {"IBAN: ES91 2100 0418\n4502-0005 1332", {"ES9121000418450200051332"}},
-        {"IBAN: GBS2 4917 2003 0147 5627 30", {}},
+        {"IBAN: GBS2 4917 2003 0147 5627 30", {"GB52491720030147562730"}},
+        {"IBAN: DES6 6646 7227\n4998 2765 49", {"DE56664672274998276549"}},
+        {"IBAN : FRAO 3660 4271 6630\n9394 8730 567", {"FR4036604271663093948730567"}},
+        {"IBAN: GBS3 4917 2003 0147 5627 30", {}},
+        {"IBAN: GBs2 4917 2003 0147 5627 30", {}},
         {"IBAN: NLO8 5644 0865 6370 52", {}},
         // Letters as check digits only in a country's IBAN of its length.
         {"VAT NrootR1212345678VAT", {}},
