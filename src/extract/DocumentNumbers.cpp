@@ -64,7 +64,8 @@ constexpr std::string_view paperLabels =
     "offerte(?:nummer|\\s*nr\\.?)|pakbon(?:nummer|\\s*nr\\.?)|leverbon(?:nummer|\\s*nr\\.?)|"
     // Spanish and Portuguese
     "presupuesto\\s*(?:n\\.?\\s?[º°o]\\.?)?|albar[aá]n\\s*(?:n\\.?\\s?[º°o]\\.?)?|"
-    "(?:factura\\s*)?rectificativa\\s*(?:n\\.?\\s?[º°o]\\.?)|or[cç]amento\\s*(?:n\\.?\\s?[º°o]\\.?)"
+    "(?:factura\\s*)?rectificativa\\s*(?:n\\.?\\s?[º°o]\\.?|n[.,:]\\s?[2?*]\\.?)|or[cç]amento\\s*(?"
+    ":n\\.?\\s?[º°o]\\.?)"
     "|"
     // Italian
     "preventivo\\s*(?:n\\.?|nr\\.?|n[º°])?|ddt\\s*(?:n\\.?|nr\\.?|n[º°])|documento\\s*di\\s*"
@@ -98,10 +99,10 @@ std::string_view withoutTrailingSpaces(std::string_view text) {
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-// The mark of "n.º" or "n°" as a scan may read it, a figure or a question
-// mark for the ring ("Factura n.2 FA2025-0481", "Presupuesto n.? PR-…",
-// "Factura n:2"): no number of its own.
-constexpr std::string_view misreadMark = "n[.,:]\\s?[2?º°o0]\\.?";
+// The mark of "n.º" or "n°" as a scan may read it, a figure, a question
+// mark or a star for the ring ("Factura n.2 FA2025-0481", "Presupuesto n.?
+// PR-…", "Factura n.* F2025-0481", "Factura n:2"): no number of its own.
+constexpr std::string_view misreadMark = "n[.,:]\\s?[2?*º°o0]\\.?";
 
 // A speck or rule a scan reads as a mark of its own between a label and its
 // number ("Numéro de facture: - 2025/866", "Numero fattura: * 2025/7174"):

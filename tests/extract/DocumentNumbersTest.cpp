@@ -243,6 +243,9 @@ TEST(DocumentNumbers, numbers_printed_in_groups_or_cut_after_a_hyphen_are_read_w
         {{"Factura n.2 FA2025-0481"}, {"FA2025-0481@0.94"}},
         {{"Presupuesto n.? PR-2025-6602"}, {"PR-2025-6602@0.9"}},
         {{"Factura n:2 EH-5525867-2511 de 04/11/2025"}, {"EH-5525867-2511@0.94"}},
+        {{"Pu: A : Factura n.* F2025-0481"}, {"F2025-0481@0.94"}},
+        {{"Rectificativa n.? R-2025-3215", "Rectifica la factura F-2025-9502"},
+         {"R-2025-3215@0.9", "F-2025-9502@0.8"}},
         // A label ending its line with a grouped number under it.
         {{"N° facture", "2502 8377 4412"},
          {
