@@ -526,6 +526,48 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
     addInLineOrder(dates, found);
 }
 
+void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                           DateParser::Order order, const std::set<std::int64_t>& recognised) {
+    static const Pattern spaced("(?<![\\p{L}\\d.,/-])\\d{1,2}( ?)([/.-])( ?)\\d{1,2}( ?)\\2( ?)"
+                                "(?:19|20)\\d{2}(?![\\p{L}\\d]|[.,/-]\\d)",
+                                Pattern::Matching::caseSensitive);
+    std::vector<DateToken> found;
+    for (const ExLine& line : lines) {
+        if (!recognised.contains(line.page) ||
+            std::any_of(dates.begin(), dates.end(),
+                        [&](const DateToken& date) { return onLine(date, line); })) {
+            continue;
+        }
+        std::shared_ptr<const ExLine> shared;
+        for (const PatternMatch& match : spaced.ranges(line.text)) {
+            std::size_t spaces = 0;
+            for (const std::size_t group : {1, 3, 4, 5}) {
+                spaces += match.groups[group] ? match.groups[group]->length() : 0;
+            }
+            if (spaces == 0) {
+                continue;
+            }
+            ExLine mended = line;
+            std::string printed(match.range.of(line.text));
+            std::erase(printed, ' ');
+            mended.text.replace(match.range.start, match.range.length(), printed);
+            const TextRange range{match.range.start, match.range.start + printed.size()};
+            for (DateToken& token : DateParser::find({mended}, order)) {
+                if (token.range != range) {
+                    continue;
+                }
+                if (!shared) {
+                    shared = std::make_shared<const ExLine>(line);
+                }
+                token.line = shared;
+                token.range = match.range;
+                found.push_back(std::move(token));
+            }
+        }
+    }
+    addInLineOrder(dates, found);
+}
+
 std::vector<DateToken> misreadYearsMended(std::vector<DateToken>& dates,
                                           const std::set<std::int64_t>& recognised,
                                           const LocalDate& today) {

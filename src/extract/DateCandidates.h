@@ -71,6 +71,14 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
 void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                              DateParser::Order order, const std::set<std::int64_t>& recognised);
 
+// A date of figures recognition read with a space beside one or both of its
+// marks ("Échéance 01 /03/2025", "15/ 03 /2025"): read with the spaces left
+// out, in the page's order of lines, when its line holds no other date. The
+// year in full, the same mark twice; only the lines of the `recognised`
+// pages, where a text layer's spaces are printed.
+void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                           DateParser::Order order, const std::set<std::int64_t>& recognised);
+
 // The dates recognition read with a year past next year ("18 Mar 2078",
 // "09/03/2918" for 2018), on the `recognised` pages, set to the latest year
 // one figure away that puts the date no later than a week after `today`: a

@@ -339,6 +339,7 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     material.recognised = recognisedPages(document);
     figuresMisreadInDates(material.lines, material.dates, order, material.recognised);
     separatorsReadAsLetters(material.lines, material.dates, order, material.recognised);
+    spacesBesideDateMarks(material.lines, material.dates, order, material.recognised);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =

@@ -558,6 +558,28 @@ TEST(TillReceipts, a_date_before_its_time_with_a_mark_read_as_a_letter_is_the_da
     }
 }
 
+// A space read beside a mark of a date: the date without it. The same mark
+// twice and the year in full, so that figures apart ("Table 12 / 03 2018")
+// stay apart.
+TEST(TillReceipts, a_date_with_a_space_read_beside_its_marks_is_the_date) {
+    const struct {
+        std::string line;
+        bool recognised;
+        std::string date;
+    } cases[] = {
+        {"Date : 15 /03/2018", true, "2018-03-15"},
+        {"Date: 15/ 03 /2018 10:12", true, "2018-03-15"},
+        {"Date 15 - 03 - 2018", true, "2018-03-15"},
+        {"Table 12 / 03 2018", true, ""},
+        {"Ref 15 /03-2018", true, ""},
+        {"Date : 15 /03/25", true, ""},
+        {"Date : 15 /03/2018", false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tillDate(c.line, c.recognised), c.date) << c.line;
+    }
+}
+
 // A scan misreads a figure of the year; a till never prints a sale decades
 // ahead. The year one figure away that is not in the future is proposed,
 // for the reader to confirm; a text layer's date is what was printed.
