@@ -6,6 +6,8 @@
 #include "extract/CurrencyWords.h"
 #include "extract/LineText.h"
 #include "ocr/Fold.h"
+#include "ocr/Pattern.h"
+#include "ocr/UnicodeText.h"
 
 #include <algorithm>
 #include <array>
@@ -268,6 +270,70 @@ std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>&
         }
         ExLine& line = (*mended)[mend.line];
         line.text[mend.at] = 'M';
+        line.folded = Fold::text(line.text);
+    }
+    return mended;
+}
+
+std::optional<std::vector<ExLine>> riyalSignsMended(const std::vector<ExLine>& lines,
+                                                    const std::vector<AmountToken>& amounts,
+                                                    const std::set<std::int64_t>& recognised) {
+    static const Pattern misread(
+        "(?<=\\d\\s?)(?:(?<![\\p{L}\\d(])[A-Za-z]{1,2}[.\\-]?\\)|ر[رد]\\.?س(?!\\p{L}))|"
+        "(?:(?<![\\p{L}\\d(])[A-Za-z]{1,2}[.\\-]?\\)|(?<!\\p{L})ر[رد]\\.?س)(?=\\s?\\d)",
+        Pattern::Matching::caseSensitive);
+    std::set<std::int64_t> arabicPages;
+    for (const ExLine& line : lines) {
+        if (recognised.contains(line.page) && !arabicPages.contains(line.page)) {
+            forEachScalar(line.text, [&](UChar32 scalar) {
+                if (isArabicScalar(scalar)) {
+                    arabicPages.insert(line.page);
+                }
+            });
+        }
+    }
+    if (arabicPages.empty()) {
+        return std::nullopt;
+    }
+    struct Mend {
+        std::size_t line;
+        TextRange range;
+        bool beforeFigure;
+    };
+    std::vector<Mend> mends;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (!arabicPages.contains(lines[index].page)) {
+            continue;
+        }
+        const std::string& text = lines[index].text;
+        for (const PatternMatch& match : misread.ranges(text)) {
+            const auto figureAt = [&](std::size_t at) {
+                return at < text.size() && text[at] >= '0' && text[at] <= '9';
+            };
+            const std::size_t end = match.range.end;
+            const bool before =
+                figureAt(end) || (end < text.size() && text[end] == ' ' && figureAt(end + 1));
+            mends.push_back({index, match.range, before});
+        }
+    }
+    const Currency riyal = *Currency::fromCode("SAR");
+    const bool named =
+        std::any_of(amounts.begin(), amounts.end(),
+                    [&](const AmountToken& token) { return token.currency == riyal; }) ||
+        std::any_of(lines.begin(), lines.end(), [&](const ExLine& line) {
+            const std::vector<CurrencyMark> marks = currencyMarks(line.text);
+            return std::any_of(marks.begin(), marks.end(),
+                               [&](const CurrencyMark& mark) { return mark.currency == riyal; });
+        });
+    if (mends.empty() || (mends.size() < 2 && !named)) {
+        return std::nullopt;
+    }
+    std::vector<ExLine> mended = lines;
+    for (const Mend& mend : mends) {
+        ExLine& line = mended[mend.line];
+        const std::string padding(mend.range.length() - 3, ' ');
+        line.text.replace(mend.range.start, mend.range.length(),
+                          mend.beforeFigure ? padding + "SAR" : "SAR" + padding);
         line.folded = Fold::text(line.text);
     }
     return mended;

@@ -4,6 +4,7 @@
 #include "ocr/AmountParser.h"
 
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,19 @@ void applyHeadedCurrencies(std::vector<AmountToken>& amounts, const std::vector<
 // word boxes stand.
 std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>& lines,
                                                       const std::vector<AmountToken>& amounts);
+
+// The lines with the riyal's sign "ر.س" mended where recognition misread it
+// beside a figure on a recognised page that prints Arabic: read in Latin
+// letters closed by the ر's bracket ("Lu.) 172.80", "1,840.58 ue.)", "W-)"),
+// or in Arabic with a letter doubled or changed ("870.55 رر.س", "ردس"). Such
+// readings vary from amount to amount, so one alone proves nothing: mended
+// only when the document reads two of them, or names the riyal elsewhere.
+// Each becomes "SAR", padded with spaces on its far side from the figure, so
+// that the line keeps its length and its ranges and word boxes stand. None
+// when nothing was mended.
+std::optional<std::vector<ExLine>> riyalSignsMended(const std::vector<ExLine>& lines,
+                                                    const std::vector<AmountToken>& amounts,
+                                                    const std::set<std::int64_t>& recognised);
 
 // Decides the document currency from the total's own currency, a vote of the
 // amounts, the currency words of the amounts' lines or of `pageText`, and for

@@ -324,7 +324,12 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     }
     material.text = document.text();
     material.amounts = AmountParser::find(material.lines);
-    const auto mended = misreadMarksMended(material.lines, material.amounts);
+    material.recognised = recognisedPages(document);
+    auto mended = misreadMarksMended(material.lines, material.amounts);
+    if (auto riyals = riyalSignsMended(mended ? *mended : material.lines, material.amounts,
+                                       material.recognised)) {
+        mended = std::move(riyals);
+    }
     if (mended) {
         material.amounts = AmountParser::find(*mended);
     }
@@ -336,7 +341,6 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     material.dates = DateParser::find(material.lines, order);
     yearFirstWhereThePageSaysSo(material.dates);
     lettersReadForFigures(material.lines, material.dates, order);
-    material.recognised = recognisedPages(document);
     figuresMisreadInDates(material.lines, material.dates, order, material.recognised);
     separatorsReadAsLetters(material.lines, material.dates, order, material.recognised);
     spacesBesideDateMarks(material.lines, material.dates, order, material.recognised);

@@ -313,6 +313,44 @@ TEST(MisreadMarks, a_mark_of_capitals_one_m_misread_is_mended_where_the_page_nam
     }
 }
 
+TEST(MisreadMarks, the_riyal_sign_misread_twice_beside_figures_on_an_arabic_scan_is_the_riyal) {
+    const struct {
+        std::vector<std::string> lines;
+        bool recognised;
+        std::vector<std::string> amounts;
+    } cases[] = {
+        {{"المجموع بدون ضريبة", "ue.) 1,600.50", "ye.) 240.08"},
+         true,
+         {"1,600.50 SAR", "240.08 SAR"}},
+        {{"الإجمالي 870.55 رر.س", "757.00 uw.)"}, true, {"870.55 SAR", "757.00 SAR"}},
+        {{"الإجمالي 29.00 ردس", "رأس المال 100,000 ررس"}, true, {"29.00 SAR", "100,000 SAR"}},
+        // Once, with nothing else naming the riyal; once where it is named.
+        {{"الإجمالي", "Lu.) 172.80"}, true, {"172.80 -"}},
+        {{"الإجمالي 29.00 ر.س", "Lu.) 172.80"}, true, {"29.00 SAR", "172.80 SAR"}},
+        // A page without Arabic, a text layer, or letters in brackets.
+        {{"TOTAL", "ue.) 1,600.50", "ye.) 240.08"}, true, {"1,600.50 -", "240.08 -"}},
+        {{"المجموع", "ue.) 1,600.50", "ye.) 240.08"}, false, {"1,600.50 -", "240.08 -"}},
+        {{"المجموع", "(ue.) 1,600.50", "(ye) 240.08"}, true, {"1,600.50 -", "240.08 -"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<ExLine> lines = fixtures::stacked(c.lines);
+        std::vector<AmountToken> amounts = AmountParser::find(lines);
+        const std::set<std::int64_t> recognised =
+            c.recognised ? std::set<std::int64_t>{0} : std::set<std::int64_t>{};
+        if (const auto mended = riyalSignsMended(lines, amounts, recognised)) {
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                EXPECT_EQ((*mended)[i].text.size(), lines[i].text.size());
+            }
+            amounts = AmountParser::find(*mended);
+        }
+        std::vector<std::string> read;
+        for (const AmountToken& token : amounts) {
+            read.push_back(token.raw + " " + (token.currency ? token.currency->code() : "-"));
+        }
+        EXPECT_EQ(read, c.amounts) << c.lines.back();
+    }
+}
+
 TEST(ConvertAmounts, sets_minor_units_and_rounds_extra_decimals_half_to_even) {
     struct Case {
         std::string text;
