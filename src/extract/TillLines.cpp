@@ -196,6 +196,19 @@ bool splitCents(const std::string& number, const std::string& cents) {
            splitDecimal(number + cents.substr(0, 1), cents.substr(1));
 }
 
+// A space read before the mark that groups thousands ("1 ,152.00"): one to
+// three digits, then a word opening on that mark with three digits, the
+// other mark and the cents. The two marks differ, so the first one groups.
+bool splitThousands(const std::string& group, const std::string& rest) {
+    static const Pattern digits("^\\d{1,3}$");
+    static const Pattern grouped("^([.,])\\d{3}([.,])\\d{2}$");
+    if (!digits.foundIn(group)) {
+        return false;
+    }
+    const auto found = grouped.first(rest);
+    return found && found->groupText(1, rest) != found->groupText(2, rest);
+}
+
 // A group of thousands a recogniser set a stray mark beside (".1 242,00",
 // "2. 478,96"): one to three digits with a dot, comma or quote before or
 // after them, followed by a word opening on three digits and their cents.
@@ -330,8 +343,10 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
                             continue;
                         }
                     }
-                    if (w + 1 < words.size() && (splitDecimal(words[w].text, words[w + 1].text) ||
-                                                 splitCents(words[w].text, words[w + 1].text))) {
+                    if (w + 1 < words.size() &&
+                        (splitDecimal(words[w].text, words[w + 1].text) ||
+                         splitCents(words[w].text, words[w + 1].text) ||
+                         splitThousands(words[w].text, words[w + 1].text))) {
                         TextWord both = words[w];
                         both.text += words[w + 1].text;
                         both.conf = std::min(words[w].conf, words[w + 1].conf);

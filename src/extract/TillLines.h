@@ -20,7 +20,8 @@ namespace rz::Extractor {
 // ("65.20"), since a mark followed by a space and exactly two digits is the
 // cents of the number before it. A group of thousands read with a stray mark
 // beside it (".1 242,00", "2. 478,96") loses the mark, so that the amount
-// reads whole ("1 242,00"). Nothing when no recognised page has either.
+// reads whole ("1 242,00"), and one read apart from the mark that groups it
+// ("1 ,152.00") is joined to it. Nothing when no recognised page has any.
 std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document);
 
 // Whether a token stands on a line that tells what was handed over or given

@@ -455,6 +455,9 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
         // A stray mark beside a group of thousands.
         {"TOTAL RM .1 242.00", "1242"},
         {"TOTAL RM 2, 478.96", "2478.96"},
+        // A space read before the mark that groups the thousands.
+        {"TOTAL RM 1 ,152.00", "1152"},
+        {"Total TTC 2 .478,96", "2478.96"},
         // The mark itself read as a space on a line naming the total.
         {"Total After Adj Incl GST 42 50", "42.5"},
         {"TOTAL RM 7 05", "7.05"},
