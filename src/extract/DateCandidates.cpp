@@ -147,6 +147,24 @@ void addInLineOrder(std::vector<DateToken>& dates, const std::vector<DateToken>&
     });
 }
 
+// The dates of a line's mended text that span `inMended` exactly, set back
+// on the line as printed, over `printed`.
+void addDatesOfMend(const ExLine& line, const ExLine& mended, const TextRange& inMended,
+                    const TextRange& printed, DateParser::Order order,
+                    std::shared_ptr<const ExLine>& shared, std::vector<DateToken>& found) {
+    for (DateToken& token : DateParser::find({mended}, order)) {
+        if (token.range != inMended) {
+            continue;
+        }
+        if (!shared) {
+            shared = std::make_shared<const ExLine>(line);
+        }
+        token.line = shared;
+        token.range = printed;
+        found.push_back(std::move(token));
+    }
+}
+
 } // namespace
 
 std::vector<FieldValue> dateCandidates(std::string_view labels,
@@ -509,17 +527,7 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
                                     match.groupText(static_cast<std::size_t>(mark), line.text));
                 const TextRange printed{match.range.start,
                                         match.range.end - read.length() + 1};
-                for (DateToken& token : DateParser::find({mended}, order)) {
-                    if (token.range != printed) {
-                        continue;
-                    }
-                    if (!shared) {
-                        shared = std::make_shared<const ExLine>(line);
-                    }
-                    token.line = shared;
-                    token.range = match.range;
-                    found.push_back(std::move(token));
-                }
+                addDatesOfMend(line, mended, printed, match.range, order, shared, found);
             }
         }
     }
@@ -552,17 +560,7 @@ void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateTok
             std::erase(printed, ' ');
             mended.text.replace(match.range.start, match.range.length(), printed);
             const TextRange range{match.range.start, match.range.start + printed.size()};
-            for (DateToken& token : DateParser::find({mended}, order)) {
-                if (token.range != range) {
-                    continue;
-                }
-                if (!shared) {
-                    shared = std::make_shared<const ExLine>(line);
-                }
-                token.line = shared;
-                token.range = match.range;
-                found.push_back(std::move(token));
-            }
+            addDatesOfMend(line, mended, range, match.range, order, shared, found);
         }
     }
     addInLineOrder(dates, found);
