@@ -32,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::string& iban : rz::Identifiers::ibans(text)) {
         check(rz::Identifiers::isValidIBAN(iban));
-        // Check digits read as letters are given as the digits they stand for.
-        check(text.find(iban.substr(0, 2)) != std::string_view::npos);
+        // Check digits read as letters are given as the digits they stand
+        // for, and country letters read as digits, after the label only, as
+        // the letters.
+        check(text.find(iban.substr(0, 2)) != std::string_view::npos ||
+              text.find("IBAN") != std::string_view::npos);
         check(text.find(iban.substr(4, 4)) != std::string_view::npos);
     }
     (void)rz::Identifiers::isValidIBAN(text);
