@@ -107,10 +107,18 @@ std::optional<TextRange> rateBesideVATWord(std::string_view text) {
     // it sees them puts it first: "ضريبة القيمة المضافة %15".
     static const Pattern signFirst("(?<![\\d.,%])%\\s?(\\d{1,2}(?:[.,]\\d+)?)(?![\\d.,%])");
 
+    // The Arabic model reads the per-cent sign after a figure as "96"
+    // ("ضريبة القيمة المضافة 15 96"): the figure alone is the rate.
+    static const Pattern signReadAsFigures("(?<![\\d.,%])(\\d{1,2}) 96(?![\\d.,%])");
+
     const std::vector<TextRange> excluded = matchesFromEveryWord(notARate, text);
     std::vector<PatternMatch> rates = percentage.ranges(text);
     if (readsRightToLeft(text)) {
         for (const PatternMatch& rate : signFirst.ranges(text)) {
+            rates.push_back(rate);
+        }
+        for (PatternMatch rate : signReadAsFigures.ranges(text)) {
+            rate.range = *rate.groups[1];
             rates.push_back(rate);
         }
     }

@@ -43,6 +43,10 @@ TEST(VATRate, the_percentage_beside_a_VAT_word_of_the_first_line_that_has_one) {
         {{"ضريبة القيمة المضافة % 5 368.55"}, "5"},
         {{"ضريبة القيمة المضافة %155"}, std::nullopt},
         {{"VAT %15"}, std::nullopt},
+        // Its sign read as "96" by the Arabic model.
+        {{"ضريبة القيمة المضافة 15 96 229.43"}, "15"},
+        {{"ضريبة القيمة المضافة 15 960"}, std::nullopt},
+        {{"VAT 15 96"}, std::nullopt},
         {{"T.V.A. : 10 %"}, "10"},
         // A VAT word glued to other letters is not one.
         {{"Taxes 10 %", "Subvat 20 %"}, std::nullopt},
