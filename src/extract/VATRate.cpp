@@ -171,6 +171,36 @@ std::optional<FieldValue> vatRate(const std::vector<ExLine>& lines) {
                           0.93,       FieldValue::Method::parser, line.page,    line.box(*found),
                           line.text};
     }
+    // A rate boxed apart from its VAT word on the same row ("ضريبة القيمة
+    // المضافة" and "%15" read as two parts of the row): read as one line,
+    // the word's part first, when the two stand no more than three of the
+    // row's heights apart.
+    static const Pattern loneRate(
+        "^\\s*(?:%\\s?\\d{1,2}(?:[.,]\\d+)?|\\d{1,2}(?:[.,]\\d+)?\\s?%)\\s*$");
+    for (const ExLine& line : lines) {
+        for (const ExLine& part : lines) {
+            if (&part == &line || !sameRow(line, part) || !loneRate.foundIn(part.text)) {
+                continue;
+            }
+            const double gap =
+                std::max(part.bbox.minX() - line.bbox.maxX(), line.bbox.minX() - part.bbox.maxX());
+            if (gap > 3 * std::max(line.bbox.h, part.bbox.h)) {
+                continue;
+            }
+            const std::string joined = line.text + " " + part.text;
+            const std::optional<TextRange> found = rateBesideVATWord(joined);
+            if (!found || found->start <= line.text.size()) {
+                continue;
+            }
+            std::optional<std::string> rate = plainRate(found->of(joined));
+            if (!rate) {
+                continue;
+            }
+            return FieldValue{"vat_rate", std::move(*rate),           std::nullopt, std::nullopt,
+                              0.9,        FieldValue::Method::parser, part.page,    part.bbox,
+                              joined};
+        }
+    }
     return std::nullopt;
 }
 
