@@ -147,6 +147,15 @@ void addInLineOrder(std::vector<DateToken>& dates, const std::vector<DateToken>&
     });
 }
 
+// Whether a line of a recognised page holds none of the dates found so far:
+// one the rules for misread dates may read a date on.
+bool undatedRecognisedLine(const ExLine& line, const std::vector<DateToken>& dates,
+                           const std::set<std::int64_t>& recognised) {
+    return recognised.contains(line.page) &&
+           std::none_of(dates.begin(), dates.end(),
+                        [&](const DateToken& date) { return onLine(date, line); });
+}
+
 // The dates of a line's mended text that span `inMended` exactly, set back
 // on the line as printed, over `printed`.
 void addDatesOfMend(const ExLine& line, const ExLine& mended, const TextRange& inMended,
@@ -452,9 +461,7 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
     static constexpr std::string_view lookAlikes[] = {"0689", "38", "17", "56"};
     std::vector<DateToken> found;
     for (const ExLine& line : lines) {
-        if (!recognised.contains(line.page) || !time.foundIn(line.text) ||
-            std::any_of(dates.begin(), dates.end(),
-                        [&](const DateToken& date) { return onLine(date, line); })) {
+        if (!undatedRecognisedLine(line, dates, recognised) || !time.foundIn(line.text)) {
             continue;
         }
         std::shared_ptr<const ExLine> shared;
@@ -512,9 +519,7 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
         Pattern::Matching::caseSensitive);
     std::vector<DateToken> found;
     for (const ExLine& line : lines) {
-        if (!recognised.contains(line.page) ||
-            std::any_of(dates.begin(), dates.end(),
-                        [&](const DateToken& date) { return onLine(date, line); })) {
+        if (!undatedRecognisedLine(line, dates, recognised)) {
             continue;
         }
         std::shared_ptr<const ExLine> shared;
@@ -541,9 +546,7 @@ void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateTok
                                 Pattern::Matching::caseSensitive);
     std::vector<DateToken> found;
     for (const ExLine& line : lines) {
-        if (!recognised.contains(line.page) ||
-            std::any_of(dates.begin(), dates.end(),
-                        [&](const DateToken& date) { return onLine(date, line); })) {
+        if (!undatedRecognisedLine(line, dates, recognised)) {
             continue;
         }
         std::shared_ptr<const ExLine> shared;
