@@ -23,6 +23,11 @@ std::string longestFirst(std::string_view alternatives);
 // A label alternation, longest first, that never matches inside a longer word.
 std::string labelPattern(std::string_view alternatives);
 
+// The pattern with each "l" of its words of five letters or more also
+// matching an "i", as recognition reads it in labels ("Zahibar"); for
+// vocabularies with patterns of their own.
+std::string withLReadAsI(std::string_view pattern);
+
 // Every match of a label pattern that starts a word, overlapping ones too:
 // "total excl" and "excl. VAT" both lie in "Total excl. VAT", where a search
 // from left to right would find the first alone.

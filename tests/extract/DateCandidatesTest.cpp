@@ -306,6 +306,8 @@ TEST(DateCandidates, payment_terms_in_words_set_the_due_date_from_the_issue_date
         {"Forma de pago: transferencia a 60 días", "2025-03-21"},
         {"Pagamento: bonifico a 30 giorni data fattura", "2025-02-19"},
         {"الدفع خلال 30 يوما من تاريخ الفاتورة", "2025-02-19"},
+        // The "l" of the word of payment read as an "i" on a scan.
+        {"Zahibar innerhalb von 14 Tagen ohne Abzug", "2025-02-03"},
         // Days without a word of payment, or an amount after "Net", set nothing.
         {"Livraison sous 8 jours", ""},
         {"Net 30,00", ""},
