@@ -21,9 +21,14 @@ constexpr std::string_view arabicLabelWords =
     "عرض سعر سند الرصيد";
 
 // The letter a dotted Arabic letter shares its shape with; the letter itself
-// for every other character.
+// for every other character. The Arabic model also reads the round heads of
+// ف, ق, ع and غ for one another ("الغاتورة", "الاستحعاق"): one shape.
 UChar32 shapeOf(UChar32 letter) {
     switch (letter) {
+    case 0x0639: // ع
+    case 0x063A: // غ
+    case 0x0642: // ق
+        return 0x0641;
     case 0x0628: // ب
     case 0x062A: // ت
     case 0x062B: // ث
@@ -44,10 +49,6 @@ UChar32 shapeOf(UChar32 letter) {
         return 0x0635;
     case 0x0638: // ظ
         return 0x0637;
-    case 0x063A: // غ
-        return 0x0639;
-    case 0x0642: // ق
-        return 0x0641;
     case 0x0629: // ة
         return 0x0647;
     default:

@@ -20,6 +20,10 @@ TEST(RecognisedArabic, a_label_word_misread_by_its_dots_is_read_as_the_label_wor
         {"الإجمالى", "الإجمالي"},
         {"العمبل:", "العميل:"},
         {"المضافه", "المضافة"},
+        // The round heads of ف, ق, ع and غ read for one another.
+        {"الغاتورة:", "الفاتورة:"},
+        {"الاستحعاق:", "الاستحقاق:"},
+        {"الفميل", "العميل"},
         // Printed so on purpose: the label word itself, without its hamza,
         // with a vowel sign.
         {"الفاتورة", "الفاتورة"},
