@@ -279,8 +279,8 @@ std::optional<std::vector<ExLine>> riyalSignsMended(const std::vector<ExLine>& l
                                                     const std::vector<AmountToken>& amounts,
                                                     const std::set<std::int64_t>& recognised) {
     static const Pattern misread(
-        "(?<=\\d\\s?)(?:(?<![\\p{L}\\d(])[A-Za-z]{1,2}[.\\-]?\\)|ر[رد]\\.?س(?!\\p{L}))|"
-        "(?:(?<![\\p{L}\\d(])[A-Za-z]{1,2}[.\\-]?\\)|(?<!\\p{L})ر[رد]\\.?س)(?=\\s?\\d)",
+        "(?<=\\d\\s?)(?:(?<![\\p{L}\\d(])(?:[A-Za-z]{2}[.\\-]?|[A-Za-z][.\\-])\\)|ر[رد]\\.?س(?!\\p{L}))|"
+        "(?:(?<![\\p{L}\\d(])(?:[A-Za-z]{2}[.\\-]?|[A-Za-z][.\\-])\\)|(?<!\\p{L})ر[رد]\\.?س)(?=\\s?\\d)",
         Pattern::Matching::caseSensitive);
     std::set<std::int64_t> arabicPages;
     for (const ExLine& line : lines) {
@@ -331,6 +331,7 @@ std::optional<std::vector<ExLine>> riyalSignsMended(const std::vector<ExLine>& l
     std::vector<ExLine> mended = lines;
     for (const Mend& mend : mends) {
         ExLine& line = mended[mend.line];
+        // Three characters at least, as the pattern reads them.
         const std::string padding(mend.range.length() - 3, ' ');
         line.text.replace(mend.range.start, mend.range.length(),
                           mend.beforeFigure ? padding + "SAR" : "SAR" + padding);

@@ -74,8 +74,8 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
 // A date of figures recognition read with a space beside one or both of its
 // marks ("Échéance 01 /03/2025", "15/ 03 /2025"): read with the spaces left
 // out, in the page's order of lines, when its line holds no other date. The
-// year in full, the same mark twice; only the lines of the `recognised`
-// pages, where a text layer's spaces are printed.
+// year in full and the same mark twice; only on the `recognised` pages, since
+// a text layer prints its spaces where they stand.
 void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order, const std::set<std::int64_t>& recognised);
 

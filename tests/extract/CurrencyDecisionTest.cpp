@@ -331,6 +331,8 @@ TEST(MisreadMarks, the_riyal_sign_misread_twice_beside_figures_on_an_arabic_scan
         {{"TOTAL", "ue.) 1,600.50", "ye.) 240.08"}, true, {"1,600.50 -", "240.08 -"}},
         {{"المجموع", "ue.) 1,600.50", "ye.) 240.08"}, false, {"1,600.50 -", "240.08 -"}},
         {{"المجموع", "(ue.) 1,600.50", "(ye) 240.08"}, true, {"1,600.50 -", "240.08 -"}},
+        // A letter and a bracket alone are too short to stand for the sign.
+        {{"المجموع", "W) 1,600.50", "u) 240.08"}, true, {"1,600.50 -", "240.08 -"}},
     };
     for (const auto& c : cases) {
         const std::vector<ExLine> lines = fixtures::stacked(c.lines);
