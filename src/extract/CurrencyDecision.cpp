@@ -278,10 +278,12 @@ std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>&
 std::optional<std::vector<ExLine>> riyalSignsMended(const std::vector<ExLine>& lines,
                                                     const std::vector<AmountToken>& amounts,
                                                     const std::set<std::int64_t>& recognised) {
-    static const Pattern misread(
-        "(?<=\\d\\s?)(?:(?<![\\p{L}\\d(])(?:[A-Za-z]{2}[.\\-]?|[A-Za-z][.\\-])\\)|ر[رد]\\.?س(?!\\p{L}))|"
-        "(?:(?<![\\p{L}\\d(])(?:[A-Za-z]{2}[.\\-]?|[A-Za-z][.\\-])\\)|(?<!\\p{L})ر[رد]\\.?س)(?=\\s?\\d)",
-        Pattern::Matching::caseSensitive);
+    // The sign in Latin letters closed by the ر's bracket, or in Arabic with
+    // a letter doubled or changed; after a figure or before one.
+    static const std::string sign = "(?:(?<![\\p{L}\\d(])(?:[A-Za-z]{2}[.\\-]?|[A-Za-z][.\\-])\\)|"
+                                    "(?<!\\p{L})ر[رد]\\.?س(?!\\p{L}))";
+    static const Pattern misread("(?<=\\d\\s?)" + sign + "|" + sign + "(?=\\s?\\d)",
+                                 Pattern::Matching::caseSensitive);
     std::set<std::int64_t> arabicPages;
     for (const ExLine& line : lines) {
         if (recognised.contains(line.page) && !arabicPages.contains(line.page)) {
