@@ -21,14 +21,14 @@ constexpr std::string_view arabicLabelWords =
     "عرض سعر سند الرصيد";
 
 // The letter a dotted Arabic letter shares its shape with; the letter itself
-// for every other character. The Arabic model also reads the round heads of
-// ف, ق, ع and غ for one another ("الغاتورة", "الاستحعاق"): one shape.
-UChar32 shapeOf(UChar32 letter) {
-    switch (letter) {
-    case 0x0639: // ع
-    case 0x063A: // غ
-    case 0x0642: // ق
+// for every other character. With `roundHeads`, ف, ق, ع and غ also share
+// one shape: the Arabic model reads their round heads for one another
+// ("الغاتورة", "الاستحعاق").
+UChar32 shapeOf(UChar32 letter, bool roundHeads) {
+    if (roundHeads && (letter == 0x0639 || letter == 0x063A || letter == 0x0642)) { // ع غ ق
         return 0x0641;
+    }
+    switch (letter) {
     case 0x0628: // ب
     case 0x062A: // ت
     case 0x062B: // ث
@@ -49,6 +49,10 @@ UChar32 shapeOf(UChar32 letter) {
         return 0x0635;
     case 0x0638: // ظ
         return 0x0637;
+    case 0x063A: // غ
+        return 0x0639;
+    case 0x0642: // ق
+        return 0x0641;
     case 0x0629: // ة
         return 0x0647;
     default:
@@ -62,7 +66,7 @@ bool isArabicLetter(UChar32 scalar) {
 
 // The word's letters without their dots, hamzas and vowel signs; empty when
 // it holds anything but Arabic letters.
-std::string shapes(std::string_view word) {
+std::string shapes(std::string_view word, bool roundHeads) {
     std::string out;
     bool arabic = true;
     forEachScalar(Fold::withoutDiacritics(word), [&](UChar32 scalar) {
@@ -75,17 +79,34 @@ std::string shapes(std::string_view word) {
         }
         char bytes[4];
         int32_t length = 0;
-        U8_APPEND_UNSAFE(bytes, length, shapeOf(scalar));
+        U8_APPEND_UNSAFE(bytes, length, shapeOf(scalar, roundHeads));
         out.append(bytes, static_cast<std::size_t>(length));
     });
     return arabic ? out : std::string();
 }
 
+// The fewest letters of a word read with the round heads as one shape:
+// shorter words have real words of that shape besides the label word ("قرض",
+// a loan, and "غرض", a purpose, beside "عرض").
+constexpr std::size_t fewestForRoundHeads = 5;
+
 struct Vocabulary {
     // Each shape to the one label word of that shape; none for a shape two
     // label words share.
     std::unordered_map<std::string, std::optional<std::string>> byShape;
+    // The same for the label words of `fewestForRoundHeads` letters or more,
+    // with the round heads as one shape.
+    std::unordered_map<std::string, std::optional<std::string>> byRoundHeads;
 };
+
+void addWord(std::unordered_map<std::string, std::optional<std::string>>& byShape,
+             std::string shape, const std::string& word) {
+    const auto [at, added] = byShape.emplace(std::move(shape), word);
+    if (!added && at->second &&
+        Fold::withoutDiacritics(*at->second) != Fold::withoutDiacritics(word)) {
+        at->second.reset();
+    }
+}
 
 const Vocabulary& vocabulary() {
     static const Vocabulary built = [] {
@@ -96,15 +117,29 @@ const Vocabulary& vocabulary() {
             end = end == std::string_view::npos ? arabicLabelWords.size() : end;
             const std::string word(arabicLabelWords.substr(start, end - start));
             start = end + 1;
-            const auto [at, added] = v.byShape.emplace(shapes(word), word);
-            if (!added && at->second &&
-                Fold::withoutDiacritics(*at->second) != Fold::withoutDiacritics(word)) {
-                at->second.reset();
+            addWord(v.byShape, shapes(word, false), word);
+            if (characters(word).size() >= fewestForRoundHeads) {
+                addWord(v.byRoundHeads, shapes(word, true), word);
             }
         }
         return v;
     }();
     return built;
+}
+
+// The label word of a word's shape, dots aside, and for a long word round
+// heads aside too; none when no label word or more than one has it.
+std::optional<std::string> labelWordShaped(std::string_view core) {
+    const Vocabulary& v = vocabulary();
+    const auto found = v.byShape.find(shapes(core, false));
+    if (found != v.byShape.end()) {
+        return found->second;
+    }
+    if (characters(core).size() < fewestForRoundHeads) {
+        return std::nullopt;
+    }
+    const auto round = v.byRoundHeads.find(shapes(core, true));
+    return round != v.byRoundHeads.end() ? round->second : std::nullopt;
 }
 
 } // namespace
@@ -124,21 +159,16 @@ std::string mendedArabicWord(std::string_view word) {
     if (characters(core).size() < 3) {
         return std::string(word);
     }
-    const std::string shape = shapes(core);
-    if (shape.empty()) {
+    if (shapes(core, false).empty()) {
         return std::string(word);
     }
-    const Vocabulary& v = vocabulary();
-    const auto found = v.byShape.find(shape);
-    if (found == v.byShape.end() || !found->second) {
-        return std::string(word);
-    }
+    const std::optional<std::string> label = labelWordShaped(core);
     // A word that differs from the label word in its hamzas or vowel signs
     // only is printed so on purpose and kept.
-    if (Fold::withoutDiacritics(core) == Fold::withoutDiacritics(*found->second)) {
+    if (!label || Fold::withoutDiacritics(core) == Fold::withoutDiacritics(*label)) {
         return std::string(word);
     }
-    return std::string(word.substr(0, from)) + *found->second + std::string(word.substr(to));
+    return std::string(word.substr(0, from)) + *label + std::string(word.substr(to));
 }
 
 std::optional<TextDocument> recognisedArabicMended(const TextDocument& document) {

@@ -24,6 +24,9 @@ TEST(RecognisedArabic, a_label_word_misread_by_its_dots_is_read_as_the_label_wor
         {"الغاتورة:", "الفاتورة:"},
         {"الاستحعاق:", "الاستحقاق:"},
         {"الفميل", "العميل"},
+        // Not in shorter words, which have real words of that shape.
+        {"قرض", "قرض"},
+        {"سفر", "سفر"},
         // Printed so on purpose: the label word itself, without its hamza,
         // with a vowel sign.
         {"الفاتورة", "الفاتورة"},
