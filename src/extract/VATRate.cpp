@@ -177,9 +177,16 @@ std::optional<FieldValue> vatRate(const std::vector<ExLine>& lines) {
     // row's heights apart.
     static const Pattern loneRate(
         "^\\s*(?:%\\s?\\d{1,2}(?:[.,]\\d+)?|\\d{1,2}(?:[.,]\\d+)?\\s?%)\\s*$");
+    std::vector<const ExLine*> loneRates;
     for (const ExLine& line : lines) {
-        for (const ExLine& part : lines) {
-            if (&part == &line || !sameRow(line, part) || !loneRate.foundIn(part.text)) {
+        if (loneRate.foundIn(line.text)) {
+            loneRates.push_back(&line);
+        }
+    }
+    for (const ExLine& line : lines) {
+        for (const ExLine* rated : loneRates) {
+            const ExLine& part = *rated;
+            if (rated == &line || !sameRow(line, part)) {
                 continue;
             }
             const double gap =
