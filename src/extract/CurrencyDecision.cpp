@@ -196,6 +196,24 @@ std::optional<Currency> columnCurrency(const AmountToken& token, const std::vect
     return named;
 }
 
+// The currencies the document names where recognition read them right:
+// its amounts' marks, and the marks and words of its lines.
+std::vector<Currency> namedCurrencies(const std::vector<ExLine>& lines,
+                                      const std::vector<AmountToken>& amounts) {
+    std::vector<Currency> named;
+    for (const AmountToken& token : amounts) {
+        if (token.currency) {
+            named.push_back(*token.currency);
+        }
+    }
+    for (const ExLine& line : lines) {
+        for (const CurrencyMark& mark : currencyMarks(line.text)) {
+            named.push_back(mark.currency);
+        }
+    }
+    return named;
+}
+
 } // namespace
 
 std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>& lines,
@@ -243,18 +261,7 @@ std::optional<std::vector<ExLine>> misreadMarksMended(const std::vector<ExLine>&
     if (mends.empty()) {
         return std::nullopt;
     }
-    // The currencies the document names where recognition read them right.
-    std::vector<Currency> named;
-    for (const AmountToken& token : amounts) {
-        if (token.currency) {
-            named.push_back(*token.currency);
-        }
-    }
-    for (const ExLine& line : lines) {
-        for (const CurrencyMark& mark : currencyMarks(line.text)) {
-            named.push_back(mark.currency);
-        }
-    }
+    const std::vector<Currency> named = namedCurrencies(lines, amounts);
     std::optional<std::vector<ExLine>> mended;
     for (const Mend& mend : mends) {
         const bool namedElsewhere =
@@ -308,27 +315,24 @@ std::optional<std::vector<ExLine>> riyalSignsMended(const std::vector<ExLine>& l
             continue;
         }
         const std::string& text = lines[index].text;
+        const auto figureAt = [&](std::size_t at) {
+            return at < text.size() && text[at] >= '0' && text[at] <= '9';
+        };
         for (const PatternMatch& match : misread.ranges(text)) {
-            const auto figureAt = [&](std::size_t at) {
-                return at < text.size() && text[at] >= '0' && text[at] <= '9';
-            };
             const std::size_t end = match.range.end;
             const bool before =
                 figureAt(end) || (end < text.size() && text[end] == ' ' && figureAt(end + 1));
             mends.push_back({index, match.range, before});
         }
     }
-    const Currency riyal = *Currency::fromCode("SAR");
-    const bool named =
-        std::any_of(amounts.begin(), amounts.end(),
-                    [&](const AmountToken& token) { return token.currency == riyal; }) ||
-        std::any_of(lines.begin(), lines.end(), [&](const ExLine& line) {
-            const std::vector<CurrencyMark> marks = currencyMarks(line.text);
-            return std::any_of(marks.begin(), marks.end(),
-                               [&](const CurrencyMark& mark) { return mark.currency == riyal; });
-        });
-    if (mends.empty() || (mends.size() < 2 && !named)) {
+    if (mends.empty()) {
         return std::nullopt;
+    }
+    if (mends.size() < 2) {
+        const std::vector<Currency> named = namedCurrencies(lines, amounts);
+        if (std::find(named.begin(), named.end(), *Currency::fromCode("SAR")) == named.end()) {
+            return std::nullopt;
+        }
     }
     std::vector<ExLine> mended = lines;
     for (const Mend& mend : mends) {

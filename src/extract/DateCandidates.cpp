@@ -147,30 +147,42 @@ void addInLineOrder(std::vector<DateToken>& dates, const std::vector<DateToken>&
     });
 }
 
-// Whether a line of a recognised page holds none of the dates found so far:
-// one the rules for misread dates may read a date on.
-bool undatedRecognisedLine(const ExLine& line, const std::vector<DateToken>& dates,
-                           const std::set<std::int64_t>& recognised) {
-    return recognised.contains(line.page) &&
-           std::none_of(dates.begin(), dates.end(),
-                        [&](const DateToken& date) { return onLine(date, line); });
-}
-
-// The dates of a line's mended text that span `inMended` exactly, set back
-// on the line as printed, over `printed`.
-void addDatesOfMend(const ExLine& line, const ExLine& mended, const TextRange& inMended,
-                    const TextRange& printed, DateParser::Order order,
-                    std::shared_ptr<const ExLine>& shared, std::vector<DateToken>& found) {
-    for (DateToken& token : DateParser::find({mended}, order)) {
-        if (token.range != inMended) {
+// Reads dates again on each line of a recognised page that holds none of
+// the dates found so far: `read(line, add)` hands each date it reads there to
+// `add`, which sets it on one copy of the line that the line's dates share.
+// The dates are added to the others in the page's order of lines.
+template <typename Read>
+void readUndatedLines(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                      const std::set<std::int64_t>& recognised, Read read) {
+    std::vector<DateToken> found;
+    for (const ExLine& line : lines) {
+        if (!recognised.contains(line.page) ||
+            std::any_of(dates.begin(), dates.end(),
+                        [&](const DateToken& date) { return onLine(date, line); })) {
             continue;
         }
-        if (!shared) {
-            shared = std::make_shared<const ExLine>(line);
+        std::shared_ptr<const ExLine> shared;
+        read(line, [&](DateToken token) {
+            if (!shared) {
+                shared = std::make_shared<const ExLine>(line);
+            }
+            token.line = shared;
+            found.push_back(std::move(token));
+        });
+    }
+    addInLineOrder(dates, found);
+}
+
+// The dates of a line's mended text that span `inMended` exactly, each
+// handed to `add` over `printed`, where the line as printed holds it.
+template <typename Add>
+void addDatesOfMend(const ExLine& mended, const TextRange& inMended, const TextRange& printed,
+                    DateParser::Order order, Add& add) {
+    for (DateToken& token : DateParser::find({mended}, order)) {
+        if (token.range == inMended) {
+            token.range = printed;
+            add(std::move(token));
         }
-        token.line = shared;
-        token.range = printed;
-        found.push_back(std::move(token));
     }
 }
 
@@ -459,12 +471,10 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
     static const Pattern time("(?<!\\d)\\d{1,2}:\\d{2}(?!\\d)");
     // The figures recognition reads for one another.
     static constexpr std::string_view lookAlikes[] = {"0689", "38", "17", "56"};
-    std::vector<DateToken> found;
-    for (const ExLine& line : lines) {
-        if (!undatedRecognisedLine(line, dates, recognised) || !time.foundIn(line.text)) {
-            continue;
+    readUndatedLines(lines, dates, recognised, [&](const ExLine& line, auto add) {
+        if (!time.foundIn(line.text)) {
+            return;
         }
-        std::shared_ptr<const ExLine> shared;
         for (const PatternMatch& match : shape.ranges(line.text)) {
             // The year is left to the rule for years read far ahead.
             const std::size_t yearAt = line.text.rfind(line.text[match.groups[1]->start],
@@ -493,17 +503,11 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
                     }
                 }
             }
-            if (!only || several) {
-                continue;
+            if (only && !several) {
+                add(std::move(*only));
             }
-            if (!shared) {
-                shared = std::make_shared<const ExLine>(line);
-            }
-            only->line = shared;
-            found.push_back(std::move(*only));
         }
-    }
-    addInLineOrder(dates, found);
+    });
 }
 
 void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
@@ -517,12 +521,7 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
     static const Pattern letterSecond(
         "(?<![\\p{L}\\d])\\d{1,2}([/.-])\\d{1,2}(\\p{Ll} ?)(?:\\d{4}|\\d{2})(?=\\s+\\d{1,2}:\\d{2}(?!\\d))",
         Pattern::Matching::caseSensitive);
-    std::vector<DateToken> found;
-    for (const ExLine& line : lines) {
-        if (!undatedRecognisedLine(line, dates, recognised)) {
-            continue;
-        }
-        std::shared_ptr<const ExLine> shared;
+    readUndatedLines(lines, dates, recognised, [&](const ExLine& line, auto add) {
         for (const auto& [pattern, letter, mark] :
              {std::tuple(&letterFirst, 1, 2), std::tuple(&letterSecond, 2, 1)}) {
             for (const PatternMatch& match : pattern->ranges(line.text)) {
@@ -532,11 +531,10 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
                                     match.groupText(static_cast<std::size_t>(mark), line.text));
                 const TextRange printed{match.range.start,
                                         match.range.end - read.length() + 1};
-                addDatesOfMend(line, mended, printed, match.range, order, shared, found);
+                addDatesOfMend(mended, printed, match.range, order, add);
             }
         }
-    }
-    addInLineOrder(dates, found);
+    });
 }
 
 void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
@@ -544,12 +542,7 @@ void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateTok
     static const Pattern spaced("(?<![\\p{L}\\d.,/-])\\d{1,2}( ?)([/.-])( ?)\\d{1,2}( ?)\\2( ?)"
                                 "(?:19|20)\\d{2}(?![\\p{L}\\d]|[.,/-]\\d)",
                                 Pattern::Matching::caseSensitive);
-    std::vector<DateToken> found;
-    for (const ExLine& line : lines) {
-        if (!undatedRecognisedLine(line, dates, recognised)) {
-            continue;
-        }
-        std::shared_ptr<const ExLine> shared;
+    readUndatedLines(lines, dates, recognised, [&](const ExLine& line, auto add) {
         for (const PatternMatch& match : spaced.ranges(line.text)) {
             std::size_t spaces = 0;
             for (const std::size_t group : {1, 3, 4, 5}) {
@@ -563,10 +556,9 @@ void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateTok
             std::erase(printed, ' ');
             mended.text.replace(match.range.start, match.range.length(), printed);
             const TextRange range{match.range.start, match.range.start + printed.size()};
-            addDatesOfMend(line, mended, range, match.range, order, shared, found);
+            addDatesOfMend(mended, range, match.range, order, add);
         }
-    }
-    addInLineOrder(dates, found);
+    });
 }
 
 std::vector<DateToken> misreadYearsMended(std::vector<DateToken>& dates,

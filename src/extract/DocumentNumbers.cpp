@@ -64,9 +64,8 @@ constexpr std::string_view paperLabels =
     "offerte(?:nummer|\\s*nr\\.?)|pakbon(?:nummer|\\s*nr\\.?)|leverbon(?:nummer|\\s*nr\\.?)|"
     // Spanish and Portuguese
     "presupuesto\\s*(?:n\\.?\\s?[º°o]\\.?)?|albar[aá]n\\s*(?:n\\.?\\s?[º°o]\\.?)?|"
-    "(?:factura\\s*)?rectificativa\\s*(?:n\\.?\\s?[º°o]\\.?|n[.,:]\\s?[2?*]\\.?)|or[cç]amento\\s*(?"
-    ":n\\.?\\s?[º°o]\\.?)"
-    "|"
+    "(?:factura\\s*)?rectificativa\\s*(?:n\\.?\\s?[º°o]\\.?|n[.,:]\\s?[2?*]\\.?)|"
+    "or[cç]amento\\s*(?:n\\.?\\s?[º°o]\\.?)|"
     // Italian
     "preventivo\\s*(?:n\\.?|nr\\.?|n[º°])?|ddt\\s*(?:n\\.?|nr\\.?|n[º°])|documento\\s*di\\s*"
     "trasporto\\s*(?:n\\.?|nr\\.?)|"

@@ -127,15 +127,17 @@ const Vocabulary& vocabulary() {
     return built;
 }
 
-// The label word of a word's shape, dots aside, and for a long word round
-// heads aside too; none when no label word or more than one has it.
-std::optional<std::string> labelWordShaped(std::string_view core) {
+// The label word of a word's shape (`shape`, its dots aside), and for a word
+// of `letters` letters enough, its round heads aside too; none when no label
+// word or more than one has it.
+std::optional<std::string> labelWordShaped(std::string_view core, const std::string& shape,
+                                           std::size_t letters) {
     const Vocabulary& v = vocabulary();
-    const auto found = v.byShape.find(shapes(core, false));
+    const auto found = v.byShape.find(shape);
     if (found != v.byShape.end()) {
         return found->second;
     }
-    if (characters(core).size() < fewestForRoundHeads) {
+    if (letters < fewestForRoundHeads) {
         return std::nullopt;
     }
     const auto round = v.byRoundHeads.find(shapes(core, true));
@@ -156,13 +158,15 @@ std::string mendedArabicWord(std::string_view word) {
     }
     const std::string_view core = word.substr(from, to - from);
     // Three letters at least: shorter words are too many to tell apart.
-    if (characters(core).size() < 3) {
+    const std::size_t letters = characters(core).size();
+    if (letters < 3) {
         return std::string(word);
     }
-    if (shapes(core, false).empty()) {
+    const std::string shape = shapes(core, false);
+    if (shape.empty()) {
         return std::string(word);
     }
-    const std::optional<std::string> label = labelWordShaped(core);
+    const std::optional<std::string> label = labelWordShaped(core, shape, letters);
     // A word that differs from the label word in its hamzas or vowel signs
     // only is printed so on purpose and kept.
     if (!label || Fold::withoutDiacritics(core) == Fold::withoutDiacritics(*label)) {

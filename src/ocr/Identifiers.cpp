@@ -91,14 +91,19 @@ std::string ibanText(std::string_view match) {
 
 std::size_t ibanLength(std::string_view country);
 
-// The digit a scan reads as this letter in a place that holds only digits;
-// the letter itself when it is no such look-alike.
+// The capitals a scan reads for each digit, and the digits it reads for
+// those capitals.
+constexpr std::pair<char, std::string_view> digitLookAlikes[] = {
+    {'0', "ODQ"}, {'1', "IL"}, {'2', "Z"}, {'4', "A"}, {'5', "S"}, {'6', "G"}, {'8', "AB"},
+};
+
+// The digit a scan reads as this letter, of either case, in a place that
+// holds only digits (the first of two: "A" for 4 rather than 8); the letter
+// itself when it is no such look-alike.
 char digitReadAs(char c) {
-    static constexpr std::pair<std::string_view, char> lookAlikes[] = {
-        {"OoQD", '0'}, {"IiLl", '1'}, {"Z", '2'}, {"A", '4'}, {"S", '5'}, {"G", '6'}, {"B", '8'},
-    };
-    for (const auto& [letters, digit] : lookAlikes) {
-        if (letters.find(c) != std::string_view::npos) {
+    const char capital = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (const auto& [digit, letters] : digitLookAlikes) {
+        if (letters.find(capital) != std::string_view::npos) {
             return digit;
         }
     }
@@ -387,12 +392,8 @@ std::vector<TaxID> taxIDs(std::string_view text) {
 // that length and its check digits then hold. The check decides, as for a
 // check digit read as a letter.
 std::optional<std::string> ibanWithCountryReadAsDigits(std::string_view printed) {
-    static constexpr std::pair<char, std::string_view> lookAlikes[] = {
-        {'0', "ODQ"}, {'1', "IL"}, {'2', "Z"}, {'4', "A"},
-        {'5', "S"},   {'6', "G"},  {'8', "AB"},
-    };
     const auto letters = [&](char digit) -> std::string_view {
-        for (const auto& [d, alike] : lookAlikes) {
+        for (const auto& [d, alike] : digitLookAlikes) {
             if (d == digit) {
                 return alike;
             }

@@ -84,27 +84,25 @@ TEST(VATRate, the_percentage_beside_a_VAT_word_of_the_first_line_that_has_one) {
 
 // A recognised row cut into parts: the rate boxed apart beside its word.
 TEST(VATRate, a_rate_boxed_apart_beside_its_word_on_the_row_is_the_rate) {
-    const auto rateOf = [](const std::vector<ExLine>& lines) {
-        const std::optional<FieldValue> rate = Extractor::vatRate(lines);
-        return rate ? rate->text : "";
+    const struct {
+        std::string word;
+        Box wordBox;
+        std::string rate;
+        Box rateBox;
+        std::string expected;
+    } cases[] = {
+        {"ضريبة القيمة المضافة", {165, 291, 60, 7}, "%15", {230, 291, 15, 7}, "15"},
+        {"TVA", {40, 300, 20, 8}, "20 %", {64, 300, 18, 8}, "20"},
+        // Far across the row, on another row, or beside no VAT word.
+        {"TVA", {40, 300, 20, 8}, "20 %", {400, 300, 18, 8}, ""},
+        {"TVA", {40, 300, 20, 8}, "20 %", {64, 280, 18, 8}, ""},
+        {"Remise", {40, 300, 30, 8}, "20 %", {74, 300, 18, 8}, ""},
     };
-    const std::vector<ExLine> arabic{
-        fixtures::exLine("ضريبة القيمة المضافة", {165, 291, 60, 7}, 0, 0),
-        fixtures::exLine("%15", {230, 291, 15, 7}, 0, 1)};
-    EXPECT_EQ(rateOf(arabic), "15");
-    EXPECT_EQ(rateOf({fixtures::exLine("TVA", {40, 300, 20, 8}, 0, 0),
-                      fixtures::exLine("20 %", {64, 300, 18, 8}, 0, 1)}),
-              "20");
-    // Far across the row, on another row, or beside no VAT word.
-    EXPECT_EQ(rateOf({fixtures::exLine("TVA", {40, 300, 20, 8}, 0, 0),
-                      fixtures::exLine("20 %", {400, 300, 18, 8}, 0, 1)}),
-              "");
-    EXPECT_EQ(rateOf({fixtures::exLine("TVA", {40, 300, 20, 8}, 0, 0),
-                      fixtures::exLine("20 %", {64, 280, 18, 8}, 0, 1)}),
-              "");
-    EXPECT_EQ(rateOf({fixtures::exLine("Remise", {40, 300, 30, 8}, 0, 0),
-                      fixtures::exLine("20 %", {74, 300, 18, 8}, 0, 1)}),
-              "");
+    for (const auto& c : cases) {
+        const std::optional<FieldValue> rate = Extractor::vatRate(
+            {fixtures::exLine(c.word, c.wordBox, 0, 0), fixtures::exLine(c.rate, c.rateBox, 0, 1)});
+        EXPECT_EQ(rate ? rate->text : "", c.expected) << c.word << " / " << c.rate;
+    }
 }
 
 TEST(VATRate, the_tables_hold_the_standard_rates_and_adjectives) {
