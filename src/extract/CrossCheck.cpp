@@ -70,7 +70,11 @@ std::optional<Decimal> vatAt(std::int64_t net, const Decimal& rate) {
 
 // Whether `vat` can be the VAT of `net` at some rate charged anywhere.
 bool plausibleVAT(std::int64_t vat, std::int64_t net) {
-    if (vat < 0 || net < 0) {
+    if (vat <= 0 && net <= 0 && (vat < 0 || net < 0)) {
+        // A credit note's, below zero.
+        vat = -vat;
+        net = -net;
+    } else if (vat < 0 || net < 0) {
         return true;
     }
     return Decimal(vat) * Decimal(100) <= Decimal(net) * Decimal(highestVATRate) + Decimal(100);
@@ -157,10 +161,10 @@ void checkSum(Extraction& extraction, bool vatPrinted) {
     } else if (net && vat && known) {
         derive(extraction, "total", Decimal(*net) + Decimal(*vat), "net", "vat",
                "derived: net + vat");
-    } else if (!net && vat && total && known && *total >= *vat) {
+    } else if (!net && vat && total && known && shareOf(*vat, *total)) {
         derive(extraction, "net", Decimal(*total) - Decimal(*vat), "total", "vat",
                "derived: total − vat");
-    } else if (net && !vat && total && known && *total >= *net &&
+    } else if (net && !vat && total && known && shareOf(*net, *total) &&
                derivableVAT(extraction, *net, *total, vatPrinted)) {
         derive(extraction, "vat", Decimal(*total) - Decimal(*net), "total", "net",
                "derived: total − net");
@@ -306,6 +310,70 @@ bool totalFromTheNetsFigure(Extraction& extraction, std::int64_t net, std::int64
 }
 
 } // namespace
+
+bool shareOf(std::int64_t part, std::int64_t whole) {
+    return part == 0 || (whole > 0 ? part > 0 && part <= whole : part < 0 && part >= whole);
+}
+
+void minusLostOnACreditNote(Extraction& extraction, const std::set<std::int64_t>& recognisedPages) {
+    if (extraction.kind != "credit_note") {
+        return;
+    }
+    constexpr std::array<std::string_view, 3> names{"net", "vat", "total"};
+    std::array<std::optional<std::int64_t>, 3> read;
+    bool below = false;
+    bool above = false;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const auto found = extraction.fields.find(names[k]);
+        if (found == extraction.fields.end() || !found->second.minor) {
+            continue;
+        }
+        if (!found->second.page || !recognisedPages.contains(*found->second.page) ||
+            fromEInvoice(extraction, names[k])) {
+            return;
+        }
+        read[k] = found->second.minor;
+        below = below || *read[k] < 0;
+        above = above || *read[k] > 0;
+    }
+    const auto& [net, vat, total] = read;
+    if (!below || !above || !total || (!net && !vat)) {
+        return;
+    }
+    // The magnitudes must make the total as they are, or the signs say
+    // nothing: a discount's minus on a line filed as the net is no sign of
+    // the total.
+    const auto magnitude = [](std::int64_t minor) { return Decimal(minor).magnitude(); };
+    const Decimal whole = magnitude(*total);
+    bool addsUp = false;
+    if (net && vat) {
+        addsUp = (magnitude(*net) + magnitude(*vat) - whole).magnitude() <= Decimal(1);
+    } else if (net) {
+        addsUp = magnitude(*net) <= whole &&
+                 (whole - magnitude(*net)) * Decimal(100) <=
+                     magnitude(*net) * Decimal(highestVATRate) + Decimal(100);
+    } else {
+        addsUp = magnitude(*vat) < whole &&
+                 magnitude(*vat) * Decimal(100) <=
+                     (whole - magnitude(*vat)) * Decimal(highestVATRate) + Decimal(100);
+    }
+    if (!addsUp) {
+        return;
+    }
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!read[k] || *read[k] <= 0) {
+            continue;
+        }
+        FieldValue& value = extraction.fields.find(names[k])->second;
+        value.minor = -*read[k];
+        value.text = "-" + value.text;
+        value.confidence = Confidence::adjusted(value.confidence, -0.1);
+        extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
+                                      .text = "Not sure about " + display(names[k]) + ".",
+                                      .field = std::string(names[k]),
+                                      .page = value.page});
+    }
+}
 
 void crossCheck(Extraction& extraction, bool vatPrinted) {
     dropImpossibleVAT(extraction);

@@ -26,6 +26,20 @@ inline constexpr int highestVATRate = 27;
 // rate is printed, at that rate. Values of an e-invoice are never dropped.
 void crossCheck(Extraction& extraction, bool vatPrinted = true);
 
+// Whether the amount `part` can be a share of `whole`: of the same sign and
+// no larger. A credit note prints its net, VAT and total below zero, where
+// the VAT and the net are above the total they make.
+bool shareOf(std::int64_t part, std::int64_t whole);
+
+// A credit note prints its net, VAT and total with one sign, and a scan loses
+// a minus more easily than it makes one up beside a figure ("- . 9.329,90"
+// under "-7.840,25"). On a credit note whose amounts were all read on
+// `recognisedPages`, those read above zero take the minus of those read
+// below it when their magnitudes add up (net and VAT make the total, or the
+// one read of them is a share of it at a rate that exists); each is flagged
+// for review.
+void minusLostOnACreditNote(Extraction& extraction, const std::set<std::int64_t>& recognisedPages);
+
 // When net + VAT and the total disagree, reads them again: each of the three
 // may instead be another of its candidates, or an amount printed without
 // decimals may be one whose decimal mark was lost on a scan ("3.104.70" or

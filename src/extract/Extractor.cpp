@@ -727,11 +727,15 @@ bool printsVAT(const Extraction& extraction, const Material& material) {
 // total − net is the VAT of the net: a rate line whose VAT word a scan
 // garbled ("WA 21%") still shows the document charges VAT.
 bool printsRateOfDifference(const Extraction& extraction, const Material& material) {
-    static const Pattern percentage("(?<![\\p{L}\\d.,])(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%");
+    // As a rate beside its word: after a letter's point ("USt.19%"), never
+    // after a digit's.
+    static const Pattern percentage(
+        "(?:(?<=\\p{L}\\.)|(?<![\\p{L}\\d.,]))(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%");
     const auto net = extraction.fields.find("net");
     const auto total = extraction.fields.find("total");
     if (net == extraction.fields.end() || total == extraction.fields.end() || !net->second.minor ||
-        !total->second.minor || *total->second.minor <= *net->second.minor) {
+        !total->second.minor || *total->second.minor == *net->second.minor ||
+        !shareOf(*net->second.minor, *total->second.minor)) {
         return false;
     }
     const Decimal difference = Decimal(*total->second.minor) - Decimal(*net->second.minor);
@@ -1030,6 +1034,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     }
     roundedOnTheRoundingLine(extraction, material.lines, material.amounts);
     roundedAtAnUnreadRounding(extraction, material.lines, material.amounts);
+    minusLostOnACreditNote(extraction, material.recognised);
     if (money && extraction.kind != "payout") {
         for (const auto& [name, list] : candidates) {
             if (!readings.contains(name)) {

@@ -124,6 +124,25 @@ TEST(CrossCheck, derives_the_one_missing_amount_from_the_other_two) {
          0,
          0.88,
          "derived: total − net"},
+        // A credit note's amounts below zero.
+        {-10000,
+         std::nullopt,
+         -12000,
+         {0.93, 0, 0.96},
+         "vat",
+         "-20.00",
+         -2000,
+         0.88,
+         "derived: total − net"},
+        {std::nullopt,
+         -2000,
+         -12000,
+         {0, 0.9, 0.95},
+         "net",
+         "-100.00",
+         -10000,
+         0.85,
+         "derived: total − vat"},
         {10000,
          2000,
          std::nullopt,
@@ -161,6 +180,15 @@ TEST(CrossCheck, derives_nothing_without_a_currency_or_from_an_amount_below_the_
     auto netAboveTotal = invoice(12000, std::nullopt, 10000);
     crossCheck(netAboveTotal);
     EXPECT_FALSE(netAboveTotal.fields.contains("vat"));
+
+    // Below zero, as above it: a net or VAT beyond the total, or of the
+    // other sign, leaves the gap open.
+    auto creditBeyondTotal = invoice(-12000, std::nullopt, -10000);
+    crossCheck(creditBeyondTotal);
+    EXPECT_FALSE(creditBeyondTotal.fields.contains("vat"));
+    auto signsApart = invoice(std::nullopt, 2000, -12000);
+    crossCheck(signsApart);
+    EXPECT_FALSE(signsApart.fields.contains("net"));
 
     auto onlyTotal = invoice(std::nullopt, std::nullopt, 10000);
     crossCheck(onlyTotal);
@@ -387,7 +415,8 @@ TEST(CheckDates, flags_a_due_date_before_the_issue_date_after_the_issue_dates_ow
 // The amounts read from whole lines of a page printed with a comma as the
 // decimal mark, each line on a row of its own.
 Extraction readAmounts(const std::vector<std::string>& texts,
-                       TextPage::Source source = TextPage::Source::layer) {
+                       TextPage::Source source = TextPage::Source::layer,
+                       const std::string& kind = "invoice") {
     std::vector<fixtures::Placed> placed;
     for (const std::string& text : texts) {
         placed.push_back({text, fixtures::rowBox(static_cast<int>(placed.size()), text)});
@@ -398,7 +427,7 @@ Extraction readAmounts(const std::vector<std::string>& texts,
     const ExtractionContext context("Atlas Studio", "Atlas Studio SAS", "FR", std::nullopt, true,
                                     {Decimal(20)}, {}, std::nullopt, std::nullopt,
                                     *LocalDate::make(2025, 3, 20));
-    return extract(document, "invoice", context, std::nullopt);
+    return extract(document, kind, context, std::nullopt);
 }
 
 // The doubts about the net, the VAT and the total, as "CODE field".
@@ -458,6 +487,62 @@ TEST(PreferAddingUp, a_total_filed_from_the_nets_own_figure_is_the_net_and_the_v
     EXPECT_EQ(extraction.value("vat").value_or(FieldValue{}).minor, 217);
     EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).minor, 3320);
     EXPECT_EQ(amountDoubts(extraction), std::vector<std::string>{"LOW_CONFIDENCE total"});
+}
+
+TEST(MinusLostOnACreditNote, the_amounts_read_above_zero_take_the_minus_the_others_show) {
+    using Source = TextPage::Source;
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        Source source;
+        std::string kind;
+        // Net, VAT and total in cents as filed.
+        std::array<std::optional<std::int64_t>, 3> amounts;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"a total whose minus stands apart, on a scan",
+         {"Zwischensumme -7.840,25 €", "USt. 19 % -1.489,65 €", "Gesamtbetrag - . 9.329,90 €"},
+         Source::ocr,
+         "credit_note",
+         {-784025, -148965, -932990},
+         {"LOW_CONFIDENCE total"}},
+        // The rate glued to a misread VAT word after its point still shows
+        // a VAT printed, so total − net is the VAT.
+        {"a total without its minus and a VAT line unread",
+         {"Zwischensumme -7.840,25 €", "vS.19% -1.489,65 €", "Gesamtbetrag 9.329,90 €"},
+         Source::ocr,
+         "credit_note",
+         {-784025, -148965, -932990},
+         {"LOW_CONFIDENCE total"}},
+        {"the same printed in a text layer",
+         {"Zwischensumme -7.840,25 €", "USt. 19 % -1.489,65 €", "Gesamtbetrag 9.329,90 €"},
+         Source::layer,
+         "credit_note",
+         {-784025, -148965, 932990},
+         {"TOTALS_DONT_ADD_UP total"}},
+        {"an invoice",
+         {"Zwischensumme -7.840,25 €", "USt. 19 % -1.489,65 €", "Gesamtbetrag 9.329,90 €"},
+         Source::ocr,
+         "invoice",
+         {-784025, -148965, 932990},
+         {"TOTALS_DONT_ADD_UP total"}},
+        {"magnitudes that make no total",
+         {"Zwischensumme -50,00 €", "Gesamtbetrag 500,00 €"},
+         Source::ocr,
+         "credit_note",
+         {-5000, std::nullopt, 50000},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Extraction extraction = readAmounts(c.lines, c.source, c.kind);
+        const char* names[] = {"net", "vat", "total"};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const auto value = extraction.value(names[k]);
+            EXPECT_EQ(value ? value->minor : std::nullopt, c.amounts[k]) << names[k];
+        }
+        EXPECT_EQ(amountDoubts(extraction), c.reasons);
+    }
 }
 
 TEST(PreferAddingUp, takes_the_one_reading_that_makes_net_and_vat_make_the_total) {
