@@ -723,20 +723,21 @@ bool printsVAT(const Extraction& extraction, const Material& material) {
     });
 }
 
-// Whether a percentage printed anywhere on the document is the rate at which
-// total − net is the VAT of the net: a rate line whose VAT word a scan
-// garbled ("WA 21%") still shows the document charges VAT.
-bool printsRateOfDifference(const Extraction& extraction, const Material& material) {
-    // As a rate beside its word: after a letter's point ("USt.19%"), never
-    // after a digit's.
+// A percentage printed anywhere on the document at which total − net is the
+// VAT of the net, as the document's rate: a rate line whose VAT word a scan
+// garbled ("WA22%", "vS.19%") still shows the document charges VAT, and at
+// what rate. Total − net must be that share of the net to the cent, so a
+// figure before a per-cent sign is taken even glued to letters; never one
+// after a digit or a digit's point, which is the tail of another figure.
+std::optional<FieldValue> rateOfDifference(const Extraction& extraction, const Material& material) {
     static const Pattern percentage(
-        "(?:(?<=\\p{L}\\.)|(?<![\\p{L}\\d.,]))(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%");
+        "(?:(?<=\\p{L}\\.)|(?<![\\d.,]))(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%");
     const auto net = extraction.fields.find("net");
     const auto total = extraction.fields.find("total");
     if (net == extraction.fields.end() || total == extraction.fields.end() || !net->second.minor ||
         !total->second.minor || *total->second.minor == *net->second.minor ||
         !shareOf(*net->second.minor, *total->second.minor)) {
-        return false;
+        return std::nullopt;
     }
     const Decimal difference = Decimal(*total->second.minor) - Decimal(*net->second.minor);
     for (const ExLine& line : material.lines) {
@@ -751,13 +752,19 @@ bool printsRateOfDifference(const Extraction& extraction, const Material& materi
                 const Decimal expected =
                     (Decimal(*net->second.minor) * *rate).timesPowerOfTen(-2).roundedToInteger();
                 if ((expected - difference).magnitude() < Decimal(2)) {
-                    return true;
+                    return FieldValue{.name = "vat_rate",
+                                      .text = rate->text(),
+                                      .confidence = 0.8,
+                                      .method = FieldValue::Method::rule,
+                                      .page = line.page,
+                                      .bbox = line.box(*found.groups[1]),
+                                      .source = line.text};
                 }
             } catch (const DecimalError&) {
             }
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 void removeDoubts(Extraction& extraction, std::string_view field) {
@@ -1070,8 +1077,21 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     }
     // The e-invoice may have changed the kind.
     if (moneyKinds().contains(extraction.kind) || eInvoice) {
-        crossCheck(extraction, eInvoice.has_value() || printsVAT(extraction, material) ||
-                                   printsRateOfDifference(extraction, material));
+        std::optional<FieldValue> rate = rateOfDifference(extraction, material);
+        crossCheck(extraction, eInvoice.has_value() || printsVAT(extraction, material) || rate);
+        // The rate stands for the document's only when the VAT filed is
+        // total − net, read or derived.
+        const auto net = extraction.fields.find("net");
+        const auto vat = extraction.fields.find("vat");
+        const auto total = extraction.fields.find("total");
+        if (rate && !extraction.fields.contains("vat_rate") && vat != extraction.fields.end() &&
+            vat->second.minor && net != extraction.fields.end() && net->second.minor &&
+            total != extraction.fields.end() && total->second.minor &&
+            (Decimal(*net->second.minor) + Decimal(*vat->second.minor) -
+             Decimal(*total->second.minor))
+                    .magnitude() <= Decimal(1)) {
+            extraction.fields.insert_or_assign("vat_rate", std::move(*rate));
+        }
     } else {
         for (const std::string_view key : amountKeys) {
             if (const auto found = extraction.fields.find(key); found != extraction.fields.end()) {

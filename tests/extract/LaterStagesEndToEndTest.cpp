@@ -243,17 +243,33 @@ TEST(LaterStagesEndToEnd, a_document_that_prints_no_VAT_has_none) {
     EXPECT_EQ(textOf(shipped, "vat"), "-");
 }
 
-TEST(LaterStagesEndToEnd, a_rate_whose_VAT_word_a_scan_garbled_still_shows_VAT_is_charged) {
-    const Extraction extraction = extracted({
-        at(0, "Suministros Navarro"),
-        at(2, "Factura n. 2502"),
-        at(3, "Fecha 19/02/2025"),
-        at(8, "Subtotal 1.724,00 \u20ac"),
-        at(9, "WA 21%"),
-        at(10, "Total 2.086,04 \u20ac"),
-    });
-    EXPECT_EQ(minorOf(extraction, "net"), 172400);
-    EXPECT_EQ(minorOf(extraction, "vat"), 36204);
+TEST(LaterStagesEndToEnd, a_rate_whose_VAT_word_a_scan_garbled_still_shows_VAT_and_its_rate) {
+    const struct {
+        const char* rateLine;
+        std::string rate;
+    } cases[] = {
+        {"WA 21%", "21"},
+        // Glued to the garbled word, or after its abbreviation's point.
+        {"WA21%", "21"},
+        {"vS.21 %", "21"},
+        // The tail of another figure is no rate.
+        {"Ref 1.21%", "-"},
+        {"Lot 121%", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rateLine);
+        const Extraction extraction = extracted({
+            at(0, "Suministros Navarro"),
+            at(2, "Factura n. 2502"),
+            at(3, "Fecha 19/02/2025"),
+            at(8, "Subtotal 1.724,00 \u20ac"),
+            at(9, c.rateLine),
+            at(10, "Total 2.086,04 \u20ac"),
+        });
+        EXPECT_EQ(minorOf(extraction, "net"), 172400);
+        EXPECT_EQ(minorOf(extraction, "vat"), c.rate == "-" ? std::nullopt : std::optional(36204));
+        EXPECT_EQ(textOf(extraction, "vat_rate"), c.rate);
+    }
 }
 
 TEST(LaterStagesEndToEnd, a_VAT_the_size_of_the_total_gives_way_to_total_less_net) {
