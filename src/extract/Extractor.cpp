@@ -651,22 +651,34 @@ void gatherDates(Candidates& candidates, const Material& material, const TextDoc
         std::erase_if(kept, isDue);
     }
     if (issue.empty() && !kept.empty()) {
+        // A date its line names as the delivery's, the order's or the
+        // shipping's is taken only when no other is left: the issue date's
+        // own label, the word a scan garbles most, may be all that was lost
+        // ("اتتاريخ- 2025/02/21" under "تاريخ التسليم 2025/02/11").
+        const Pattern& another = Pattern::shared(Labels::issueDateSkip);
+        std::vector<DateToken> unnamed;
+        std::copy_if(kept.begin(), kept.end(), std::back_inserter(unnamed),
+                     [&](const DateToken& date) {
+                         return !another.foundIn(lastCharacters(
+                             std::string_view(date.line->text).substr(0, date.range.start), 24));
+                     });
+        const std::vector<DateToken>& left = unnamed.empty() ? kept : unnamed;
         // Unlabelled, a date printed with the time of day after it is the
         // moment of the sale a till records, unless its year was misread
         // past next year; failing that, the date in the upper half of the
         // first page is most likely the issue date.
         static const Pattern timeAfter("^\\s*[-/.]?\\s*\\d{1,2}:\\d{2}");
         const double half = document.pages.empty() ? 0 : document.pages.front().height_pt / 2;
-        const auto timed = std::find_if(kept.begin(), kept.end(), [&](const DateToken& date) {
+        const auto timed = std::find_if(left.begin(), left.end(), [&](const DateToken& date) {
             return date.line->page == 0 && date.date.year() <= ctx.today.year() + 1 &&
                    timeAfter.foundIn(std::string_view(date.line->text).substr(date.range.end));
         });
-        const auto upper = std::find_if(kept.begin(), kept.end(), [&](const DateToken& date) {
+        const auto upper = std::find_if(left.begin(), left.end(), [&](const DateToken& date) {
             return date.line->page == 0 && date.line->bbox.midY() > half;
         });
-        const DateToken& date = timed != kept.end()   ? *timed
-                                : upper != kept.end() ? *upper
-                                                      : kept.front();
+        const DateToken& date = timed != left.end()   ? *timed
+                                : upper != left.end() ? *upper
+                                                      : left.front();
         issue.push_back(FieldValue{.name = "doc_date",
                                    .text = date.date.iso(),
                                    .date = date.date,

@@ -383,6 +383,13 @@ TEST(DateCandidates, an_unlabelled_date_with_the_time_of_the_sale_is_the_issue_d
          {at(0, "KEDAI MAJU"), Placed{"Due", Box{400, 712, 20, 10}},
           Placed{"24/03/2018", Box{400, 698, 50, 10}}, Placed{"10/03/2018", Box{290, 696, 50, 10}}},
          "2018-03-10"},
+        // The issue date's label garbled, the delivery's read.
+        {"not the delivery's date while another is left",
+         {at(0, "KEDAI MAJU"), at(2, "Delivery date 08/03/2018"), at(3, "Dafe- 10/03/2018")},
+         "2018-03-10"},
+        {"the delivery's date when it is the only one",
+         {at(0, "KEDAI MAJU"), at(2, "Delivery date 08/03/2018")},
+         "2018-03-08"},
     };
     for (const auto& c : cases) {
         TextDocument text;
