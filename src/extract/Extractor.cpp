@@ -18,6 +18,7 @@
 #include "extract/Thresholds.h"
 #include "extract/TillLines.h"
 #include "extract/VATRate.h"
+#include "extract/VendorCandidates.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/AmountParser.h"
 #include "ocr/DateParser.h"
@@ -828,6 +829,31 @@ FieldValue vatNumberField(const std::string& value) {
                       .source = value};
 }
 
+// The customer a scan names one letter away from the business's own name
+// ("Atias Studio SARL" for Atlas Studio SARL) is the business, as it names
+// itself: of its legal name and its name, the one read.
+void ownNameAsKept(FieldValue& customer, const std::set<std::int64_t>& recognisedPages,
+                   const ExtractionContext& ctx) {
+    if (!customer.page || !recognisedPages.contains(*customer.page)) {
+        return;
+    }
+    const std::string read = normalizeVendor(customer.text);
+    for (const std::optional<std::string>& name :
+         {ctx.entityLegalName, std::optional(ctx.entityName)}) {
+        if (!name) {
+            continue;
+        }
+        const std::string key = normalizeVendor(*name);
+        if (key == read) {
+            return;
+        }
+        if (characterCount(key) >= 8 && editDistance(read, key) == 1) {
+            customer.text = *name;
+            return;
+        }
+    }
+}
+
 void applyIssuer(Extraction& extraction, const std::vector<ExLine>& page1, const Material& material,
                  const ExtractionContext& ctx) {
     const auto counterpartyField = extraction.fields.find("counterparty");
@@ -1038,6 +1064,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
                                           extraction.value("vendor"), context);
     }
     if (customer) {
+        ownNameAsKept(*customer, material.recognised, context);
         extraction.fields.insert_or_assign("counterparty", std::move(*customer));
     }
     applyIssuer(extraction, namePage, material, context);

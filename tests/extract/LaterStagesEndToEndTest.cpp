@@ -272,6 +272,36 @@ TEST(LaterStagesEndToEnd, a_rate_whose_VAT_word_a_scan_garbled_still_shows_VAT_a
     }
 }
 
+// A scan that names the business one letter away from its name is the
+// business, as it names itself; a text layer prints what it means.
+TEST(LaterStagesEndToEnd, a_customer_read_a_letter_away_from_the_business_is_the_business) {
+    const struct {
+        const char* customer;
+        TextPage::Source source;
+        std::string filed;
+    } cases[] = {
+        {"Atias Conseil SARL", TextPage::Source::ocr, "Atlas Conseil SARL"},
+        {"Atlas Conseil", TextPage::Source::ocr, "Atlas Conseil"},
+        {"Atias Conseil SARL", TextPage::Source::layer, "Atias Conseil SARL"},
+        // Two letters away is another firm.
+        {"Atlas Consult SARL", TextPage::Source::ocr, "Atlas Consult SARL"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer);
+        TextDocument text = document({
+            at(0, "Imprimerie Lambert"),
+            at(2, "Facture N° F-2024-031"),
+            at(3, "Date : 12/03/2024"),
+            at(5, "Facturé à :"),
+            at(6, c.customer),
+            at(10, "Total TTC 120,00 €"),
+        });
+        text.pages.front().source = c.source;
+        const Extraction extraction = Extractor::extract(text, "invoice", business(), std::nullopt);
+        EXPECT_EQ(textOf(extraction, "counterparty"), c.filed);
+    }
+}
+
 TEST(LaterStagesEndToEnd, a_VAT_the_size_of_the_total_gives_way_to_total_less_net) {
     const Extraction extraction = extracted(
         {
