@@ -396,6 +396,14 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
         rest.size() > 1 && rest[0] == '-' && beginsWithLetter(rest.substr(1))) {
         return std::nullopt;
     }
+    // A figure glued after a slash that follows a figure or its mark
+    // ("731,/5 €", a 7 misread) is the tail of that figure, or the second
+    // half of a number ("2025/3242"), never an amount of its own.
+    if (whole.start >= 2 && text[whole.start - 1] == '/' &&
+        ((text[whole.start - 2] >= '0' && text[whole.start - 2] <= '9') ||
+         text[whole.start - 2] == ',' || text[whole.start - 2] == '.')) {
+        return std::nullopt;
+    }
     // A number opening a bracket that a letter or two close ("SDN BHD
     // (139386 X)", a company's number beside its name) is a registration's,
     // not an amount in brackets, unless those letters are a currency's sign.

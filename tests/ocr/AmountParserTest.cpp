@@ -113,6 +113,9 @@ TEST(AmountParser, percentages_dates_and_glued_letters_are_not_amounts) {
         {"BILL NO: 001188€7 / POS01", {}},
         {"Total 12.50€", {"12.5 EUR d2"}},
         {"€7 x 2", {"7 EUR d0"}},
+        // The tail of a figure misread after a slash is none of its own.
+        {"Total HT 731,/5€", {}},
+        {"Total HT 731,75 € / 5 €", {"731.75 EUR d2", "5 EUR d0"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(found({c.line}), c.tokens) << c.line;
