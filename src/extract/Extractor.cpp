@@ -780,6 +780,22 @@ std::optional<FieldValue> rateOfDifference(const Extraction& extraction, const M
     return std::nullopt;
 }
 
+// The rate of total − net stands for the document's only when no rate was
+// read and the VAT filed is total − net, read or derived.
+void fileRateOfDifference(Extraction& extraction, std::optional<FieldValue> rate) {
+    const auto minor = [&](const char* name) {
+        const std::optional<FieldValue> value = extraction.value(name);
+        return value ? value->minor : std::nullopt;
+    };
+    const auto net = minor("net");
+    const auto vat = minor("vat");
+    const auto total = minor("total");
+    if (rate && !extraction.fields.contains("vat_rate") && net && vat && total &&
+        (Decimal(*net) + Decimal(*vat) - Decimal(*total)).magnitude() <= Decimal(1)) {
+        extraction.fields.insert_or_assign("vat_rate", std::move(*rate));
+    }
+}
+
 void removeDoubts(Extraction& extraction, std::string_view field) {
     std::erase_if(extraction.reasons, [&](const ReviewReason& reason) {
         return reason.code == "AMBIGUOUS_FIELD" && reason.field == field;
@@ -1118,19 +1134,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     if (moneyKinds().contains(extraction.kind) || eInvoice) {
         std::optional<FieldValue> rate = rateOfDifference(extraction, material);
         crossCheck(extraction, eInvoice.has_value() || printsVAT(extraction, material) || rate);
-        // The rate stands for the document's only when the VAT filed is
-        // total − net, read or derived.
-        const auto net = extraction.fields.find("net");
-        const auto vat = extraction.fields.find("vat");
-        const auto total = extraction.fields.find("total");
-        if (rate && !extraction.fields.contains("vat_rate") && vat != extraction.fields.end() &&
-            vat->second.minor && net != extraction.fields.end() && net->second.minor &&
-            total != extraction.fields.end() && total->second.minor &&
-            (Decimal(*net->second.minor) + Decimal(*vat->second.minor) -
-             Decimal(*total->second.minor))
-                    .magnitude() <= Decimal(1)) {
-            extraction.fields.insert_or_assign("vat_rate", std::move(*rate));
-        }
+        fileRateOfDifference(extraction, std::move(rate));
     } else {
         for (const std::string_view key : amountKeys) {
             if (const auto found = extraction.fields.find(key); found != extraction.fields.end()) {
