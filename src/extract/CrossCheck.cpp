@@ -68,16 +68,24 @@ std::optional<Decimal> vatAt(std::int64_t net, const Decimal& rate) {
     }
 }
 
-// Whether `vat` can be the VAT of `net` at some rate charged anywhere.
+// Whether a VAT of the size `vat` can be charged on a net of the size `net`
+// at some rate charged anywhere (and a minor unit of rounding).
+bool withinHighestRate(const Decimal& vat, const Decimal& net) {
+    return vat * Decimal(100) <= net * Decimal(highestVATRate) + Decimal(100);
+}
+
+Decimal magnitude(std::int64_t minor) {
+    return Decimal(minor).magnitude();
+}
+
+// Whether `vat` can be the VAT of `net` at some rate charged anywhere. A
+// credit note's, below zero, is judged by its size; of two signs, nothing
+// can be told.
 bool plausibleVAT(std::int64_t vat, std::int64_t net) {
-    if (vat <= 0 && net <= 0 && (vat < 0 || net < 0)) {
-        // A credit note's, below zero.
-        vat = -vat;
-        net = -net;
-    } else if (vat < 0 || net < 0) {
+    if ((vat > 0 && net < 0) || (vat < 0 && net > 0)) {
         return true;
     }
-    return Decimal(vat) * Decimal(100) <= Decimal(net) * Decimal(highestVATRate) + Decimal(100);
+    return withinHighestRate(magnitude(vat), magnitude(net));
 }
 
 bool fromEInvoice(const Extraction& extraction, std::string_view name) {
@@ -343,19 +351,16 @@ void minusLostOnACreditNote(Extraction& extraction, const std::set<std::int64_t>
     // The magnitudes must make the total as they are, or the signs say
     // nothing: a discount's minus on a line filed as the net is no sign of
     // the total.
-    const auto magnitude = [](std::int64_t minor) { return Decimal(minor).magnitude(); };
     const Decimal whole = magnitude(*total);
     bool addsUp = false;
     if (net && vat) {
         addsUp = (magnitude(*net) + magnitude(*vat) - whole).magnitude() <= Decimal(1);
     } else if (net) {
-        addsUp = magnitude(*net) <= whole &&
-                 (whole - magnitude(*net)) * Decimal(100) <=
-                     magnitude(*net) * Decimal(highestVATRate) + Decimal(100);
+        addsUp =
+            magnitude(*net) <= whole && withinHighestRate(whole - magnitude(*net), magnitude(*net));
     } else {
-        addsUp = magnitude(*vat) < whole &&
-                 magnitude(*vat) * Decimal(100) <=
-                     (whole - magnitude(*vat)) * Decimal(highestVATRate) + Decimal(100);
+        addsUp =
+            magnitude(*vat) < whole && withinHighestRate(magnitude(*vat), whole - magnitude(*vat));
     }
     if (!addsUp) {
         return;

@@ -863,7 +863,7 @@ void ownNameAsKept(FieldValue& customer, const std::set<std::int64_t>& recognise
         if (key == read) {
             return;
         }
-        if (characterCount(key) >= 8 && editDistance(read, key) == 1) {
+        if (oneMisreadAway(read, key)) {
             customer.text = *name;
             return;
         }

@@ -266,8 +266,7 @@ public:
         return normal.empty() ||
                std::any_of(keys_.begin(), keys_.end(), [&](const std::string& key) {
                    return normal.find(key) != std::string::npos ||
-                          key.find(normal) != std::string::npos ||
-                          (characterCount(key) >= 8 && editDistance(normal, key) <= 1);
+                          key.find(normal) != std::string::npos || oneMisreadAway(normal, key);
                });
     }
 
@@ -990,6 +989,10 @@ std::optional<std::string> span(std::string_view text, std::string_view key) {
                std::string(key.substr(keyCharacters.front().size()));
     }
     return std::nullopt;
+}
+
+bool oneMisreadAway(std::string_view normal, std::string_view key) {
+    return characterCount(key) >= 8 && editDistance(normal, key) == 1;
 }
 
 std::size_t editDistance(std::string_view one, std::string_view other) {

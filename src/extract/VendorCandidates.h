@@ -67,6 +67,11 @@ std::optional<std::string> span(std::string_view text, std::string_view key);
 // characters.
 std::size_t editDistance(std::string_view one, std::string_view other);
 
+// Whether a normalised name is one recognition error away from a normalised
+// key long enough (eight characters or more) that one error does not make
+// another name of it ("atias studio" for "atlas studio").
+bool oneMisreadAway(std::string_view normal, std::string_view key);
+
 // Lower-case words that label a field rather than name anyone.
 const std::unordered_set<std::string>& labelWords();
 
