@@ -43,11 +43,12 @@ const Pattern& wholeVATPattern() {
 const Pattern& labelledPattern() {
     // The labels in English and French take a word for number after them
     // (the goods and services tax's "GST ID No." names the VAT number where
-    // that tax is levied); the names of the number in other languages stand
-    // alone.
+    // that tax is levied), whose abbreviations' points a scan may read as
+    // commas; the names of the number in other languages stand alone.
     static const Pattern pattern(
-        "\\b(?:(?:vat|tva|trn|gst|tax id|tax registration)\\s*(?:#|no\\.?|n\\u00B0|number|"
-        "reg(?:istration)?\\.?\\s*(?:no\\.?)?|id\\.?\\s*(?:no\\.?)?|:)|(?:nif|cif|partita iva|p\\.\\s?iva|"
+        "\\b(?:(?:vat|tva|trn|gst|tax id|tax registration)\\s*(?:#|no[.,]?|n\\u00B0|number|"
+        "reg(?:istration)?[.,]?\\s*(?:no[.,]?)?|id[.,]?\\s*(?:no[.,]?)?|:)|(?:nif|cif|partita "
+        "iva|p\\.\\s?iva|"
         "ust-?idnr\\.?|btw-?(?:nummer|nr\\.?)|الرقم "
         "الضريبي|رقم "
         "التسجيل "

@@ -69,6 +69,9 @@ TEST(Identifiers, labelled_numbers_are_kept_once) {
         // The goods and services tax's registration, as tills print it.
         {"(GST ID No :000306020352)", {{"000306020352", "?"}}},
         {"GST ID. NO : 000191747712", {{"000191747712", "?"}}},
+        // The point of an abbreviation read as a comma.
+        {"GST ID, NO : 000181747712", {{"000181747712", "?"}}},
+        {"VAT No, 12345678", {{"12345678", "?"}}},
         {"GST Reg No. 001348681728", {{"001348681728", "?"}}},
         {"GST No.: 000115154944", {{"000115154944", "?"}}},
         {"Total Incl. GST@6% RM 42.90", {}},
