@@ -990,7 +990,11 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         names.insert(names.end(), vendor.aliases.begin(), vendor.aliases.end());
         for (const std::string& name : names) {
             const std::string normal = normalizeVendor(name);
-            if (characterCount(normal) < 3) {
+            // A vendor filed under words that, its legal form set aside,
+            // every such page prints ("Tax Invoice AG" read from a title
+            // line, "Total SA") is found by its numbers, never by its name:
+            // by its name it would claim every receipt.
+            if (characterCount(normal) < 3 || isNotAName(normal)) {
                 continue;
             }
             for (std::size_t i = 0; i < page1.size(); ++i) {

@@ -231,6 +231,19 @@ TEST(VendorIdentification, some_known_vendors_are_never_matched) {
                  context({vendor("gst", "GST Inc")}));
     EXPECT_EQ(slip.extraction.vendor, std::nullopt);
     EXPECT_EQ(slip.extraction.newVendorName, "KEDAI PAPAN YEW CHUAN");
+    // Nor does a vendor whose name is, its legal form set aside, the words
+    // every receipt prints; its VAT number still finds it.
+    VendorInfo title = vendor("title", "TAX INVOICE AG");
+    VendorInfo total = vendor("total", "Total SA");
+    total.vatNumber = "FR40303265045";
+    VendorInfo tax = vendor("ust", "UST GmbH");
+    const std::vector<ExLine> receipt{lineAt("KEDAI MAJU", 780, 0), lineAt("TAX INVOICE", 760, 1),
+                                      lineAt("USt 19 %", 420, 2), lineAt("TOTAL 12.00", 400, 3)};
+    const Found titled = identify(receipt, context({title, total, tax}));
+    EXPECT_EQ(titled.extraction.vendor, std::nullopt);
+    EXPECT_EQ(titled.extraction.newVendorName, "KEDAI MAJU");
+    EXPECT_EQ(identify(receipt, context({title, total, tax}), {{"FR40303265045", "FR"}}).vendorId(),
+              "total");
 }
 
 TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top) {
