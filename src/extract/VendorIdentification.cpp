@@ -327,6 +327,19 @@ bool insideAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
 // higher of equals, the earlier of full ties. Of two lines of about one
 // height, the one in the script most of the page is printed in (a bilingual
 // header). A name wrapped onto a second line comes back whole.
+// Whether the line is the label of the one its row goes on with after a
+// colon: a row that recognition cut at a wide gap leaves "Date" (or its
+// misreading) apart from ": 25 May 2017".
+bool labelsTheRestOfItsRow(const ExLine& line, const std::vector<ExLine>& page1) {
+    return std::any_of(page1.begin(), page1.end(), [&](const ExLine& other) {
+        return other.page == line.page && other.index != line.index &&
+               other.bbox.x >= line.bbox.maxX() &&
+               std::abs(other.bbox.midY() - line.bbox.midY()) <
+                   0.5 * std::max(line.bbox.h, other.bbox.h) &&
+               withoutSpacesAndTabsAtEnds(other.text).starts_with(':');
+    });
+}
+
 std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double height,
                                   const std::vector<std::string>& ownNames) {
     const bool arabicPage = mostlyArabic(page1);
@@ -352,7 +365,8 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
         }
         // A line recognition was unsure of is specks or a logo, not a name.
         if (line.conf < 0.5 || !passesNewVendorTest(part, ownNames) ||
-            isCustomerLine(line, page1) || insideAnAddress(line, page1)) {
+            isCustomerLine(line, page1) || insideAnAddress(line, page1) ||
+            labelsTheRestOfItsRow(line, page1)) {
             continue;
         }
         bool better = !chosen;
