@@ -1023,6 +1023,30 @@ void lowerWeakPages(Extraction& extraction, const TextDocument& document) {
     }
 }
 
+// An amount read through a decimal mark that recognition printed as the
+// grouping one ("5.708.35") rests on mending that mark: it is less sure, and
+// flagged for review.
+void lowerMisreadMarks(Extraction& extraction, const std::vector<AmountToken>& amounts) {
+    for (const std::string_view name : {"net", "vat", "total"}) {
+        const auto found = extraction.fields.find(name);
+        if (found == extraction.fields.end()) {
+            continue;
+        }
+        const AmountToken* token = tokenOf(found->second, amounts);
+        if (!token || !token->markMisread) {
+            continue;
+        }
+        FieldValue& value = found->second;
+        value.confidence = Confidence::adjusted(value.confidence, -0.2);
+        if (std::none_of(extraction.reasons.begin(), extraction.reasons.end(),
+                         [&](const ReviewReason& reason) {
+                             return reason.code == "LOW_CONFIDENCE" && reason.field == name;
+                         })) {
+            extraction.reasons.push_back(lowConfidenceReason(name, value.page));
+        }
+    }
+}
+
 Extraction extract(const TextDocument& given, std::string_view kind,
                    const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
     const std::optional<TextDocument> mended = recognisedArabicMended(given);
@@ -1146,6 +1170,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     vatTreatment(extraction, material.text, treatmentTaxIDs(extraction, material, eInvoice),
                  context);
     lowerWeakPages(extraction, document);
+    lowerMisreadMarks(extraction, material.amounts);
     thresholds(extraction);
     // The boxes of the values read on levelled rows go back where the page
     // prints them.

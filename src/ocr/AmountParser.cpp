@@ -17,7 +17,7 @@ namespace rz {
 bool AmountToken::operator==(const AmountToken& other) const {
     return value == other.value && raw == other.raw && currency == other.currency &&
            dollarAmbiguous == other.dollarAmbiguous && decimals == other.decimals &&
-           range == other.range &&
+           range == other.range && markMisread == other.markMisread &&
            (line == other.line || (line && other.line && *line == *other.line));
 }
 
@@ -378,6 +378,30 @@ struct Found {
 };
 
 // Only the text near the match is read, never the whole line.
+// Whether a number written with one mark only ("5.708.35") groups its
+// thousands in threes up to two figures after its last mark: thousands are
+// never grouped in twos, so that mark is the decimal one, recognition
+// having read it as the other.
+bool misreadMark(std::string_view number) {
+    const std::size_t first = number.find_first_of(".,");
+    if (first == std::string_view::npos) {
+        return false;
+    }
+    const char mark = number[first];
+    std::vector<std::size_t> groups{0};
+    for (const char c : number) {
+        if (c == mark) {
+            groups.push_back(0);
+        } else if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+            ++groups.back();
+        } else {
+            return false;
+        }
+    }
+    return groups.size() > 2 && groups.front() >= 1 && groups.front() <= 3 && groups.back() == 2 &&
+           std::all_of(groups.begin() + 1, groups.end() - 1, [](std::size_t n) { return n == 3; });
+}
+
 std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match, Locale locale) {
     const std::string_view text = line.text;
     if (match.groups.size() < 4 || !match.groups[2]) {
@@ -475,7 +499,8 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
                        near.dollarAmbiguous,
                        parsed->second,
                        nullptr,
-                       whole};
+                       whole,
+                       misreadMark(withoutSpacingGroupers(match.groups[2]->of(text)))};
 }
 
 } // namespace
@@ -539,6 +564,9 @@ Locale decide(const std::vector<std::string>& numbers) {
             !holdsSpacingGrouper(number)) {
             continue; // may be a thousands separator
         }
+        if (misreadMark(withoutSpacingGroupers(number))) {
+            continue; // its mark was misread: it tells nothing
+        }
         ++(separator == ',' ? commaVotes : dotVotes);
     }
     if (commaVotes == 0 && dotVotes == 0) {
@@ -551,6 +579,7 @@ std::optional<std::pair<Decimal, std::int64_t>> parse(std::string_view number, L
     const std::string compact = withoutSpacingGroupers(number);
     const std::size_t last = compact.find_last_of(".,");
     std::optional<char> mark;
+    std::optional<std::size_t> markAt;
     if (last != std::string::npos) {
         const std::size_t separators = static_cast<std::size_t>(std::count_if(
             compact.begin(), compact.end(), [](char c) { return c == '.' || c == ','; }));
@@ -559,6 +588,10 @@ std::optional<std::pair<Decimal, std::int64_t>> parse(std::string_view number, L
         const std::size_t after = scalarCount(std::string_view(compact).substr(last + 1));
         if (both) {
             mark = compact[last];
+        } else if (misreadMark(compact)) {
+            // Only the last of its marks: the ones before it group.
+            mark = compact[last];
+            markAt = last;
         } else if (separators == 1 && after == 3) {
             if (locale == Locale::unknown) {
                 return std::nullopt;
@@ -578,7 +611,7 @@ std::optional<std::pair<Decimal, std::int64_t>> parse(std::string_view number, L
         const int32_t start = offset;
         UChar32 scalar;
         U8_NEXT(bytes, offset, length, scalar);
-        if (mark && scalar == *mark) {
+        if (mark && scalar == *mark && (!markAt || static_cast<std::size_t>(start) == *markAt)) {
             plain += '.';
         } else if (scalar >= 0 && u_isdigit(scalar)) {
             plain.append(compact, static_cast<std::size_t>(start),

@@ -33,6 +33,9 @@ struct AmountToken {
     std::shared_ptr<const ExLine> line;
     // The whole match in line->text.
     TextRange range;
+    // Read with its decimal mark where recognition printed the grouping one
+    // ("5.708.35"): the value rests on mending the mark.
+    bool markMisread = false;
 
     // The value in plain notation: "." as decimal mark, no grouping.
     std::string plain() const { return value.text(); }

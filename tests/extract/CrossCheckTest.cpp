@@ -550,7 +550,7 @@ TEST(PreferAddingUp, takes_the_one_reading_that_makes_net_and_vat_make_the_total
         const char* what;
         std::vector<std::string> lines;
         // Net, VAT and total in cents as filed.
-        std::array<std::int64_t, 3> amounts;
+        std::array<std::optional<std::int64_t>, 3> amounts;
         // The amounts' doubts, and the amount re-read, which is flagged.
         std::vector<std::string> reasons;
     } cases[] = {
@@ -558,6 +558,10 @@ TEST(PreferAddingUp, takes_the_one_reading_that_makes_net_and_vat_make_the_total
          {"Total HT 3.104.70 €", "TVA 20 % 620,94 €", "Total TTC 3 725,64 €"},
          {310470, 62094, 372564},
          {"LOW_CONFIDENCE net"}},
+        {"a total whose decimal comma was read as a dot, with nothing to check it by",
+         {"Total TTC 3.725.64 €"},
+         {std::nullopt, std::nullopt, 372564},
+         {"LOW_CONFIDENCE total"}},
         {"a total whose decimal mark was lost",
          {"Total HT 3 104,70 €", "TVA 20 % 620,94 €", "Total TTC 372564 €"},
          {310470, 62094, 372564},

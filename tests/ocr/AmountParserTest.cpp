@@ -226,6 +226,7 @@ TEST(AmountParser, decide_votes_once_per_number) {
         {{"12,50", "1.5"}, Locale::dot},
         {{"12,50", "3,1", "1.5"}, Locale::comma},
         {{"1,2345", "1,234"}, Locale::comma},
+        {{"5.708.35", "1.234,50"}, Locale::comma}, // a misread mark tells nothing
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AmountParser::decide(c.numbers), c.locale)
@@ -247,6 +248,12 @@ TEST(AmountParser, parse_reads_groups_and_marks) {
         {"1.234", Locale::unknown, std::nullopt, 0},
         {"1,234.5", Locale::unknown, "1234.5", 1},
         {"1.234.567", Locale::unknown, "1234567", 0},
+        // Groups of thousands have three figures: two after the last of the
+        // same marks make it the decimal mark, misread as its other.
+        {"5.708.35", Locale::comma, "5708.35", 2},
+        {"1,234,567,50", Locale::dot, "1234567.5", 2},
+        {"12.345.6", Locale::comma, "123456", 0},
+        {"1.23.45", Locale::comma, "12345", 0},
         {"1 234 567,50", Locale::comma, "1234567.5", 2},
         {"1\u00A0234,5", Locale::dot, "1234.5", 1},
         {"12.5000", Locale::unknown, "12.5", 4},
