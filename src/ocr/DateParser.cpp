@@ -187,10 +187,14 @@ const Pattern& spacedYearBeforeTimePattern() {
 }
 
 // Eight figures before a time of day, as tills print the day of a sale:
-// "25032018 13:11", "20180304 15:41". Without the time beside them such
-// figures are as likely a number of something else.
+// "25032018 13:11", "20180304 15:41", or right after the date's label, its
+// marks lost in reading small print ("Data: 04042025"). Without the time or
+// the label beside them such figures are as likely a number of something
+// else.
 const Pattern& eightFiguresPattern() {
-    static const Pattern pattern("(?<![\\d\\p{L}])(\\d{8})(?=\\s*\\d{1,2}:\\d{2})");
+    static const Pattern pattern(
+        "(?:(?<![\\d\\p{L}])(\\d{8})(?=\\s*\\d{1,2}:\\d{2})|"
+        "(?<=(?<![\\p{L}])(?:date|datum|fecha|data|tarikh)[\\s:.]{1,4})(\\d{8})(?![\\d\\p{L}]))");
     return pattern;
 }
 
@@ -321,7 +325,13 @@ std::optional<LocalDate> joinedMonthNameDate(const PatternMatch& match, std::str
 
 std::optional<LocalDate> eightFiguresDate(const PatternMatch& match, std::string_view text,
                                           Order order) {
-    const std::string_view digits = match.groupText(1, text);
+    std::string_view digits = match.groupText(1, text);
+    if (digits.empty()) {
+        digits = match.groupText(2, text);
+    }
+    if (digits.size() != 8) {
+        return std::nullopt;
+    }
     const auto number = [&](std::size_t at, std::size_t length) {
         std::int64_t value = 0;
         for (const char c : digits.substr(at, length)) {

@@ -107,6 +107,11 @@ TEST(DateParser, reads_the_dates_tills_print) {
         {"15 Jul 2018", {"2018-07-15"}},
         {"00440010036 25032018 13:11354 0003", {"2018-03-25"}},
         {"20180304 15:41:52", {"2018-03-04"}},
+        // Or right after the date's label, its marks lost in small print.
+        {"Data: 04042025", {"2025-04-04"}},
+        {"Datum 20250404", {"2025-04-04"}},
+        {"Date: 12345678", {}},
+        {"Update: 04042025", {}},
         // Eight figures without a time, or glued to letters, are numbers of
         // something else; a reference that runs on is no date.
         {"Invoice No: 20180304", {}},
