@@ -321,12 +321,6 @@ bool insideAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
            below->page == line.page && isAddressLine(above->text) && isAddressLine(below->text);
 }
 
-// The most prominent line at the top of page 1 that may be a new vendor's
-// name: the tallest of the top 28 % (by the part of it set in its largest
-// type) that passes the new-vendor test and is no customer's line, the
-// higher of equals, the earlier of full ties. Of two lines of about one
-// height, the one in the script most of the page is printed in (a bilingual
-// header). A name wrapped onto a second line comes back whole.
 // Whether the line is the label of the one its row goes on with after a
 // colon: a row that recognition cut at a wide gap leaves "Date" (or its
 // misreading) apart from ": 25 May 2017".
@@ -340,6 +334,12 @@ bool labelsTheRestOfItsRow(const ExLine& line, const std::vector<ExLine>& page1)
     });
 }
 
+// The most prominent line at the top of page 1 that may be a new vendor's
+// name: the tallest of the top 28 % (by the part of it set in its largest
+// type) that passes the new-vendor test and is no customer's line, the
+// higher of equals, the earlier of full ties. Of two lines of about one
+// height, the one in the script most of the page is printed in (a bilingual
+// header). A name wrapped onto a second line comes back whole.
 std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double height,
                                   const std::vector<std::string>& ownNames) {
     const bool arabicPage = mostlyArabic(page1);

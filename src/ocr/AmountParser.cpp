@@ -377,7 +377,6 @@ struct Found {
     PatternMatch match;
 };
 
-// Only the text near the match is read, never the whole line.
 // Whether a number written with one mark only ("5.708.35") groups its
 // thousands in threes up to two figures after its last mark: thousands are
 // never grouped in twos, so that mark is the decimal one, recognition
@@ -402,6 +401,7 @@ bool misreadMark(std::string_view number) {
            std::all_of(groups.begin() + 1, groups.end() - 1, [](std::size_t n) { return n == 3; });
 }
 
+// Only the text near the match is read, never the whole line.
 std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match, Locale locale) {
     const std::string_view text = line.text;
     if (match.groups.size() < 4 || !match.groups[2]) {
