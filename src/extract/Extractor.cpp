@@ -1038,12 +1038,7 @@ void lowerMisreadMarks(Extraction& extraction, const std::vector<AmountToken>& a
         }
         FieldValue& value = found->second;
         value.confidence = Confidence::adjusted(value.confidence, -0.2);
-        if (std::none_of(extraction.reasons.begin(), extraction.reasons.end(),
-                         [&](const ReviewReason& reason) {
-                             return reason.code == "LOW_CONFIDENCE" && reason.field == name;
-                         })) {
-            extraction.reasons.push_back(lowConfidenceReason(name, value.page));
-        }
+        flagLowConfidence(extraction, name, value.page);
     }
 }
 

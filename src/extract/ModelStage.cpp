@@ -2,6 +2,7 @@
 
 #include "core/Money.h"
 #include "extract/Confidence.h"
+#include "extract/Thresholds.h"
 #include "extract/VendorIdentification.h"
 #include "ocr/AmountParser.h"
 #include "ocr/DateParser.h"
@@ -323,19 +324,6 @@ void clearReasons(Extraction& extraction, const std::string& name) {
     });
 }
 
-void flagLowConfidence(Extraction& extraction, const std::string& name, const ExLine& line) {
-    const bool flagged =
-        std::any_of(extraction.reasons.begin(), extraction.reasons.end(), [&](const auto& reason) {
-            return reason.code == "LOW_CONFIDENCE" && reason.field == name;
-        });
-    if (!flagged) {
-        extraction.reasons.push_back({.code = "LOW_CONFIDENCE",
-                                      .text = "Not sure about " + Extractor::display(name) + ".",
-                                      .field = name,
-                                      .page = line.page});
-    }
-}
-
 } // namespace
 
 std::vector<std::string> gaps(const Extraction& extraction) {
@@ -452,7 +440,7 @@ void apply(Extraction& extraction, const TextDocument& document, FieldModel& mod
             extraction.currency = Currency::fromCode(text);
         }
         clearReasons(extraction, name);
-        flagLowConfidence(extraction, name, line);
+        Extractor::flagLowConfidence(extraction, name, line.page);
     }
 }
 

@@ -32,6 +32,20 @@ ReviewReason lowConfidenceReason(std::string_view name, std::optional<std::int64
             .page = page};
 }
 
+bool flaggedLowConfidence(const Extraction& extraction, std::string_view name) {
+    return std::any_of(extraction.reasons.begin(), extraction.reasons.end(),
+                       [&](const ReviewReason& reason) {
+                           return reason.code == "LOW_CONFIDENCE" && reason.field == name;
+                       });
+}
+
+void flagLowConfidence(Extraction& extraction, std::string_view name,
+                       std::optional<std::int64_t> page) {
+    if (!flaggedLowConfidence(extraction, name)) {
+        extraction.reasons.push_back(lowConfidenceReason(name, page));
+    }
+}
+
 double thresholdOf(std::string_view name) {
     const auto own = thresholds().find(name);
     return own != thresholds().end() ? own->second : defaultThreshold;
@@ -60,13 +74,9 @@ void thresholds(Extraction& extraction) {
         if (found != extraction.fields.end()) {
             const double threshold = thresholdOf(name);
             const FieldValue& value = found->second;
-            const bool flagged =
-                std::any_of(extraction.reasons.begin(), extraction.reasons.end(),
-                            [&](const ReviewReason& reason) {
-                                return reason.code == "LOW_CONFIDENCE" && reason.field == name;
-                            });
             if (!Confidence::isBelow(value.confidence, threshold) ||
-                (name == "vendor" && !extraction.vendor) || flagged) {
+                (name == "vendor" && !extraction.vendor) ||
+                flaggedLowConfidence(extraction, name)) {
                 continue;
             }
             extraction.reasons.push_back(lowConfidenceReason(name, value.page));

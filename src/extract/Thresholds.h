@@ -31,6 +31,13 @@ ReviewReason missingReason(std::string_view name);
 // The reason of a field read with less confidence than its threshold.
 ReviewReason lowConfidenceReason(std::string_view name, std::optional<std::int64_t> page);
 
+// Whether the field already carries its "LOW_CONFIDENCE" reason.
+bool flaggedLowConfidence(const Extraction& extraction, std::string_view name);
+
+// Gives the field its "LOW_CONFIDENCE" reason unless it has one.
+void flagLowConfidence(Extraction& extraction, std::string_view name,
+                       std::optional<std::int64_t> page);
+
 // Reports every required field that is missing (a reason, and its name in
 // `gaps`) or below its threshold (a reason); changes nothing else.
 void thresholds(Extraction& extraction);

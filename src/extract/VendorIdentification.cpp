@@ -326,10 +326,8 @@ bool insideAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
 // misreading) apart from ": 25 May 2017".
 bool labelsTheRestOfItsRow(const ExLine& line, const std::vector<ExLine>& page1) {
     return std::any_of(page1.begin(), page1.end(), [&](const ExLine& other) {
-        return other.page == line.page && other.index != line.index &&
+        return other.index != line.index && sameRow(line, other) &&
                other.bbox.x >= line.bbox.maxX() &&
-               std::abs(other.bbox.midY() - line.bbox.midY()) <
-                   0.5 * std::max(line.bbox.h, other.bbox.h) &&
                withoutSpacesAndTabsAtEnds(other.text).starts_with(':');
     });
 }
