@@ -140,10 +140,16 @@ constexpr std::array<std::string_view, 8> dollarCodeTable = {"USD", "CAD", "AUD"
 // apostrophe, no-break space and narrow no-break space (with "," and ".").
 constexpr std::array<std::string_view, 4> spacingGroupers = {" ", "'", "\u00A0", "\u202F"};
 
+// Besides thousands, a number may be grouped as South Asia writes it, the
+// last three figures apart and every two before them ("1,23,456.00" for
+// 123,456; Indian rupees above a lakh): with commas only, and a point for
+// its decimals. No other reading of such figures exists, so they are taken
+// whole rather than left unread.
 const Pattern& numberPattern() {
     static const Pattern pattern(
         "(?:(?<![\\p{L}\\d.,])|(?<=\\b\\p{L}{2,3}\\.?))(\\(?-?)"
-        "(\\d{1,3}(?:[ ,.'\\u00A0\\u202F]\\d{3})+(?:[.,]\\d{1,4})?|\\d+(?:[.,]\\d{1,4})?)"
+        "(\\d{1,3}(?:[ ,.'\\u00A0\\u202F]\\d{3})+(?:[.,]\\d{1,4})?"
+        "|\\d{1,2}(?:,\\d{2})+,\\d{3}(?:\\.\\d{1,4})?|\\d+(?:[.,]\\d{1,4})?)"
         "(-|\\)|\\s?CR\\b)?(?![\\p{L}\\d]|[.,]\\d)");
     return pattern;
 }

@@ -68,6 +68,13 @@ TEST(AmountParser, reads_each_document_under_its_own_decimal_mark) {
         {{"1,5", "2.5", "1,234 EUR"}, {"1.5 - d1", "2.5 - d1", "1234 EUR d0"}},
         {{"Total: 1'234.50 CHF"}, {"1234.5 CHF d2"}},
         {{"Qty 3", "Ref 12345"}, {}},
+        // Rupees above a lakh, grouped in twos before the last three figures,
+        // are read whole, beside a Western grouping on the same page.
+        {{"Grand Total \u20B9 1,23,456.00", "Rs. 12,34,567.50", "Paid 1,234,567.00"},
+         {"123456 INR d2", "1234567.5 INR d2", "1234567 - d2"}},
+        {{"Total INR 1,00,000"}, {"100000 INR d0"}},
+        // Twos that do not end in three figures group nothing.
+        {{"Total 1,23,45.00 INR"}, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(found(c.lines), c.tokens) << c.lines.front();
