@@ -576,8 +576,10 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         candidates["net"] = net;
 
         const std::set<std::string> dense = denseRowKeys(material);
-        std::vector<FieldValue> vat = amountCandidates(Labels::vat, Labels::vatExclusions(), lines,
-                                                       amounts, 0.92, false, false, false);
+        static const std::string notVAT =
+            Labels::vatExclusions() + "|" + std::string(Labels::stayTaxes);
+        std::vector<FieldValue> vat =
+            amountCandidates(Labels::vat, notVAT, lines, amounts, 0.92, false, false, false);
         const std::vector<FieldValue>& total = candidates["total"];
         std::erase_if(vat, [&](const FieldValue& value) {
             const bool isTotal = std::any_of(total.begin(), total.end(), [&](const FieldValue& t) {

@@ -54,7 +54,7 @@ inline constexpr std::string_view totalExclusions =
     "tax|total excl\\.? tax|excluding tax|excl\\.? tax|before tax|total excluding|total "
     "excl|totaal excl|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? "
     "(?:mwst|ust)|ohne (?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder "
-    "btw|summe netto|netto ?summe|summe ohne";
+    "btw|summe netto|netto ?summe|summe ohne|(?:total )?taxable (?:amount|value)";
 // The VAT's own total ("Total TVA 89,64 €"): a VAT label, though no total.
 inline constexpr std::string_view totalOfVAT = "total vat|total tva|total tax";
 // Counts and sums a till receipt prints under a total word that are not the
@@ -84,7 +84,7 @@ inline constexpr std::string_view net =
     "net|total ht|montant ht|total h\\.t\\.?|sous[- ]total|sub[- ]?total|net amount|total "
     "excluding tax|excluding tax|excl\\.? tax|amount before tax|total net|net "
     "total|subtotal|nettobetrag|netto|zwischensumme|base imponible|imponibile|valor "
-    "l[ií]quido|subtotaal|hors taxes|المبلغ قبل الضريبة|المجموع بدون ضريبة|totaal "
+    "l[ií]quido|subtotaal|hors taxes|taxable (?:amount|value)|المبلغ قبل الضريبة|المجموع بدون ضريبة|totaal "
     "excl\\.?(?: btw)?|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? (?:mwst|ust)|ohne "
     "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe netto";
 inline constexpr std::string_view netColumn =
@@ -92,7 +92,7 @@ inline constexpr std::string_view netColumn =
     "الصافي";
 inline constexpr std::string_view vat =
     "t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales "
-    "tax|tax|taxe|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة "
+    "tax|tax|taxe|[cis]gst|utgst|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة "
     "المضافة|الضريبة|ضريبة";
 // A total that names the VAT it includes ("Totaal incl. btw") is no VAT label.
 inline constexpr std::string_view totalIncludingVAT =
@@ -112,6 +112,13 @@ inline constexpr std::string_view vatNone =
     "vat|iva|btw) non applicable|non soumise? [àa] (?:la )?tva|exon[eé]r[eé]e?s? de tva|no "
     "vat|without vat|vat[- ]exempt|exempt(?:ed)? from vat|exent[oa]s? de iva|esente (?:da )?iva|"
     "vrijgesteld van btw|btw[- ]vrij|franchise en base de tva|kleinunternehmer";
+// Taxes a hotel or a town levies per night or per guest, printed among the
+// VAT lines of a bill: never its VAT, though their labels hold a tax word.
+inline constexpr std::string_view stayTaxes =
+    "taxe de s[eé]jour|taxes? de s[eé]jour|city tax|tourist tax|tourism tax|kurtaxe|"
+    "kurbeitrag|ortstaxe|beherbergungssteuer|[üu]bernachtungssteuer|tassa di soggiorno|imposta "
+    "di soggiorno|impuesto tur[ií]stico|tasa tur[ií]stica|toeristenbelasting|"
+    "ضريبة (?:الإقامة|السياحة)";
 // The labels that look like a total and name something else: the total
 // exclusions, "|", the VAT's own total.
 const std::string& noTotals();

@@ -21,7 +21,35 @@ struct RatePair {
     Box box;
     std::int64_t page = 0;
     bool derived = false;
+    // India's GST is charged in parts at one rate each, the centre's and the
+    // state's (or territory's) on one supply: "cgst", "sgst", "utgst",
+    // "igst"; empty for any other tax.
+    std::string part;
 };
+
+std::string gstPart(std::string_view text) {
+    static const Pattern part("(?<![\\p{L}])(cgst|sgst|utgst|igst)(?![\\p{L}])");
+    const std::optional<PatternMatch> found = part.first(text);
+    return found ? lowerCased(found->range.of(text)) : std::string();
+}
+
+// The one rate of the charged pairs: a pair's own, or the centre's and the
+// state's parts of one GST added together ("CGST 9 %" and "SGST 9 %" make
+// 18 %); none for rates of different supplies.
+std::optional<Decimal> oneRate(const std::vector<const RatePair*>& charged) {
+    if (charged.size() == 1) {
+        return charged.front()->rate;
+    }
+    if (charged.size() == 2 && charged[0]->rate == charged[1]->rate) {
+        const std::string a = charged[0]->part;
+        const std::string b = charged[1]->part;
+        const auto state = [](const std::string& p) { return p == "sgst" || p == "utgst"; };
+        if ((a == "cgst" && state(b)) || (b == "cgst" && state(a))) {
+            return charged[0]->rate + charged[1]->rate;
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<Decimal> rateOf(std::string_view matched) {
     std::string text;
@@ -132,7 +160,7 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
                                    const std::vector<AmountToken>& amounts) {
     static const Pattern vatWord(
         "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|"
-        "ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
+        "[cis]gst|utgst|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
     static const Pattern ratePattern("(?<![\\d.,])(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%",
                                      Pattern::Matching::caseSensitive);
 
@@ -174,22 +202,24 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
         if (!rate) {
             continue;
         }
-        if (std::any_of(kept.begin(), kept.end(),
-                        [&](const RatePair& pair) { return pair.rate == *rate; })) {
+        const std::string part = named ? gstPart(line.text) : std::string();
+        if (std::any_of(kept.begin(), kept.end(), [&](const RatePair& pair) {
+                return pair.rate == *rate && pair.part == part;
+            })) {
             continue;
         }
         const AmountToken* token = beside ? amountOf(*rate, line, *found, amounts)
                                           : taxOfBase(*rate, line, *found, amounts);
         if (token) {
-            kept.push_back(
-                RatePair{*rate, token->value, token->raw, token->box(), token->line->page, false});
+            kept.push_back(RatePair{*rate, token->value, token->raw, token->box(),
+                                    token->line->page, false, part});
             continue;
         }
         const AmountToken* base = nullptr;
         if (const std::optional<Decimal> tax =
                 beside ? taxFromBase(*rate, line, *found, amounts, base) : std::nullopt) {
-            kept.push_back(
-                RatePair{*rate, *tax, "of " + base->raw, base->box(), base->line->page, true});
+            kept.push_back(RatePair{*rate, *tax, "of " + base->raw, base->box(),
+                                    base->line->page, true, part});
         }
     }
     if (kept.size() < 2) {
@@ -213,6 +243,7 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
         box = box.union_(pair.box);
         derived = derived || pair.derived;
     }
+    const std::optional<Decimal> rate = oneRate(charged);
     // A tax worked out rests on the reading of its base as well as its rate.
     return SummedVAT{FieldValue{.name = "vat",
                                 .text = sum.text(),
@@ -221,7 +252,7 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
                                 .page = kept.front().page,
                                 .bbox = box,
                                 .source = std::move(note)},
-                     charged.size() == 1 ? charged.front()->rate.text() : "multi"};
+                     rate ? rate->text() : "multi"};
 }
 
 } // namespace rz::Extractor

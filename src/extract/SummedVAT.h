@@ -10,9 +10,10 @@
 
 namespace rz::Extractor {
 
-// The document's VAT when it prints one VAT line per rate: `value` is the
-// field "vat" holding the sum of the first amount of each distinct rate, and
-// `rate` the one rate that carries a non-zero amount, or "multi".
+// The document's VAT when it prints one VAT line per rate, or per part of
+// India's GST: `value` is the field "vat" holding the sum of the first amount
+// of each distinct rate (of each part), and `rate` the one rate that carries
+// a non-zero amount (the parts' rates added), or "multi".
 struct SummedVAT {
     FieldValue value;
     std::string rate;
@@ -20,8 +21,8 @@ struct SummedVAT {
 
 // Pairs each distinct rate of a line naming VAT with the amount printed after
 // the rate on that line, or failing that, with the nearest amount to the
-// line's right on its row. Absent when fewer than two distinct rates carry
-// an amount.
+// line's right on its row. Absent when fewer than two distinct rates (or
+// parts) carry an amount.
 std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
                                    const std::vector<AmountToken>& amounts);
 

@@ -44,11 +44,12 @@ const Pattern& labelledPattern() {
     // The labels in English and French take a word for number after them
     // (the goods and services tax's "GST ID No." names the VAT number where
     // that tax is levied), whose abbreviations' points a scan may read as
-    // commas; the names of the number in other languages stand alone.
+    // commas; the names of the number in other languages, and India's
+    // GSTIN ("GSTIN/UIN" beside a buyer's), stand alone.
     static const Pattern pattern(
         "\\b(?:(?:vat|tva|trn|gst|tax id|tax registration)\\s*(?:#|no[.,]?|n\\u00B0|number|"
         "reg(?:istration)?[.,]?\\s*(?:no[.,]?)?|id[.,]?\\s*(?:no[.,]?)?|:)|(?:nif|cif|partita "
-        "iva|p\\.\\s?iva|"
+        "iva|p\\.\\s?iva|gstin(?:\\s?/\\s?uin)?|"
         "ust-?idnr\\.?|btw-?(?:nummer|nr\\.?)|الرقم "
         "الضريبي|رقم "
         "التسجيل "

@@ -52,6 +52,59 @@ TEST(LaterStagesEndToEnd, several_VAT_lines_are_summed_into_the_document_VAT) {
     EXPECT_EQ(textOf(extraction, "net"), "103.33");
 }
 
+TEST(LaterStagesEndToEnd, an_indian_tax_invoice_reads_its_taxable_value_and_both_gst_parts) {
+    const Extraction extraction = extracted({
+        at(0, "Sharma Cloud Solutions Pvt. Ltd."),
+        at(1, "GSTIN: 29AAACS1234K1Z5"),
+        at(3, "TAX INVOICE"),
+        at(5, "Invoice No: SCS/24-25/0187"),
+        at(6, "Invoice Date: 15-05-2024"),
+        at(8, "Bill To:"),
+        at(9, "Kumar Traders"),
+        at(10, "GSTIN: 29AAKPK9876L1Z2"),
+        at(12, "Annual hosting plan", 40),
+        at(12, "1,04,576.27", 450),
+        at(14, "Taxable Value", 250),
+        at(14, "1,04,576.27", 450),
+        at(15, "CGST @ 9%", 250),
+        at(15, "9,411.86", 450),
+        at(16, "SGST @ 9%", 250),
+        at(16, "9,411.86", 450),
+        at(17, "Total", 250),
+        at(17, "\u20B9 1,23,399.99", 450),
+    });
+    EXPECT_EQ(textOf(extraction, "net"), "104576.27");
+    EXPECT_EQ(textOf(extraction, "vat"), "18823.72");
+    EXPECT_EQ(textOf(extraction, "vat_rate"), "18");
+    EXPECT_EQ(textOf(extraction, "total"), "123399.99");
+    EXPECT_EQ(textOf(extraction, "vat_number"), "29AAACS1234K1Z5");
+}
+
+TEST(LaterStagesEndToEnd, a_hotels_tax_on_the_stay_is_no_vat) {
+    const Extraction extraction = extracted({
+        at(0, "Hôtel des Remparts"),
+        at(2, "FACTURE N° 2024-05871"),
+        at(3, "Date : 17/05/2024"),
+        at(5, "Chambre double", 40),
+        at(5, "3 nuits x 118,00", 250),
+        at(5, "354,00", 450),
+        at(6, "Taxe de séjour", 40),
+        at(6, "2 pers. x 3 nuits x 1,65", 250),
+        at(6, "9,90", 450),
+        at(8, "Total HT", 250),
+        at(8, "360,00", 450),
+        at(9, "TVA 10 %", 250),
+        at(9, "36,00", 450),
+        at(10, "Taxe de séjour (non soumise)", 250),
+        at(10, "9,90", 450),
+        at(11, "Total TTC", 250),
+        at(11, "405,90 €", 450),
+    });
+    EXPECT_EQ(textOf(extraction, "vat"), "36");
+    EXPECT_EQ(textOf(extraction, "net"), "360");
+    EXPECT_EQ(textOf(extraction, "total"), "405.9");
+}
+
 TEST(LaterStagesEndToEnd, totals_printed_as_a_table_are_read_under_their_headers) {
     const Extraction extraction = extracted({
         at(0, "Kasbah Traiteur SARL"),

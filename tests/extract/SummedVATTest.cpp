@@ -69,6 +69,15 @@ TEST(SummedVAT, distinct_rates_are_summed_with_their_rate_text_and_note) {
          "multi",
          "sum of VAT lines: 10 % of 12,25, 20 % 4,00"},
         {{"TVA 10 %", "TVA 20 % sur 100,00"}, std::nullopt, "", ""},
+        // India's GST in its centre's and state's parts at one rate: both
+        // are charged, and their rates add up; a part printed again counts once.
+        {{"CGST @ 9% 9,411.86", "SGST @ 9% 9,411.86"},
+         "18823.72",
+         "18",
+         "sum of VAT lines: 9 % 9,411.86, 9 % 9,411.86"},
+        {{"CGST 2.5% 12.50", "UTGST 2.5% 12.50", "CGST 2.5% 12.50"}, "25", "5", ""},
+        {{"CGST 9% 9.00", "SGST 9% 9.00", "CGST 2.5% 1.00", "SGST 2.5% 1.00"}, "20", "multi", ""},
+        {{"IGST 18% 18.00"}, std::nullopt, "", ""},
         // Not enough to sum.
         {{"TVA 20 % 16,67"}, std::nullopt, "", ""},
         {{"TVA 20 % 16,67", "TVA 20 % 3,33"}, std::nullopt, "", ""},

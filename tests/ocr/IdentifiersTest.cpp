@@ -87,6 +87,8 @@ TEST(Identifiers, labelled_numbers_are_kept_once) {
         {"\u0627\u0644\u0631\u0642\u0645 \u0627\u0644\u0636\u0631\u064A\u0628\u064A: "
          "300011122200003",
          {{"300011122200003", "?"}}},
+        {"GSTIN: 29AAACR5055K1Z5", {{"29AAACR5055K1Z5", "?"}}},
+        {"GSTIN/UIN : 27AAPFU0939F1ZV", {{"27AAPFU0939F1ZV", "?"}}},
         {"Nifty 12345678", {}},
     };
     for (const auto& c : cases) {
