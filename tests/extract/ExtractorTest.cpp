@@ -126,6 +126,9 @@ TEST(Labels, a_total_word_over_the_tax_or_the_net_announces_no_total) {
         {{"المجموع بدون ضريبة 2,139.50", "ضريبة القيمة المضافة 15% 320.93",
           "المبلغ الاجمالى 2,460.43"},
          "2460.43"},
+        {{"Total Taxable Value \u20B9 98,000.00", "IGST @ 18% \u20B9 17,640.00",
+          "Tota1 \u20B9 1,15,640.00"},
+         "115640"},
     };
     for (const auto& c : cases) {
         std::vector<fixtures::Placed> placed{{"Fattura n. F2025-7476", fixtures::rowBox(0, "F")},
