@@ -412,6 +412,32 @@ Order orderFor(Order business, const std::optional<std::string>& language) {
     return Order::dayFirst;
 }
 
+std::optional<Order> orderShown(const std::vector<ExLine>& lines) {
+    bool dayFirstOnly = false;
+    bool monthFirstOnly = false;
+    for (const ExLine& line : lines) {
+        for (const PatternMatch& match : numericPattern().ranges(line.text)) {
+            const auto first = numberOf(match, 1, line.text);
+            const auto second = numberOf(match, 3, line.text);
+            auto year = numberOf(match, 4, line.text);
+            if (!first || !second || !year) {
+                continue;
+            }
+            if (*year < 100) {
+                *year += 2000;
+            }
+            const bool asDayFirst = LocalDate::make(*year, *second, *first).has_value();
+            const bool asMonthFirst = LocalDate::make(*year, *first, *second).has_value();
+            dayFirstOnly |= asDayFirst && !asMonthFirst;
+            monthFirstOnly |= asMonthFirst && !asDayFirst;
+        }
+    }
+    if (dayFirstOnly == monthFirstOnly) {
+        return std::nullopt;
+    }
+    return dayFirstOnly ? Order::dayFirst : Order::monthFirst;
+}
+
 std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {
     static const Stage stages[] = {
         {isoPattern, isoDate},

@@ -49,6 +49,13 @@ enum class Order { dayFirst, monthFirst };
 // English document or one of unknown language.
 Order orderFor(Order business, const std::optional<std::string>& language);
 
+// The order the lines' own numeric dates show: the one in which each date
+// that makes a real day in one order only ("03/15/2024", "15/03/2024") is
+// read, when at least one does and all agree; absent otherwise. A page that
+// prints the month first shows it in its later days of a month, though its
+// first twelve read either way.
+std::optional<Order> orderShown(const std::vector<ExLine>& lines);
+
 // Every date of the lines, line by line; within a line the ISO dates first,
 // then day-month-name, month-name-day, compact and numeric dates, each in text
 // order. A match that overlaps a date already found in its line is dropped.

@@ -80,6 +80,39 @@ TEST(LaterStagesEndToEnd, an_indian_tax_invoice_reads_its_taxable_value_and_both
     EXPECT_EQ(textOf(extraction, "vat_number"), "29AAACS1234K1Z5");
 }
 
+TEST(LaterStagesEndToEnd, an_english_document_whose_dates_show_the_month_first_is_read_so) {
+    const ExtractionContext british("Atlas Studio", std::string("Atlas Studio Ltd"), "GB",
+                                    std::string("GB123456789"), true, {Decimal(20)}, {},
+                                    std::nullopt, std::nullopt, *LocalDate::make(2024, 6, 1));
+    const Extraction extraction = extracted(
+        {
+            at(0, "Cedar Ridge Hosting, Inc."),
+            at(1, "1200 Market Street, San Francisco, CA 94103"),
+            at(3, "INVOICE"),
+            at(5, "Invoice #: 100482"),
+            at(6, "Invoice Date: 04/05/2024"),
+            at(7, "Due Date: 05/05/2024"),
+            at(9, "Service period: 03/01/2024 - 03/31/2024"),
+            at(11, "Subtotal $1,150.00"),
+            at(12, "Sales Tax (8.875%) $102.06"),
+            at(13, "Total $1,252.06"),
+        },
+        "invoice", british);
+    EXPECT_EQ(textOf(extraction, "doc_date"), "2024-04-05");
+    EXPECT_EQ(textOf(extraction, "due_date"), "2024-05-05");
+    // A page whose dates all read both ways keeps the business's order.
+    const Extraction ambiguous = extracted(
+        {
+            at(0, "Northgate Print Ltd"),
+            at(3, "INVOICE"),
+            at(5, "Invoice No: 4711"),
+            at(6, "Invoice Date: 04/05/2024"),
+            at(13, "Total \u00A3120.00"),
+        },
+        "invoice", british);
+    EXPECT_EQ(textOf(ambiguous, "doc_date"), "2024-05-04");
+}
+
 TEST(LaterStagesEndToEnd, a_hotels_tax_on_the_stay_is_no_vat) {
     const Extraction extraction = extracted({
         at(0, "Hôtel des Remparts"),

@@ -177,6 +177,29 @@ TEST(DateParser, a_document_in_a_language_but_english_reads_the_day_first) {
     }
 }
 
+TEST(DateParser, a_page_shows_its_order_by_the_dates_that_read_one_way_only) {
+    const struct {
+        std::vector<std::string> lines;
+        std::optional<Order> order;
+    } cases[] = {
+        {{"Invoice date: 04/05/2024", "Service period: 03/01/2024 - 03/31/2024"},
+         Order::monthFirst},
+        {{"Date: 04/05/2024", "Due: 19/05/2024"}, Order::dayFirst},
+        {{"Date: 04/05/24", "Period 12/28/23"}, Order::monthFirst},
+        // Every date reads both ways, or the page shows both orders: it says nothing.
+        {{"Date: 04/05/2024", "Due: 04/06/2024"}, std::nullopt},
+        {{"03/15/2024", "15/03/2024"}, std::nullopt},
+        {{"Ref 2024-03-15", "Total 12.50"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::vector<ExLine> lines;
+        for (const auto& text : c.lines) {
+            lines.push_back(lineOf(text));
+        }
+        EXPECT_EQ(DateParser::orderShown(lines), c.order) << c.lines.front();
+    }
+}
+
 TEST(DateParser, numeric_dates_follow_the_order_and_swap_when_it_gives_no_day) {
     const struct {
         std::string text;
