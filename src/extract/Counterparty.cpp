@@ -21,7 +21,8 @@ const Pattern& billTo() {
     // does a sentence that wraps onto a line at "to".
     static const Pattern pattern(
         "^[^\\p{L}]{0,4}(?:" +
-        longestFirst("bill(?:ed)? to|billing address|invoice to|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
+        longestFirst("bill(?:ed)? to|bill(?:ed)? to address|billing address|invoice to|invoice "
+                     "address|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
                      "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|(?-i:To|TO)|adresse "
                      "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
                      "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى|acheteur|"
@@ -353,8 +354,15 @@ std::optional<FieldValue> unlabelledCounterparty(const std::vector<ExLine>& page
         if (!second || !isAddressLine(second->text)) {
             continue;
         }
-        if (vendor && ((vendor->bbox && line.bbox == *vendor->bbox && vendor->page == line.page) ||
-                       sameName(line.text, vendor->text))) {
+        // The vendor's own block, whether its name opens it or stands under
+        // a line above it (a title beside the name, "Amazon Web Services
+        // Invoice" over "Amazon Web Services EMEA SARL"), names no customer.
+        const auto isVendor = [&](const ExLine& named) {
+            return vendor &&
+                   ((vendor->bbox && named.bbox == *vendor->bbox && vendor->page == named.page) ||
+                    sameName(named.text, vendor->text));
+        };
+        if (isVendor(line) || isVendor(*under) || isVendor(*second)) {
             continue;
         }
         blocks.push_back(&line);

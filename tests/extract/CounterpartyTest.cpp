@@ -45,6 +45,8 @@ TEST(Counterparty, the_name_after_a_bill_to_label) {
     } cases[] = {
         {{"Bill to: Kasbah Events SARL"}, "Kasbah Events SARL#0"},
         {{"Facturé à :", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"Bill to Address:", "Kasbah Events"}, "Kasbah Events#1"},
+        {{"Invoice address: Kasbah Events"}, "Kasbah Events#0"},
         {{"To: Kasbah Events"}, "Kasbah Events#0"},
         {{"Destinataire - Kasbah Events -"}, "Kasbah Events#0"},
         // Two characters after the label: the line below is read instead.
@@ -244,6 +246,14 @@ TEST(Counterparty, an_address_block_without_a_label_other_than_the_vendors) {
     // The vendor's own block alone is no customer, nor is a block low on the page.
     EXPECT_EQ(read({}), std::nullopt);
     EXPECT_EQ(read({block({"Orion Events", "5 rue Victor Hugo"}, 330, 300, 3)}), std::nullopt);
+    // Nor is the vendor's block where a line stands over the vendor's name:
+    // a title beside it.
+    const std::vector<ExLine> titled{
+        exLine("Amazon Web Services Invoice", {40, 800, 160, 12}, 0, 0),
+        exLine("Amazon Web Services EMEA SARL", {40, 786, 170, 10}, 0, 1),
+        exLine("38 Avenue John F. Kennedy, L-1855 Luxembourg", {40, 774, 240, 10}, 0, 2)};
+    EXPECT_EQ(Extractor::unlabelledCounterparty(titled, 842, vendorReadFrom(titled[1]), ctx),
+              std::nullopt);
     // A right-to-left block lines up on its right edge.
     const std::vector<ExLine> arabic{
         exLine("\u0634\u0631\u0643\u0629 \u0627\u0644\u0645\u062F\u0627\u0631", {449, 700, 106, 12},
