@@ -1,6 +1,7 @@
 // Lines of any document text pass through the date parser in both orders:
 // nothing may crash, every token must point at its own characters, tokens of
-// a line must not overlap, and a name looked up alone must never crash either.
+// a line must not overlap, and neither the order the lines show nor a name
+// looked up alone may crash either.
 #include "ocr/DateParser.h"
 #include "ocr/ExLine.h"
 
@@ -58,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)token.box();
         }
     }
+    (void)rz::DateParser::orderShown(lines);
     (void)rz::DateParser::make(1, text, 2024);
     return 0;
 }
