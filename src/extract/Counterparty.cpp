@@ -228,7 +228,8 @@ bool isAddressLine(std::string_view text) {
         "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
         "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|row|"
         "terrace|crescent|close|court|gardens|grove|mews|parade|walk|jalan|jln|jl\\.|lorong|lrg|"
-        "taman|tmn|persiaran|lebuh(?:raya)?|seksyen|kawasan|kampung|kg\\.|"
+        "taman|tmn|persiaran|lebuh(?:raya)?|seksyen|kawasan|kampung|kg\\.|plot|sector|marg|"
+        "floor|"
         "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
         "gasse|platz|allee|street)(?![\\p{L}])");
     static const Pattern postcode("^\\s*\\d{4,5}\\s+\\p{L}|\\b\\d{4}\\s?[A-Z]{2}\\b|\\b[A-Z]{1,2}"
@@ -241,8 +242,9 @@ bool isAddressLine(std::string_view text) {
         "^(?:avenue|av\\.|boulevard|bd|rue|route|chemin|place|quartier|hay|lotissement|"
         "r[ée]sidence|zone industrielle|calle|avenida|via|viale|piazza|corso|jalan|jln|lorong|"
         "lot|persiaran|lebuhraya)(?![\\p{L}])|"
-        // A house or lot number opening the line ("No. 53, Jalan Besar", "No 2A").
-        "^(?:no|lot)\\.?\\s?[:.]?\\s?[a-z]{0,2}\\d+[a-z]?\\s*,?\\s+\\p{L}|"
+        // A house or lot number opening the line ("No. 53, Jalan Besar", "No 2A",
+        // "Plot 7, MIDC").
+        "^(?:no|lot|plot)\\.?\\s?[:.]?\\s?[a-z]{0,2}\\d+[a-z]?\\s*,?\\s+\\p{L}|"
         // House and lot numbers alone on the line, each closed by a comma
         // ("109, 5521/1A,"), unlike an amount.
         "^\\s*(?:\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$|"
