@@ -18,7 +18,7 @@ constexpr std::string_view numberLabels =
     // English
     "invoice\\s*(?:no\\.?|number|nr\\.?|#|n°|num)|tax invoice number|invoice|credit\\s*note\\s*"
     "(?:no\\.?|number|nr\\.?|#)|receipt\\s*(?:no\\.?|number|#)|receipt|ticket\\s*(?:no\\.?|number|#"
-    ")|"
+    ")|bill\\s*(?:no\\.?|number|#)|cash\\s*memo\\s*(?:no\\.?|number|#)|"
     // French
     "facture\\s*(?:n[°º]|no\\.?|num[eé]ro|#)?|n[°º]\\s*(?:de\\s*)?facture|num[eé]ro\\s*de\\s*"
     "facture|"
@@ -377,7 +377,8 @@ void afterLabels(const ExLine& line, const std::vector<ExLine>& lines,
         "unique\\s*de\\s*mandat)|identifiant\\s*(?:du\\s*)?cr[ée]ancier|ics|rum)(?![\\p{L}])[^\\p{L}\\p{N}]*$");
     static const Pattern titleWords(
         "invoice|facture|rechnung|factura|fattura|fatura|factuur|receipt|re[çc]u|ticket|avoir|"
-        "credit|gutschrift|beleg|bon|quittung|creditnota|scontrino|ricevuta|recibo|documento|"
+        "credit|gutschrift|beleg|bon|quittung|creditnota|scontrino|ricevuta|recibo|documento|bill|"
+        "cash memo|"
         "فاتورة|إيصال|ايصال|إشعار|اشعار|المستند");
     static const Pattern contractWord("contra[ct]");
     // A label after these words cites another paper ("Réf. facture :

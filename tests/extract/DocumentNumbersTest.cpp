@@ -36,6 +36,10 @@ TEST(DocumentNumbers, a_label_and_its_number_on_one_line) {
         {"Rechnung Nr. 2024-0815", {"2024-0815@0.94"}},
         {"Receipt # R-88812", {"R-88812@0.94"}},
         {"Reçu n° 4471", {"4471@0.94"}},
+        {"Bill No: INV/2025/2877", {"INV/2025/2877@0.94"}},
+        {"Cash Memo No. 5583", {"5583@0.94"}},
+        {"Bill No: . 5583/2025", {"5583/2025@0.94"}},
+        {"Invoice No: . 5583/2025", {"5583/2025@0.94"}},
         {"فاتورة رقم 2024-77", {"2024-77@0.94"}},
         // The whole label, longest first, in every language read.
         {"Rechnungsnummer RE-2024-117", {"RE-2024-117@0.94"}},
