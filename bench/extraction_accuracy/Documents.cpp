@@ -440,6 +440,49 @@ const std::vector<Language>& languages() {
         ar.deliveryRef = "";
         ar.paymentWords = "طريقة الدفع: تحويل بنكي";
         list.push_back(ar);
+
+        // An Indian supplier's paperwork, in rupees: amounts above a lakh
+        // grouped in twos, the GSTIN for its tax number, the taxable value
+        // for its net, the GST charged whole or in its centre's and state's
+        // halves, no IBAN. Last in the list, so that the documents drawn
+        // before it stay as they were.
+        Language in = en;
+        in.code = "in";
+        in.currency = "INR";
+        in.before = "\u20B9";
+        in.dateForms = {"%d-%m-%Y", "%d %b %Y", "%d/%m/%Y"};
+        in.invoiceTitle = {"TAX INVOICE", "Tax Invoice"};
+        in.receiptTitle = {"CASH MEMO", "RECEIPT"};
+        in.numberLabel = {"Invoice No:", "Invoice No.", "Bill No:"};
+        in.receiptNumberLabel = {"Bill No. ", "Receipt No. "};
+        in.dateLabel = {"Date:", "Invoice Date:", "Dated:"};
+        in.customerLabel = {"Bill To:", "Buyer:", "Billed To:", ""};
+        in.netLabel = {"Taxable Value", "Taxable Amount", "Sub Total"};
+        in.totalLabel = {"Grand Total", "Total Amount", "Invoice Total"};
+        in.vatLabel = "IGST @ {r}%";
+        in.vatOnBase = "IGST @ {r}% on {b}";
+        in.vatIncluded = "incl. GST {r}%";
+        in.depositLabel = "Advance Paid";
+        in.remainingLabel = "Balance Due";
+        in.vatNumberLabel = {"GSTIN:", "GSTIN/UIN:"};
+        in.ibanLabel = "";
+        in.periodLine = {"Billing period: {from} to {to}", "Period: {month}"};
+        in.columns = {"Description", "Qty", "Rate", "Amount"};
+        in.services = {"Web hosting (annual)", "Software development", "Digital marketing",
+                       "Accounting services", "Cloud storage plan", "Printing of brochures"};
+        in.goods = {"Masala chai", "Samosa", "Veg thali", "Filter coffee", "Paneer tikka"};
+        in.vendors = {{"Sharma Cloud Solutions", "Sharma Cloud Solutions Pvt. Ltd.",
+                       "4th Floor, Prestige Tower, MG Road", "Bengaluru 560001"},
+                      {"Kapoor & Sons Traders", "Kapoor & Sons Traders LLP", "12 Nehru Place",
+                       "New Delhi 110019"},
+                      {"Mehta Print House", "Mehta Print House Private Limited",
+                       "Plot 7, MIDC Andheri East", "Mumbai 400093"},
+                      {"Annapurna Cafe", "Annapurna Hospitality Pvt Ltd", "21 Park Street",
+                       "Kolkata 700016"}};
+        in.numberPrefixes = {"INV/{Y}/{n4}", "GST-{n5}", "{n4}/{Y}"};
+        in.deliveryRef = "";
+        in.paymentWords = "Payment by NEFT or UPI";
+        list.push_back(in);
         return list;
     }();
     return all;
@@ -485,7 +528,9 @@ std::string digits(std::int64_t cents, const Language& lang, bool grouped = true
     const std::int64_t magnitude = negative ? -cents : cents;
     std::string whole = std::to_string(magnitude / 100);
     if (grouped) {
-        for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) {
+        // India groups the last three figures, then every two.
+        const int step = lang.code == "in" ? 2 : 3;
+        for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= step) {
             whole.insert(static_cast<std::size_t>(at), lang.group);
         }
     }
@@ -589,6 +634,29 @@ Identity taxID(Generator& g, const Language& lang) {
                                     n.substr(6, 3) + " " + n.substr(9),
                 "IT" + n};
     }
+    if (lang.code == "in") {
+        // A GSTIN: the state's code, the holder's PAN, its entity, "Z" and a
+        // check character.
+        static constexpr std::string_view letters = "ABCDEFGHJKLMNPRSTUVWXYZ";
+        const auto letter = [&] { return letters[g.below(letters.size())]; };
+        std::string pan;
+        for (int i = 0; i < 5; ++i) {
+            pan += letter();
+        }
+        pan += g.digitRun(4);
+        pan += letter();
+        std::string gstin = two(static_cast<int>(g.between(1, 37))) + pan + "1Z";
+        // Its check character: each character's value in base 36, weighed 1
+        // and 2 in turn, the digits of each product in base 36 summed.
+        static constexpr std::string_view base36 = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        int sum = 0;
+        for (std::size_t i = 0; i < gstin.size(); ++i) {
+            const int product = static_cast<int>(base36.find(gstin[i])) * (i % 2 == 0 ? 1 : 2);
+            sum += product / 36 + product % 36;
+        }
+        gstin += base36[static_cast<std::size_t>((36 - sum % 36) % 36)];
+        return {gstin, gstin};
+    }
     const std::string trn = "3" + g.digitRun(13) + "3";
     return {trn, trn};
 }
@@ -619,7 +687,8 @@ const std::map<std::string, Strings>& ratesByLanguage() {
         {"fr", {"20", "10", "5.5"}}, {"ma", {"20", "14", "10"}},
         {"en", {"20", "5"}},         {"de", {"19", "7"}},
         {"nl", {"21", "9"}},         {"es", {"21", "10"}},
-        {"it", {"22", "10"}},        {"ar", {"15"}}};
+        {"it", {"22", "10"}},        {"ar", {"15"}},
+        {"in", {"18", "12", "5"}}};
     return rates;
 }
 
@@ -648,7 +717,8 @@ const HardWords& hardWords(const std::string& language) {
         {"nl", {"Drukwerkopmaat", "Klantnummer: "}},
         {"es", {"Calidadyservicio", "N.º de cliente: "}},
         {"it", {"Stampadiqualita", "Codice cliente: "}},
-        {"ar", {"Qualityservice", "رقم العميل: "}}};
+        {"ar", {"Qualityservice", "رقم العميل: "}},
+        {"in", {"Qualityandtrust", "Customer ID: "}}};
     return words.at(language);
 }
 
@@ -737,7 +807,9 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
              int layout, bool credit, bool multiRate, bool deposit) {
     Sheet sheet(doc, lang.rtl);
     Parties parties{g.one(lang.vendors), taxID(g, lang), "", ""};
-    parties.iban = ibanFor(ibanCountry(lang), g.engine(), ibanLength(lang));
+    if (!lang.ibanLabel.empty()) {
+        parties.iban = ibanFor(ibanCountry(lang), g.engine(), ibanLength(lang));
+    }
     parties.customer =
         g.chance(0.75) ? business.legalName
                        : (lang.code == "ar" ? "شركة المدار للتقنية" : std::string("Orion Events"));
@@ -852,9 +924,19 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
         bases[line.rate] += amount;
         net += amount;
     }
+    // India charges the GST of a supply within one state in two halves, the
+    // centre's and the state's, each worked out on its own.
+    const bool halves = lang.code == "in" && g.chance(0.6);
+    const auto half = [](const std::string& rate) {
+        const std::int64_t tenths = hundredthsOf(rate) / 20;
+        return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
+    };
+    const auto taxOf = [&](const std::string& rate, std::int64_t base) {
+        return halves ? 2 * vatOf(base, half(rate)) : vatOf(base, rate);
+    };
     std::int64_t vat = 0;
     for (const auto& [rate, base] : bases) {
-        vat += vatOf(base, rate);
+        vat += taxOf(rate, base);
     }
     const std::int64_t total = net + vat;
 
@@ -867,6 +949,12 @@ void invoice(Document& doc, const Language& lang, Generator& g, const Business& 
     row(g.one(lang.netLabel), sign * net);
     const bool onBase = multiRate || g.chance(0.3);
     for (const auto& [rate, base] : bases) {
+        if (halves) {
+            for (const std::string part : {"CGST", "SGST"}) {
+                row(part + " @ " + half(rate) + "%", sign * vatOf(base, half(rate)));
+            }
+            continue;
+        }
         std::string label =
             replaced(onBase ? lang.vatOnBase : lang.vatLabel, "{r}", printedRate(rate, lang));
         label = replaced(label, "{b}", digits(sign * base, lang));
@@ -965,7 +1053,8 @@ void receipt(Document& doc, const Language& lang, Generator& g, bool addressFirs
         {"nl", {"Afronding", "Afgerond totaal", "Contant", "Wisselgeld"}},
         {"es", {"Redondeo", "Total redondeado", "Efectivo", "Cambio"}},
         {"it", {"Arrotondamento", "Totale arrotondato", "Contanti", "Resto"}},
-        {"ar", {"تقريب", "المجموع بعد التقريب", "نقدا", "الباقي"}}};
+        {"ar", {"تقريب", "المجموع بعد التقريب", "نقدا", "الباقي"}},
+        {"in", {"Round off", "Net payable", "Cash", "Change"}}};
     const std::vector<std::string>& words = tillWords.at(lang.code);
     sheet.put(15, y, "TOTAL", 11, true);
     sheet.put(245, y, money(total, lang), 11, true, true);
@@ -1111,7 +1200,9 @@ Business businessFor(const std::string& language) {
         {"nl", {"Atlas Studio", "Atlas Studio B.V.", "NL", "NL001234567B01", {"21", "9"}}},
         {"es", {"Atlas Studio", "Atlas Studio S.L.", "ES", "ESB87654321", {"21", "10"}}},
         {"it", {"Atlas Studio", "Atlas Studio S.r.l.", "IT", "IT01234567890", {"22", "10"}}},
-        {"ar", {"استوديو أطلس", "مؤسسة استوديو أطلس", "SA", "300011122200003", {"15"}}}};
+        {"ar", {"استوديو أطلس", "مؤسسة استوديو أطلس", "SA", "300011122200003", {"15"}}},
+        // A British business buying from Indian suppliers.
+        {"in", {"Atlas Studio", "Atlas Studio Ltd", "GB", "GB123456789", {"20", "5"}}}};
     return table.at(language);
 }
 
@@ -1133,6 +1224,10 @@ std::vector<Document> documents(unsigned seed) {
             {"receipt", 0, false, false},     {"statement", 0, false, false}};
         int index = 0;
         for (const Plan& plan : plans) {
+            // A bank statement is drawn only where accounts have an IBAN.
+            if (plan.kind == "statement" && lang.ibanLabel.empty()) {
+                continue;
+            }
             Document doc;
             doc.language = lang.code;
             doc.kind = plan.kind;

@@ -84,6 +84,10 @@ std::string digitsOf(std::string_view text) {
 // in size), identifiers without their spacing.
 bool right(const std::string& field, const std::string& truth, const std::string& read,
            const std::string& kind) {
+    // A document that prints no such value is read right when none is read.
+    if (truth.empty()) {
+        return read.empty();
+    }
     if (read.empty()) {
         return false;
     }
