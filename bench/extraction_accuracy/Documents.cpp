@@ -469,7 +469,7 @@ const std::vector<Language>& languages() {
         in.periodLine = {"Billing period: {from} to {to}", "Period: {month}"};
         in.columns = {"Description", "Qty", "Rate", "Amount"};
         in.services = {"Web hosting (annual)", "Software development", "Digital marketing",
-                       "Accounting services", "Cloud storage plan", "Printing of brochures"};
+                       "Accounting services",  "Cloud storage plan",   "Printing of brochures"};
         in.goods = {"Masala chai", "Samosa", "Veg thali", "Filter coffee", "Paneer tikka"};
         in.vendors = {{"Sharma Cloud Solutions", "Sharma Cloud Solutions Pvt. Ltd.",
                        "4th Floor, Prestige Tower, MG Road", "Bengaluru 560001"},

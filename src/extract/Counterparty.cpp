@@ -21,14 +21,15 @@ const Pattern& billTo() {
     // does a sentence that wraps onto a line at "to".
     static const Pattern pattern(
         "^[^\\p{L}]{0,4}(?:" +
-        longestFirst("bill(?:ed)? to|bill(?:ed)? to address|billing address|invoice to|invoice "
-                     "address|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
-                     "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|(?-i:To|TO)|adresse "
-                     "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
-                     "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى|acheteur|"
-                     "facturation|billing|buyer|purchaser|sold to|k[äa]ufer|comprador|"
-                     "facturaci[óo]n|acquirente|destinatario|fatturazione|koper|facturatie|"
-                     "fatura[çc][ãa]o|الزبون|المشتري|عنوان الفاتورة") +
+        longestFirst(
+            "bill(?:ed)? to|bill(?:ed)? to address|billing address|invoice to|invoice "
+            "address|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
+            "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|(?-i:To|TO)|adresse "
+            "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
+            "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى|acheteur|"
+            "facturation|billing|buyer|purchaser|sold to|k[äa]ufer|comprador|"
+            "facturaci[óo]n|acquirente|destinatario|fatturazione|koper|facturatie|"
+            "fatura[çc][ãa]o|الزبون|المشتري|عنوان الفاتورة") +
         ")(?![\\p{L}]|['’]\\p{L}|\\s+(?:service|care|support|copy)(?![\\p{L}]))\\s*:?\\s*");
     return pattern;
 }

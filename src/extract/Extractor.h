@@ -84,7 +84,8 @@ inline constexpr std::string_view net =
     "net|total ht|montant ht|total h\\.t\\.?|sous[- ]total|sub[- ]?total|net amount|total "
     "excluding tax|excluding tax|excl\\.? tax|amount before tax|total net|net "
     "total|subtotal|nettobetrag|netto|zwischensumme|base imponible|imponibile|valor "
-    "l[ií]quido|subtotaal|hors taxes|taxable (?:amount|value)|المبلغ قبل الضريبة|المجموع بدون ضريبة|totaal "
+    "l[ií]quido|subtotaal|hors taxes|taxable (?:amount|value)|المبلغ قبل الضريبة|المجموع بدون "
+    "ضريبة|totaal "
     "excl\\.?(?: btw)?|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? (?:mwst|ust)|ohne "
     "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe netto";
 inline constexpr std::string_view netColumn =

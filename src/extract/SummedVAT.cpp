@@ -160,7 +160,8 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
                                    const std::vector<AmountToken>& amounts) {
     static const Pattern vatWord(
         "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|"
-        "[cis]gst|utgst|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
+        "[cis]gst|utgst|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة "
+        "المضافة|الضريبة|ضريبة)(?![\\p{L}])");
     static const Pattern ratePattern("(?<![\\d.,])(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%",
                                      Pattern::Matching::caseSensitive);
 
@@ -218,8 +219,8 @@ std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
         const AmountToken* base = nullptr;
         if (const std::optional<Decimal> tax =
                 beside ? taxFromBase(*rate, line, *found, amounts, base) : std::nullopt) {
-            kept.push_back(RatePair{*rate, *tax, "of " + base->raw, base->box(),
-                                    base->line->page, true, part});
+            kept.push_back(RatePair{*rate, *tax, "of " + base->raw, base->box(), base->line->page,
+                                    true, part});
         }
     }
     if (kept.size() < 2) {
