@@ -425,6 +425,8 @@ std::optional<Order> orderShown(const std::vector<ExLine>& lines) {
             }
             if (*year < 100) {
                 *year += 2000;
+            } else if (*year < 1900) {
+                continue; // the tail of a reference, as when the dates are read
             }
             const bool asDayFirst = LocalDate::make(*year, *second, *first).has_value();
             const bool asMonthFirst = LocalDate::make(*year, *first, *second).has_value();

@@ -190,6 +190,7 @@ TEST(DateParser, a_page_shows_its_order_by_the_dates_that_read_one_way_only) {
         {{"Date: 04/05/2024", "Due: 04/06/2024"}, std::nullopt},
         {{"03/15/2024", "15/03/2024"}, std::nullopt},
         {{"Ref 2024-03-15", "Total 12.50"}, std::nullopt},
+        {{"Lot 03/15/1024"}, std::nullopt},
     };
     for (const auto& c : cases) {
         std::vector<ExLine> lines;
