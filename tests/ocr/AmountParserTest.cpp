@@ -73,6 +73,7 @@ TEST(AmountParser, reads_each_document_under_its_own_decimal_mark) {
         {{"Grand Total \u20B9 1,23,456.00", "Rs. 12,34,567.50", "Paid 1,234,567.00"},
          {"123456 INR d2", "1234567.5 INR d2", "1234567 - d2"}},
         {{"Total INR 1,00,000"}, {"100000 INR d0"}},
+        {{"Amount Rs. 1,23,456/-"}, {"123456 INR d0"}},
         // Twos that do not end in three figures group nothing.
         {{"Total 1,23,45.00 INR"}, {}},
     };
