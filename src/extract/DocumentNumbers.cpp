@@ -132,8 +132,8 @@ const Pattern& inlineLabel() {
 }
 
 // A label ending its line, its number beside it or under it. After its
-// colon, recognition may have read a speck or two as a mark or as a letter or
-// two ("Numero fattura: St" beside "2025/7174").
+// colon, recognition may have read a speck or two as a mark, a full stop or
+// a letter or two ("Numero fattura: St" beside "2025/7174", "Bill No: .").
 const Pattern& endOfLineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(?:" +
@@ -141,8 +141,8 @@ const Pattern& endOfLineLabel() {
                      std::string(bookingLabels)) +
         ")" +
         std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) + ")?\\s*(?:[:#.]\\s*(?:(?:" +
-        std::string(debris) + "|\\p{L}{1,2})(?:\\s+|$)){0,2}|[:#.]?\\s*(?:" + std::string(debris) +
-        ")?\\s*)$");
+        std::string(debris) + "|[.,;\u00A9\u00AE\u00B0]|\\p{L}{1,2})(?:\\s+|$)){0,2}|[:#.]?\\s*(?:" +
+        std::string(debris) + ")?\\s*)$");
     return pattern;
 }
 

@@ -277,6 +277,8 @@ TEST(DocumentNumbers, a_label_ending_in_a_speck_still_ends_its_line) {
         {"Numero fattura: *", {"2025/7174@0.92"}},
         // Specks read as letters after the colon.
         {"Numero fattura: St", {"2025/7174@0.92"}},
+        {"Bill No: .", {"2025/7174@0.92"}},
+        {"Invoice No: , ©", {"2025/7174@0.92"}},
         // A word after a bare title is no speck: its line labels no number.
         {"Invoice to", {}},
     };
