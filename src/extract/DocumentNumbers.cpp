@@ -139,9 +139,9 @@ const Pattern& endOfLineLabel() {
         "(?<![\\p{L}])(?:" +
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
                      std::string(bookingLabels)) +
-        ")" +
-        std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) + ")?\\s*(?:[:#.]\\s*(?:(?:" +
-        std::string(debris) + "|[.,;\u00A9\u00AE\u00B0]|\\p{L}{1,2})(?:\\s+|$)){0,2}|[:#.]?\\s*(?:" +
+        ")" + std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
+        ")?\\s*(?:[:#.]\\s*(?:(?:" + std::string(debris) +
+        "|[.,;\u00A9\u00AE\u00B0]|\\p{L}{1,2})(?:\\s+|$)){0,2}|[:#.]?\\s*(?:" +
         std::string(debris) + ")?\\s*)$");
     return pattern;
 }
