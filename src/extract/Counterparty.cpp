@@ -22,8 +22,8 @@ const Pattern& billTo() {
     static const Pattern pattern(
         "^[^\\p{L}]{0,4}(?:" +
         longestFirst(
-            "bill(?:ed)? to|bill(?:ed)? to address|billing address|invoice to|invoice "
-            "address|factur[ée] [àa]|b[ée]n[ée]ficiaire|"
+            "bill(?:ed)? to(?: address)?|billing address|invoice to|invoice address|"
+            "factur[ée] [àa]|b[ée]n[ée]ficiaire|"
             "client|customer|kunde|rechnungsempf[äa]nger|cliente|destinataire|(?-i:To|TO)|adresse "
             "de facturation|rechnungsadresse|klant|factuuradres|facturar a|factura a|"
             "spett\\.(?:le)?|spettabile|العميل|اسم العميل|فاتورة إلى|acheteur|"

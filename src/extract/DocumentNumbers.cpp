@@ -108,26 +108,28 @@ constexpr std::string_view misreadMark = "n[.,:]\\s?[2?*º°o0]\\.?";
 // a lone dash, underscore, star, bar, quote or bullet standing apart.
 constexpr std::string_view debris =
     "[\\-\u2013\u2014_*|\u00AB\u00BB\u201C\u201D\u201E\"'~\u2022\u00B7]";
-// Up to two such specks after a label on its line, a speck read as a sign, a
-// dot or a comma, or as a fragment of one or two letters ("Número de
-// factura: © . 2025/6691", "Numero fattura: st 2025/7174"): no number is
-// that short, and a number follows.
-constexpr std::string_view specks =
-    "(?:(?:[\\-\u2013\u2014_*|\u00AB\u00BB\u201C\u201D\u201E\"'~\u2022\u00B7\u00A9\u00AE\u00B0.,;:]|"
-    "\\p{L}{1,2})\\s+){0,2}";
+// A speck after a label: one of the debris, a sign, a dot or a comma (and
+// `more`), or a fragment of one or two letters ("Número de factura: © .
+// 2025/6691", "Numero fattura: st 2025/7174"): no number is that short.
+std::string speck(std::string_view more = "") {
+    return "(?:" + std::string(debris) + "|[\u00A9\u00AE\u00B0.,;" + std::string(more) +
+           "]|\\p{L}{1,2})";
+}
 
 bool isMisreadMark(std::string_view value) {
     static const Pattern mark("^" + std::string(misreadMark) + "$");
     return mark.foundIn(value);
 }
 
+// Up to two specks may stand between a label and the number it names on its
+// line.
 const Pattern& inlineLabel() {
     static const Pattern pattern(
         "(?<![\\p{L}])(" +
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
                      std::string(bookingLabels) + "|" + std::string(weakNumberLabels)) +
         ")" + std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
-        "\\s+)?[:#.]?\\s*" + std::string(specks) + "([A-Z0-9][A-Z0-9\\-/_.]{2,})");
+        "\\s+)?[:#.]?\\s*(?:" + speck(":") + "\\s+){0,2}([A-Z0-9][A-Z0-9\\-/_.]{2,})");
     return pattern;
 }
 
@@ -140,9 +142,8 @@ const Pattern& endOfLineLabel() {
         longestFirst(std::string(numberLabels) + "|" + std::string(paperLabels) + "|" +
                      std::string(bookingLabels)) +
         ")" + std::string(labelEnd) + "\\s*(?:" + std::string(misreadMark) +
-        ")?\\s*(?:[:#.]\\s*(?:(?:" + std::string(debris) +
-        "|[.,;\u00A9\u00AE\u00B0]|\\p{L}{1,2})(?:\\s+|$)){0,2}|[:#.]?\\s*(?:" +
-        std::string(debris) + ")?\\s*)$");
+        ")?\\s*(?:[:#.]\\s*(?:" + speck() + "(?:\\s+|$)){0,2}|[:#.]?\\s*(?:" + std::string(debris) +
+        ")?\\s*)$");
     return pattern;
 }
 

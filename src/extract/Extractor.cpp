@@ -340,11 +340,8 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     // both ways, a document whose own dates show their order (an American
     // vendor's "03/15/2024" to a business that puts the day first) has all
     // its dates read in it.
-    const std::optional<std::string> language = TextReader::language(material.text);
-    DateParser::Order order = DateParser::orderFor(ctx.dateOrder, language);
-    if (!language || language->empty() || *language == "en") {
-        order = DateParser::orderShown(material.lines).value_or(order);
-    }
+    const DateParser::Order order =
+        DateParser::orderFor(ctx.dateOrder, TextReader::language(material.text), material.lines);
     material.dates = DateParser::find(material.lines, order);
     yearFirstWhereThePageSaysSo(material.dates);
     lettersReadForFigures(material.lines, material.dates, order);

@@ -116,7 +116,7 @@ inline constexpr std::string_view vatNone =
 // Taxes a hotel or a town levies per night or per guest, printed among the
 // VAT lines of a bill: never its VAT, though their labels hold a tax word.
 inline constexpr std::string_view stayTaxes =
-    "taxe de s[eé]jour|taxes? de s[eé]jour|city tax|tourist tax|tourism tax|kurtaxe|"
+    "taxes? de s[eé]jour|city tax|tourist tax|tourism tax|kurtaxe|"
     "kurbeitrag|ortstaxe|beherbergungssteuer|[üu]bernachtungssteuer|tassa di soggiorno|imposta "
     "di soggiorno|impuesto tur[ií]stico|tasa tur[ií]stica|toeristenbelasting|"
     "ضريبة (?:الإقامة|السياحة)";

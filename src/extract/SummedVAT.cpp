@@ -2,6 +2,7 @@
 
 #include "extract/AmountCandidates.h"
 #include "extract/AmountColumns.h"
+#include "extract/Extractor.h"
 #include "extract/LineText.h"
 #include "extract/VATRate.h"
 #include "ocr/Pattern.h"
@@ -158,10 +159,7 @@ std::optional<Decimal> taxFromBase(const Decimal& rate, const ExLine& line, cons
 
 std::optional<SummedVAT> summedVAT(const std::vector<ExLine>& lines,
                                    const std::vector<AmountToken>& amounts) {
-    static const Pattern vatWord(
-        "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales tax|tax|taxe|"
-        "[cis]gst|utgst|ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة "
-        "المضافة|الضريبة|ضريبة)(?![\\p{L}])");
+    static const Pattern vatWord("(?<![\\p{L}])(?:" + std::string(Labels::vat) + ")(?![\\p{L}])");
     static const Pattern ratePattern("(?<![\\d.,])(\\d{1,2}(?:[.,]\\d{1,2})?)\\s?%",
                                      Pattern::Matching::caseSensitive);
 

@@ -84,10 +84,8 @@ const std::map<std::string, std::string, std::less<>>& adjectives() {
 }
 
 std::optional<TextRange> rateBesideVATWord(std::string_view text) {
-    static const Pattern vatWord(
-        "(?<![\\p{L}])(?:t\\.?v\\.?a\\.?|vat|mwst|ust|umsatzsteuer|iva|btw|sales "
-        "tax|tax|taxe|gst|sst|[cis]gst|utgst|"
-        "ض\\.ق\\.م|الضريبة على القيمة المضافة|ضريبة القيمة المضافة|الضريبة|ضريبة)(?![\\p{L}])");
+    static const Pattern vatWord("(?<![\\p{L}])(?:" + std::string(Labels::vat) + "|" +
+                                 std::string(Labels::salesTaxes) + ")(?![\\p{L}])");
     // A point glued before the figure ends an abbreviation ("USt.19%", a
     // scan that lost the space after it); after a digit's point the figure
     // is the tail of a larger one.

@@ -254,8 +254,14 @@ std::optional<LocalDate> monthNameDayDate(const PatternMatch& match, std::string
     return make(day, match.groupText(1, text), year);
 }
 
-std::optional<LocalDate> numericDate(const PatternMatch& match, std::string_view text,
-                                     Order order) {
+// The days a numeric date makes read day first and read month first; absent
+// when its figures hold no year.
+struct NumericReadings {
+    std::optional<LocalDate> dayFirst;
+    std::optional<LocalDate> monthFirst;
+};
+
+std::optional<NumericReadings> numericReadings(const PatternMatch& match, std::string_view text) {
     const auto first = numberOf(match, 1, text);
     const auto second = numberOf(match, 3, text);
     auto year = numberOf(match, 4, text);
@@ -267,12 +273,26 @@ std::optional<LocalDate> numericDate(const PatternMatch& match, std::string_view
     } else if (*year < 1900) {
         return std::nullopt; // the tail of a reference, not a year
     }
-    const auto dayFirst = LocalDate::make(*year, *second, *first);
-    const auto monthFirst = LocalDate::make(*year, *first, *second);
-    if (order == Order::dayFirst) {
-        return dayFirst ? dayFirst : monthFirst;
+    return NumericReadings{LocalDate::make(*year, *second, *first),
+                           LocalDate::make(*year, *first, *second)};
+}
+
+std::optional<LocalDate> numericDate(const PatternMatch& match, std::string_view text,
+                                     Order order) {
+    const std::optional<NumericReadings> read = numericReadings(match, text);
+    if (!read) {
+        return std::nullopt;
     }
-    return monthFirst ? monthFirst : dayFirst;
+    if (order == Order::dayFirst) {
+        return read->dayFirst ? read->dayFirst : read->monthFirst;
+    }
+    return read->monthFirst ? read->monthFirst : read->dayFirst;
+}
+
+// English writes its numeric dates both ways; a document of unknown
+// language may be in it.
+bool writtenBothWays(const std::optional<std::string>& language) {
+    return !language || language->empty() || *language == "en";
 }
 
 std::optional<LocalDate> runTogetherDate(const PatternMatch& match, std::string_view text,
@@ -406,10 +426,13 @@ std::optional<LocalDate> make(std::optional<std::int64_t> day, std::string_view 
 }
 
 Order orderFor(Order business, const std::optional<std::string>& language) {
-    if (!language || language->empty() || *language == "en") {
-        return business;
-    }
-    return Order::dayFirst;
+    return writtenBothWays(language) ? business : Order::dayFirst;
+}
+
+Order orderFor(Order business, const std::optional<std::string>& language,
+               const std::vector<ExLine>& lines) {
+    const Order given = orderFor(business, language);
+    return writtenBothWays(language) ? orderShown(lines).value_or(given) : given;
 }
 
 std::optional<Order> orderShown(const std::vector<ExLine>& lines) {
@@ -417,21 +440,10 @@ std::optional<Order> orderShown(const std::vector<ExLine>& lines) {
     bool monthFirstOnly = false;
     for (const ExLine& line : lines) {
         for (const PatternMatch& match : numericPattern().ranges(line.text)) {
-            const auto first = numberOf(match, 1, line.text);
-            const auto second = numberOf(match, 3, line.text);
-            auto year = numberOf(match, 4, line.text);
-            if (!first || !second || !year) {
-                continue;
+            if (const std::optional<NumericReadings> read = numericReadings(match, line.text)) {
+                dayFirstOnly |= read->dayFirst && !read->monthFirst;
+                monthFirstOnly |= read->monthFirst && !read->dayFirst;
             }
-            if (*year < 100) {
-                *year += 2000;
-            } else if (*year < 1900) {
-                continue; // the tail of a reference, as when the dates are read
-            }
-            const bool asDayFirst = LocalDate::make(*year, *second, *first).has_value();
-            const bool asMonthFirst = LocalDate::make(*year, *first, *second).has_value();
-            dayFirstOnly |= asDayFirst && !asMonthFirst;
-            monthFirstOnly |= asMonthFirst && !asDayFirst;
         }
     }
     if (dayFirstOnly == monthFirstOnly) {

@@ -56,6 +56,12 @@ Order orderFor(Order business, const std::optional<std::string>& language);
 // first twelve read either way.
 std::optional<Order> orderShown(const std::vector<ExLine>& lines);
 
+// The order the dates of `lines` are read in: `orderFor(business, language)`,
+// save that a document in English (or of unknown language), which writes
+// dates both ways, is read in the order its own dates show when they show one.
+Order orderFor(Order business, const std::optional<std::string>& language,
+               const std::vector<ExLine>& lines);
+
 // Every date of the lines, line by line; within a line the ISO dates first,
 // then day-month-name, month-name-day, compact and numeric dates, each in text
 // order. A match that overlaps a date already found in its line is dropped.
