@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -280,6 +281,55 @@ Bitmap enlargedCubic(const Bitmap& picture, double factor) {
         target += wide;
     }
     return large;
+}
+
+Bitmap printThickened(const Bitmap& picture, std::int64_t size) {
+    if (size <= 1 || !picture.wellFormed()) {
+        return picture;
+    }
+    const std::int64_t before = size / 2;
+    const std::int64_t after = size - 1 - before;
+    const std::int64_t channels = picture.channels;
+    const std::int64_t height = picture.height;
+    const auto rowBytes = static_cast<std::size_t>(picture.width * channels);
+    // Down, then across: the darkest of a square is the darkest of its
+    // rows' darkest. Each pass runs along whole rows, which the compiler
+    // takes many samples at a time.
+    Bitmap down = picture;
+    for (std::int64_t y = 0; y < height; ++y) {
+        std::uint8_t* target = down.rgb.data() + static_cast<std::size_t>(y) * rowBytes;
+        const std::int64_t to = std::min(height - 1, y + after);
+        for (std::int64_t k = std::max<std::int64_t>(0, y - before); k <= to; ++k) {
+            const std::uint8_t* source =
+                picture.rgb.data() + static_cast<std::size_t>(k) * rowBytes;
+            for (std::size_t i = 0; i < rowBytes; ++i) {
+                target[i] = std::min(target[i], source[i]);
+            }
+        }
+    }
+    Bitmap thick = down;
+    const auto step = static_cast<std::size_t>(channels);
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::uint8_t* source = down.rgb.data() + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* target = thick.rgb.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (std::int64_t shift = -before; shift <= after; ++shift) {
+            // Sample i takes the one `shift` pixels along, where there is one.
+            const std::size_t offset = static_cast<std::size_t>(std::abs(shift)) * step;
+            if (offset >= rowBytes) {
+                continue;
+            }
+            if (shift > 0) {
+                for (std::size_t i = 0; i + offset < rowBytes; ++i) {
+                    target[i] = std::min(target[i], source[i + offset]);
+                }
+            } else {
+                for (std::size_t i = offset; i < rowBytes; ++i) {
+                    target[i] = std::min(target[i], source[i - offset]);
+                }
+            }
+        }
+    }
+    return thick;
 }
 
 } // namespace rz

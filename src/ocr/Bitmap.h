@@ -67,4 +67,11 @@ Bitmap reducedGrey(const Bitmap& picture, std::int64_t factor);
 // Empty for a malformed picture or a factor of 1 or less.
 Bitmap enlargedCubic(const Bitmap& picture, double factor);
 
+// The picture with each sample the darkest of those in the size × size square
+// around it (the square's centre at size / 2, clipped at the picture's
+// edges): dark print grows by size − 1 pixels, and gaps of that many pixels
+// between its dots or broken strokes close. A size of 1 or less, or a
+// malformed picture, gives it back as it is.
+Bitmap printThickened(const Bitmap& picture, std::int64_t size);
+
 } // namespace rz

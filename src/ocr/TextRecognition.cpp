@@ -494,6 +494,18 @@ double readWeight(const TextPage& page) {
     return page.mean_conf * static_cast<double>(characterCount(page.text()));
 }
 
+// Print made of dots, a dot-matrix till's, or of strokes a worn thermal
+// head left broken, reaches the engine as specks: it reads little of it,
+// or nothing, and that with a mean confidence below 0.65, where solid print
+// read doubtfully mostly stays above. Such a page is read again with its
+// print thickened by about 0.4 mm at the 300 dots per inch a page is read
+// at, which joins the dots into strokes, and that reading is kept when it
+// reads far better: solid print thickened closes its letters' counters and
+// reads about as well or worse.
+constexpr double poorConfidence = 0.65;
+constexpr std::int64_t thickening = 5;
+constexpr double thickenedGain = 1.3;
+
 } // namespace
 
 namespace TextReader {
@@ -749,7 +761,23 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     if (!readsDoubtfully(read.page)) {
         return read;
     }
-    PageLook look = recognizer.look(picture);
+    // The print thickened is read in place of the picture, for its look
+    // too, once it reads far better; the picture itself is only turned.
+    std::optional<Bitmap> thickened;
+    if (read.page.mean_conf < poorConfidence && !readInColumns(read.page)) {
+        Bitmap thick = printThickened(picture, thickening);
+        TextPage again =
+            recognize(thick, pageIndex, pageWidth, pageHeight, 0, languages, recognizer, supported);
+        if (readWeight(again) > 0 && readWeight(again) >= thickenedGain * readWeight(read.page)) {
+            read.page = std::move(again);
+            thickened = std::move(thick);
+            if (!readsDoubtfully(read.page)) {
+                return read;
+            }
+        }
+    }
+    const Bitmap& reading = thickened ? *thickened : picture;
+    PageLook look = recognizer.look(reading);
     if (look.turn != 90 && look.turn != 180 && look.turn != 270) {
         look.turn = 0;
     }
@@ -766,9 +794,9 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
         TextPage page;
     };
     const auto readTurned = [&](std::int64_t turn) {
-        Turned out{turn == 0 ? Bitmap{} : turnedClockwise(picture, turn), {}};
+        Turned out{turn == 0 ? Bitmap{} : turnedClockwise(reading, turn), {}};
         const bool quarter = turn % 180 != 0;
-        out.page = recognize(turn == 0 ? picture : out.picture, pageIndex,
+        out.page = recognize(turn == 0 ? reading : out.picture, pageIndex,
                              quarter ? pageHeight : pageWidth, quarter ? pageWidth : pageHeight, 0,
                              withWriting(languages, look), recognizer, supported);
         return out;
@@ -790,7 +818,7 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
         return read;
     }
     if (look.turn != 0) {
-        picture = std::move(again.picture);
+        picture = thickened ? turnedClockwise(picture, look.turn) : std::move(again.picture);
     }
     return {std::move(again.page), look};
 }

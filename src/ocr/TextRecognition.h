@@ -126,9 +126,14 @@ bool readsDoubtfully(const TextPage& page);
 // characters, weighted by their confidence, and always for a quarter turn
 // of a page first read in columns (readsDoubtfully). A page read in columns
 // that the look cannot turn is read both quarter turns, the better kept.
-// The look is given with the read kept (no turn and no writing for the
-// first). pageWidth × pageHeight is the picture's size as it comes, the
-// width and height swapped for a quarter turn.
+// Before the look, a misread page read with a mean confidence below 0.65,
+// not in columns, is read again with its print thickened (printThickened by
+// 5 pixels, which joins a dot-matrix printer's dots), and that read, kept
+// when it weighs at least 1.3 times as much, is looked at and turned in
+// place of the first; the picture itself is never thickened. The look is
+// given with the read kept (no turn and no writing for the first).
+// pageWidth × pageHeight is the picture's size as it comes, the width and
+// height swapped for a quarter turn.
 struct UprightRead {
     TextPage page;
     PageLook look;

@@ -67,6 +67,22 @@ TEST(PictureTurn, reduces_to_grey_by_the_mean_of_whole_squares) {
     EXPECT_EQ(reducedGrey(smallGrey(), 0), Bitmap{});
 }
 
+TEST(PictureTurn, thickens_print_by_the_darkest_of_a_square) {
+    // Two dots of one row, three pixels apart.
+    const Bitmap dots{7, 1, {255, 0, 255, 255, 255, 40, 255}, 1};
+    // A square of 3 spreads each a pixel either way; of 4, two before and
+    // one after; the gap of three closes only then.
+    EXPECT_EQ(printThickened(dots, 3), (Bitmap{7, 1, {0, 0, 0, 255, 40, 40, 40}, 1}));
+    EXPECT_EQ(printThickened(dots, 4), (Bitmap{7, 1, {0, 0, 0, 0, 40, 40, 40}, 1}));
+    // Down as across, the darker dot winning where both reach; each channel
+    // of a colour pixel on its own.
+    const Bitmap column{1, 3, {200, 10, 90, 255, 255, 255, 30, 250, 60}, 3};
+    EXPECT_EQ(printThickened(column, 3), (Bitmap{1, 3, {200, 10, 90, 30, 10, 60, 30, 250, 60}, 3}));
+    EXPECT_EQ(printThickened(dots, 1), dots);
+    const Bitmap malformed{3, 3, {1, 2}, 1};
+    EXPECT_EQ(printThickened(malformed, 5), malformed);
+}
+
 TEST(PictureTurn, adds_to_the_orientation_a_picture_is_shown_with) {
     const struct {
         int orientation;

@@ -131,6 +131,21 @@ TEST(ScannedText, of_a_page_photographed_under_uneven_light_is_read_in_its_shado
     EXPECT_GE(test::similarity(page.text(), printed), 0.93) << page.text();
 }
 
+// A colour picture as a PNG declaring its resolution.
+std::string png(Bitmap picture, double dpi) {
+    const vips::VImage image =
+        vips::VImage::new_from_memory(picture.rgb.data(), picture.rgb.size(),
+                                      static_cast<int>(picture.width),
+                                      static_cast<int>(picture.height), 3, VIPS_FORMAT_UCHAR)
+            .copy(vips::VImage::option()->set("xres", dpi / 25.4)->set("yres", dpi / 25.4));
+    void* bytes = nullptr;
+    std::size_t size = 0;
+    image.write_to_buffer(".png", &bytes, &size);
+    std::string encoded(static_cast<const char*>(bytes), size);
+    g_free(bytes);
+    return encoded;
+}
+
 TEST(ScannedText, of_a_coarse_speckled_scan_is_read_enlarged_without_its_specks) {
     // A 150 dots-per-inch scan of small print with dust and sensor specks,
     // as a PNG declaring its resolution: it is read enlarged, where a speck
@@ -140,22 +155,52 @@ TEST(ScannedText, of_a_coarse_speckled_scan_is_read_enlarged_without_its_specks)
     options.dpi = 150;
     options.font = "DejaVu Sans 9";
     options.noise = 0.004;
-    Bitmap picture = test::scannedPage(printed, options);
-    const vips::VImage image =
-        vips::VImage::new_from_memory(picture.rgb.data(), picture.rgb.size(),
-                                      static_cast<int>(picture.width),
-                                      static_cast<int>(picture.height), 3, VIPS_FORMAT_UCHAR)
-            .copy(vips::VImage::option()
-                      ->set("xres", options.dpi / 25.4)
-                      ->set("yres", options.dpi / 25.4));
-    void* bytes = nullptr;
-    std::size_t size = 0;
-    image.write_to_buffer(".png", &bytes, &size);
-    const std::string png(static_cast<const char*>(bytes), size);
-    g_free(bytes);
-    const TextResult result = TextReader::readImage(png, {"en-US"}, Instant{});
+    const TextResult result = TextReader::readImage(
+        png(test::scannedPage(printed, options), options.dpi), {"en-US"}, Instant{});
     ASSERT_EQ(result.text.pages.size(), 1u);
     EXPECT_GE(test::similarity(result.text.pages[0].text(), printed), 0.97)
+        << result.text.pages[0].text();
+}
+
+TEST(ScannedText, of_dot_matrix_print_is_read_with_its_dots_joined) {
+    // A till slip of a dot-matrix printer scanned at 300 dots per inch:
+    // each letter a grid of separate dots a quarter of a millimetre wide,
+    // 0.17 mm apart. As it comes, the engine reads nothing of it.
+    const std::string printed = "HARDWARE TRADING SDN BHD\nINVOICE NO 11508705\n"
+                                "DATE 15/12/2016 10:24\nTOTAL INCL GST 47.70\n"
+                                "CASH 50.00 CHANGE 2.30\nTHANK YOU PLEASE COME AGAIN";
+    test::ScanOptions options;
+    options.dpi = 300;
+    options.widthInches = 5;
+    options.heightInches = 3.5;
+    options.font = "DejaVu Sans Mono Bold 10";
+    options.skewDegrees = 0;
+    options.noise = 0;
+    const Bitmap solid = test::scannedPage(printed, options);
+    Bitmap dotted = solid;
+    dotted.rgb.assign(dotted.rgb.size(), 255);
+    constexpr std::int64_t pitch = 5;
+    constexpr std::int64_t dot = 3;
+    for (std::int64_t y = 0; y + pitch <= solid.height; y += pitch) {
+        for (std::int64_t x = 0; x + pitch <= solid.width; x += pitch) {
+            const auto centre = static_cast<std::size_t>(
+                ((y + pitch / 2) * solid.width + x + pitch / 2) * solid.channels);
+            if (solid.rgb[centre] >= 128) {
+                continue;
+            }
+            for (std::int64_t dy = 0; dy < dot; ++dy) {
+                for (std::int64_t dx = 0; dx < dot; ++dx) {
+                    const auto at = static_cast<std::size_t>(((y + dy) * solid.width + x + dx) *
+                                                             solid.channels);
+                    std::fill_n(dotted.rgb.begin() + static_cast<std::ptrdiff_t>(at),
+                                solid.channels, 0);
+                }
+            }
+        }
+    }
+    const TextResult result = TextReader::readImage(png(dotted, options.dpi), {"en-US"}, Instant{});
+    ASSERT_EQ(result.text.pages.size(), 1u);
+    EXPECT_GE(test::similarity(result.text.pages[0].text(), printed), 0.9)
         << result.text.pages[0].text();
 }
 

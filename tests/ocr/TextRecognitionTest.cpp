@@ -22,14 +22,19 @@ public:
     std::int64_t turn = 0;
     std::string writing;
     int looks = 0;
+    // The pictures read, and the last one looked at.
+    std::vector<Bitmap> pictures;
+    Bitmap looked;
 
     std::vector<std::string> supportedLanguages() override { return {"en-US", "fr-FR"}; }
-    PageLook look(const Bitmap&) override {
+    PageLook look(const Bitmap& picture) override {
         ++looks;
+        looked = picture;
         return PageLook{turn, writing};
     }
-    std::vector<RecognizedLine> read(const Bitmap&, const std::optional<Rect>& region,
+    std::vector<RecognizedLine> read(const Bitmap& picture, const std::optional<Rect>& region,
                                      const std::vector<std::string>& asked) override {
+        pictures.push_back(picture);
         regions.push_back(region);
         languages.push_back(asked);
         const auto call = regions.size() - 1;
@@ -472,18 +477,25 @@ TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_
     } cases[] = {
         {"many confident words", wordsRead(20, 0.9), 180, wordsRead(30, 0.95), 0, 1, 0},
         {"few words, turned", wordsRead(3, 0.9), 180, wordsRead(25, 0.9), 1, 2, 180},
-        {"low confidence, a quarter turn", wordsRead(30, 0.5), 90, wordsRead(30, 0.9), 1, 2, 90},
+        // A page read with a mean confidence below 0.65 is read thickened
+        // before it is looked at; that reading reads nothing here.
+        {"low confidence, a quarter turn", wordsRead(30, 0.5), 90, wordsRead(30, 0.9), 1, 3, 90},
+        // A page read in columns is not: it lies on its side.
         {"read well in columns", wordsRead(30, 0.9, true), 90, wordsRead(30, 0.95), 1, 2, 90},
-        {"doubtful, but upright", wordsRead(3, 0.4), 0, {}, 1, 1, 0},
+        {"doubtful, but upright", wordsRead(3, 0.4), 0, {}, 1, 2, 0},
         // A look can take a coarse upright photo for one upside down.
-        {"turned reads worse", wordsRead(12, 0.6), 180, wordsRead(8, 0.3), 1, 2, 0},
+        {"turned reads worse", wordsRead(12, 0.6), 180, wordsRead(8, 0.3), 1, 3, 0},
         // A page on its side read in columns can read long.
         {"columns turned read shorter", wordsRead(30, 0.9, true), 270, wordsRead(8, 0.9), 1, 2,
          270},
     };
     for (const auto& c : cases) {
         ScriptedRecognizer recognizer;
-        recognizer.answers = {c.first, c.second};
+        recognizer.answers = {c.first};
+        if (c.reads == 3 || (c.reads == 2 && c.second.empty())) {
+            recognizer.answers.emplace_back();
+        }
+        recognizer.answers.push_back(c.second);
         recognizer.turn = c.turn;
         auto stood = picture;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
@@ -525,17 +537,73 @@ TEST(UprightRead, reads_a_doubtful_page_in_its_writing_and_keeps_the_better_read
         ScriptedRecognizer recognizer;
         const auto first = wordsRead(10, 0.5);
         const auto second = better ? wordsRead(30, 0.8) : wordsRead(4, 0.4);
-        recognizer.answers = {first, second};
+        recognizer.answers = {first, {}, second};
         recognizer.writing = "fr-FR";
         auto stood = picture;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
                                                   recognizer.supportedLanguages());
-        ASSERT_EQ(recognizer.languages.size(), 2u);
-        EXPECT_EQ(recognizer.languages[1], (std::vector<std::string>{"en-US", "fr-FR"}));
+        ASSERT_EQ(recognizer.languages.size(), 3u);
+        EXPECT_EQ(recognizer.languages[1], (std::vector<std::string>{"en-US"}));
+        EXPECT_EQ(recognizer.languages[2], (std::vector<std::string>{"en-US", "fr-FR"}));
         EXPECT_EQ(read.page.text(), (better ? second : first).front().text);
         EXPECT_EQ(read.look.writing, better ? "fr-FR" : "");
         EXPECT_EQ(stood, picture);
     }
+}
+
+TEST(UprightRead, reads_a_doubtful_page_thickened_and_keeps_that_only_when_far_better) {
+    // Two dots of print four pixels apart, as a dot-matrix till prints.
+    Bitmap dots{6, 3, std::vector<std::uint8_t>(18, 255), 1};
+    dots.rgb[7] = 0;
+    dots.rgb[10] = 0;
+    const Bitmap thick = printThickened(dots, 5);
+    const struct {
+        const char* name;
+        std::vector<RecognizedLine> thickened;
+        std::int64_t turn;
+        bool kept;
+        int looks;
+    } cases[] = {
+        // The first reading's 8 characters at 0.5 weigh 4.
+        {"far better and read well", wordsRead(25, 0.9), 180, true, 0},
+        // 17 at 0.5 weigh 8.5, more than 1.3 times as much: kept, and looked
+        // at (and read turned) thickened, as it is still doubtful.
+        {"far better but doubtful", wordsRead(6, 0.5), 180, true, 1},
+        // 11 at 0.45 weigh 4.95, less than 1.3 times as much.
+        {"a little better", wordsRead(4, 0.45), 0, false, 1},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.turn = c.turn;
+        const auto first = wordsRead(3, 0.5);
+        // A turned reading that reads worse is never kept.
+        recognizer.answers = {first, c.thickened, wordsRead(1, 0.1)};
+        auto stood = dots;
+        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
+                                                  recognizer.supportedLanguages());
+        ASSERT_GE(recognizer.pictures.size(), 2u) << c.name;
+        EXPECT_EQ(recognizer.pictures[0], dots) << c.name;
+        EXPECT_EQ(recognizer.pictures[1], thick) << c.name;
+        EXPECT_EQ(read.page.text(), (c.kept ? c.thickened : first).front().text) << c.name;
+        EXPECT_EQ(recognizer.looks, c.looks) << c.name;
+        if (c.looks > 0) {
+            EXPECT_EQ(recognizer.looked, c.kept ? thick : dots) << c.name;
+        }
+        if (c.turn != 0 && c.looks > 0) {
+            EXPECT_EQ(recognizer.pictures.back(), turnedClockwise(c.kept ? thick : dots, c.turn))
+                << c.name;
+        }
+        // The picture itself is never thickened.
+        EXPECT_EQ(stood, dots) << c.name;
+    }
+    // Few words read confidently are no print in specks: only looked at.
+    ScriptedRecognizer confident;
+    confident.answers = {wordsRead(3, 0.9)};
+    auto stood = dots;
+    TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, confident,
+                            confident.supportedLanguages());
+    EXPECT_EQ(confident.pictures.size(), 1u);
+    EXPECT_EQ(confident.looks, 1);
 }
 
 Observation observation(std::string text, double conf, std::int64_t band, bool cut,
