@@ -293,7 +293,7 @@ Bitmap printThickened(const Bitmap& picture, std::int64_t size) {
     const std::int64_t height = picture.height;
     const auto rowBytes = static_cast<std::size_t>(picture.width * channels);
     // Down, then across: the darkest of a square is the darkest of its
-    // rows' darkest. Each pass runs along whole rows, which the compiler
+    // columns' darkest. Each pass runs along whole rows, which the compiler
     // takes many samples at a time.
     Bitmap down = picture;
     for (std::int64_t y = 0; y < height; ++y) {
@@ -307,29 +307,30 @@ Bitmap printThickened(const Bitmap& picture, std::int64_t size) {
             }
         }
     }
-    Bitmap thick = down;
+    // Across, row by row in place, from a copy of the row as it came down.
+    std::vector<std::uint8_t> row(rowBytes);
     const auto step = static_cast<std::size_t>(channels);
     for (std::int64_t y = 0; y < height; ++y) {
-        const std::uint8_t* source = down.rgb.data() + static_cast<std::size_t>(y) * rowBytes;
-        std::uint8_t* target = thick.rgb.data() + static_cast<std::size_t>(y) * rowBytes;
+        std::uint8_t* target = down.rgb.data() + static_cast<std::size_t>(y) * rowBytes;
+        std::copy_n(target, rowBytes, row.begin());
         for (std::int64_t shift = -before; shift <= after; ++shift) {
             // Sample i takes the one `shift` pixels along, where there is one.
             const std::size_t offset = static_cast<std::size_t>(std::abs(shift)) * step;
-            if (offset >= rowBytes) {
+            if (shift == 0 || offset >= rowBytes) {
                 continue;
             }
             if (shift > 0) {
                 for (std::size_t i = 0; i + offset < rowBytes; ++i) {
-                    target[i] = std::min(target[i], source[i + offset]);
+                    target[i] = std::min(target[i], row[i + offset]);
                 }
             } else {
                 for (std::size_t i = offset; i < rowBytes; ++i) {
-                    target[i] = std::min(target[i], source[i - offset]);
+                    target[i] = std::min(target[i], row[i - offset]);
                 }
             }
         }
     }
-    return thick;
+    return down;
 }
 
 } // namespace rz

@@ -768,7 +768,8 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
         Bitmap thick = printThickened(picture, thickening);
         TextPage again =
             recognize(thick, pageIndex, pageWidth, pageHeight, 0, languages, recognizer, supported);
-        if (readWeight(again) > 0 && readWeight(again) >= thickenedGain * readWeight(read.page)) {
+        const double weight = readWeight(again);
+        if (weight > 0 && weight >= thickenedGain * readWeight(read.page)) {
             read.page = std::move(again);
             thickened = std::move(thick);
             if (!readsDoubtfully(read.page)) {
