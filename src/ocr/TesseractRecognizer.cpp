@@ -76,6 +76,12 @@ std::vector<RecognizedLine> TesseractRecognizer::read(const Bitmap& image,
     return engine_ ? engine_->read(image, region, languages) : std::vector<RecognizedLine>{};
 }
 
+std::vector<RecognizedLine>
+TesseractRecognizer::readBlock(const Bitmap& image, const Rect& region,
+                               const std::vector<std::string>& languages) {
+    return engine_ ? engine_->readBlock(image, region, languages) : std::vector<RecognizedLine>{};
+}
+
 PageLook TesseractRecognizer::look(const Bitmap& image) {
     return engine_ ? engine_->look(image) : PageLook{};
 }

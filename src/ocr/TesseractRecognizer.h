@@ -24,6 +24,9 @@ public:
     std::vector<std::string> supportedLanguages() override;
     std::vector<RecognizedLine> read(const Bitmap& image, const std::optional<Rect>& region,
                                      const std::vector<std::string>& languages) override;
+    // With Tesseract's layout analysis for a single uniform block.
+    std::vector<RecognizedLine> readBlock(const Bitmap& image, const Rect& region,
+                                          const std::vector<std::string>& languages) override;
     // By Tesseract's orientation and script detection. A quick look at a
     // few dozen characters settles an upright page; only a page that looks
     // turned, or leaves doubt, is looked at again on five times as many

@@ -225,6 +225,208 @@ std::vector<Band> unreadStretches(const Bitmap& image,
     return stretches;
 }
 
+// A line read apart, joined to the line it stands beside in a row: the
+// words of a label and of its amount, read apart because the layout split
+// them, make one line as the engine reads them when it reads the row
+// whole. Of several lines in its row, the nearest; a line beside none is a
+// line of its own. `aspect` is the image's height over its width, for
+// boxes measured across in widths and up in heights.
+void besideItsRow(std::vector<TextReader::Observation>& observations, TextReader::Observation line,
+                  double aspect) {
+    TextReader::Observation* row = nullptr;
+    double nearest = 0;
+    // Boxes of one row may touch by a quarter of a line.
+    const double touch = 0.25 * line.box.height * aspect;
+    for (auto& other : observations) {
+        const double low = std::max(other.box.y, line.box.y);
+        const double high = std::min(other.box.y + other.box.height, line.box.y + line.box.height);
+        if (high - low < 0.5 * std::min(other.box.height, line.box.height)) {
+            continue;
+        }
+        const double gap = std::max(other.box.x - (line.box.x + line.box.width),
+                                    line.box.x - (other.box.x + other.box.width));
+        if (gap >= -touch && (row == nullptr || gap < nearest)) {
+            row = &other;
+            nearest = gap;
+        }
+    }
+    if (row == nullptr) {
+        observations.push_back(std::move(line));
+        return;
+    }
+    const auto before = characterCount(row->text);
+    const auto added = characterCount(line.text);
+    row->conf =
+        before + added > 0
+            ? (row->conf * static_cast<double>(before) + line.conf * static_cast<double>(added)) /
+                  static_cast<double>(before + added)
+            : row->conf;
+    const bool after = line.box.x >= row->box.x;
+    auto& first = after ? *row : line;
+    auto& second = after ? line : *row;
+    std::vector<TextReader::Observation::Word> words = first.words;
+    words.insert(words.end(), second.words.begin(), second.words.end());
+    const std::string text = first.text + " " + second.text;
+    const double x0 = std::min(row->box.x, line.box.x);
+    const double y0 = std::min(row->box.y, line.box.y);
+    const double x1 = std::max(row->box.x + row->box.width, line.box.x + line.box.width);
+    const double y1 = std::max(row->box.y + row->box.height, line.box.y + line.box.height);
+    row->words = std::move(words);
+    row->text = text;
+    row->box = Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether a pixel is darker than mid-grey.
+bool darkPixel(const Bitmap& image, std::int64_t x, std::int64_t y) {
+    const std::uint8_t* pixel =
+        image.rgb.data() + static_cast<std::size_t>((y * image.width + x) * image.channels);
+    int sum = 0;
+    for (std::int64_t c = 0; c < image.channels; ++c) {
+        sum += pixel[c];
+    }
+    return sum < 128 * image.channels;
+}
+
+// The parts of the page, beside the lines read, that hold print the page
+// layout left unread: the engine now and then takes a column of figures (the
+// amounts right of "SUB-TOTAL", "TOTAL", "CASH", or of a table's lower rows)
+// for part of a picture beside it, a stamp or a logo, and reads their labels
+// alone. The page is looked at in cells half a line tall, within the span
+// of the lines read. A cell outside every line that holds print (some, not
+// most, of its pixels dark) makes a part with the cells of print around it
+// and those a line above or below it, so that a column of amounts is read
+// as one block. A part narrower or lower than a line is a rule or a speck.
+// At most eight, the largest first, each with a margin of half a line.
+std::vector<Rect> unreadParts(const Bitmap& image,
+                              const std::vector<TextReader::Observation>& read) {
+    std::vector<double> heights;
+    double left = 1;
+    double right = 0;
+    double top = 1;
+    double bottom = 0;
+    for (const auto& observation : read) {
+        if (observation.box.height <= 0 || observation.box.width <= 0) {
+            continue;
+        }
+        heights.push_back(observation.box.height);
+        left = std::min(left, observation.box.x);
+        right = std::max(right, observation.box.x + observation.box.width);
+        top = std::min(top, 1 - (observation.box.y + observation.box.height));
+        bottom = std::max(bottom, 1 - observation.box.y);
+    }
+    std::vector<Rect> parts;
+    if (heights.size() < 3) {
+        return parts;
+    }
+    std::nth_element(heights.begin(),
+                     heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
+                     heights.end());
+    const auto rows = static_cast<double>(image.height);
+    const auto columns = static_cast<double>(image.width);
+    const auto cell = std::max<std::int64_t>(
+        4, static_cast<std::int64_t>(std::lround(heights[heights.size() / 2] * rows / 2)));
+    const auto x0 = static_cast<std::int64_t>(left * columns);
+    const auto y0 = static_cast<std::int64_t>(top * rows);
+    const auto across = std::max<std::int64_t>(
+        0, (static_cast<std::int64_t>(right * columns) - x0 + cell - 1) / cell);
+    const auto down = std::max<std::int64_t>(
+        0, (static_cast<std::int64_t>(bottom * rows) - y0 + cell - 1) / cell);
+    if (across < 2 || down < 2) {
+        return parts;
+    }
+    const auto at = [&](std::int64_t i, std::int64_t j) {
+        return static_cast<std::size_t>(j * across + i);
+    };
+    // 0 blank or read, 1 print left unread, 2 taken into a part.
+    std::vector<std::uint8_t> state(static_cast<std::size_t>(across * down), 0);
+    std::vector<bool> covered(state.size(), false);
+    for (const auto& observation : read) {
+        const auto& box = observation.box;
+        const auto i0 = static_cast<std::int64_t>(std::floor((box.x * columns - x0) / cell));
+        const auto i1 =
+            static_cast<std::int64_t>(std::ceil(((box.x + box.width) * columns - x0) / cell));
+        const auto j0 =
+            static_cast<std::int64_t>(std::floor(((1 - box.y - box.height) * rows - y0) / cell));
+        const auto j1 = static_cast<std::int64_t>(std::ceil(((1 - box.y) * rows - y0) / cell));
+        for (auto j = std::max<std::int64_t>(j0, 0); j < std::min(j1, down); ++j) {
+            for (auto i = std::max<std::int64_t>(i0, 0); i < std::min(i1, across); ++i) {
+                covered[at(i, j)] = true;
+            }
+        }
+    }
+    for (std::int64_t j = 0; j < down; ++j) {
+        for (std::int64_t i = 0; i < across; ++i) {
+            if (covered[at(i, j)]) {
+                continue;
+            }
+            std::int64_t seen = 0;
+            std::int64_t dark = 0;
+            for (auto y = y0 + j * cell; y < std::min(y0 + (j + 1) * cell, image.height); y += 2) {
+                for (auto x = x0 + i * cell; x < std::min(x0 + (i + 1) * cell, image.width);
+                     x += 2) {
+                    ++seen;
+                    dark += darkPixel(image, x, y) ? 1 : 0;
+                }
+            }
+            state[at(i, j)] = seen > 0 && dark * 25 >= seen && dark * 2 <= seen ? 1 : 0;
+        }
+    }
+    struct Part {
+        std::int64_t i0, j0, i1, j1, cells;
+    };
+    std::vector<Part> found;
+    std::vector<std::pair<std::int64_t, std::int64_t>> stack;
+    for (std::int64_t j = 0; j < down; ++j) {
+        for (std::int64_t i = 0; i < across; ++i) {
+            if (state[at(i, j)] != 1) {
+                continue;
+            }
+            Part part{i, j, i, j, 0};
+            state[at(i, j)] = 2;
+            stack.emplace_back(i, j);
+            while (!stack.empty()) {
+                const auto [ci, cj] = stack.back();
+                stack.pop_back();
+                ++part.cells;
+                part.i0 = std::min(part.i0, ci);
+                part.i1 = std::max(part.i1, ci);
+                part.j0 = std::min(part.j0, cj);
+                part.j1 = std::max(part.j1, cj);
+                for (std::int64_t dj = -2; dj <= 2; ++dj) {
+                    for (std::int64_t di = -1; di <= 1; ++di) {
+                        const auto ni = ci + di;
+                        const auto nj = cj + dj;
+                        if (ni >= 0 && ni < across && nj >= 0 && nj < down &&
+                            state[at(ni, nj)] == 1) {
+                            state[at(ni, nj)] = 2;
+                            stack.emplace_back(ni, nj);
+                        }
+                    }
+                }
+            }
+            if (part.j1 - part.j0 >= 1 && part.i1 - part.i0 >= 1) {
+                found.push_back(part);
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Part& a, const Part& b) { return a.cells > b.cells; });
+    if (found.size() > 8) {
+        found.resize(8);
+    }
+    const double margin = static_cast<double>(cell);
+    for (const auto& part : found) {
+        const double px0 = std::max(0.0, static_cast<double>(x0 + part.i0 * cell) - margin);
+        const double px1 =
+            std::min(columns, static_cast<double>(x0 + (part.i1 + 1) * cell) + margin);
+        const double py0 = std::max(0.0, static_cast<double>(y0 + part.j0 * cell) - margin);
+        const double py1 = std::min(rows, static_cast<double>(y0 + (part.j1 + 1) * cell) + margin);
+        parts.push_back(
+            Rect{px0 / columns, 1 - py1 / rows, (px1 - px0) / columns, (py1 - py0) / rows});
+    }
+    return parts;
+}
+
 // The letters and digits of a reading, each weighed by its line's
 // confidence.
 double textWeight(const std::vector<RecognizedLine>& lines) {
@@ -684,6 +886,29 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     }
     if (two) {
         observations = dedupe(observations);
+    }
+    // Read last, so that a part beside a line joins the line as the bands
+    // left it.
+    for (const auto& part : unreadParts(image, observations)) {
+        for (const auto& line : recognizer.readBlock(image, part, recognition)) {
+            auto observation = observed(line);
+            if (!observation || line.conf < 0.5 ||
+                std::none_of(line.text.begin(), line.text.end(), isWordByte)) {
+                continue;
+            }
+            const bool known = std::any_of(
+                observations.begin(), observations.end(), [&](const Observation& other) {
+                    const auto overlap = intersection(other.box, observation->box);
+                    return overlap &&
+                           area(*overlap) > 0.5 * std::min(area(other.box), area(observation->box));
+                });
+            if (!known) {
+                readFiguresInLatinScript(*observation, image, latin, recognizer);
+                besideItsRow(observations, std::move(*observation),
+                             static_cast<double>(image.height) /
+                                 static_cast<double>(std::max<std::int64_t>(image.width, 1)));
+            }
+        }
     }
 
     std::vector<TextLine> lines;

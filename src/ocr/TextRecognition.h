@@ -88,7 +88,9 @@ std::optional<RenderedPage> renderForRecognition(const poppler::page& page);
 // of a page of pageWidth × pageHeight covering the image, lines in blocks
 // (Layout), the mean confidence weighted by characters. An image 1,100 pixels
 // tall or more is read as two overlapping bands, an upper and a lower, the
-// duplicates of the overlap removed. `rotation` is only recorded. Never fails: a
+// duplicates of the overlap removed. Print the engine's page layout left
+// unread, between the lines or beside them, is read again on its own, and a
+// part read beside a line joins that line. `rotation` is only recorded. Never fails: a
 // recogniser failure gives a page without text. A page that reads doubtfully
 // is read again in the language its writing calls for besides the ones asked
 // for (withWriting), when the engine names one.

@@ -61,6 +61,14 @@ public:
     virtual std::vector<RecognizedLine> read(const Bitmap& image, const std::optional<Rect>& region,
                                              const std::vector<std::string>& languages) = 0;
 
+    // The lines of `region` read as one block of text, in the order of its
+    // rows, without looking for the page's layout in it: a part of the page
+    // whose layout the engine found no text in. By default as read() reads it.
+    virtual std::vector<RecognizedLine> readBlock(const Bitmap& image, const Rect& region,
+                                                  const std::vector<std::string>& languages) {
+        return read(image, region, languages);
+    }
+
     // How the page in the image stands and what writing it shows. An engine
     // that cannot tell at all reads every page as it comes, in the languages
     // asked for.

@@ -4,14 +4,17 @@
 #include "ocr/support/PdfFacts.h"
 #include "ocr/support/ScannedPages.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <poppler-document.h>
 #include <poppler-page.h>
+#include <regex>
 #include <vips/vips8>
 
 namespace rz {
@@ -202,6 +205,30 @@ TEST(ScannedText, of_dot_matrix_print_is_read_with_its_dots_joined) {
     ASSERT_EQ(result.text.pages.size(), 1u);
     EXPECT_GE(test::similarity(result.text.pages[0].text(), printed), 0.9)
         << result.text.pages[0].text();
+}
+
+TEST(ScannedText, of_amounts_beside_a_stamp_reads_them_in_their_rows) {
+    // A real scanned till receipt whose amounts stand in a column beside a
+    // red "PAID" stamp: the engine's page layout takes the column for part
+    // of the stamp and reads only the labels on the left.
+    const TextResult result = TextReader::readImage(
+        test::readFile(std::filesystem::path(RZ_SHARED_DIR) / "corpus" / "receipts" / "023.jpg"),
+        {"en-US"}, Instant{});
+    ASSERT_EQ(result.text.pages.size(), 1u);
+    std::vector<std::string> rows;
+    for (const auto& line : result.text.pages[0].lines()) {
+        rows.push_back(line.text);
+    }
+    // The engine reads the decimal point of the first now and then as a comma.
+    for (const char* expected :
+         {R"(SUB-TOTAL \(EX\) 26[.,]00)", R"(TOTAL TAX 1\.56)", R"(ROUNDING -0\.01)"}) {
+        const std::regex row(expected);
+        EXPECT_TRUE(
+            std::any_of(rows.begin(), rows.end(),
+                        [&](const std::string& text) { return std::regex_match(text, row); }))
+            << expected << " in\n"
+            << result.text.pages[0].text();
+    }
 }
 
 TEST(ScannedText, of_white_print_on_a_dark_bar_is_read_with_the_print_around_it) {

@@ -40,6 +40,15 @@ public:
         const auto call = regions.size() - 1;
         return call < answers.size() ? answers[call] : std::vector<RecognizedLine>{};
     }
+    // The parts read as one block, and what each answers.
+    std::vector<Rect> blocks;
+    std::vector<std::vector<RecognizedLine>> blockAnswers;
+    std::vector<RecognizedLine> readBlock(const Bitmap&, const Rect& region,
+                                          const std::vector<std::string>&) override {
+        blocks.push_back(region);
+        const auto call = blocks.size() - 1;
+        return call < blockAnswers.size() ? blockAnswers[call] : std::vector<RecognizedLine>{};
+    }
 };
 
 Bitmap blank(std::int64_t width, std::int64_t height) {
@@ -56,6 +65,14 @@ TextPage recognized(ScriptedRecognizer& recognizer, const Bitmap& image, double 
                     double height = 800) {
     return TextReader::recognize(image, 3, width, height, 90, {"fr-CA"}, recognizer,
                                  recognizer.supportedLanguages());
+}
+
+std::vector<std::string> lineTexts(const TextPage& page) {
+    std::vector<std::string> texts;
+    for (const auto& found : page.lines()) {
+        texts.push_back(found.text);
+    }
+    return texts;
 }
 
 void expectRectNear(const Rect& actual, const Rect& expected) {
@@ -198,11 +215,7 @@ TEST(RecognitionBands, read_the_image_whole_when_one_band_reads_nothing) {
         ScriptedRecognizer recognizer;
         recognizer.answers = {c.upper, c.lower, {invoice, total}};
         const auto page = recognized(recognizer, printed(c.lowerPrinted));
-        std::vector<std::string> read;
-        for (const auto& found : page.lines()) {
-            read.push_back(found.text);
-        }
-        EXPECT_EQ(read, c.read) << c.name;
+        EXPECT_EQ(lineTexts(page), c.read) << c.name;
         ASSERT_EQ(recognizer.regions.size(), c.wholeRead ? 3u : 2u) << c.name;
         if (c.wholeRead) {
             EXPECT_FALSE(recognizer.regions[2].has_value()) << c.name;
@@ -242,16 +255,80 @@ TEST(RecognitionBands, read_a_stretch_of_print_left_unread_between_lines) {
         ScriptedRecognizer recognizer;
         recognizer.answers = {{head, total}, {date, specks}};
         const auto page = recognized(recognizer, printed(c.rows));
-        std::vector<std::string> read;
-        for (const auto& found : page.lines()) {
-            read.push_back(found.text);
-        }
-        EXPECT_EQ(read, c.read) << c.name;
+        EXPECT_EQ(lineTexts(page), c.read) << c.name;
         ASSERT_EQ(recognizer.regions.size(), c.stretchRead ? 2u : 1u) << c.name;
         if (c.stretchRead) {
             // The whole width of the rows between the head and the total.
             ASSERT_TRUE(recognizer.regions[1].has_value()) << c.name;
             expectRectNear(*recognizer.regions[1], Rect{0, 0.15, 1, 0.7});
+        }
+    }
+}
+
+TEST(RecognitionBands, read_print_left_unread_beside_the_lines_as_one_block) {
+    // The page layout takes the column of amounts beside a stamp for part of
+    // a picture and reads only their labels.
+    const auto head = line("KEDAI MAJU SDN BHD", 0.9, Rect{0.1, 0.85, 0.8, 0.04});
+    const auto subtotal = line("SUB-TOTAL", 0.9, Rect{0.1, 0.5, 0.3, 0.04},
+                               {{"SUB-TOTAL", Rect{0.1, 0.5, 0.3, 0.04}}});
+    const auto total =
+        line("TOTAL", 0.9, Rect{0.1, 0.44, 0.2, 0.04}, {{"TOTAL", Rect{0.1, 0.44, 0.2, 0.04}}});
+    const auto thanks = line("THANK YOU", 0.9, Rect{0.1, 0.1, 0.8, 0.04});
+    const auto amount = [](std::string text, double y) {
+        return line(text, 0.9, Rect{0.7, y, 0.15, 0.04}, {{text, Rect{0.7, y, 0.15, 0.04}}});
+    };
+    // Print made of thin strokes, as letters are: a third of its pixels
+    // dark, or all of them (a solid patch, no print).
+    const auto printed = [](bool strokes) {
+        Bitmap image = blank(800, 1000);
+        for (std::int64_t y = 460; y < 540; ++y) {
+            for (std::int64_t x = 560; x < 680; ++x) {
+                if (!strokes || x % 6 < 2) {
+                    std::fill_n(image.rgb.begin() + (y * 800 + x) * 3, 3, 0);
+                }
+            }
+        }
+        return image;
+    };
+    const struct {
+        const char* name;
+        bool strokes;
+        std::vector<RecognizedLine> block;
+        std::vector<std::string> read;
+    } cases[] = {
+        {"amounts beside their labels",
+         true,
+         {amount("26.00", 0.5), amount("27.55", 0.44)},
+         {"KEDAI MAJU SDN BHD", "SUB-TOTAL 26.00", "TOTAL 27.55", "THANK YOU"}},
+        {"specks",
+         true,
+         {line("; ~", 0.9, Rect{0.7, 0.5, 0.1, 0.04}),
+          line("Se nt", 0.3, Rect{0.7, 0.44, 0.1, 0.04})},
+         {"KEDAI MAJU SDN BHD", "SUB-TOTAL", "TOTAL", "THANK YOU"}},
+        {"a line read already",
+         true,
+         {line("SUB-TOTAL", 0.8, Rect{0.11, 0.5, 0.29, 0.04})},
+         {"KEDAI MAJU SDN BHD", "SUB-TOTAL", "TOTAL", "THANK YOU"}},
+        {"a solid patch",
+         false,
+         {amount("26.00", 0.5)},
+         {"KEDAI MAJU SDN BHD", "SUB-TOTAL", "TOTAL", "THANK YOU"}},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{head, subtotal, total, thanks}};
+        recognizer.blockAnswers = {c.block};
+        const auto page = recognized(recognizer, printed(c.strokes));
+        EXPECT_EQ(lineTexts(page), c.read) << c.name;
+        ASSERT_EQ(recognizer.blocks.size(), c.strokes ? 1u : 0u) << c.name;
+        if (c.strokes) {
+            // The print, with a margin, right of the labels.
+            const auto& part = recognizer.blocks[0];
+            EXPECT_LE(part.x, 0.7) << c.name;
+            EXPECT_GE(part.x, 0.4) << c.name;
+            EXPECT_GE(part.x + part.width, 0.85) << c.name;
+            EXPECT_LE(part.y, 0.46) << c.name;
+            EXPECT_GE(part.y + part.height, 0.54) << c.name;
         }
     }
 }

@@ -159,12 +159,21 @@ public:
 
     std::vector<std::string> supportedLanguages() override;
     std::vector<RecognizedLine> read(const Bitmap& image, const std::optional<Rect>& region,
-                                     const std::vector<std::string>& languages) override;
+                                     const std::vector<std::string>& languages) override {
+        return readAs(image, region, languages, tesseract::PSM_AUTO);
+    }
+    std::vector<RecognizedLine> readBlock(const Bitmap& image, const Rect& region,
+                                          const std::vector<std::string>& languages) override {
+        return readAs(image, region, languages, tesseract::PSM_SINGLE_BLOCK);
+    }
     PageLook look(const Bitmap& image) override;
     void setResolution(int dotsPerInch) override { resolution_ = dotsPerInch; }
 
 private:
     bool load(const std::string& engineLanguages);
+    std::vector<RecognizedLine> readAs(const Bitmap& image, const std::optional<Rect>& region,
+                                       const std::vector<std::string>& languages,
+                                       tesseract::PageSegMode mode);
 
     std::unique_ptr<tesseract::TessBaseAPI> api_;
     std::string loaded_;
@@ -199,9 +208,6 @@ bool Engine::load(const std::string& engineLanguages) {
     const std::vector<std::string> values{"0.4"};
     loadedOk_ = api_->Init(nullptr, engineLanguages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
                            &names, &values, false) == 0;
-    if (loadedOk_) {
-        api_->SetPageSegMode(tesseract::PSM_AUTO);
-    }
     return loadedOk_;
 }
 
@@ -225,8 +231,9 @@ std::vector<std::string> Engine::supportedLanguages() {
     return supported;
 }
 
-std::vector<RecognizedLine> Engine::read(const Bitmap& image, const std::optional<Rect>& region,
-                                         const std::vector<std::string>& languages) {
+std::vector<RecognizedLine> Engine::readAs(const Bitmap& image, const std::optional<Rect>& region,
+                                           const std::vector<std::string>& languages,
+                                           tesseract::PageSegMode mode) {
     if (!image.wellFormed() || image.width > 32767 || image.height > 32767) {
         return {};
     }
@@ -307,6 +314,9 @@ std::vector<RecognizedLine> Engine::read(const Bitmap& image, const std::optiona
                                static_cast<std::size_t>(left) * 3,
                            columns, rows, static_cast<std::size_t>(width) * 3, 3));
     api_->SetVariable("thresholding_method", uneven ? "2" : "0");
+    // Each read sets its own layout analysis: the whole page's, or one
+    // block's for a part the page's found no text in.
+    api_->SetPageSegMode(mode);
     if (api_->Recognize(nullptr) != 0) {
         api_->Clear();
         return {};

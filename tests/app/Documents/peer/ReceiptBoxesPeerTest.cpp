@@ -43,12 +43,14 @@ QString output(const QString& program, const QStringList& arguments) {
 }
 
 // Tesseract's words on a picture, in its pixels, as its automatic page
-// layout finds them and as it reads the picture as one column: the first
-// now and then leaves a line standing apart unread, or reads a smudged
-// figure of it as letters, where the second reads the figure.
+// layout finds them, as it reads the picture as one column and as one block
+// of text: the first now and then leaves a line standing apart unread, or
+// reads a smudged figure of it as letters, where the second reads the
+// figure; both leave a column of amounts beside a stamp unread, which the
+// third reads.
 std::vector<Word> tesseractWords(const fs::path& picture) {
     std::vector<Word> words;
-    for (const QString& layout : {QStringLiteral("3"), QStringLiteral("4")}) {
+    for (const QString& layout : {QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("6")}) {
         const QString tsv = output(QStringLiteral("tesseract"),
                                    {QString::fromStdString(picture.string()), QStringLiteral("-"),
                                     QStringLiteral("--psm"), layout, QStringLiteral("tsv")});
