@@ -28,8 +28,9 @@ constexpr std::string_view tendered =
 constexpr std::string_view change =
     "change(?: due| amt\\.?| amount)?|change ?/ ?balance|rendu(?: monnaie)?|monnaie "
     "rendue|[àa] rendre|r[üu]ckgeld|wechselgeld|cambio|vuelto|resto|wisselgeld|الباقي";
-// A payment, which is the money handed over where change was given back
-// from it, and otherwise the sum paid.
+// A payment, which is the money handed over where the change given back
+// from it is printed (the sum paid itself when that change is nothing), and
+// otherwise the sum paid.
 constexpr std::string_view payment =
     "payment|customer'?s payment|paiement|zahlung|pago|pagamento|betaling|pembayaran";
 // The heading of the table that sums the tax by rate.
@@ -268,9 +269,10 @@ Tender tenderOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>
                    value.bbox->midY() <= at.midY();
         });
     }
+    // Over no change at all ("Payment : 104.00", "Change Due : 0.00") the
+    // payment was handed over too, and is exactly the sum paid.
     if (cash.empty() && tender.change && tender.change->bbox) {
-        const auto back = magnitudeOf(*tender.change);
-        if (back && *back > Decimal(0)) {
+        if (magnitudeOf(*tender.change)) {
             std::vector<FieldValue> paid =
                 amountCandidates(payment, change, lines, amounts, 0.9, false, false, false);
             const Box& at = *tender.change->bbox;

@@ -84,7 +84,8 @@ bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken
 
 // The amount a receipt labels its payment ("Payment : 50.00") when it prints
 // no cash handed over and the change given back stands under it: then the
-// payment is the money handed over, never the sum paid. None otherwise.
+// payment is the money handed over, and the sum paid only less the change
+// (all of it when the change is nothing). None otherwise.
 std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
                                             const std::vector<AmountToken>& amounts);
 

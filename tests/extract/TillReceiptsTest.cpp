@@ -148,6 +148,12 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
         {"a payment with no change",
          {at(29, "Toiai Amt 0400."), at(30, "Payment : 104.00")},
          "104"},
+        // Over a change of nothing the payment is the sum paid: it confirms
+        // the total printed as that figure over one with a digit misread.
+        {"a payment over no change beside a rounded total misread",
+         {at(28, "Total Incl. of GST 104.00"), at(29, "Totai Amt Rounded | 704.00"),
+          at(30, "Payment : 104.00"), at(31, "Change Due : 0.00")},
+         "104"},
         {"a count or a saving under a total word is no total",
          {at(29, "Total Items = 12.00"), at(30, "TOTAL RM 7.15"), at(31, "Total Savings 9.50")},
          "7.15"},
