@@ -229,8 +229,11 @@ std::vector<Band> unreadStretches(const Bitmap& image,
 // words of a label and of its amount, read apart because the layout split
 // them, make one line as the engine reads them when it reads the row
 // whole. Of several lines in its row, the nearest; a line beside none is a
-// line of its own. `aspect` is the image's height over its width, for
-// boxes measured across in widths and up in heights.
+// line of its own. The two are joined in reading order: from the right in a
+// row with Arabic letters. `aspect` is the image's height over its width,
+// for boxes measured across in widths and up in heights.
+bool hasArabic(std::string_view text);
+
 void besideItsRow(std::vector<TextReader::Observation>& observations, TextReader::Observation line,
                   double aspect) {
     TextReader::Observation* row = nullptr;
@@ -261,7 +264,8 @@ void besideItsRow(std::vector<TextReader::Observation>& observations, TextReader
             ? (row->conf * static_cast<double>(before) + line.conf * static_cast<double>(added)) /
                   static_cast<double>(before + added)
             : row->conf;
-    const bool after = line.box.x >= row->box.x;
+    const bool rightToLeft = hasArabic(row->text) || hasArabic(line.text);
+    const bool after = (line.box.x >= row->box.x) != rightToLeft;
     auto& first = after ? *row : line;
     auto& second = after ? line : *row;
     std::vector<TextReader::Observation::Word> words = first.words;

@@ -331,6 +331,15 @@ TEST(RecognitionBands, read_print_left_unread_beside_the_lines_as_one_block) {
             EXPECT_GE(part.y + part.height, 0.54) << c.name;
         }
     }
+    // A row with Arabic letters reads from the right: the part on the right
+    // comes first.
+    ScriptedRecognizer recognizer;
+    const Rect labelBox{0.1, 0.5, 0.3, 0.04};
+    recognizer.answers = {{head, line("المجموع", 0.9, labelBox, {{"المجموع", labelBox}}), thanks}};
+    recognizer.blockAnswers = {{amount("26.00", 0.5)}};
+    const auto read = lineTexts(recognized(recognizer, printed(true)));
+    EXPECT_NE(std::find(read.begin(), read.end(), "26.00 المجموع"), read.end())
+        << ::testing::PrintToString(read);
 }
 
 TEST(RecognizedPage, turns_lines_into_boxed_words_in_page_points) {
