@@ -271,18 +271,16 @@ Tender tenderOf(const std::vector<ExLine>& lines, const std::vector<AmountToken>
     }
     // Over no change at all ("Payment : 104.00", "Change Due : 0.00") the
     // payment was handed over too, and is exactly the sum paid.
-    if (cash.empty() && tender.change && tender.change->bbox) {
-        if (magnitudeOf(*tender.change)) {
-            std::vector<FieldValue> paid =
-                amountCandidates(payment, change, lines, amounts, 0.9, false, false, false);
-            const Box& at = *tender.change->bbox;
-            std::erase_if(paid, [&](const FieldValue& value) {
-                return value.page != tender.change->page || !value.bbox ||
-                       value.bbox->midY() <= at.midY() || changePattern().foundIn(value.source);
-            });
-            cash = std::move(paid);
-            tender.paymentHandedOver = !cash.empty();
-        }
+    if (cash.empty() && tender.change && tender.change->bbox && magnitudeOf(*tender.change)) {
+        std::vector<FieldValue> paid =
+            amountCandidates(payment, change, lines, amounts, 0.9, false, false, false);
+        const Box& at = *tender.change->bbox;
+        std::erase_if(paid, [&](const FieldValue& value) {
+            return value.page != tender.change->page || !value.bbox ||
+                   value.bbox->midY() <= at.midY() || changePattern().foundIn(value.source);
+        });
+        cash = std::move(paid);
+        tender.paymentHandedOver = !cash.empty();
     }
     tender.cash = lastOf(cash);
     return tender;

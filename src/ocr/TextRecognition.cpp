@@ -125,6 +125,17 @@ bool readsNothing(const std::vector<RecognizedLine>& lines) {
     });
 }
 
+// Whether a pixel is darker than mid-grey.
+bool darkPixel(const Bitmap& image, std::int64_t x, std::int64_t y) {
+    const std::uint8_t* pixel =
+        image.rgb.data() + static_cast<std::size_t>((y * image.width + x) * image.channels);
+    int sum = 0;
+    for (std::int64_t c = 0; c < image.channels; ++c) {
+        sum += pixel[c];
+    }
+    return sum < 128 * image.channels;
+}
+
 // The pixels of row `y` looked at (every other one) and how many of them
 // are darker than mid-grey.
 struct RowInk {
@@ -134,16 +145,9 @@ struct RowInk {
 
 RowInk inkOfRow(const Bitmap& image, std::int64_t y) {
     RowInk ink;
-    const std::uint8_t* row =
-        image.rgb.data() + static_cast<std::size_t>(y * image.width * image.channels);
     for (std::int64_t x = 0; x < image.width; x += 2) {
-        const std::uint8_t* pixel = row + static_cast<std::size_t>(x * image.channels);
-        int sum = 0;
-        for (std::int64_t c = 0; c < image.channels; ++c) {
-            sum += pixel[c];
-        }
         ++ink.seen;
-        ink.dark += sum < 128 * image.channels;
+        ink.dark += darkPixel(image, x, y) ? 1 : 0;
     }
     return ink;
 }
@@ -163,6 +167,14 @@ bool holdsInk(const Bitmap& image, const Band& band) {
         total.dark += row.dark;
     }
     return total.seen > 0 && total.dark * 200 >= total.seen;
+}
+
+// The middle of some values (the upper middle of an even count); at least
+// one value.
+double medianOf(std::vector<double> values) {
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 // The longest run of rows from `first` to `last` (from the top, in pixels)
@@ -201,10 +213,7 @@ std::vector<Band> unreadStretches(const Bitmap& image,
         return stretches;
     }
     std::sort(spans.begin(), spans.end());
-    std::nth_element(heights.begin(),
-                     heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
-                     heights.end());
-    const double line = heights[heights.size() / 2];
+    const double line = medianOf(std::move(heights));
     const auto rows = static_cast<double>(image.height);
     double covered = spans.front().second;
     for (std::size_t k = 1; k < spans.size(); ++k) {
@@ -223,72 +232,6 @@ std::vector<Band> unreadStretches(const Bitmap& image,
         stretches.resize(8);
     }
     return stretches;
-}
-
-// A line read apart, joined to the line it stands beside in a row: the
-// words of a label and of its amount, read apart because the layout split
-// them, make one line as the engine reads them when it reads the row
-// whole. Of several lines in its row, the nearest; a line beside none is a
-// line of its own. The two are joined in reading order: from the right in a
-// row with Arabic letters. `aspect` is the image's height over its width,
-// for boxes measured across in widths and up in heights.
-bool hasArabic(std::string_view text);
-
-void besideItsRow(std::vector<TextReader::Observation>& observations, TextReader::Observation line,
-                  double aspect) {
-    TextReader::Observation* row = nullptr;
-    double nearest = 0;
-    // Boxes of one row may touch by a quarter of a line.
-    const double touch = 0.25 * line.box.height * aspect;
-    for (auto& other : observations) {
-        const double low = std::max(other.box.y, line.box.y);
-        const double high = std::min(other.box.y + other.box.height, line.box.y + line.box.height);
-        if (high - low < 0.5 * std::min(other.box.height, line.box.height)) {
-            continue;
-        }
-        const double gap = std::max(other.box.x - (line.box.x + line.box.width),
-                                    line.box.x - (other.box.x + other.box.width));
-        if (gap >= -touch && (row == nullptr || gap < nearest)) {
-            row = &other;
-            nearest = gap;
-        }
-    }
-    if (row == nullptr) {
-        observations.push_back(std::move(line));
-        return;
-    }
-    const auto before = characterCount(row->text);
-    const auto added = characterCount(line.text);
-    row->conf =
-        before + added > 0
-            ? (row->conf * static_cast<double>(before) + line.conf * static_cast<double>(added)) /
-                  static_cast<double>(before + added)
-            : row->conf;
-    const bool rightToLeft = hasArabic(row->text) || hasArabic(line.text);
-    const bool after = (line.box.x >= row->box.x) != rightToLeft;
-    auto& first = after ? *row : line;
-    auto& second = after ? line : *row;
-    std::vector<TextReader::Observation::Word> words = first.words;
-    words.insert(words.end(), second.words.begin(), second.words.end());
-    const std::string text = first.text + " " + second.text;
-    const double x0 = std::min(row->box.x, line.box.x);
-    const double y0 = std::min(row->box.y, line.box.y);
-    const double x1 = std::max(row->box.x + row->box.width, line.box.x + line.box.width);
-    const double y1 = std::max(row->box.y + row->box.height, line.box.y + line.box.height);
-    row->words = std::move(words);
-    row->text = text;
-    row->box = Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-// Whether a pixel is darker than mid-grey.
-bool darkPixel(const Bitmap& image, std::int64_t x, std::int64_t y) {
-    const std::uint8_t* pixel =
-        image.rgb.data() + static_cast<std::size_t>((y * image.width + x) * image.channels);
-    int sum = 0;
-    for (std::int64_t c = 0; c < image.channels; ++c) {
-        sum += pixel[c];
-    }
-    return sum < 128 * image.channels;
 }
 
 // The parts of the page, beside the lines read, that hold print the page
@@ -322,13 +265,10 @@ std::vector<Rect> unreadParts(const Bitmap& image,
     if (heights.size() < 3) {
         return parts;
     }
-    std::nth_element(heights.begin(),
-                     heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
-                     heights.end());
     const auto rows = static_cast<double>(image.height);
     const auto columns = static_cast<double>(image.width);
     const auto cell = std::max<std::int64_t>(
-        4, static_cast<std::int64_t>(std::lround(heights[heights.size() / 2] * rows / 2)));
+        4, static_cast<std::int64_t>(std::lround(medianOf(std::move(heights)) * rows / 2)));
     const auto x0 = static_cast<std::int64_t>(left * columns);
     const auto y0 = static_cast<std::int64_t>(top * rows);
     const auto across = std::max<std::int64_t>(
@@ -341,9 +281,9 @@ std::vector<Rect> unreadParts(const Bitmap& image,
     const auto at = [&](std::int64_t i, std::int64_t j) {
         return static_cast<std::size_t>(j * across + i);
     };
-    // 0 blank or read, 1 print left unread, 2 taken into a part.
-    std::vector<std::uint8_t> state(static_cast<std::size_t>(across * down), 0);
-    std::vector<bool> covered(state.size(), false);
+    // 0 blank or read, 1 print left unread (before the ink is counted, any
+    // cell no line covers), 2 taken into a part.
+    std::vector<std::uint8_t> state(static_cast<std::size_t>(across * down), 1);
     for (const auto& observation : read) {
         const auto& box = observation.box;
         const auto i0 = static_cast<std::int64_t>(std::floor((box.x * columns - x0) / cell));
@@ -354,13 +294,13 @@ std::vector<Rect> unreadParts(const Bitmap& image,
         const auto j1 = static_cast<std::int64_t>(std::ceil(((1 - box.y) * rows - y0) / cell));
         for (auto j = std::max<std::int64_t>(j0, 0); j < std::min(j1, down); ++j) {
             for (auto i = std::max<std::int64_t>(i0, 0); i < std::min(i1, across); ++i) {
-                covered[at(i, j)] = true;
+                state[at(i, j)] = 0;
             }
         }
     }
     for (std::int64_t j = 0; j < down; ++j) {
         for (std::int64_t i = 0; i < across; ++i) {
-            if (covered[at(i, j)]) {
+            if (state[at(i, j)] == 0) {
                 continue;
             }
             std::int64_t seen = 0;
@@ -660,6 +600,76 @@ std::optional<Rect> intersection(const Rect& a, const Rect& b) {
     return Rect{left, bottom, right - left, top - bottom};
 }
 
+// The smallest rectangle covering both.
+Rect covering(const Rect& a, const Rect& b) {
+    const double left = std::min(a.x, b.x);
+    const double bottom = std::min(a.y, b.y);
+    return Rect{left, bottom, std::max(a.x + a.width, b.x + b.width) - left,
+                std::max(a.y + a.height, b.y + b.height) - bottom};
+}
+
+// Whether two readings lie in one place: their overlap is more than half
+// the smaller box.
+bool samePlace(const Rect& a, const Rect& b) {
+    const auto overlap = intersection(a, b);
+    return overlap && area(*overlap) > 0.5 * std::min(area(a), area(b));
+}
+
+// Whether a line read again in a part of the page is print: what the engine
+// reads there with little confidence, or without a letter or a digit, is
+// the picture's specks.
+bool readsPrint(const RecognizedLine& line) {
+    return line.conf >= 0.5 && std::any_of(line.text.begin(), line.text.end(), isWordByte);
+}
+
+// A line read apart, joined to the line it stands beside in a row: the
+// words of a label and of its amount, read apart because the layout split
+// them, make one line as the engine reads them when it reads the row
+// whole. Of several lines in its row, the nearest; a line beside none is a
+// line of its own. The two are joined in reading order: from the right in a
+// row with Arabic letters. `aspect` is the image's height over its width,
+// for boxes measured across in widths and up in heights.
+void besideItsRow(std::vector<TextReader::Observation>& observations, TextReader::Observation line,
+                  double aspect) {
+    TextReader::Observation* row = nullptr;
+    double nearest = 0;
+    // Boxes of one row may touch by a quarter of a line.
+    const double touch = 0.25 * line.box.height * aspect;
+    for (auto& other : observations) {
+        const double low = std::max(other.box.y, line.box.y);
+        const double high = std::min(other.box.y + other.box.height, line.box.y + line.box.height);
+        if (high - low < 0.5 * std::min(other.box.height, line.box.height)) {
+            continue;
+        }
+        const double gap = std::max(other.box.x - (line.box.x + line.box.width),
+                                    line.box.x - (other.box.x + other.box.width));
+        if (gap >= -touch && (row == nullptr || gap < nearest)) {
+            row = &other;
+            nearest = gap;
+        }
+    }
+    if (row == nullptr) {
+        observations.push_back(std::move(line));
+        return;
+    }
+    const auto before = characterCount(row->text);
+    const auto added = characterCount(line.text);
+    row->conf =
+        before + added > 0
+            ? (row->conf * static_cast<double>(before) + line.conf * static_cast<double>(added)) /
+                  static_cast<double>(before + added)
+            : row->conf;
+    const bool rightToLeft = hasArabic(row->text) || hasArabic(line.text);
+    const bool after = (line.box.x >= row->box.x) != rightToLeft;
+    auto& first = after ? *row : line;
+    auto& second = after ? line : *row;
+    std::vector<TextReader::Observation::Word> words = first.words;
+    words.insert(words.end(), second.words.begin(), second.words.end());
+    row->text = first.text + " " + second.text;
+    row->words = std::move(words);
+    row->box = covering(row->box, line.box);
+}
+
 // The upright position of a point of user space, measured from the shown
 // lower-left corner of `box` under a page rotation.
 std::pair<double, double> upright(double x, double y, const Rect& box, std::int64_t rotation) {
@@ -876,8 +886,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     for (const auto& stretch : unreadStretches(image, observations)) {
         for (const auto& line : recognizer.read(image, stretch.region(), recognition)) {
             auto observation = observed(line);
-            if (observation && line.conf >= 0.5 &&
-                std::any_of(line.text.begin(), line.text.end(), isWordByte)) {
+            if (observation && readsPrint(line)) {
                 observation->band = static_cast<std::int64_t>(bands.size());
                 observations.push_back(std::move(*observation));
             }
@@ -896,16 +905,12 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     for (const auto& part : unreadParts(image, observations)) {
         for (const auto& line : recognizer.readBlock(image, part, recognition)) {
             auto observation = observed(line);
-            if (!observation || line.conf < 0.5 ||
-                std::none_of(line.text.begin(), line.text.end(), isWordByte)) {
+            if (!observation || !readsPrint(line)) {
                 continue;
             }
             const bool known = std::any_of(
-                observations.begin(), observations.end(), [&](const Observation& other) {
-                    const auto overlap = intersection(other.box, observation->box);
-                    return overlap &&
-                           area(*overlap) > 0.5 * std::min(area(other.box), area(observation->box));
-                });
+                observations.begin(), observations.end(),
+                [&](const Observation& other) { return samePlace(other.box, observation->box); });
             if (!known) {
                 readFiguresInLatinScript(*observation, image, latin, recognizer);
                 besideItsRow(observations, std::move(*observation),
@@ -1212,8 +1217,7 @@ std::vector<Observation> dedupe(const std::vector<Observation>& observations) {
             if (!kept[b] || first.band == second.band) {
                 continue;
             }
-            const auto overlap = intersection(first.box, second.box);
-            if (!overlap || !(area(*overlap) > 0.5 * std::min(area(first.box), area(second.box)))) {
+            if (!samePlace(first.box, second.box)) {
                 continue;
             }
             bool dropFirst;
