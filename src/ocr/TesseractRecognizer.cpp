@@ -82,6 +82,10 @@ TesseractRecognizer::readBlock(const Bitmap& image, const Rect& region,
     return engine_ ? engine_->readBlock(image, region, languages) : std::vector<RecognizedLine>{};
 }
 
+bool TesseractRecognizer::knowsWord(const std::string& word) {
+    return engine_ && engine_->knowsWord(word);
+}
+
 PageLook TesseractRecognizer::look(const Bitmap& image) {
     return engine_ ? engine_->look(image) : PageLook{};
 }

@@ -493,6 +493,124 @@ bool joinSplitFigures(std::vector<TextReader::Observation::Word>& words) {
     return joined;
 }
 
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool allAsciiLetters(std::string_view word) {
+    return !word.empty() && std::all_of(word.begin(), word.end(), isAsciiLetter);
+}
+
+// Whether two neighbouring words are one word the recogniser split at a
+// narrow gap between two of its letters ("BAKE" "RIES"): a word space is
+// half a character wide or more, where a gap between letters is a fraction
+// of that. The joined letters must make a word of the recogniser's
+// dictionary, since tight print can set true words as close ("STATIONERY"
+// "SHOP" stays two).
+constexpr double splitWordGap = 0.35;
+
+bool splitWord(const TextReader::Observation::Word& left,
+               const TextReader::Observation::Word& right, TextRecognizer& recognizer) {
+    if (!allAsciiLetters(left.text) || !allAsciiLetters(right.text)) {
+        return false;
+    }
+    const double gap = right.box.x - (left.box.x + left.box.width);
+    const double character = (left.box.width + right.box.width) /
+                             static_cast<double>(left.text.size() + right.text.size());
+    return character > 0 && gap > -0.5 * character && gap < splitWordGap * character &&
+           recognizer.knowsWord(left.text + right.text);
+}
+
+// The words with each split word made one word again, boxed by both.
+bool joinSplitWords(std::vector<TextReader::Observation::Word>& words, TextRecognizer& recognizer) {
+    bool joined = false;
+    for (std::size_t i = 0; i + 1 < words.size();) {
+        if (!splitWord(words[i], words[i + 1], recognizer)) {
+            ++i;
+            continue;
+        }
+        auto& left = words[i];
+        const auto& right = words[i + 1];
+        const double top = std::max(left.box.y + left.box.height, right.box.y + right.box.height);
+        const double bottom = std::min(left.box.y, right.box.y);
+        left.text += right.text;
+        left.box =
+            Rect{left.box.x, bottom, right.box.x + right.box.width - left.box.x, top - bottom};
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        joined = true;
+    }
+    return joined;
+}
+
+// Characters a recogniser takes for a letter of much the same shape: a Q for
+// an O whose stroke runs on, and the digits drawn like O, S, B and I.
+struct Confusion {
+    char read;
+    char upper;
+    char lower;
+    // Whether the character read is a digit, trusted only among three
+    // letters or more: "5TH" and "1st" are what they say.
+    bool digit;
+};
+
+constexpr std::array<Confusion, 5> confusions{{
+    {'Q', 'O', 'O', false},
+    {'0', 'O', 'o', true},
+    {'5', 'S', 's', true},
+    {'8', 'B', 'b', true},
+    {'1', 'I', 'l', true},
+}};
+
+// A word of three characters or more that is not in the recogniser's
+// dictionary, mended when exactly one of its characters read as a look-alike
+// of a letter gives a word that is ("QNE" for "ONE", "T0TAL" for "TOTAL").
+// A word with two look-alike digits is a code, and a word several mends
+// would make a word of is left as read.
+bool mendConfusedLetters(std::string& word, TextRecognizer& recognizer) {
+    if (word.size() < 3) {
+        return false;
+    }
+    std::size_t letters = 0;
+    std::size_t digits = 0;
+    for (const char c : word) {
+        if (isAsciiLetter(c)) {
+            ++letters;
+        } else if (isDigit(c)) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    if (digits > 1 || (digits == 1 && letters < 3) || recognizer.knowsWord(word)) {
+        return false;
+    }
+    std::optional<std::string> mended;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        for (const auto& confusion : confusions) {
+            if (word[i] != confusion.read || (digits == 1 && !confusion.digit)) {
+                continue;
+            }
+            // The letter in the case of its neighbours.
+            const char next = i + 1 < word.size() ? word[i + 1] : word[i > 0 ? i - 1 : 0];
+            const bool upper = !(next >= 'a' && next <= 'z');
+            std::string candidate = word;
+            candidate[i] = upper ? confusion.upper : confusion.lower;
+            if (!recognizer.knowsWord(candidate)) {
+                continue;
+            }
+            if (mended && *mended != candidate) {
+                return false;
+            }
+            mended = std::move(candidate);
+        }
+    }
+    if (!mended) {
+        return false;
+    }
+    word = std::move(*mended);
+    return true;
+}
+
 bool hasArabic(std::string_view text) {
     bool found = false;
     forEachScalar(text, [&](UChar32 scalar) { found = found || isArabicScalar(scalar); });
@@ -841,14 +959,19 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         }
     }
 
-    const auto observed = [](const RecognizedLine& line) -> std::optional<Observation> {
+    const auto observed = [&recognizer](const RecognizedLine& line) -> std::optional<Observation> {
         auto text = withoutWhiteSpaceAtEnds(withoutDirectionMarks(line.text));
         if (text.empty()) {
             return std::nullopt;
         }
         Observation observation;
         observation.words = wordsOf(text, line);
-        if (joinSplitFigures(observation.words)) {
+        bool changed = joinSplitFigures(observation.words);
+        changed = joinSplitWords(observation.words, recognizer) || changed;
+        for (auto& word : observation.words) {
+            changed = mendConfusedLetters(word.text, recognizer) || changed;
+        }
+        if (changed) {
             text.clear();
             for (const auto& word : observation.words) {
                 text += (text.empty() ? "" : " ") + word.text;

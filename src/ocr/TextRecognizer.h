@@ -69,6 +69,13 @@ public:
         return read(image, region, languages);
     }
 
+    // Whether the word is one of the dictionary of the languages last read,
+    // in any case; false for an engine without one.
+    virtual bool knowsWord(const std::string& word) {
+        (void)word;
+        return false;
+    }
+
     // How the page in the image stands and what writing it shows. An engine
     // that cannot tell at all reads every page as it comes, in the languages
     // asked for.

@@ -231,6 +231,17 @@ TEST(ScannedText, of_amounts_beside_a_stamp_reads_them_in_their_rows) {
     }
 }
 
+TEST(ScannedText, of_a_name_split_between_its_letters_reads_its_words_whole) {
+    // A real scanned till receipt whose company line the engine reads with
+    // a narrow gap inside one of its words ("BAKE RIES").
+    const TextResult result = TextReader::readImage(
+        test::readFile(std::filesystem::path(RZ_SHARED_DIR) / "corpus" / "receipts" / "332.jpg"),
+        {"en-US"}, Instant{});
+    ASSERT_EQ(result.text.pages.size(), 1u);
+    const auto text = result.text.pages[0].text();
+    EXPECT_NE(text.find("GARDENIA BAKERIES"), std::string::npos) << text;
+}
+
 TEST(ScannedText, of_white_print_on_a_dark_bar_is_read_with_the_print_around_it) {
     // An invoice's total set in white on a dark bar below black print on
     // white paper, as a 150 dots-per-inch photo: the bar is read as well as

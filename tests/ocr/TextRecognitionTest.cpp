@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
         const auto call = regions.size() - 1;
         return call < answers.size() ? answers[call] : std::vector<RecognizedLine>{};
     }
+    // The words of its dictionary.
+    std::set<std::string> dictionary;
+    bool knowsWord(const std::string& word) override { return dictionary.contains(word); }
     // The parts read as one block, and what each answers.
     std::vector<Rect> blocks;
     std::vector<std::vector<RecognizedLine>> blockAnswers;
@@ -445,6 +449,70 @@ TEST(RecognizedPage, joins_a_figure_split_after_its_decimal_mark_or_date_separat
             EXPECT_NEAR(figure.bbox.y, std::min(first.y, last.y) * 800, 1e-9);
         }
     }
+}
+
+TEST(RecognizedPage, joins_a_word_split_between_letters_and_mends_look_alike_letters) {
+    // Characters two hundredths of the image wide: a gap of a tenth of one
+    // lies between letters, a gap of a whole one is a word space.
+    const auto words = [](std::vector<std::pair<std::string, double>> pieces) {
+        std::vector<RecognizedLine::Word> out;
+        for (auto& [text, x] : pieces) {
+            const double width = 0.02 * static_cast<double>(text.size());
+            out.push_back({std::move(text), Rect{x, 0.5, width, 0.02}});
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<RecognizedLine::Word> words;
+        std::set<std::string> dictionary;
+        std::string text;
+    } cases[] = {
+        {"split at a narrow gap into a dictionary word",
+         words({{"GARDENIA", 0.10}, {"BAKE", 0.28}, {"RIES", 0.362}}),
+         {"BAKERIES"},
+         "GARDENIA BAKERIES"},
+        {"a narrow gap that makes no word",
+         words({{"STATIONERY", 0.10}, {"SHOP", 0.302}}),
+         {},
+         "STATIONERY SHOP"},
+        {"a word space", words({{"IN", 0.10}, {"TO", 0.16}}), {"INTO"}, "IN TO"},
+        {"a Q for an O", words({{"QNE", 0.10}, {"ONE", 0.18}}), {"ONE"}, "ONE ONE"},
+        {"a zero among letters", words({{"T0TAL", 0.10}, {"5.00", 0.24}}), {"TOTAL"}, "TOTAL 5.00"},
+        {"a lower-case look-alike", words({{"Tota1", 0.10}}), {"Total"}, "Total"},
+        {"a digit beside two letters only", words({{"5TH", 0.10}}), {"STH"}, "5TH"},
+        {"two look-alike digits", words({{"B00K", 0.10}}), {"BOOK"}, "B00K"},
+        {"a word of the dictionary", words({{"QUIT", 0.10}}), {"QUIT", "OUIT"}, "QUIT"},
+        {"two mends making two words", words({{"QNQ", 0.10}}), {"ONQ", "QNO"}, "QNQ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (const auto& word : c.words) {
+            text += (text.empty() ? "" : " ") + word.text;
+        }
+        ScriptedRecognizer recognizer;
+        recognizer.dictionary = c.dictionary;
+        recognizer.answers = {{line(text, 0.8, Rect{0.1, 0.49, 0.6, 0.05}, c.words)}};
+        const auto lines = recognized(recognizer, blank(600, 800)).lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, c.text);
+        std::string fromWords;
+        for (const auto& word : lines[0].words) {
+            fromWords += (fromWords.empty() ? "" : " ") + word.text;
+        }
+        EXPECT_EQ(fromWords, c.text);
+    }
+    // The joined word is boxed over both pieces, in page points.
+    ScriptedRecognizer recognizer;
+    recognizer.dictionary = {"BAKERIES"};
+    const auto pieces = words({{"BAKE", 0.28}, {"RIES", 0.362}});
+    recognizer.answers = {{line("BAKE RIES", 0.8, Rect{0.28, 0.5, 0.162, 0.02}, pieces)}};
+    const auto lines = recognized(recognizer, blank(600, 800)).lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0].words.size(), 1u);
+    EXPECT_NEAR(lines[0].words[0].bbox.x, 0.28 * 600, 1e-9);
+    EXPECT_NEAR(lines[0].words[0].bbox.w, 0.162 * 600, 1e-9);
 }
 
 TEST(RecognizedPage, reads_the_figures_of_an_arabic_line_again_in_latin_script) {

@@ -166,6 +166,9 @@ public:
                                           const std::vector<std::string>& languages) override {
         return readAs(image, region, languages, tesseract::PSM_SINGLE_BLOCK);
     }
+    bool knowsWord(const std::string& word) override {
+        return loadedOk_ && api_->IsValidWord(word.c_str()) != 0;
+    }
     PageLook look(const Bitmap& image) override;
     void setResolution(int dotsPerInch) override { resolution_ = dotsPerInch; }
 
