@@ -473,11 +473,13 @@ bool splitFigure(const TextReader::Observation::Word& left,
     return cell > 0 && gap > -0.5 * cell && gap < splitGap * cell;
 }
 
-// The words with each split figure made one word again, boxed by both.
-bool joinSplitFigures(std::vector<TextReader::Observation::Word>& words) {
+// The words with each neighbouring pair that `split` takes for one word
+// made one word again, boxed by both.
+template <typename Split>
+bool joinSplit(std::vector<TextReader::Observation::Word>& words, const Split& split) {
     bool joined = false;
     for (std::size_t i = 0; i + 1 < words.size();) {
-        if (!splitFigure(words[i], words[i + 1])) {
+        if (!split(words[i], words[i + 1])) {
             ++i;
             continue;
         }
@@ -519,27 +521,6 @@ bool splitWord(const TextReader::Observation::Word& left,
                              static_cast<double>(left.text.size() + right.text.size());
     return character > 0 && gap > -0.5 * character && gap < splitWordGap * character &&
            recognizer.knowsWord(left.text + right.text);
-}
-
-// The words with each split word made one word again, boxed by both.
-bool joinSplitWords(std::vector<TextReader::Observation::Word>& words, TextRecognizer& recognizer) {
-    bool joined = false;
-    for (std::size_t i = 0; i + 1 < words.size();) {
-        if (!splitWord(words[i], words[i + 1], recognizer)) {
-            ++i;
-            continue;
-        }
-        auto& left = words[i];
-        const auto& right = words[i + 1];
-        const double top = std::max(left.box.y + left.box.height, right.box.y + right.box.height);
-        const double bottom = std::min(left.box.y, right.box.y);
-        left.text += right.text;
-        left.box =
-            Rect{left.box.x, bottom, right.box.x + right.box.width - left.box.x, top - bottom};
-        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        joined = true;
-    }
-    return joined;
 }
 
 // Characters a recogniser takes for a letter of much the same shape: a Q for
@@ -966,8 +947,12 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         }
         Observation observation;
         observation.words = wordsOf(text, line);
-        bool changed = joinSplitFigures(observation.words);
-        changed = joinSplitWords(observation.words, recognizer) || changed;
+        bool changed = joinSplit(observation.words, splitFigure);
+        changed = joinSplit(observation.words,
+                            [&](const Observation::Word& left, const Observation::Word& right) {
+                                return splitWord(left, right, recognizer);
+                            }) ||
+                  changed;
         for (auto& word : observation.words) {
             changed = mendConfusedLetters(word.text, recognizer) || changed;
         }
