@@ -508,12 +508,18 @@ bool allAsciiLetters(std::string_view word) {
 // half a character wide or more, where a gap between letters is a fraction
 // of that. The joined letters must make a word of the recogniser's
 // dictionary, since tight print can set true words as close ("STATIONERY"
-// "SHOP" stays two).
+// "SHOP" stays two), and a capital after small letters starts a word of its
+// own: the dictionary knows run-together phrases ("Thank" "You").
 constexpr double splitWordGap = 0.35;
 
 bool splitWord(const TextReader::Observation::Word& left,
                const TextReader::Observation::Word& right, TextRecognizer& recognizer) {
     if (!allAsciiLetters(left.text) || !allAsciiLetters(right.text)) {
+        return false;
+    }
+    const bool small = std::any_of(left.text.begin(), left.text.end(),
+                                   [](char c) { return c >= 'a' && c <= 'z'; });
+    if (small && right.text[0] >= 'A' && right.text[0] <= 'Z') {
         return false;
     }
     const double gap = right.box.x - (left.box.x + left.box.width);
@@ -524,7 +530,7 @@ bool splitWord(const TextReader::Observation::Word& left,
 }
 
 // Characters a recogniser takes for a letter of much the same shape: a Q for
-// an O whose stroke runs on, and the digits drawn like O, S, B and I.
+// an O or a G whose stroke runs on, and the digits drawn like O, S, B and I.
 struct Confusion {
     char read;
     char upper;
@@ -534,8 +540,9 @@ struct Confusion {
     bool digit;
 };
 
-constexpr std::array<Confusion, 5> confusions{{
+constexpr std::array<Confusion, 6> confusions{{
     {'Q', 'O', 'O', false},
+    {'Q', 'G', 'G', false},
     {'0', 'O', 'o', true},
     {'5', 'S', 's', true},
     {'8', 'B', 'b', true},

@@ -477,13 +477,17 @@ TEST(RecognizedPage, joins_a_word_split_between_letters_and_mends_look_alike_let
          {},
          "STATIONERY SHOP"},
         {"a word space", words({{"IN", 0.10}, {"TO", 0.16}}), {"INTO"}, "IN TO"},
+        {"a capital after small letters",
+         words({{"Thank", 0.10}, {"You", 0.202}}),
+         {"ThankYou"},
+         "Thank You"},
         {"a Q for an O", words({{"QNE", 0.10}, {"ONE", 0.18}}), {"ONE"}, "ONE ONE"},
         {"a zero among letters", words({{"T0TAL", 0.10}, {"5.00", 0.24}}), {"TOTAL"}, "TOTAL 5.00"},
         {"a lower-case look-alike", words({{"Tota1", 0.10}}), {"Total"}, "Total"},
         {"a digit beside two letters only", words({{"5TH", 0.10}}), {"STH"}, "5TH"},
         {"two look-alike digits", words({{"B00K", 0.10}}), {"BOOK"}, "B00K"},
         {"a word of the dictionary", words({{"QUIT", 0.10}}), {"QUIT", "OUIT"}, "QUIT"},
-        {"two mends making two words", words({{"QNQ", 0.10}}), {"ONQ", "QNO"}, "QNQ"},
+        {"a Q that could be an O or a G", words({{"QST", 0.10}}), {"OST", "GST"}, "QST"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
