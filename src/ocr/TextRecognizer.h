@@ -69,8 +69,8 @@ public:
         return read(image, region, languages);
     }
 
-    // Whether the word is one of the dictionary of the languages last read,
-    // in any case; false for an engine without one.
+    // Whether the word is in the dictionary of the first language of the
+    // last read; false for an engine without one.
     virtual bool knowsWord(const std::string& word) {
         (void)word;
         return false;
