@@ -535,8 +535,9 @@ struct Confusion {
     char read;
     char upper;
     char lower;
-    // Whether the character read is a digit, trusted only among three
-    // letters or more: "5TH" and "1st" are what they say.
+    // Whether the character read is a digit, taken for a letter only inside
+    // a word of three letters or more: "5TH", "1st" and "TAB5" are what they
+    // say.
     bool digit;
 };
 
@@ -569,7 +570,9 @@ bool mendConfusedLetters(std::string& word, TextRecognizer& recognizer) {
             return false;
         }
     }
-    if (digits > 1 || (digits == 1 && letters < 3) || recognizer.knowsWord(word)) {
+    const bool digitInside =
+        digits == 1 && letters >= 3 && !isDigit(word.front()) && !isDigit(word.back());
+    if (digits > 1 || (digits == 1 && !digitInside) || recognizer.knowsWord(word)) {
         return false;
     }
     std::optional<std::string> mended;
