@@ -506,14 +506,17 @@ bool allAsciiLetters(std::string_view word) {
 // Whether two neighbouring words are one word the recogniser split at a
 // narrow gap between two of its letters ("BAKE" "RIES"): a word space is
 // half a character wide or more, where a gap between letters is a fraction
-// of that. The joined letters must make a word of the recogniser's
-// dictionary, since tight print can set true words as close ("STATIONERY"
-// "SHOP" stays two), and a capital after small letters starts a word of its
-// own: the dictionary knows run-together phrases ("Thank" "You").
+// of that, and under half the line's usual word space. The joined letters
+// must make a word of the recogniser's dictionary, since tight print can set
+// true words as close ("STATIONERY" "SHOP" stays two), and a capital after
+// small letters starts a word of its own. The dictionary knows run-together
+// phrases ("thankyou"), which tight print sets as close as a split word but
+// no closer than its other words.
 constexpr double splitWordGap = 0.35;
 
 bool splitWord(const TextReader::Observation::Word& left,
-               const TextReader::Observation::Word& right, TextRecognizer& recognizer) {
+               const TextReader::Observation::Word& right, double wordSpace,
+               TextRecognizer& recognizer) {
     if (!allAsciiLetters(left.text) || !allAsciiLetters(right.text)) {
         return false;
     }
@@ -526,7 +529,20 @@ bool splitWord(const TextReader::Observation::Word& left,
     const double character = (left.box.width + right.box.width) /
                              static_cast<double>(left.text.size() + right.text.size());
     return character > 0 && gap > -0.5 * character && gap < splitWordGap * character &&
-           recognizer.knowsWord(left.text + right.text);
+           gap < 0.5 * wordSpace && recognizer.knowsWord(left.text + right.text);
+}
+
+// The line's usual gap between neighbouring words: the median, or the wider
+// of two; 0 for a line of two words or fewer, where one gap tells nothing.
+double wordSpaceOf(const std::vector<TextReader::Observation::Word>& words) {
+    if (words.size() < 3) {
+        return 0;
+    }
+    std::vector<double> gaps;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        gaps.push_back(words[i + 1].box.x - (words[i].box.x + words[i].box.width));
+    }
+    return medianOf(std::move(gaps));
 }
 
 // Characters a recogniser takes for a letter of much the same shape: a Q for
@@ -958,9 +974,10 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         Observation observation;
         observation.words = wordsOf(text, line);
         bool changed = joinSplit(observation.words, splitFigure);
+        const double wordSpace = wordSpaceOf(observation.words);
         changed = joinSplit(observation.words,
                             [&](const Observation::Word& left, const Observation::Word& right) {
-                                return splitWord(left, right, recognizer);
+                                return splitWord(left, right, wordSpace, recognizer);
                             }) ||
                   changed;
         for (auto& word : observation.words) {

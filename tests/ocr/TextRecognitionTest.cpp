@@ -473,14 +473,22 @@ TEST(RecognizedPage, joins_a_word_split_between_letters_and_mends_look_alike_let
          {"BAKERIES"},
          "GARDENIA BAKERIES"},
         {"a narrow gap that makes no word",
-         words({{"STATIONERY", 0.10}, {"SHOP", 0.302}}),
+         words({{"LIAN", 0.10}, {"STATIONERY", 0.20}, {"SHOP", 0.402}}),
          {},
-         "STATIONERY SHOP"},
-        {"a word space", words({{"IN", 0.10}, {"TO", 0.16}}), {"INTO"}, "IN TO"},
+         "LIAN STATIONERY SHOP"},
+        {"a word space", words({{"GO", 0.10}, {"IN", 0.16}, {"TO", 0.22}}), {"INTO"}, "GO IN TO"},
+        {"tight print, as close between all its words",
+         words({{"Thank", 0.10}, {"you", 0.206}, {"again", 0.272}}),
+         {"Thankyou"},
+         "Thank you again"},
+        {"a line of two words",
+         words({{"BAKE", 0.28}, {"RIES", 0.362}}),
+         {"BAKERIES"},
+         "BAKE RIES"},
         {"a capital after small letters",
-         words({{"Thank", 0.10}, {"You", 0.202}}),
+         words({{"Thank", 0.10}, {"You", 0.202}, {"Sir", 0.28}}),
          {"ThankYou"},
-         "Thank You"},
+         "Thank You Sir"},
         {"a Q for an O", words({{"QNE", 0.10}, {"ONE", 0.18}}), {"ONE"}, "ONE ONE"},
         {"a zero among letters", words({{"T0TAL", 0.10}, {"5.00", 0.24}}), {"TOTAL"}, "TOTAL 5.00"},
         {"a lower-case look-alike", words({{"Ho1d", 0.10}}), {"Hold"}, "Hold"},
@@ -512,13 +520,13 @@ TEST(RecognizedPage, joins_a_word_split_between_letters_and_mends_look_alike_let
     // The joined word is boxed over both pieces, in page points.
     ScriptedRecognizer recognizer;
     recognizer.dictionary = {"BAKERIES"};
-    const auto pieces = words({{"BAKE", 0.28}, {"RIES", 0.362}});
-    recognizer.answers = {{line("BAKE RIES", 0.8, Rect{0.28, 0.5, 0.162, 0.02}, pieces)}};
+    const auto pieces = words({{"GARDENIA", 0.10}, {"BAKE", 0.28}, {"RIES", 0.362}});
+    recognizer.answers = {{line("GARDENIA BAKE RIES", 0.8, Rect{0.10, 0.5, 0.342, 0.02}, pieces)}};
     const auto lines = recognized(recognizer, blank(600, 800)).lines();
     ASSERT_EQ(lines.size(), 1u);
-    ASSERT_EQ(lines[0].words.size(), 1u);
-    EXPECT_NEAR(lines[0].words[0].bbox.x, 0.28 * 600, 1e-9);
-    EXPECT_NEAR(lines[0].words[0].bbox.w, 0.162 * 600, 1e-9);
+    ASSERT_EQ(lines[0].words.size(), 2u);
+    EXPECT_NEAR(lines[0].words[1].bbox.x, 0.28 * 600, 1e-9);
+    EXPECT_NEAR(lines[0].words[1].bbox.w, 0.162 * 600, 1e-9);
 }
 
 TEST(RecognizedPage, reads_the_figures_of_an_arabic_line_again_in_latin_script) {
