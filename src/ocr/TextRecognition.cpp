@@ -473,6 +473,14 @@ bool splitFigure(const TextReader::Observation::Word& left,
     return cell > 0 && gap > -0.5 * cell && gap < splitGap * cell;
 }
 
+// The smallest rectangle covering both.
+Rect covering(const Rect& a, const Rect& b) {
+    const double left = std::min(a.x, b.x);
+    const double bottom = std::min(a.y, b.y);
+    return Rect{left, bottom, std::max(a.x + a.width, b.x + b.width) - left,
+                std::max(a.y + a.height, b.y + b.height) - bottom};
+}
+
 // The words with each neighbouring pair that `split` takes for one word
 // made one word again, boxed by both.
 template <typename Split>
@@ -485,10 +493,8 @@ bool joinSplit(std::vector<TextReader::Observation::Word>& words, const Split& s
         }
         auto& left = words[i];
         const auto& right = words[i + 1];
-        const double top = std::max(left.box.y + left.box.height, right.box.y + right.box.height);
-        const double bottom = std::min(left.box.y, right.box.y);
         left.text += right.text;
-        left.box = Rect{left.box.x, bottom, right.box.x + right.box.width - left.box.x, top - bottom};
+        left.box = covering(left.box, right.box);
         words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         joined = true;
     }
@@ -577,6 +583,7 @@ bool mendConfusedLetters(std::string& word, TextRecognizer& recognizer) {
     }
     std::size_t letters = 0;
     std::size_t digits = 0;
+    bool lookAlike = false;
     for (const char c : word) {
         if (isAsciiLetter(c)) {
             ++letters;
@@ -585,10 +592,13 @@ bool mendConfusedLetters(std::string& word, TextRecognizer& recognizer) {
         } else {
             return false;
         }
+        lookAlike = lookAlike || std::any_of(confusions.begin(), confusions.end(),
+                                             [c](const Confusion& k) { return k.read == c; });
     }
+    // Most words hold no look-alike, and need no look in the dictionary.
     const bool digitInside =
         digits == 1 && letters >= 3 && !isDigit(word.front()) && !isDigit(word.back());
-    if (digits > 1 || (digits == 1 && !digitInside) || recognizer.knowsWord(word)) {
+    if (!lookAlike || digits > 1 || (digits == 1 && !digitInside) || recognizer.knowsWord(word)) {
         return false;
     }
     std::optional<std::string> mended;
@@ -723,14 +733,6 @@ std::optional<Rect> intersection(const Rect& a, const Rect& b) {
         return std::nullopt;
     }
     return Rect{left, bottom, right - left, top - bottom};
-}
-
-// The smallest rectangle covering both.
-Rect covering(const Rect& a, const Rect& b) {
-    const double left = std::min(a.x, b.x);
-    const double bottom = std::min(a.y, b.y);
-    return Rect{left, bottom, std::max(a.x + a.width, b.x + b.width) - left,
-                std::max(a.y + a.height, b.y + b.height) - bottom};
 }
 
 // Whether two readings lie in one place: their overlap is more than half
