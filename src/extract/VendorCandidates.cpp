@@ -841,12 +841,16 @@ std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
     return Proposal(page1, page, ctx).candidates();
 }
 
-bool closesASlip(std::string_view text) {
+const Pattern& slipClosings() {
     static const Pattern closing(
         "(?<![\\p{L}])(?:thank\\s*(?:s|you)|(?:come|visit|see)\\s+(?:(?:us|you)\\s+)?again|goods "
         "sold|no refunds?|no exchanges?|please call|feedback|terima kasih|sila datang lagi|merci de "
         "votre visite|vielen dank|gracias por su|grazie per|bedankt voor|شكرا)(?![\\p{L}])");
-    return closing.foundIn(text);
+    return closing;
+}
+
+bool closesASlip(std::string_view text) {
+    return slipClosings().foundIn(text);
 }
 
 bool isNotAName(std::string_view text) {

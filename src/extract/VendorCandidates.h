@@ -2,6 +2,7 @@
 
 #include "extract/Extraction.h"
 #include "ocr/ExLine.h"
+#include "ocr/Pattern.h"
 #include "ocr/TextDocument.h"
 
 #include <cstddef>
@@ -39,8 +40,11 @@ std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
 // text, in order: "Sanyu.Stationery" gives "Sanyu" and "Stationery".
 std::vector<std::string> letterRuns(std::string_view text, bool numbersToo = false);
 
-// Whether the text is one a till slip closes on: thanks, an invitation to
-// come again, the shop's terms, the number to call.
+// The phrases a till slip closes on: thanks, an invitation to come again,
+// the shop's terms, the number to call.
+const Pattern& slipClosings();
+
+// Whether the text holds one of them.
 bool closesASlip(std::string_view text);
 
 // Whether the text cannot be the name of a company or a person: it has no

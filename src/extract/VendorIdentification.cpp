@@ -953,10 +953,14 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     const double height = firstPage ? firstPage->height_pt : a4Height;
     const bool recognised = firstPage && firstPage->source == TextPage::Source::ocr;
 
+    // Nor is a name found only inside the words a till slip closes on: a
+    // vendor once misread as "Again" claims no slip that says "Please come
+    // again", while "Thank you for shopping at Ikea" still names Ikea.
     std::vector<std::string> printed;
     printed.reserve(page1.size());
     for (const ExLine& line : page1) {
-        printed.push_back(normalizeVendor(spacedOut(line.text, addresses)));
+        printed.push_back(
+            normalizeVendor(spacedOut(spacedOut(line.text, addresses), slipClosings())));
     }
 
     std::optional<Match> best;

@@ -244,6 +244,20 @@ TEST(VendorIdentification, some_known_vendors_are_never_matched) {
     EXPECT_EQ(titled.extraction.newVendorName, "KEDAI MAJU");
     EXPECT_EQ(identify(receipt, context({title, total, tax}), {{"FR40303265045", "FR"}}).vendorId(),
               "total");
+    // A vendor filed under a word of the slip's closing ("Again", read off a
+    // slip whose name recognition lost) claims no slip for its closing line;
+    // a name printed beside the thanks is still found.
+    const std::vector<VendorInfo> known{vendor("again", "AGAIN"), vendor("ikea", "IKEA")};
+    const Found closing =
+        identify({lineAt("KEDAI MAJU", 780, 0), lineAt("THANK YOU, PLEASE COME AGAIN.", 200, 1)},
+                 context(known));
+    EXPECT_EQ(closing.extraction.vendor, std::nullopt);
+    EXPECT_EQ(closing.extraction.newVendorName, "KEDAI MAJU");
+    EXPECT_EQ(identify({lineAt("KEDAI MAJU", 780, 0),
+                        lineAt("THANK YOU FOR SHOPPING AT IKEA. COME AGAIN", 200, 1)},
+                       context(known))
+                  .vendorId(),
+              "ikea");
 }
 
 TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top) {
@@ -576,6 +590,10 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
          {debris(lineAt("RESTAURANT JIAWE|", 810, 0, 14)),
           lineAt("13, JLN TASIK UTAMA 8", 796, 1, 12),
           lineAt("MEDAN NIAGA DAMAI SG BESI", 784, 2, 12), lineAt("57000 KL", 772, 3, 12)},
+         std::nullopt},
+        {"a street abbreviated without its full stop, the name lost",
+         {debris(lineAt("RESTAURANT SII", 810, 0, 14)),
+          lineAt("K3-113, JL IBRAHIM SULTAN", 796, 1, 12), lineAt("80300 JOHOR BAHRU", 784, 2, 12)},
          std::nullopt},
         {"house numbers alone open the address",
          {debris(lineAt("HREE STOOGES", 810, 0, 14)), lineAt("109, 5521/1A,", 796, 1, 12),
