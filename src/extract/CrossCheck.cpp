@@ -317,6 +317,58 @@ bool totalFromTheNetsFigure(Extraction& extraction, std::int64_t net, std::int64
     return true;
 }
 
+// The figures of an amount in minor units, without its sign.
+std::string figuresOf(std::int64_t minor) {
+    return magnitude(minor).text();
+}
+
+// Whether a recognised total lost the first figures of the sum it prints,
+// or gained one or two from the ink before it: "TOTAL 7.55" read for 27.55,
+// its 2 run into the label, or "372.75" for 72.75, the currency sign read
+// as a 3. Net + VAT, with the rounding printed either way where there is
+// one, says which, when exactly one of them ends in the figures read (three
+// or more) or is ended by them. The sum taken is flagged for review.
+bool totalWithFiguresLostAtItsFront(Extraction& extraction, std::int64_t net, std::int64_t vat,
+                                    std::int64_t total) {
+    const Decimal sum = Decimal(net) + Decimal(vat);
+    std::vector<Decimal> sums{sum};
+    if (extraction.rounding && extraction.rounding->minor && *extraction.rounding->minor != 0) {
+        const Decimal size = magnitude(*extraction.rounding->minor);
+        sums.push_back(sum + size);
+        sums.push_back(sum - size);
+    }
+    const std::string read = figuresOf(total);
+    if (total <= 0 || read.size() < 3) {
+        return false;
+    }
+    std::optional<Decimal> found;
+    for (const Decimal& candidate : sums) {
+        const std::optional<std::int64_t> minor = candidate.toInt64();
+        if (!minor || *minor <= 0 || *minor == total) {
+            continue;
+        }
+        const std::string figures = figuresOf(*minor);
+        const std::string& shorter = figures.size() < read.size() ? figures : read;
+        const std::string& longer = figures.size() < read.size() ? read : figures;
+        if (shorter.size() < 3 || longer.size() == shorter.size() ||
+            longer.size() > shorter.size() + 2 || !longer.ends_with(shorter)) {
+            continue;
+        }
+        if (found) {
+            return false;
+        }
+        found = candidate;
+    }
+    if (!found) {
+        return false;
+    }
+    deriveInDoubt(extraction, "total", *found, "net", "vat", "derived: net + vat");
+    if (*found != sum) {
+        extraction.roundedFrom = sum.toInt64();
+    }
+    return true;
+}
+
 } // namespace
 
 bool shareOf(std::int64_t part, std::int64_t whole) {
@@ -432,6 +484,11 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
     }
     if (!best && !tied) {
         if (totalFromTheNetsFigure(extraction, *net, *vat)) {
+            return;
+        }
+        const std::optional<std::int64_t> totalPage = extraction.fields.find("total")->second.page;
+        if (totalPage && recognisedPages.contains(*totalPage) &&
+            totalWithFiguresLostAtItsFront(extraction, *net, *vat, *total)) {
             return;
         }
         const std::optional<std::int64_t> page = extraction.fields.find("net")->second.page;

@@ -489,6 +489,62 @@ TEST(PreferAddingUp, a_total_filed_from_the_nets_own_figure_is_the_net_and_the_v
     EXPECT_EQ(amountDoubts(extraction), std::vector<std::string>{"LOW_CONFIDENCE total"});
 }
 
+// Recognition runs a total's first figure into its label, or reads the
+// currency sign before it as a figure: net + VAT (and the rounding printed)
+// that end in the figures read, or are ended by them, are the total.
+TEST(PreferAddingUp, a_recognised_total_with_figures_lost_or_gained_at_its_front_is_net_and_vat) {
+    using Source = TextPage::Source;
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        Source source;
+        std::int64_t total;
+        std::vector<std::string> reasons;
+    } cases[] = {
+        {"a first figure lost",
+         {"Total HT 26,00 €", "TVA 20 % 5,20 €", "Total TTC 1,20 €"},
+         Source::ocr,
+         3120,
+         {"LOW_CONFIDENCE total"}},
+        {"a figure gained",
+         {"Total HT 72,75 €", "TVA 20 % 14,55 €", "Total TTC 387,30 €"},
+         Source::ocr,
+         8730,
+         {"LOW_CONFIDENCE total"}},
+        {"a first figure lost after a rounding",
+         {"Total HT 26,00 €", "TVA 5,5 % 1,43 €", "Arrondi 0,02 €", "Total TTC 7,45 €"},
+         Source::ocr,
+         2745,
+         {"LOW_CONFIDENCE total"}},
+        {"a figure gained on a scan",
+         {"Total HT 2,60 €", "TVA 20 % 0,52 €", "Total TTC 13,12 €"},
+         Source::ocr,
+         312,
+         {"LOW_CONFIDENCE total"}},
+        {"the same printed in a text layer",
+         {"Total HT 2,60 €", "TVA 20 % 0,52 €", "Total TTC 13,12 €"},
+         Source::layer,
+         1312,
+         {"TOTALS_DONT_ADD_UP total"}},
+        {"figures that end no sum",
+         {"Total HT 26,00 €", "TVA 20 % 5,20 €", "Total TTC 31,90 €"},
+         Source::ocr,
+         3190,
+         {"TOTALS_DONT_ADD_UP total"}},
+        {"too few figures to tell",
+         {"Total HT 0,50 €", "TVA 20 % 0,10 €", "Total TTC 10,60 €"},
+         Source::ocr,
+         1060,
+         {"TOTALS_DONT_ADD_UP total"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Extraction extraction = readAmounts(c.lines, c.source);
+        EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).minor, c.total);
+        EXPECT_EQ(amountDoubts(extraction), c.reasons);
+    }
+}
+
 TEST(MinusLostOnACreditNote, the_amounts_read_above_zero_take_the_minus_the_others_show) {
     using Source = TextPage::Source;
     const struct {
