@@ -184,13 +184,17 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
     static const Pattern& rounds = Pattern::shared(labelPattern(roundingLabels));
     // A figure on the label's row counts, also where the figures column was
     // read as lines of its own.
-    const auto unread = [&](const ExLine& line) {
-        return std::none_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
-            return sameRow(*token.line, line) && token.decimals == currency.minorUnits();
+    const Decimal largest = Decimal(halfUnit(currency)).timesPowerOfTen(-currency.minorUnits());
+    const auto figures = [&](const ExLine& line, bool small) {
+        return std::any_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
+            return sameRow(*token.line, line) && token.decimals == currency.minorUnits() &&
+                   (token.value.magnitude() <= largest) == small;
         });
     };
     // Any rounding under the total read with its figure ("Rounding 0.00")
-    // says what the rounding was.
+    // says what the rounding was. A figure larger than any rounding, on a
+    // second rounding line, is the total as rounded, misread ("Rounding RM
+    // 2 1,30" for 27.30): it says nothing of the rounding, nor is it one.
     const ExLine* roundingLine = nullptr;
     for (const ExLine& line : lines) {
         if (std::optional(line.page) != total.page ||
@@ -198,10 +202,12 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
             !rounds.foundIn(line.text)) {
             continue;
         }
-        if (!unread(line)) {
+        if (figures(line, true)) {
             return;
         }
-        roundingLine = roundingLine ? roundingLine : &line;
+        if (!figures(line, false)) {
+            roundingLine = roundingLine ? roundingLine : &line;
+        }
     }
     if (!roundingLine) {
         return;
