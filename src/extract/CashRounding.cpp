@@ -6,6 +6,7 @@
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace rz::Extractor {
@@ -221,6 +222,43 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
     extraction.rounding =
         workedOutRounding(Money{gap, currency}, total.confidence, roundingLine->page,
                           roundingLine->bbox, roundingLine->text);
+}
+
+void roundedByTheRoundingRead(Extraction& extraction, const std::vector<AmountToken>& amounts) {
+    const auto found = extraction.fields.find("total");
+    if (!extraction.rounding || !extraction.rounding->minor || !extraction.rounding->bbox ||
+        extraction.roundedFrom || !extraction.currency || found == extraction.fields.end() ||
+        !found->second.minor || !found->second.bbox || derivedFromCash(found->second)) {
+        return;
+    }
+    FieldValue& total = found->second;
+    const FieldValue& rounding = *extraction.rounding;
+    const Currency currency = *extraction.currency;
+    const std::optional<std::int64_t> step = cashStep(currency);
+    const std::int64_t size = std::llabs(*rounding.minor);
+    if (!step || size == 0 || size > halfUnit(currency) || *total.minor <= 0 ||
+        *total.minor % *step == 0 || rounding.page != total.page ||
+        !(rounding.bbox->midY() < total.bbox->midY() - 0.3 * total.bbox->h)) {
+        return;
+    }
+    const Box& above = *total.bbox;
+    const Box& below = *rounding.bbox;
+    const bool between = std::any_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
+        if (std::optional(token.line->page) != total.page) {
+            return false;
+        }
+        const double middle = token.line->bbox.midY();
+        return middle < above.y && middle > below.maxY();
+    });
+    const bool up = (*total.minor + size) % *step == 0;
+    const bool down = (*total.minor - size) % *step == 0;
+    if (between || up == down) {
+        return;
+    }
+    const std::int64_t exact = *total.minor;
+    total.minor = up ? exact + size : exact - size;
+    total.text = Decimal(*total.minor).timesPowerOfTen(-currency.minorUnits()).text();
+    extraction.roundedFrom = exact;
 }
 
 void preferRoundedTotal(Extraction& extraction, const std::vector<FieldValue>& readings) {

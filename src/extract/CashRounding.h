@@ -37,15 +37,24 @@ void roundedOnTheRoundingLine(Extraction& extraction, const std::vector<ExLine>&
                               const std::vector<AmountToken>& amounts);
 
 // A receipt in a currency whose cash is rounded to five or ten hundredths
-// that prints a rounding line under its total, and no figure in the
-// currency's decimals on the row of any rounding line under it, was paid the
-// total rounded to that step ("Total 23.26", "Rounding ~0.0)": 23.25 paid);
+// that prints a rounding line under its total, and no figure of a rounding's
+// size in the currency's decimals on the row of any rounding line under it,
+// was paid the total rounded to that step ("Total 23.26", "Rounding ~0.0)":
+// 23.25 paid);
 // the total read becomes the sum it was rounded from, the difference the
 // rounding. A rounding read as "0.00", a total already in the step or
 // worked out from the cash handed over is left as it is. Runs after
 // roundedOnTheRoundingLine, only when no rounding was read.
 void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>& lines,
                                const std::vector<AmountToken>& amounts);
+
+// The same receipt with its rounding read and its rounded total lost in
+// reading ("Total 23.26", "Rounding ~0.01" and nothing after): a rounding
+// line next under the total, no figure between them, whose rounding either
+// way puts the total on the step one way only, was paid that ("23.25"). A
+// rounding printed further down, among the cash and the change, rounds what
+// the cash paid, not the total. Runs after roundedAtAnUnreadRounding.
+void roundedByTheRoundingRead(Extraction& extraction, const std::vector<AmountToken>& amounts);
 
 // Whether the rounding read explains the gap between net + VAT, or the sum
 // the total was rounded from, and the total exactly, with either sign.

@@ -1120,6 +1120,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     }
     roundedOnTheRoundingLine(extraction, material.lines, material.amounts);
     roundedAtAnUnreadRounding(extraction, material.lines, material.amounts);
+    roundedByTheRoundingRead(extraction, material.amounts);
     minusLostOnACreditNote(extraction, material.recognised);
     if (money && extraction.kind != "payout") {
         for (const auto& [name, list] : candidates) {

@@ -133,6 +133,14 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
          {at(29, "Total Sales (Inclusive GST) RM 27.28"), at(30, "Rounding Adjustment RM «02"),
           at(31, "Rounding R 2 1,30"), at(32, "CASH RM 21, 30")},
          "27.3"},
+        // Read with its figure and the rounded total under it lost, the
+        // rounding puts the total on the five sen one way only.
+        {"the rounding read, the rounded total under it lost",
+         {at(29, "Total (Inclusive of GST): RM 23.26"), at(30, "Rounding ak ~0.01")},
+         "23.25"},
+        {"the rounding read, the rounded total lost, rounding up",
+         {at(29, "TOTAL RM 12.58"), at(30, "ROUNDING ADJ 0.02")},
+         "12.6"},
         {"the rounding read as nothing",
          {at(29, "Total (Inclusive of GST): RM 23.26"), at(30, "Rounding 0.00")},
          "23.26"},
