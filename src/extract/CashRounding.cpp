@@ -186,12 +186,14 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
     // A figure on the label's row counts, also where the figures column was
     // read as lines of its own.
     const Decimal largest = Decimal(halfUnit(currency)).timesPowerOfTen(-currency.minorUnits());
-    const auto figures = [&](const ExLine& line, bool small) {
+    const auto figure = [&](const ExLine& line, auto sized) {
         return std::any_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
             return sameRow(*token.line, line) && token.decimals == currency.minorUnits() &&
-                   (token.value.magnitude() <= largest) == small;
+                   sized(token.value.magnitude());
         });
     };
+    const auto rounding = [&](const Decimal& size) { return size <= largest; };
+    const auto larger = [&](const Decimal& size) { return largest < size; };
     // Any rounding under the total read with its figure ("Rounding 0.00")
     // says what the rounding was. A figure larger than any rounding, on a
     // second rounding line, is the total as rounded, misread ("Rounding RM
@@ -203,10 +205,10 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
             !rounds.foundIn(line.text)) {
             continue;
         }
-        if (figures(line, true)) {
+        if (figure(line, rounding)) {
             return;
         }
-        if (!figures(line, false)) {
+        if (!figure(line, larger)) {
             roundingLine = roundingLine ? roundingLine : &line;
         }
     }

@@ -50,8 +50,8 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
 
 // The same receipt with its rounding read and its rounded total lost in
 // reading ("Total 23.26", "Rounding ~0.01" and nothing after): a rounding
-// line next under the total, no figure between them, whose rounding either
-// way puts the total on the step one way only, was paid that ("23.25"). A
+// line next under the total, no figure between them, whose size added or
+// taken off puts the total on the step one way only, was paid that. A
 // rounding printed further down, among the cash and the change, rounds what
 // the cash paid, not the total. Runs after roundedAtAnUnreadRounding.
 void roundedByTheRoundingRead(Extraction& extraction, const std::vector<AmountToken>& amounts);

@@ -330,16 +330,16 @@ std::string figuresOf(std::int64_t minor) {
 // or more) or is ended by them. The sum taken is flagged for review.
 bool totalWithFiguresLostAtItsFront(Extraction& extraction, std::int64_t net, std::int64_t vat,
                                     std::int64_t total) {
+    const std::string read = figuresOf(total);
+    if (total <= 0 || read.size() < 3) {
+        return false;
+    }
     const Decimal sum = Decimal(net) + Decimal(vat);
     std::vector<Decimal> sums{sum};
     if (extraction.rounding && extraction.rounding->minor && *extraction.rounding->minor != 0) {
         const Decimal size = magnitude(*extraction.rounding->minor);
         sums.push_back(sum + size);
         sums.push_back(sum - size);
-    }
-    const std::string read = figuresOf(total);
-    if (total <= 0 || read.size() < 3) {
-        return false;
     }
     std::optional<Decimal> found;
     for (const Decimal& candidate : sums) {

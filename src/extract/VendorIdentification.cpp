@@ -954,8 +954,9 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     const bool recognised = firstPage && firstPage->source == TextPage::Source::ocr;
 
     // Nor is a name found only inside the words a till slip closes on: a
-    // vendor once misread as "Again" claims no slip that says "Please come
-    // again", while "Thank you for shopping at Ikea" still names Ikea.
+    // vendor misread once as "Again" claims no slip that says "Please come
+    // again", while "Thank you for shopping at Ikea" still names Ikea. Such
+    // words and addresses are blanked out of the lines a name is looked for in.
     std::vector<std::string> printed;
     printed.reserve(page1.size());
     for (const ExLine& line : page1) {
