@@ -139,13 +139,19 @@ bool derivedFromCash(const FieldValue& value) {
     return value.source.starts_with("derived: tendered");
 }
 
+// Whether a box on the same page stands below another by more than a
+// third of the other's height.
+bool printedUnder(const Box& box, const Box& above) {
+    return box.midY() < above.midY() - 0.3 * above.h;
+}
+
 // Printed below the rounding line on its page, or worked out from the cash.
 bool afterRounding(const FieldValue& value, const FieldValue& rounding) {
     if (derivedFromCash(value)) {
         return true;
     }
     return value.page && value.page == rounding.page && value.bbox && rounding.bbox &&
-           value.bbox->midY() < rounding.bbox->midY() - 0.3 * rounding.bbox->h;
+           printedUnder(*value.bbox, *rounding.bbox);
 }
 
 // The step cash is rounded to in minor units where the currency's coins
@@ -166,22 +172,46 @@ std::optional<std::int64_t> cashStep(const Currency& currency) {
     return std::nullopt;
 }
 
+// The total read with its place, above zero, neither rounded already nor
+// worked out from the cash, off the step of a currency whose cash is
+// rounded: a total a rounding line under it may round. None otherwise.
+struct Roundable {
+    FieldValue* total = nullptr;
+    std::int64_t step = 0;
+};
+
+Roundable roundableTotal(Extraction& extraction) {
+    const auto found = extraction.fields.find("total");
+    if (extraction.roundedFrom || !extraction.currency || found == extraction.fields.end() ||
+        !found->second.minor || !found->second.bbox || derivedFromCash(found->second)) {
+        return {};
+    }
+    const std::optional<std::int64_t> step = cashStep(*extraction.currency);
+    const std::int64_t total = *found->second.minor;
+    if (!step || total <= 0 || total % *step == 0) {
+        return {};
+    }
+    return {&found->second, *step};
+}
+
+// The total becomes `paid`, the figure read the sum it was rounded from.
+void roundTotal(Extraction& extraction, FieldValue& total, std::int64_t paid) {
+    extraction.roundedFrom = total.minor;
+    total.minor = paid;
+    total.text = Decimal(paid).timesPowerOfTen(-extraction.currency->minorUnits()).text();
+}
+
 } // namespace
 
 void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>& lines,
                                const std::vector<AmountToken>& amounts) {
-    const auto found = extraction.fields.find("total");
-    if (extraction.rounding || extraction.roundedFrom || !extraction.currency ||
-        found == extraction.fields.end() || !found->second.minor || !found->second.bbox ||
-        derivedFromCash(found->second)) {
+    const Roundable roundable = roundableTotal(extraction);
+    if (extraction.rounding || !roundable.total) {
         return;
     }
-    FieldValue& total = found->second;
+    FieldValue& total = *roundable.total;
+    const std::int64_t step = roundable.step;
     const Currency currency = *extraction.currency;
-    const std::optional<std::int64_t> step = cashStep(currency);
-    if (!step || *total.minor <= 0 || *total.minor % *step == 0) {
-        return;
-    }
     static const Pattern& rounds = Pattern::shared(labelPattern(roundingLabels));
     // A figure on the label's row counts, also where the figures column was
     // read as lines of its own.
@@ -200,8 +230,7 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
     // 2 1,30" for 27.30): it says nothing of the rounding, nor is it one.
     const ExLine* roundingLine = nullptr;
     for (const ExLine& line : lines) {
-        if (std::optional(line.page) != total.page ||
-            !(line.bbox.midY() < total.bbox->midY() - 0.3 * total.bbox->h) ||
+        if (std::optional(line.page) != total.page || !printedUnder(line.bbox, *total.bbox) ||
             !rounds.foundIn(line.text)) {
             continue;
         }
@@ -216,51 +245,40 @@ void roundedAtAnUnreadRounding(Extraction& extraction, const std::vector<ExLine>
         return;
     }
     const std::int64_t exact = *total.minor;
-    const std::int64_t rest = exact % *step;
-    const std::int64_t gap = 2 * rest >= *step ? *step - rest : -rest;
-    total.minor = exact + gap;
-    total.text = Decimal(exact + gap).timesPowerOfTen(-currency.minorUnits()).text();
-    extraction.roundedFrom = exact;
+    const std::int64_t rest = exact % step;
+    const std::int64_t gap = 2 * rest >= step ? step - rest : -rest;
+    roundTotal(extraction, total, exact + gap);
     extraction.rounding =
         workedOutRounding(Money{gap, currency}, total.confidence, roundingLine->page,
                           roundingLine->bbox, roundingLine->text);
 }
 
 void roundedByTheRoundingRead(Extraction& extraction, const std::vector<AmountToken>& amounts) {
-    const auto found = extraction.fields.find("total");
-    if (!extraction.rounding || !extraction.rounding->minor || !extraction.rounding->bbox ||
-        extraction.roundedFrom || !extraction.currency || found == extraction.fields.end() ||
-        !found->second.minor || !found->second.bbox || derivedFromCash(found->second)) {
+    const Roundable roundable = roundableTotal(extraction);
+    if (!roundable.total || !extraction.rounding || !extraction.rounding->minor ||
+        !extraction.rounding->bbox) {
         return;
     }
-    FieldValue& total = found->second;
+    FieldValue& total = *roundable.total;
     const FieldValue& rounding = *extraction.rounding;
-    const Currency currency = *extraction.currency;
-    const std::optional<std::int64_t> step = cashStep(currency);
-    const std::int64_t size = std::llabs(*rounding.minor);
-    if (!step || size == 0 || size > halfUnit(currency) || *total.minor <= 0 ||
-        *total.minor % *step == 0 || rounding.page != total.page ||
-        !(rounding.bbox->midY() < total.bbox->midY() - 0.3 * total.bbox->h)) {
+    if (rounding.page != total.page || !printedUnder(*rounding.bbox, *total.bbox)) {
         return;
     }
     const Box& above = *total.bbox;
     const Box& below = *rounding.bbox;
     const bool between = std::any_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
-        if (std::optional(token.line->page) != total.page) {
-            return false;
-        }
         const double middle = token.line->bbox.midY();
-        return middle < above.y && middle > below.maxY();
+        return std::optional(token.line->page) == total.page && middle < above.y &&
+               middle > below.maxY();
     });
-    const bool up = (*total.minor + size) % *step == 0;
-    const bool down = (*total.minor - size) % *step == 0;
+    // A rounding read is at most half a unit and never nothing.
+    const std::int64_t size = std::llabs(*rounding.minor);
+    const bool up = (*total.minor + size) % roundable.step == 0;
+    const bool down = (*total.minor - size) % roundable.step == 0;
     if (between || up == down) {
         return;
     }
-    const std::int64_t exact = *total.minor;
-    total.minor = up ? exact + size : exact - size;
-    total.text = Decimal(*total.minor).timesPowerOfTen(-currency.minorUnits()).text();
-    extraction.roundedFrom = exact;
+    roundTotal(extraction, total, up ? *total.minor + size : *total.minor - size);
 }
 
 void preferRoundedTotal(Extraction& extraction, const std::vector<FieldValue>& readings) {

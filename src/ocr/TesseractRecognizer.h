@@ -27,7 +27,7 @@ public:
     // With Tesseract's layout analysis for a single uniform block.
     std::vector<RecognizedLine> readBlock(const Bitmap& image, const Rect& region,
                                           const std::vector<std::string>& languages) override;
-    // By the dictionary in Tesseract's model of that language.
+    // By the dictionary in Tesseract's model of the first language read.
     bool knowsWord(const std::string& word) override;
     // By Tesseract's orientation and script detection. A quick look at a
     // few dozen characters settles an upright page; only a page that looks
