@@ -441,8 +441,12 @@ std::optional<Order> orderShown(const std::vector<ExLine>& lines) {
     for (const ExLine& line : lines) {
         for (const PatternMatch& match : numericPattern().ranges(line.text)) {
             if (const std::optional<NumericReadings> read = numericReadings(match, line.text)) {
+                // Dots part a date only where the day comes first; figures
+                // that read month first with dots are a price run into a
+                // quantity ("2.13.12"), no sign of the page's order.
+                const bool dotted = match.groupText(2, line.text) == ".";
                 dayFirstOnly |= read->dayFirst && !read->monthFirst;
-                monthFirstOnly |= read->monthFirst && !read->dayFirst;
+                monthFirstOnly |= read->monthFirst && !read->dayFirst && !dotted;
             }
         }
     }

@@ -53,7 +53,8 @@ Order orderFor(Order business, const std::optional<std::string>& language);
 // that makes a real day in one order only ("03/15/2024", "15/03/2024") is
 // read, when at least one does and all agree; absent otherwise. A page that
 // prints the month first shows it in its later days of a month, though its
-// first twelve read either way.
+// first twelve read either way. Figures parted by dots never show the month
+// first: no country writes its dates so.
 std::optional<Order> orderShown(const std::vector<ExLine>& lines);
 
 // The order the dates of `lines` are read in: `orderFor(business, language)`,

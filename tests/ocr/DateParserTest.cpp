@@ -191,6 +191,9 @@ TEST(DateParser, a_page_shows_its_order_by_the_dates_that_read_one_way_only) {
         {{"03/15/2024", "15/03/2024"}, std::nullopt},
         {{"Ref 2024-03-15", "Total 12.50"}, std::nullopt},
         {{"Lot 03/15/1024"}, std::nullopt},
+        // Dots part a date day first only: a price run into a quantity is no date.
+        {{"DD: 06/08/2017 10:49", "O.C. WHITE 2.13.12 6"}, std::nullopt},
+        {{"Datum: 13.05.2024"}, Order::dayFirst},
     };
     for (const auto& c : cases) {
         std::vector<ExLine> lines;
