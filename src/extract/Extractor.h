@@ -54,7 +54,9 @@ inline constexpr std::string_view totalExclusions =
     "tax|total excl\\.? tax|excluding tax|excl\\.? tax|before tax|total excluding|total "
     "excl|totaal excl|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? "
     "(?:mwst|ust)|ohne (?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder "
-    "btw|summe netto|netto ?summe|summe ohne|(?:total )?taxable (?:amount|value)";
+    "btw|summe netto|netto ?summe|summe ohne|(?:total )?taxable (?:amount|value)|excl\\.? "
+    "?(?:gst|sst)|excluding (?:vat|gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)|total(?: "
+    "sales)? \\(?(?:excl\\.?|excluding|exclusive(?: of)?) ?(?:gst|sst|vat|tax)";
 // The VAT's own total ("Total TVA 89,64 €"): a VAT label, though no total.
 inline constexpr std::string_view totalOfVAT = "total vat|total tva|total tax";
 // Counts and sums a till receipt prints under a total word that are not the
@@ -87,7 +89,8 @@ inline constexpr std::string_view net =
     "l[ií]quido|subtotaal|hors taxes|taxable (?:amount|value)|المبلغ قبل الضريبة|المجموع بدون "
     "ضريبة|totaal "
     "excl\\.?(?: btw)?|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? (?:mwst|ust)|ohne "
-    "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe netto";
+    "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe "
+    "netto|excl\\.? ?(?:gst|sst)|excluding (?:vat|gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)";
 inline constexpr std::string_view netColumn =
     "ht|montant ht|base ht|net|subtotal|sub total|sous-total|netto|excl\\.?|imponibile|grondslag|"
     "الصافي";

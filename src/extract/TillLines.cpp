@@ -343,6 +343,18 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
                             continue;
                         }
                     }
+                    if (w + 2 < words.size() &&
+                        (words[w + 1].text == "." || words[w + 1].text == ",") &&
+                        splitDecimal(words[w].text + words[w + 1].text, words[w + 2].text)) {
+                        TextWord all = words[w];
+                        all.text += words[w + 1].text + words[w + 2].text;
+                        all.conf = std::min({words[w].conf, words[w + 1].conf, words[w + 2].conf});
+                        all.bbox = words[w].bbox.union_(words[w + 2].bbox);
+                        kept.push_back(std::move(all));
+                        w += 2;
+                        changed = true;
+                        continue;
+                    }
                     if (w + 1 < words.size() &&
                         (splitDecimal(words[w].text, words[w + 1].text) ||
                          splitCents(words[w].text, words[w + 1].text) ||

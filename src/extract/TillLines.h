@@ -21,7 +21,9 @@ namespace rz::Extractor {
 // cents of the number before it. A group of thousands read with a stray mark
 // beside it (".1 242,00", "2. 478,96") loses the mark, so that the amount
 // reads whole ("1 242,00"), and one read apart from the mark that groups it
-// ("1 ,152.00") is joined to it. Nothing when no recognised page has any.
+// ("1 ,152.00") is joined to it, as is a mark read as a word of its own
+// between the units and the cents ("105 . 00"). Nothing when no recognised
+// page has any.
 std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document);
 
 // Whether a token stands on a line that tells what was handed over or given

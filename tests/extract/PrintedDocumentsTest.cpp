@@ -191,6 +191,20 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
           at(11, "222,40 €", 520), at(12, "Total TTC", 440),
           Placed{"1 334,40 €", Box{520, 550, 60, 34}}},
          {{"total", "1334.4"}, {"vat", "222.4"}}},
+        {"a total excluding GST is the net, however the till words it",
+         "receipt",
+         {at(0, "Restoran Wan Sheng"), at(2, "INV No.: 1207108"), at(3, "Date: 23-06-2018"),
+          at(6, "Total (Excluding GST): RM 4.60"), at(7, "Total (Inclusive of GST): RM 4.60")},
+         {{"net", "4.6"}, {"total", "4.6"}},
+         "MY",
+         std::nullopt},
+        {"the same with its mark glued to the tax's name",
+         "receipt",
+         {at(0, "Fun N Cheer"), at(2, "No: 0200419363"), at(3, "05/01/2018"),
+          at(6, "TOTAL EXCL.GST RM 28.11"), at(8, "TOTAL RM 29.80")},
+         {{"net", "28.11"}, {"total", "29.8"}},
+         "MY",
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -479,6 +479,9 @@ TEST(TillReceipts, recognised_cents_parted_from_their_mark_by_a_space_stay_cents
         // The mark itself read as a space on a line naming the total.
         {"Total After Adj Incl GST 42 50", "42.5"},
         {"TOTAL RM 7 05", "7.05"},
+        // The mark read as a word of its own.
+        {"Total: 105 . 50", "105.5"},
+        {"TOTAL RM 12 , 45", "12.45"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
