@@ -247,8 +247,9 @@ bool isAddressLine(std::string_view text) {
         // "Plot 7, MIDC").
         "^(?:no|lot|plot)\\.?\\s?[:.]?\\s?[a-z]{0,2}\\d+[a-z]?\\s*,?\\s+\\p{L}|"
         // House and lot numbers alone on the line, each closed by a comma
-        // ("109, 5521/1A,"), unlike an amount.
-        "^\\s*(?:\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$|"
+        // ("109, 5521/1A,", "109, SS21/1A,": a section's letters before its
+        // road's number), unlike an amount.
+        "^\\s*(?:[a-z]{0,3}\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$|"
         // A street named after a comma, its number before it lost in
         // reading ("LU Fe te Udi, JALAN ANGSA").
         ",\\s*(?:jalan|jln|jl\\.|lorong|lrg|persiaran|lebuhraya|rue|avenue|boulevard|calle|"

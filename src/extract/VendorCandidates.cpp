@@ -843,8 +843,10 @@ std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
 
 const Pattern& slipClosings() {
     static const Pattern closing(
-        "(?<![\\p{L}])(?:thank\\s*(?:s|you)|(?:come|visit|see)\\s+(?:(?:us|you)\\s+)?again|goods "
-        "sold|no refunds?|no exchanges?|please call|feedback|terima kasih|sila datang lagi|merci de "
+        "(?<![\\p{L}])(?:thank\\s*(?:s|you)|(?:tq\\s*)?for\\s+(?:shopping|dining)\\s+(?:with|at)|"
+        "(?:come|visit|see)\\s+(?:(?:us|you)\\s+)?again|goods "
+        "sold|no refunds?|no exchanges?|please call|feedback|terima kasih|sila datang lagi|merci "
+        "de "
         "votre visite|vielen dank|gracias por su|grazie per|bedankt voor|شكرا)(?![\\p{L}])");
     return closing;
 }
@@ -871,6 +873,13 @@ bool isNotAName(std::string_view text) {
         return true;
     }
     if (countryNames().contains(normalizeVendor(text))) {
+        return true;
+    }
+    // A till's field and its value ("Cashier [P.NISANTHI] Machine [003]",
+    // "Table : 12"): the label names what follows it, never the shop.
+    static const Pattern field("^\\W*(\\p{L}+)\\s*[:\\[#]");
+    if (const std::optional<PatternMatch> label = field.first(folded);
+        label && tillWords().contains(std::string(label->groupText(1, folded)))) {
         return true;
     }
     // A total label and the word that qualifies it ("Total Inc. GST", "Total
@@ -1062,7 +1071,7 @@ const std::unordered_set<std::string>& tillWords() {
         "welcome thank thanks you member pax salesperson server served station pos terminal "
         "trans transaction slip gst sst incl inclusive excl grand nett net order dine take "
         "away takeaway copy customer reprint duplicate original facebook instagram like us "
-        "on at follow find visit open daily";
+        "on at follow find visit open daily machine register operator";
     static const std::unordered_set<std::string> words = foldedWords(list);
     return words;
 }

@@ -266,7 +266,10 @@ ExLine withItsOtherLine(const ExLine& line, const std::vector<ExLine>& page1,
     // A legal form on a line of its own ends the name above it.
     static const Pattern onlyLegalForm("^\\s*(?:\\(m\\)\\s*)?" + std::string(legalForms));
     const auto oneName = [&](const ExLine& first, const ExLine& second) {
-        if (first.conf < 0.5 || second.conf < 0.5) {
+        // House numbers closed by a comma go on into their street, not
+        // into a name.
+        if (first.conf < 0.5 || second.conf < 0.5 || isAddressLine(first.text) ||
+            isAddressLine(second.text)) {
             return false;
         }
         if (endsMidName(first.text) || opensMidName(second.text) ||

@@ -318,6 +318,13 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"Tax Partners LLP", false},
         {"VAT Advisers Ltd", false},
         {"Goods & Services Trading", false},
+        // A till's field and its value, and the slip's thanks for the visit.
+        {"Cashier [P.NISANTET] Machine [003]", true},
+        {"TABLE : BAR 7", true},
+        {"TQFOR SHOPPING WITH myNEWS com", true},
+        {"Thanks for dining at Nasi Kandar Pelita", true},
+        {"Counter Culture: Coffee", false},
+        {"Sale Street Bakery", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Extractor::isNotAName(c.text), c.notAName) << c.text;
