@@ -1,6 +1,8 @@
 #include "ocr/TextRecognition.h"
 
+#include "ocr/DateParser.h"
 #include "ocr/Layout.h"
+#include "ocr/Pattern.h"
 #include "ocr/PdfWorker.h"
 #include "ocr/TesseractRecognizer.h"
 #include "ocr/TextReader.h"
@@ -749,6 +751,42 @@ bool readsPrint(const RecognizedLine& line) {
     return line.conf >= 0.5 && std::any_of(line.text.begin(), line.text.end(), isWordByte);
 }
 
+// Whether a line names a date and holds none that reads ("Date: ae",
+// "DATE: 2500442017"): the page's threshold, set for all of it at once,
+// garbled the small print of its figures.
+bool holdsADate(const TextReader::Observation& observation) {
+    TextLine line;
+    line.text = observation.text;
+    for (const auto& word : observation.words) {
+        line.words.push_back(TextWord{word.text, observation.conf, Box{}});
+    }
+    return !DateParser::find({ExLine::make(0, 0, line)}, DateParser::Order::dayFirst).empty();
+}
+
+bool lacksItsDate(const TextReader::Observation& observation) {
+    static const Pattern label("(?<![\\p{L}])(?:date|datum|fecha|data|tarikh|"
+                               "تاريخ|التاريخ)(?![\\p{L}])");
+    return label.foundIn(observation.text) && !holdsADate(observation);
+}
+
+// The line's box with half its height above and below it and a little of
+// the page's width on either side, within the page.
+Rect around(const Rect& box) {
+    Rect grown;
+    grown.x = std::max(0.0, box.x - 0.02);
+    grown.y = std::max(0.0, box.y - 0.5 * box.height);
+    grown.width = std::min(1.0, box.x + box.width + 0.02) - grown.x;
+    grown.height = std::min(1.0, box.y + 1.5 * box.height) - grown.y;
+    return grown;
+}
+
+// Whether two lines stand on one row: they share half the height of the
+// lower one.
+bool onOneRow(const Rect& a, const Rect& b) {
+    const double shared = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return shared >= 0.5 * std::min(a.height, b.height);
+}
+
 // A line read apart, joined to the line it stands beside in a row: the
 // words of a label and of its amount, read apart because the layout split
 // them, make one line as the engine reads them when it reads the row
@@ -1053,6 +1091,27 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
                 besideItsRow(observations, std::move(*observation),
                              static_cast<double>(image.height) /
                                  static_cast<double>(std::max<std::int64_t>(image.width, 1)));
+            }
+        }
+    }
+
+    // A line that names a date and holds none is read again cut out of the
+    // page, where its own print sets the threshold: a till's date line
+    // garbled among the page ("Date: ae") reads "Date: 25/04/18" alone.
+    // That reading replaces the line only when it holds a date.
+    for (auto& observation : observations) {
+        if (!lacksItsDate(observation)) {
+            continue;
+        }
+        for (const auto& line : recognizer.readBlock(image, around(observation.box), recognition)) {
+            auto again = observed(line);
+            if (again && readsPrint(line) && onOneRow(again->box, observation.box) &&
+                holdsADate(*again)) {
+                observation.text = std::move(again->text);
+                observation.words = std::move(again->words);
+                observation.conf = again->conf;
+                observation.box = again->box;
+                break;
             }
         }
     }

@@ -346,6 +346,67 @@ TEST(RecognitionBands, read_print_left_unread_beside_the_lines_as_one_block) {
         << ::testing::PrintToString(read);
 }
 
+TEST(RecognizedPage, reads_a_line_that_names_a_date_and_holds_none_again_alone) {
+    const Rect dateBox{0.1, 0.6, 0.5, 0.03};
+    const auto head = line("KEDAI MAJU SDN BHD", 0.9, Rect{0.1, 0.85, 0.8, 0.04});
+    const auto dated = [&](std::string text, Rect box) {
+        return line(text, 0.85, box, {{text, box}});
+    };
+    const struct {
+        const char* name;
+        std::string first;
+        std::vector<RecognizedLine> again;
+        std::vector<std::string> read;
+        std::size_t blocks;
+    } cases[] = {
+        {"its date read alone",
+         "Date: ae",
+         {dated("Date: 25/04/18", Rect{0.1, 0.6, 0.5, 0.03})},
+         {"KEDAI MAJU SDN BHD", "Date: 25/04/18"},
+         1},
+        {"its label lost alone, the date read",
+         "DATE: 2500442017",
+         {dated("DAIE: 25/04/2017", Rect{0.11, 0.605, 0.48, 0.03})},
+         {"KEDAI MAJU SDN BHD", "DAIE: 25/04/2017"},
+         1},
+        {"no date alone either",
+         "Date: ae",
+         {dated("Date: ee", Rect{0.1, 0.6, 0.5, 0.03})},
+         {"KEDAI MAJU SDN BHD", "Date: ae"},
+         1},
+        {"a date on the row above",
+         "Date: ae",
+         {dated("Time 25/04/18", Rect{0.1, 0.625, 0.5, 0.03})},
+         {"KEDAI MAJU SDN BHD", "Date: ae"},
+         1},
+        {"a date read already",
+         "Date: 25/04/18",
+         {dated("Date: 26/04/18", dateBox)},
+         {"KEDAI MAJU SDN BHD", "Date: 25/04/18"},
+         0},
+        {"no date named",
+         "Cashier: ae",
+         {dated("Cashier: 25/04/18", dateBox)},
+         {"KEDAI MAJU SDN BHD", "Cashier: ae"},
+         0},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{head, dated(c.first, dateBox)}};
+        recognizer.blockAnswers = {c.again};
+        EXPECT_EQ(lineTexts(recognized(recognizer, blank(800, 1000))), c.read) << c.name;
+        ASSERT_EQ(recognizer.blocks.size(), c.blocks) << c.name;
+        if (c.blocks > 0) {
+            // The line with a margin around it.
+            const Rect& part = recognizer.blocks[0];
+            EXPECT_LT(part.x, dateBox.x) << c.name;
+            EXPECT_GT(part.x + part.width, dateBox.x + dateBox.width) << c.name;
+            EXPECT_LT(part.y, dateBox.y) << c.name;
+            EXPECT_GT(part.y + part.height, dateBox.y + dateBox.height) << c.name;
+        }
+    }
+}
+
 TEST(RecognizedPage, turns_lines_into_boxed_words_in_page_points) {
     ScriptedRecognizer recognizer;
     recognizer.answers = {{
