@@ -242,14 +242,14 @@ bool isAddressLine(std::string_view text) {
     static const Pattern streetFirst(
         "^(?:avenue|av\\.|boulevard|bd|rue|route|chemin|place|quartier|hay|lotissement|"
         "r[ée]sidence|zone industrielle|calle|avenida|via|viale|piazza|corso|jalan|jln|lorong|"
-        "lot|persiaran|lebuhraya)(?![\\p{L}])|"
+        "lot|persiaran|lebuhraya|kawasan|seksyen)(?![\\p{L}])|"
         // A house or lot number opening the line ("No. 53, Jalan Besar", "No 2A",
         // "Plot 7, MIDC").
         "^(?:no|lot|plot)\\.?\\s?[:.]?\\s?[a-z]{0,2}\\d+[a-z]?\\s*,?\\s+\\p{L}|"
         // House and lot numbers alone on the line, each closed by a comma
         // ("109, 5521/1A,", "109, SS21/1A,": a section's letters before its
         // road's number), unlike an amount.
-        "^\\s*(?:[a-z]{0,3}\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$|"
+        "^\\s*(?:[^\\s,\\d]{0,3}\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$|"
         // A street named after a comma, its number before it lost in
         // reading ("LU Fe te Udi, JALAN ANGSA").
         ",\\s*(?:jalan|jln|jl\\.|lorong|lrg|persiaran|lebuhraya|rue|avenue|boulevard|calle|"

@@ -171,17 +171,6 @@ std::string_view afterOwnerLabel(std::string_view text) {
     return text;
 }
 
-// Whether a line holds the company's registration number alone, with or
-// without its label ("(Co. No. 113825-W)", "BR No.: (124525-H)"), its
-// figures parted by a space recognition read ("0026930 74-K").
-bool isRegistrationLine(std::string_view text) {
-    static const Pattern registration(
-        "^[^\\p{L}\\p{N}]*(?:(?:co|company|business|br|roc|reg|registration|no)\\.?\\s*)*[:.]?\\s*"
-        "[(\\[]?\\s*[A-Z]{0,3}\\s?\\d{4,}(?:\\s\\d{1,4}(?=\\s?-\\s?[A-Z]))?\\s?-?\\s?[A-Z]?\\s*"
-        "[)\\]]?[^\\p{L}\\p{N}]*$");
-    return registration.foundIn(text);
-}
-
 // Whether a line recognition was unsure of still reads as words rather than
 // specks: half its characters or more are letters, every run of three
 // letters or more holds a vowel, and one run has four letters or more.
@@ -210,6 +199,17 @@ bool readsAsWords(std::string_view text) {
 }
 
 } // namespace
+
+// Whether a line holds the company's registration number alone, with or
+// without its label ("(Co. No. 113825-W)", "BR No.: (124525-H)"), its
+// figures parted by a space recognition read ("0026930 74-K").
+bool isRegistrationLine(std::string_view text) {
+    static const Pattern registration(
+        "^[^\\p{L}\\p{N}]*(?:(?:co|company|business|br|roc|reg|registration|no)\\.?\\s*)*[:.]?\\s*"
+        "[(\\[]?\\s*[A-Z]{0,3}\\s?\\d{4,}(?:\\s\\d{1,4}(?=\\s?-\\s?[A-Z]))?\\s?-?\\s?[A-Z]?\\s*"
+        "[)\\]]?[^\\p{L}\\p{N}]*$");
+    return registration.foundIn(text);
+}
 
 std::vector<std::string> letterRuns(std::string_view text, bool numbersToo) {
     std::vector<std::string> found;
@@ -923,11 +923,11 @@ bool isNotAName(std::string_view text) {
     }
     const std::vector<std::string> letterWords = letterRuns(text);
     // Specks read as letters come out as short words in small letters ("de
-    // ae", "ee ne"); a name has a longer word or a capital.
+    // ae", "ee ne", "tod"); a name has a longer word or a capital.
     static const Pattern capital("\\p{Lu}", Pattern::Matching::caseSensitive);
     if (!letterWords.empty() && !capital.foundIn(text) &&
         std::all_of(letterWords.begin(), letterWords.end(),
-                    [](const std::string& run) { return characterCount(run) <= 2; })) {
+                    [](const std::string& run) { return characterCount(run) <= 3; })) {
         return true;
     }
     if ((letterWords.size() == 1 || letterWords.size() == 2) &&

@@ -100,6 +100,10 @@ std::vector<ExLine> partsByTypeSize(const ExLine& line);
 // name, which the heading rule reads whole.
 bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1);
 
+// Whether a line holds the company's registration number alone, with or
+// without its label ("(Co. No. 113825-W)", "Company Reg. No. : 725186-V").
+bool isRegistrationLine(std::string_view text);
+
 // Whether a line gives the issuer's details rather than its name: its
 // street or postcode, its registration or tax number, its telephone.
 bool isIssuerDetail(std::string_view text);

@@ -682,6 +682,15 @@ bool headsABlockWithIdentifiers(const ExLine& line, const std::vector<ExLine>& p
     return false;
 }
 
+// Whether a name's line prints its company number in brackets with the
+// number's check letter ("Gardenia Bakeries (KL) Sdn Bhd (139386 X)"): the
+// issuer's own line, whatever recognition made of its tax number below.
+bool namesItsCompanyNumber(const ExLine& line) {
+    static const Pattern companyNumber("\\(\\s*\\d{4,8}\\s?-?\\s?[A-Z]\\s*\\)",
+                                       Pattern::Matching::caseSensitive);
+    return companyNumber.foundIn(line.text);
+}
+
 // Where a till slip's own header begins: at its first line read with
 // confidence under the foot of the slip before it ("Thank you, please come
 // again", its terms, the number to call) when a photograph or a scan shows
@@ -785,7 +794,8 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         return false;
     }
     if (address.foundIn(line.text) || isAddressLine(line.text) || arabicStreet.foundIn(line.text) ||
-        isNotAName(line.text) || closesABracket.foundIn(line.text)) {
+        isNotAName(line.text) || closesABracket.foundIn(line.text) ||
+        isRegistrationLine(line.text)) {
         return false;
     }
     std::size_t words = 0;
@@ -1036,14 +1046,17 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     }
     // A known vendor found only by its name, printed below another company
     // that heads the issuer's block (its registration or tax number under
-    // it) while its own block prints none, is the addressee: a delivery
+    // it, or its company number after it) while its own block prints none,
+    // is the addressee: a delivery
     // slip names the shop it was delivered to under the supplier's heading.
     if (best && best->line && !candidates.empty() && candidates.front().line) {
         const ExLine& issuer = *candidates.front().line;
         if (higher(issuer, *best->line) &&
             !shareANameWord(candidates.front().name, best->vendor->name) &&
-            headsABlockWithIdentifiers(issuer, page1, taxIDs, ibans) &&
-            !headsABlockWithIdentifiers(*best->line, page1, taxIDs, ibans)) {
+            (headsABlockWithIdentifiers(issuer, page1, taxIDs, ibans) ||
+             namesItsCompanyNumber(issuer)) &&
+            !headsABlockWithIdentifiers(*best->line, page1, taxIDs, ibans) &&
+            !namesItsCompanyNumber(*best->line)) {
             best.reset();
         }
     }

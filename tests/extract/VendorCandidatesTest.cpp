@@ -294,6 +294,7 @@ TEST(VendorCandidates, what_is_not_a_name) {
         {"Marchandises vendues ni reprises ni échangées", true},
         {"de ae", true},
         {"ee ne ie", true},
+        {"tod", true},
         {"AB & Co", false},
         {"Goodsold Trading", false},
         {"Returnable Packaging Ltd", false},

@@ -600,10 +600,24 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
           lineAt("DAMANSARA UTAMA", 784, 2, 12), lineAt("47800 PETALING JAYA", 772, 3, 12),
           lineAt("GST ID : 001661886464", 760, 4, 12)},
          std::nullopt},
+        {"an industrial area without a number opens the address under a lost name",
+         {debris(lineAt("MR. D.I.Y. (M) SDN BHD", 810, 0, 14)),
+          lineAt("KAWASAN PERINDUSTRIAN BALAKONG,", 796, 1, 12),
+          lineAt("43300 SERI KEMBANGAN, SELANGOR", 784, 2, 10)},
+         std::nullopt},
+        {"a registration line set taller than the name",
+         {lineAt("ADVANCO COMPANY", 810, 0, 11), lineAt("Company Reg. No. : 725186-V", 796, 1, 14),
+          lineAt("NO 1&3, Jalan Wangsa Delima 12,", 780, 2, 14),
+          lineAt("53300 Kuala Lumpur", 766, 3, 13)},
+         "ADVANCO COMPANY"},
         {"the same with the section's letters before its road's number",
          {debris(lineAt("HREE STOOGES", 810, 0, 14)), lineAt("109, SS21/1A,", 796, 1, 12),
           lineAt("DAMANSARA UTAMA", 784, 2, 12), lineAt("47800 PETALING JAYA", 772, 3, 12),
           lineAt("GST ID : 001661886464", 760, 4, 12)},
+         std::nullopt},
+        {"the same with the section's S read as a dollar",
+         {debris(lineAt("HREE STOOGES", 810, 0, 14)), lineAt("109, $821/1A,", 796, 1, 12),
+          lineAt("DAMANSARA UTAMA", 784, 2, 12), lineAt("47800 PETALING JAYA", 772, 3, 12)},
          std::nullopt},
         {"a street after a comma is the address though its number was lost in reading",
          {lineAt("97 SPEED MART 5/8 (519537-X)", 800, 0, 14),
@@ -990,6 +1004,12 @@ TEST(VendorIdentification, a_known_vendor_printed_as_the_addressee_is_not_the_is
     const VendorInfo supplier = vendor("supplier", "Gardenl A Bakeries (KL) Sdn Bhd");
     EXPECT_EQ(identify(slip, context({shop, supplier})).vendorId(), "supplier");
     EXPECT_EQ(identify(slip, context({supplier, shop})).vendorId(), "supplier");
+
+    // The supplier's tax number misread, its company number after its name
+    // still marks its block as the issuer's.
+    std::vector<ExLine> misread = slip;
+    misread[3] = lineAt("GST 1D: 00038 1399040", 758, 3);
+    EXPECT_EQ(identify(misread, context({shop})).vendorId(), "-");
 
     // The shop's own receipt, its registration number under its name, is
     // still the shop's.
