@@ -844,10 +844,9 @@ std::vector<VendorCandidate> vendorCandidates(const std::vector<ExLine>& page1,
 const Pattern& slipClosings() {
     static const Pattern closing(
         "(?<![\\p{L}])(?:thank\\s*(?:s|you)|(?:tq\\s*)?for\\s+(?:shopping|dining)\\s+(?:with|at)|"
-        "(?:come|visit|see)\\s+(?:(?:us|you)\\s+)?again|goods "
-        "sold|no refunds?|no exchanges?|please call|feedback|terima kasih|sila datang lagi|merci "
-        "de "
-        "votre visite|vielen dank|gracias por su|grazie per|bedankt voor|شكرا)(?![\\p{L}])");
+        "(?:come|visit|see)\\s+(?:(?:us|you)\\s+)?again|goods sold|no refunds?|no exchanges?|"
+        "please call|feedback|terima kasih|sila datang lagi|merci de votre visite|vielen dank|"
+        "gracias por su|grazie per|bedankt voor|شكرا)(?![\\p{L}])");
     return closing;
 }
 

@@ -266,8 +266,8 @@ ExLine withItsOtherLine(const ExLine& line, const std::vector<ExLine>& page1,
     // A legal form on a line of its own ends the name above it.
     static const Pattern onlyLegalForm("^\\s*(?:\\(m\\)\\s*)?" + std::string(legalForms));
     const auto oneName = [&](const ExLine& first, const ExLine& second) {
-        // House numbers closed by a comma go on into their street, not
-        // into a name.
+        // An address line ("109, SS21/1A," over "DAMANSARA UTAMA") goes on
+        // into the rest of the address, never into a name.
         if (first.conf < 0.5 || second.conf < 0.5 || isAddressLine(first.text) ||
             isAddressLine(second.text)) {
             return false;
@@ -1047,8 +1047,8 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     // A known vendor found only by its name, printed below another company
     // that heads the issuer's block (its registration or tax number under
     // it, or its company number after it) while its own block prints none,
-    // is the addressee: a delivery
-    // slip names the shop it was delivered to under the supplier's heading.
+    // is the addressee: a delivery slip names the shop it was delivered to
+    // under the supplier's heading.
     if (best && best->line && !candidates.empty() && candidates.front().line) {
         const ExLine& issuer = *candidates.front().line;
         if (higher(issuer, *best->line) &&

@@ -751,9 +751,7 @@ bool readsPrint(const RecognizedLine& line) {
     return line.conf >= 0.5 && std::any_of(line.text.begin(), line.text.end(), isWordByte);
 }
 
-// Whether a line names a date and holds none that reads ("Date: ae",
-// "DATE: 2500442017"): the page's threshold, set for all of it at once,
-// garbled the small print of its figures.
+// Whether a line holds a date the date parser reads, in either order.
 bool holdsADate(const TextReader::Observation& observation) {
     TextLine line;
     line.text = observation.text;
@@ -763,6 +761,9 @@ bool holdsADate(const TextReader::Observation& observation) {
     return !DateParser::find({ExLine::make(0, 0, line)}, DateParser::Order::dayFirst).empty();
 }
 
+// Whether a line names a date and holds none that reads ("Date: ae",
+// "DATE: 2500442017"): the page's threshold, set for all of it at once,
+// garbled the small print of its figures.
 bool lacksItsDate(const TextReader::Observation& observation) {
     static const Pattern label("(?<![\\p{L}])(?:date|datum|fecha|data|tarikh|"
                                "تاريخ|التاريخ)(?![\\p{L}])");
@@ -781,7 +782,7 @@ Rect around(const Rect& box) {
 }
 
 // Whether two lines stand on one row: they share half the height of the
-// lower one.
+// shorter one.
 bool onOneRow(const Rect& a, const Rect& b) {
     const double shared = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
     return shared >= 0.5 * std::min(a.height, b.height);
