@@ -65,12 +65,13 @@ constexpr CurrencyWord currencyWords[] = {
 
 // Codes that are also words, abbreviations or parts of company names as
 // printed in capitals ("ALL", "TOP", "PEN", "CUP", "SDN BHD", "2 KGS", "CAD
-// drawings", "CNY promotion"). A code among them counts only in a phrase that
-// names the currency ("Amounts in CAD", "Total (CAD)") or beside an amount.
-constexpr std::array<std::string_view, 30> wordLikeCodes = {
-    "ALL", "AMD", "BAM", "BHD", "BOB", "BTN", "CAD", "CNY", "COP", "CRC",
-    "CUP", "DOP", "GEL", "KGS", "MAD", "MNT", "MOP", "MUR", "NAD", "PEN",
-    "PHP", "RON", "RUB", "SCR", "SDG", "SHP", "SOS", "STN", "SVC", "TOP",
+// drawings", "CNY promotion", "Hong Kong SAR", "TAU SAR" bean paste). A code
+// among them counts only in a phrase that names the currency ("Amounts in
+// CAD", "Total (CAD)") or beside an amount.
+constexpr std::array<std::string_view, 31> wordLikeCodes = {
+    "ALL", "AMD", "BAM", "BHD", "BOB", "BTN", "CAD", "CNY", "COP", "CRC", "CUP",
+    "DOP", "GEL", "KGS", "MAD", "MNT", "MOP", "MUR", "NAD", "PEN", "PHP", "RON",
+    "RUB", "SAR", "SCR", "SDG", "SHP", "SOS", "STN", "SVC", "TOP",
 };
 
 bool wordLike(std::string_view code) {

@@ -78,6 +78,7 @@ TEST(CurrencyWords, reads_table_headers_codes_standing_alone_and_names_of_other_
         {"KEDAI MAJU SDN BHD\nTOTAL 15.00", std::nullopt},
         {"ALL ITEMS 2 KGS TOP CUP PEN", std::nullopt},
         {"CNY PROMOTION", std::nullopt},
+        {"2 TAU SAR PNEAH\nTsim Sha Tsui, Hong Kong SAR", std::nullopt},
         {"Invoice EUR-2024-17, ref INV/USD/3, file eur.pdf", std::nullopt},
         {"EURO2024 USDT", std::nullopt},
         {"Total in all: 3 items", std::nullopt},
