@@ -51,11 +51,12 @@ inline constexpr std::string_view total =
 inline constexpr std::string_view totalExclusions =
     "sub[- ]?total|sous[- ]total|total ht|total h\\.t|total net|net total|total "
     "hors|zwischensumme|nettobetrag|total credit|credit of|credit applied|total excluding "
-    "tax|total excl\\.? tax|excluding tax|excl\\.? tax|before tax|total excluding|total "
+    "tax|total excl\\.? tax|excluding (?:tax|vat|gst|sst)|excl\\.? tax|before tax|total "
+    "excluding|total "
     "excl|totaal excl|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? "
     "(?:mwst|ust)|ohne (?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder "
     "btw|summe netto|netto ?summe|summe ohne|(?:total )?taxable (?:amount|value)|excl\\.? "
-    "?(?:gst|sst)|excluding (?:vat|gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)|total(?: "
+    "?(?:gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)|total(?: "
     "sales)? \\(?(?:excl\\.?|excluding|exclusive(?: of)?) ?(?:gst|sst|vat|tax)";
 // The VAT's own total ("Total TVA 89,64 €"): a VAT label, though no total.
 inline constexpr std::string_view totalOfVAT = "total vat|total tva|total tax";
@@ -84,13 +85,13 @@ inline constexpr std::string_view totalColumn =
     "total ttc|ttc|total|brutto|incl\\.?|totale|totaal|الإجمالي";
 inline constexpr std::string_view net =
     "net|total ht|montant ht|total h\\.t\\.?|sous[- ]total|sub[- ]?total|net amount|total "
-    "excluding tax|excluding tax|excl\\.? tax|amount before tax|total net|net "
+    "excluding tax|excluding (?:tax|vat|gst|sst)|excl\\.? tax|amount before tax|total net|net "
     "total|subtotal|nettobetrag|netto|zwischensumme|base imponible|imponibile|valor "
     "l[ií]quido|subtotaal|hors taxes|taxable (?:amount|value)|المبلغ قبل الضريبة|المجموع بدون "
     "ضريبة|totaal "
     "excl\\.?(?: btw)?|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? (?:mwst|ust)|ohne "
     "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe "
-    "netto|excl\\.? ?(?:gst|sst)|excluding (?:vat|gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)";
+    "netto|excl\\.? ?(?:gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)";
 inline constexpr std::string_view netColumn =
     "ht|montant ht|base ht|net|subtotal|sub total|sous-total|netto|excl\\.?|imponibile|grondslag|"
     "الصافي";

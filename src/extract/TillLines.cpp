@@ -343,32 +343,27 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
                             continue;
                         }
                     }
+                    // The words that make one amount from this one on.
+                    std::size_t parts = 1;
                     if (w + 2 < words.size() &&
                         (words[w + 1].text == "." || words[w + 1].text == ",") &&
                         splitDecimal(words[w].text + words[w + 1].text, words[w + 2].text)) {
-                        TextWord all = words[w];
-                        all.text += words[w + 1].text + words[w + 2].text;
-                        all.conf = std::min({words[w].conf, words[w + 1].conf, words[w + 2].conf});
-                        all.bbox = words[w].bbox.union_(words[w + 2].bbox);
-                        kept.push_back(std::move(all));
-                        w += 2;
-                        changed = true;
-                        continue;
+                        parts = 3;
+                    } else if (w + 1 < words.size() &&
+                               (splitDecimal(words[w].text, words[w + 1].text) ||
+                                splitCents(words[w].text, words[w + 1].text) ||
+                                splitThousands(words[w].text, words[w + 1].text))) {
+                        parts = 2;
                     }
-                    if (w + 1 < words.size() &&
-                        (splitDecimal(words[w].text, words[w + 1].text) ||
-                         splitCents(words[w].text, words[w + 1].text) ||
-                         splitThousands(words[w].text, words[w + 1].text))) {
-                        TextWord both = words[w];
-                        both.text += words[w + 1].text;
-                        both.conf = std::min(words[w].conf, words[w + 1].conf);
-                        both.bbox = words[w].bbox.union_(words[w + 1].bbox);
-                        kept.push_back(std::move(both));
-                        ++w;
-                        changed = true;
-                    } else {
-                        kept.push_back(words[w]);
+                    TextWord all = words[w];
+                    for (std::size_t k = 1; k < parts; ++k) {
+                        all.text += words[w + k].text;
+                        all.conf = std::min(all.conf, words[w + k].conf);
+                        all.bbox = all.bbox.union_(words[w + k].bbox);
                     }
+                    kept.push_back(std::move(all));
+                    changed = changed || parts > 1;
+                    w += parts - 1;
                 }
                 changed = totalWithItsMarkLost(kept) || changed;
                 if (!changed) {

@@ -133,6 +133,9 @@ const Pattern& joinedMonthNamePattern() {
     return pattern;
 }
 
+// The words that label a date, in the languages read.
+constexpr std::string_view labels = "(?:date|datum|fecha|data|tarikh)";
+
 // A numeric date stands alone, or glued to what a till prints beside it: a
 // time of day before or after it ("25/09/201714:02", "18/03/1809:03",
 // "28-08-2017-14:02"), its label ("DATE25/09/2017"), the separator lost in
@@ -141,11 +144,12 @@ const Pattern& joinedMonthNamePattern() {
 // reference.
 const Pattern& numericPattern() {
     static const Pattern pattern(
-        "(?:(?<![\\d.,\\p{L}])|(?<=date|datum|fecha|data|tarikh)|(?<=\\d:\\d\\d))"
+        "(?:(?<![\\d.,\\p{L}])|(?<=" + std::string(labels) +
+        ")|(?<=\\d:\\d\\d))"
         "(?:(?<![\\p{L}\\d][-/])|(?<=\\d-)(?=\\d{1,2}/\\d{1,2}/)|(?<=\\d/)(?=\\d{1,2}-\\d{1,2}-))"
         "(\\d{1,2})([./-])(\\d{1,2})\\2"
-        "(\\d{4}(?=[-/.t]?\\d{1,2}:\\d{2})|\\d{2}(?=\\d{2}:\\d{2})|(?:\\d{4}|\\d{2})(?![\\d\\p{L}])(?![-/"
-        ".]\\d))");
+        "(\\d{4}(?=[-/.t]?\\d{1,2}:\\d{2})|\\d{2}(?=\\d{2}:\\d{2})|"
+        "(?:\\d{4}|\\d{2})(?![\\d\\p{L}])(?![-/.]\\d))");
     return pattern;
 }
 
@@ -157,7 +161,8 @@ const Pattern& numericPattern() {
 // colon read as a letter ("Date i 23-06-2018"), are passed over.
 const Pattern& spacedNumericPattern() {
     static const Pattern pattern(
-        "(?<=(?:date|datum|fecha|data|tarikh)(?:\\s[il|](?=\\s))?[\\s:.+]{0,4})"
+        "(?<=" + std::string(labels) +
+        "(?:\\s[il|](?=\\s))?[\\s:.+]{0,4})"
         "(\\d{1,2})([./-]) ?[\"'“”‘’„]?(\\d{1,2})\\2 ?[\"'“”‘’„]?(\\d{4})(?![\\d\\p{L}])");
     return pattern;
 }
@@ -167,7 +172,8 @@ const Pattern& spacedNumericPattern() {
 // "DATE: 2703/2018". Read only where the figures part into a day and a month
 // one way alone; two figures that make a month are a month and its year.
 const Pattern& runTogetherPattern() {
-    static const Pattern pattern("(?<=(?:date|datum|fecha|data|tarikh)[\\s:.]{0,4})"
+    static const Pattern pattern("(?<=" + std::string(labels) +
+                                 "[\\s:.]{0,4})"
                                  "(\\d{2,4})([./-])(\\d{4})(?![\\d\\p{L}])(?![-/.]\\d)");
     return pattern;
 }
@@ -192,9 +198,9 @@ const Pattern& spacedYearBeforeTimePattern() {
 // the label beside them such figures are as likely a number of something
 // else.
 const Pattern& eightFiguresPattern() {
-    static const Pattern pattern(
-        "(?:(?<![\\d\\p{L}])(\\d{8})(?=\\s*\\d{1,2}:\\d{2})|"
-        "(?<=(?<![\\p{L}])(?:date|datum|fecha|data|tarikh)[\\s:.]{1,4})(\\d{8})(?![\\d\\p{L}]))");
+    static const Pattern pattern("(?:(?<![\\d\\p{L}])(\\d{8})(?=\\s*\\d{1,2}:\\d{2})|"
+                                 "(?<=(?<![\\p{L}])" +
+                                 std::string(labels) + "[\\s:.]{1,4})(\\d{8})(?![\\d\\p{L}]))");
     return pattern;
 }
 
@@ -454,6 +460,12 @@ std::optional<Order> orderShown(const std::vector<ExLine>& lines) {
         return std::nullopt;
     }
     return dayFirstOnly ? Order::dayFirst : Order::monthFirst;
+}
+
+bool namesADate(std::string_view text) {
+    static const Pattern label("(?<![\\p{L}])(?:" + std::string(labels) +
+                               "|تاريخ|التاريخ)(?![\\p{L}])");
+    return label.foundIn(text);
 }
 
 std::vector<DateToken> find(const std::vector<ExLine>& lines, Order order) {

@@ -57,6 +57,10 @@ Order orderFor(Order business, const std::optional<std::string>& language);
 // first: no country writes its dates so.
 std::optional<Order> orderShown(const std::vector<ExLine>& lines);
 
+// Whether a text names a date by its label, in a language read ("Date",
+// "Datum", "Fecha", "Data", "Tarikh", "تاريخ").
+bool namesADate(std::string_view text);
+
 // The order the dates of `lines` are read in: `orderFor(business, language)`,
 // save that a document in English (or of unknown language), which writes
 // dates both ways, is read in the order its own dates show when they show one.

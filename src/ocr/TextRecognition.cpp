@@ -2,7 +2,6 @@
 
 #include "ocr/DateParser.h"
 #include "ocr/Layout.h"
-#include "ocr/Pattern.h"
 #include "ocr/PdfWorker.h"
 #include "ocr/TesseractRecognizer.h"
 #include "ocr/TextReader.h"
@@ -475,6 +474,16 @@ bool splitFigure(const TextReader::Observation::Word& left,
     return cell > 0 && gap > -0.5 * cell && gap < splitGap * cell;
 }
 
+// The box with `across` more on its left and right and `up` more above and
+// below it, within the page.
+Rect grown(const Rect& box, double across, double up) {
+    const double left = std::max(0.0, box.x - across);
+    const double bottom = std::max(0.0, box.y - up);
+    const double right = std::min(1.0, box.x + box.width + across);
+    const double top = std::min(1.0, box.y + box.height + up);
+    return Rect{left, bottom, right - left, top - bottom};
+}
+
 // The smallest rectangle covering both.
 Rect covering(const Rect& a, const Rect& b) {
     const double left = std::min(a.x, b.x);
@@ -678,12 +687,7 @@ void readFiguresInLatinScript(TextReader::Observation& observation, const Bitmap
         const double margin = word.box.height / 3;
         const double marginX = margin * static_cast<double>(image.height) /
                                std::max<double>(1.0, static_cast<double>(image.width));
-        const double left = std::max(0.0, word.box.x - marginX);
-        const double bottom = std::max(0.0, word.box.y - margin);
-        const double right = std::min(1.0, word.box.x + word.box.width + marginX);
-        const double top = std::min(1.0, word.box.y + word.box.height + margin);
-        const auto lines =
-            recognizer.read(image, Rect{left, bottom, right - left, top - bottom}, latin);
+        const auto lines = recognizer.read(image, grown(word.box, marginX, margin), latin);
         const RecognizedLine::Word* best = nullptr;
         double reach = 0;
         for (const auto& line : lines) {
@@ -765,20 +769,7 @@ bool holdsADate(const TextReader::Observation& observation) {
 // "DATE: 2500442017"): the page's threshold, set for all of it at once,
 // garbled the small print of its figures.
 bool lacksItsDate(const TextReader::Observation& observation) {
-    static const Pattern label("(?<![\\p{L}])(?:date|datum|fecha|data|tarikh|"
-                               "تاريخ|التاريخ)(?![\\p{L}])");
-    return label.foundIn(observation.text) && !holdsADate(observation);
-}
-
-// The line's box with half its height above and below it and a little of
-// the page's width on either side, within the page.
-Rect around(const Rect& box) {
-    Rect grown;
-    grown.x = std::max(0.0, box.x - 0.02);
-    grown.y = std::max(0.0, box.y - 0.5 * box.height);
-    grown.width = std::min(1.0, box.x + box.width + 0.02) - grown.x;
-    grown.height = std::min(1.0, box.y + 1.5 * box.height) - grown.y;
-    return grown;
+    return DateParser::namesADate(observation.text) && !holdsADate(observation);
 }
 
 // Whether two lines stand on one row: they share half the height of the
@@ -1104,7 +1095,10 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         if (!lacksItsDate(observation)) {
             continue;
         }
-        for (const auto& line : recognizer.readBlock(image, around(observation.box), recognition)) {
+        // Half a line above and below it, and a little of the page's width
+        // on either side.
+        const Rect region = grown(observation.box, 0.02, 0.5 * observation.box.height);
+        for (const auto& line : recognizer.readBlock(image, region, recognition)) {
             auto again = observed(line);
             if (again && readsPrint(line) && onOneRow(again->box, observation.box) &&
                 holdsADate(*again)) {
