@@ -545,10 +545,16 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             const bool roundedTotalKept =
                 !candidates["total"].empty() &&
                 roundedForCash(amountPaid, amountOf(candidates["total"].front()), Decimal(1));
+            // Cash and change a rounding apart from the total, the rounding
+            // printed among the payment's lines, confirm the total as read.
+            const bool roundedPayment =
+                !candidates["total"].empty() &&
+                roundsThePayment(lines, amounts,
+                                 amountPaid - amountOf(candidates["total"].front()));
             if (same != printed.end()) {
                 candidates["total"] = {*same};
             } else if (candidates["total"].empty() ||
-                       (!confirmed && !cashShort && !roundedTotalKept &&
+                       (!confirmed && !cashShort && !roundedTotalKept && !roundedPayment &&
                         (givesChange(lines, amounts) ||
                          amountPaid > amountOf(candidates["total"].front())))) {
                 candidates["total"] = {*paid};

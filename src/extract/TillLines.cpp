@@ -623,6 +623,22 @@ std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
     return tender.cash ? magnitudeOf(*tender.cash) : std::nullopt;
 }
 
+bool roundsThePayment(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
+                      const Decimal& gap) {
+    const Tender tender = tenderOf(lines, amounts);
+    if (gap.isZero() || !tender.cash || !tender.cash->bbox) {
+        return false;
+    }
+    const FieldValue& cash = *tender.cash;
+    const std::vector<FieldValue> roundings =
+        amountCandidates(roundingLabels, std::nullopt, lines, amounts, 0.9, false, false, false);
+    return std::any_of(roundings.begin(), roundings.end(), [&](const FieldValue& rounding) {
+        const auto size = magnitudeOf(rounding);
+        return size && *size == gap.magnitude() && rounding.page == cash.page && rounding.bbox &&
+               rounding.bbox->midY() < cash.bbox->midY();
+    });
+}
+
 std::optional<FieldValue> cashWithoutChange(const std::vector<ExLine>& lines,
                                             const std::vector<AmountToken>& amounts) {
     Tender tender = tenderOf(lines, amounts);

@@ -96,6 +96,13 @@ std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
 std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
                                       const std::vector<AmountToken>& amounts);
 
+// Whether the receipt prints a rounding of `gap` (either sign) under the cash
+// handed over, among the payment's lines ("CASH 20.00", "ROUNDING ADJ 0.02",
+// "CHANGE DUE 6.20"): the till rounded what was paid, and the total printed
+// above it stays the exact one.
+bool roundsThePayment(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
+                      const Decimal& gap);
+
 // The cash handed over as the receipt prints it, when it prints no change
 // given back; none otherwise.
 std::optional<FieldValue> cashWithoutChange(const std::vector<ExLine>& lines,

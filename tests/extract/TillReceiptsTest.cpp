@@ -97,6 +97,16 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
          {at(29, "Total (Incl GST) RM 41.43"), at(30, "Rounding RM 0.02"),
           at(31, "Total Paid RM 50.00"), at(32, "Change RM 8.55")},
          "41.45"},
+        // Rounded between the cash and the change, the payment was rounded:
+        // the total printed above it is the exact sum, and stands.
+        {"the rounding printed among the payment's lines",
+         {at(29, "SUBTOTAL 15.78"), at(30, "TOTAL (GST INCL) 13.78"), at(31, "CASH 20.00"),
+          at(32, "ROUNDING ADJUSTMENTS 0.02"), at(33, "CHANGE DUE 6.20")},
+         "13.78"},
+        {"the rounding printed among the payment's lines, with its sign",
+         {at(30, "TOTAL 13.82"), at(31, "CASH 20.00"), at(32, "ROUNDING -0.02"),
+          at(33, "CHANGE 6.20")},
+         "13.82"},
         {"a total the change misread cannot move: printed twice, it stands",
          {at(29, "Total Sales Incl GST 41.00"), at(30, "Total After Adj Incl GST 41.00"),
           at(31, "CASH 50.00"), at(32, "Change Amt 9.90")},
