@@ -107,6 +107,11 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
          {at(30, "TOTAL 13.82"), at(31, "CASH 20.00"), at(32, "ROUNDING -0.02"),
           at(33, "CHANGE 6.20")},
          "13.82"},
+        // The ringgit's R read as a 7 before the cash: the difference would
+        // be 7,000 more than the total.
+        {"cash read with a figure more in front of it",
+         {at(29, "Grand Total 92.80"), at(30, "Cash Received : 7 100.00"), at(31, "Change : 7.20")},
+         "92.8"},
         {"a total the change misread cannot move: printed twice, it stands",
          {at(29, "Total Sales Incl GST 41.00"), at(30, "Total After Adj Incl GST 41.00"),
           at(31, "CASH 50.00"), at(32, "Change Amt 9.90")},
