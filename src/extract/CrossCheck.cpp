@@ -449,6 +449,18 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
         roundingExplains(extraction)) {
         return;
     }
+    // A total that the cash handed over less the change given back makes
+    // was paid, read twice: no sum of a net and a VAT, whose figures may be
+    // misread, replaces it.
+    const bool paidInCash = [&] {
+        const auto found = candidates.find("total");
+        return found != candidates.end() &&
+               std::any_of(found->second.begin(), found->second.end(), [&](const FieldValue& v) {
+                   const auto number = Decimal::fromText(v.text);
+                   return v.source.starts_with("derived: tendered") && number &&
+                          minorUnitsOf(*number, *extraction.currency) == *total;
+               });
+    }();
     constexpr std::array<std::string_view, 3> names{"net", "vat", "total"};
     std::array<std::vector<Reading>, 3> readings;
     for (std::size_t k = 0; k < names.size(); ++k) {
@@ -464,7 +476,7 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
             for (const Reading& t : readings[2]) {
                 // A total of nothing adds up only with a net and a VAT of
                 // nothing: amounts a scan lost, never a way to read them.
-                if (t.minor == 0) {
+                if (t.minor == 0 || (paidInCash && t.from)) {
                     continue;
                 }
                 const Decimal gap = Decimal(n.minor) + Decimal(v.minor) - Decimal(t.minor);
@@ -483,11 +495,11 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
         }
     }
     if (!best && !tied) {
-        if (totalFromTheNetsFigure(extraction, *net, *vat)) {
+        if (!paidInCash && totalFromTheNetsFigure(extraction, *net, *vat)) {
             return;
         }
         const std::optional<std::int64_t> totalPage = extraction.fields.find("total")->second.page;
-        if (totalPage && recognisedPages.contains(*totalPage) &&
+        if (!paidInCash && totalPage && recognisedPages.contains(*totalPage) &&
             totalWithFiguresLostAtItsFront(extraction, *net, *vat, *total)) {
             return;
         }

@@ -489,6 +489,23 @@ TEST(PreferAddingUp, a_total_filed_from_the_nets_own_figure_is_the_net_and_the_v
     EXPECT_EQ(amountDoubts(extraction), std::vector<std::string>{"LOW_CONFIDENCE total"});
 }
 
+// A total that the cash handed over less the change given back makes was
+// paid: read twice, it stands, whatever the net and a VAT (one of them
+// misread) would add up to. Without that reading, the same figure filed for
+// the net and the total is the net, and the total their sum.
+TEST(PreferAddingUp, a_total_the_cash_and_the_change_make_stands) {
+    FieldValue paid = money("total", 1000, 0.9);
+    paid.source = "derived: tendered − change";
+    paid.bbox.reset();
+    for (const bool cash : {true, false}) {
+        SCOPED_TRACE(cash ? "paid in cash" : "no cash read");
+        Extraction extraction = invoice(1000, 600, 1000);
+        const Candidates candidates = cash ? Candidates{{"total", {paid}}} : Candidates{};
+        preferAddingUp(extraction, candidates, {}, {0});
+        EXPECT_EQ(extraction.fields.at("total").minor, cash ? 1000 : 1600);
+    }
+}
+
 // Recognition runs a total's first figure into its label, or reads the
 // currency sign before it as a figure: net + VAT (and the rounding printed)
 // that end in the figures read, or are ended by them, are the total.
