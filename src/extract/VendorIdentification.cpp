@@ -1028,7 +1028,10 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
                 continue;
             }
             for (std::size_t i = 0; i < page1.size(); ++i) {
-                if (containsAsWholeRun(printed[i], normal)) {
+                // A name that is only part of a street or town line ("40150
+                // Shah Alam" for a vendor filed as "Alam") is a place there.
+                if (containsAsWholeRun(printed[i], normal) &&
+                    !(printed[i] != normal && isAddressLine(page1[i].text))) {
                     const double score = page1[i].bbox.midY() > 0.75 * height ? 0.96 : 0.92;
                     consider(vendor, score, &page1[i]);
                     break;

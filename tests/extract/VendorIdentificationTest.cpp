@@ -1027,5 +1027,23 @@ TEST(VendorIdentification, a_known_vendor_printed_as_the_addressee_is_not_the_is
     EXPECT_EQ(identify(plain, context({shop})).vendorId(), "shop");
 }
 
+// A vendor once filed under a town's name (from a misread slip) is not found
+// in every other slip's town line: there the word is a place.
+TEST(VendorIdentification, a_known_vendor_named_like_a_town_is_not_found_in_an_address) {
+    const VendorInfo town = vendor("town", "ALAM");
+    const std::vector<ExLine> slip{
+        lineAt("OGN GROUP SDN BHD", 800, 0),
+        lineAt("No. 7, Jalan Perdana 2,", 786, 1),
+        lineAt("Subang Perdana, 40150 Shah Alam", 772, 2),
+        lineAt("TAX INVOICE", 730, 3),
+    };
+    const Found found = identify(slip, context({town}));
+    EXPECT_EQ(found.vendorId(), "-");
+    EXPECT_EQ(found.extraction.newVendorName, "OGN GROUP SDN BHD");
+    // Printed as a line of its own it is still the vendor's name.
+    const std::vector<ExLine> named{lineAt("ALAM", 800, 0), lineAt("TAX INVOICE", 760, 1)};
+    EXPECT_EQ(identify(named, context({town})).vendorId(), "town");
+}
+
 } // namespace vendor_identification_test
 } // namespace rz
