@@ -46,6 +46,10 @@ FieldValue workedOutRounding(const Money& gap, double confidence, std::optional<
 
 } // namespace
 
+bool derivedFromCash(const FieldValue& value) {
+    return value.source.starts_with("derived: tendered");
+}
+
 void readRounding(Extraction& extraction, const std::vector<ExLine>& lines,
                   const std::vector<AmountToken>& amounts) {
     extraction.rounding.reset();
@@ -133,10 +137,6 @@ std::optional<std::int64_t> explainedGap(const Extraction& extraction) {
         return std::nullopt;
     }
     return gap;
-}
-
-bool derivedFromCash(const FieldValue& value) {
-    return value.source.starts_with("derived: tendered");
 }
 
 // Whether a box on the same page stands below another by more than a

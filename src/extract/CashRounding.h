@@ -14,6 +14,10 @@ inline constexpr std::string_view roundingLabels =
     "rounding(?: adj(?:ustment)?)?|round off|arrondi|rundung|afronding|arrotondamento|"
     "redondeo|arredondamento|تقريب";
 
+// Whether an amount was worked out from the cash handed over less the
+// change given back, not read from a figure of the page.
+bool derivedFromCash(const FieldValue& value);
+
 // The cash rounding a till receipt prints between its sum and the amount
 // paid ("Rounding -0.02", "Arrondi 0,02", "Rundung"), the last one printed,
 // in the decided currency: at most half a unit of it, and never nothing.

@@ -457,7 +457,7 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
         return found != candidates.end() &&
                std::any_of(found->second.begin(), found->second.end(), [&](const FieldValue& v) {
                    const auto number = Decimal::fromText(v.text);
-                   return v.source.starts_with("derived: tendered") && number &&
+                   return derivedFromCash(v) && number &&
                           minorUnitsOf(*number, *extraction.currency) == *total;
                });
     }();

@@ -551,30 +551,15 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                 !candidates["total"].empty() &&
                 roundsThePayment(lines, amounts,
                                  amountPaid - amountOf(candidates["total"].front()));
-            // Cash read with a figure more in front of it ("Cash Received : 7
-            // 100.00", the ringgit's R read as a 7) is worth that figure more
-            // than the total and the change together: the total stands.
-            const bool cashGainedAFigure = !candidates["total"].empty() && cash && [&] {
-                const Decimal exact = amountOf(candidates["total"].front()).magnitude();
-                if (!(amountPaid > exact)) {
-                    return false;
-                }
-                const Decimal gained = amountPaid - exact;
-                const std::string figures = gained.text();
-                if (figures.size() < 2 || figures.front() < '1' || figures.front() > '9' ||
-                    figures.find_first_not_of('0', 1) != std::string::npos) {
-                    return false;
-                }
-                const Decimal handed = *cash - gained;
-                return handed > Decimal(0) &&
-                       handed < Decimal(1).timesPowerOfTen(
-                                    static_cast<std::int64_t>(figures.size()) - 1);
-            }();
+            const bool gainedAFigure =
+                !candidates["total"].empty() && cash &&
+                cashGainedAFigure(*cash, amountPaid,
+                                  amountOf(candidates["total"].front()).magnitude());
             if (same != printed.end()) {
                 candidates["total"] = {*same};
             } else if (candidates["total"].empty() ||
                        (!confirmed && !cashShort && !roundedTotalKept && !roundedPayment &&
-                        !cashGainedAFigure &&
+                        !gainedAFigure &&
                         (givesChange(lines, amounts) ||
                          amountPaid > amountOf(candidates["total"].front())))) {
                 candidates["total"] = {*paid};

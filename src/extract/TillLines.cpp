@@ -639,6 +639,21 @@ bool roundsThePayment(const std::vector<ExLine>& lines, const std::vector<Amount
     });
 }
 
+bool cashGainedAFigure(const Decimal& cash, const Decimal& paid, const Decimal& total) {
+    if (!(paid > total)) {
+        return false;
+    }
+    const Decimal gained = paid - total;
+    const std::string figures = gained.text();
+    if (figures.size() < 2 || figures.front() < '1' || figures.front() > '9' ||
+        figures.find_first_not_of('0', 1) != std::string::npos) {
+        return false;
+    }
+    const Decimal handed = cash - gained;
+    return handed > Decimal(0) &&
+           handed < Decimal(1).timesPowerOfTen(static_cast<std::int64_t>(figures.size()) - 1);
+}
+
 std::optional<FieldValue> cashWithoutChange(const std::vector<ExLine>& lines,
                                             const std::vector<AmountToken>& amounts) {
     Tender tender = tenderOf(lines, amounts);

@@ -103,6 +103,12 @@ std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
 bool roundsThePayment(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
                       const Decimal& gap);
 
+// Whether cash handed over, less the change, exceeds the total by one figure
+// followed by noughts that stands in front of all the figures the cash
+// should have ("Cash Received : 7 100.00" for 100.00, the ringgit's R read
+// as a 7): the cash gained a figure, and the total printed stands.
+bool cashGainedAFigure(const Decimal& cash, const Decimal& paid, const Decimal& total);
+
 // The cash handed over as the receipt prints it, when it prints no change
 // given back; none otherwise.
 std::optional<FieldValue> cashWithoutChange(const std::vector<ExLine>& lines,
