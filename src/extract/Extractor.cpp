@@ -433,6 +433,12 @@ std::string_view totalExclusions() {
     return joined;
 }
 
+std::string_view netExclusions() {
+    static const std::string joined =
+        std::string(Labels::payable) + "|" + std::string(Labels::subtotalIncludingTax);
+    return joined;
+}
+
 // The amounts that may be the amount paid: not the cash handed over (a
 // payment the change was given back from), the change or the tax summary,
 // nor an amount its own label names as the tax, a count, a discount or the
@@ -506,7 +512,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             candidates["total"] = {*grandTotal};
         }
         const std::vector<FieldValue> net = concatenated(
-            amountCandidates(Labels::net, Labels::payable, lines, amounts, 0.93, false, false),
+            amountCandidates(Labels::net, netExclusions(), lines, amounts, 0.93, false, false),
             columnValue(Labels::netColumn, lines, amounts, 0.93, false));
         // Cash handed over less the change given back is what was paid: it
         // confirms the total printed as that amount, stands for a total the

@@ -92,6 +92,12 @@ inline constexpr std::string_view net =
     "excl\\.?(?: btw)?|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? (?:mwst|ust)|ohne "
     "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe "
     "netto|excl\\.? ?(?:gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)";
+// A subtotal that says it includes the tax ("SUB TOTAL (INCL. GST)",
+// "Sous-total TTC") is the sum before a discount or a rounding, never the
+// net the tax is charged on.
+inline constexpr std::string_view subtotalIncludingTax =
+    "(?:sub[- ]?total|sous[- ]total|zwischensumme|subtotaal) ?\\(?(?:incl(?:\\.|uding|usive)?|"
+    "inkl\\.?|ttc)";
 inline constexpr std::string_view netColumn =
     "ht|montant ht|base ht|net|subtotal|sub total|sous-total|netto|excl\\.?|imponibile|grondslag|"
     "الصافي";

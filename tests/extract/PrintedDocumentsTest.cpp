@@ -205,6 +205,16 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
          {{"net", "28.11"}, {"total", "29.8"}},
          "MY",
          std::nullopt},
+        // The subtotal including the tax is the sum before the rounding:
+        // taken for the net, it made a VAT of nothing at a rate of 6 %.
+        {"a subtotal including the tax is no net",
+         "receipt",
+         {at(0, "Kedai Contoh"), at(2, "20/03/2018 7:07pm RCPT NO.18252"),
+          at(4, "Plastic spoons 5.90 x 3 17.70 SR"), at(5, "Plastic forks 5.90 x 3 17.70 SR"),
+          at(7, "SUB TOTAL (INCL. GST) 35.40"), at(8, "TOTAL 35.40"), at(10, "GST (6.000%)")},
+         {{"net", ""}, {"total", "35.4"}},
+         "MY",
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
