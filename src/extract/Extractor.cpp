@@ -496,8 +496,15 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         const bool paidBefore =
             !amountCandidates(Labels::paidBefore, std::nullopt, lines, amounts, 0.9, false, false)
                  .empty();
-        const auto grandTotal = totals.empty()
-                                    ? totals.end()
+        // Of totals read differently, one the tax summary's rows add up to
+        // was printed twice.
+        const auto madeBySummary =
+            std::find_if(totals.begin(), totals.end(), [&](const FieldValue& value) {
+                return summaryMakes(lines, amounts, amountOf(value));
+            });
+        const auto grandTotal = totals.empty() ? totals.end()
+                                : madeBySummary != totals.end()
+                                    ? madeBySummary
                                     : std::max_element(totals.begin(), totals.end(), largestInSize);
         if (!payable.empty() &&
             !(paidBefore && grandTotal != totals.end() &&
@@ -526,20 +533,20 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                 return amountOf(v) == amountPaid;
             });
             // A total printed twice (a subtotal equal to it, the total before
-            // and after an adjustment of nothing) is read right more surely
-            // than the change, whose misread digit would move the difference.
-            const bool confirmed =
-                !candidates["total"].empty() &&
-                std::count_if(printed.begin(), printed.end(),
-                              [&](const FieldValue& v) {
-                                  return amountOf(v) == amountOf(candidates["total"].front());
-                              }) +
-                        std::count_if(net.begin(), net.end(),
-                                      [&](const FieldValue& v) {
-                                          return amountOf(v) ==
-                                                 amountOf(candidates["total"].front());
-                                      }) >=
-                    2;
+            // and after an adjustment of nothing, the tax summary's rows
+            // adding up to it) is read right more surely than the change,
+            // whose misread digit would move the difference.
+            const bool confirmed = [&] {
+                if (candidates["total"].empty()) {
+                    return false;
+                }
+                const Decimal chosen = amountOf(candidates["total"].front());
+                const auto isChosen = [&](const FieldValue& v) { return amountOf(v) == chosen; };
+                return std::count_if(printed.begin(), printed.end(), isChosen) +
+                               std::count_if(net.begin(), net.end(), isChosen) >=
+                           2 ||
+                       summaryMakes(lines, amounts, chosen);
+            }();
             // Cash that falls short of the labelled total cannot have paid
             // it: its figure was misread, not the total's.
             const std::optional<Decimal> cash = cashHandedOver(lines, amounts);

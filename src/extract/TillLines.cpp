@@ -654,6 +654,42 @@ bool cashGainedAFigure(const Decimal& cash, const Decimal& paid, const Decimal& 
            handed < Decimal(1).timesPowerOfTen(static_cast<std::int64_t>(figures.size()) - 1);
 }
 
+bool summaryMakes(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
+                  const Decimal& total) {
+    Decimal sum;
+    bool any = false;
+    for (const ExLine& line : lines) {
+        if (!isRateLine(line)) {
+            continue;
+        }
+        std::vector<const AmountToken*> row;
+        for (const AmountToken& token : amounts) {
+            // A photographed slip cuts its row into columns: the amounts
+            // may stand level with the rate, not on its line.
+            const bool onRow = token.line->page == line.page &&
+                               (token.line->index == line.index ||
+                                (levelWith(*token.line, line) && token.box().x > line.bbox.x));
+            if (onRow) {
+                row.push_back(&token);
+            }
+        }
+        if (row.size() < 2) {
+            continue;
+        }
+        std::sort(row.begin(), row.end(), [](const AmountToken* a, const AmountToken* b) {
+            return a->box().x < b->box().x;
+        });
+        const Decimal& base = row[row.size() - 2]->value;
+        const Decimal& tax = row.back()->value;
+        if (!(tax < base) || tax.isNegative()) {
+            return false;
+        }
+        sum = sum + base + tax;
+        any = true;
+    }
+    return any && sum == total;
+}
+
 std::optional<FieldValue> cashWithoutChange(const std::vector<ExLine>& lines,
                                             const std::vector<AmountToken>& amounts) {
     Tender tender = tenderOf(lines, amounts);

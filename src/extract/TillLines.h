@@ -109,6 +109,13 @@ bool roundsThePayment(const std::vector<ExLine>& lines, const std::vector<Amount
 // as a 7): the cash gained a figure, and the total printed stands.
 bool cashGainedAFigure(const Decimal& cash, const Decimal& paid, const Decimal& total);
 
+// Whether the tax summary's rows make `total`: on each row giving a rate,
+// the amount the tax is charged on and the tax, its last two amounts ("SR @
+// 6% 41.23 2.47"), added up over the rows. The till printed the total a
+// second time, in parts.
+bool summaryMakes(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
+                  const Decimal& total);
+
 // The cash handed over as the receipt prints it, when it prints no change
 // given back; none otherwise.
 std::optional<FieldValue> cashWithoutChange(const std::vector<ExLine>& lines,

@@ -181,6 +181,18 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
          {at(28, "Total Incl. of GST 104.00"), at(29, "Totai Amt Rounded | 704.00"),
           at(30, "Payment : 104.00"), at(31, "Change Due : 0.00")},
          "104"},
+        // The tax summary's row, cut into columns, adds up to the total: it
+        // was printed twice, and the change was misread ("5.3" for 25.30).
+        {"the tax summary makes the total, the change misread",
+         {at(30, "Total 43.70"), at(32, "Final Total 43"), at(33, "CASH 70.06"),
+          at(34, "CHANGE 5.3"), at(35, "GST Summary Amount(RM) Tax(RM)"), at(36, "SR @ 6%"),
+          at(36, "41.23", 200), at(36, "2.47", 300)},
+         "43.7"},
+        // Of two totals read differently, the larger is no longer the one.
+        {"the tax summary makes the smaller of two totals read",
+         {at(30, "Total 43.70"), at(32, "Total Incl GST 48.70"),
+          at(35, "GST Summary Amount(RM) Tax(RM)"), at(36, "SR @ 6% 41.23 2.47")},
+         "43.7"},
         {"a count or a saving under a total word is no total",
          {at(29, "Total Items = 12.00"), at(30, "TOTAL RM 7.15"), at(31, "Total Savings 9.50")},
          "7.15"},
