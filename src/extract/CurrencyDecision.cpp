@@ -33,10 +33,18 @@ struct Decision {
 };
 
 // The currency with the most votes; a tie goes to the one voted for first.
-std::optional<Currency> vote(const std::vector<AmountToken>& amounts, bool dollarsOnly) {
+// A currency without minor units (the yen, the won) gets no vote when the
+// total prints cents that are not nothing: a total in it has none, and its
+// sign read in an item's line ("¥" for the "x" of "500PKTS x 1300") would
+// cut the cents off the total.
+std::optional<Currency> vote(const std::vector<AmountToken>& amounts, bool dollarsOnly,
+                             const AmountToken* total) {
+    const std::int64_t cents =
+        total && !(total->value - total->value.roundedToInteger()).isZero() ? total->decimals : 0;
     std::vector<std::pair<Currency, int>> tally;
     for (const auto& token : amounts) {
-        if (!token.currency || (dollarsOnly && !isDollar(*token.currency))) {
+        if (!token.currency || (dollarsOnly && !isDollar(*token.currency)) ||
+            token.currency->minorUnits() < cents) {
             continue;
         }
         const auto held = std::find_if(tally.begin(), tally.end(), [&](const auto& entry) {
@@ -80,7 +88,7 @@ std::optional<Decision> decide(const Extraction& extraction,
     if (total && total->currency) {
         return Decision{*total->currency, 0.97};
     }
-    if (const auto voted = vote(amounts, ambiguous)) {
+    if (const auto voted = vote(amounts, ambiguous, total)) {
         return Decision{*voted, 0.9};
     }
     std::string lineTexts;

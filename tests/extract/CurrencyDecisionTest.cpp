@@ -87,6 +87,9 @@ TEST(DecideCurrency, lets_dollar_currencies_alone_vote_for_a_bare_dollar_total) 
         // A tie goes to the currency voted for first.
         {{"Total 50.00", "Item 20.00 £", "Fee 10.00 MAD"}, "GBP", 0.9},
         {{"Total $ 50.00", "Fee 10.00 €"}, std::nullopt, 0},
+        // A total with cents was never in yen: the sign is a misread "x".
+        {{"Total 79.35", "500PKTS ¥ 1300 104.00"}, std::nullopt, 0},
+        {{"Total 1300.00", "500PKTS ¥ 1300"}, "JPY", 0.9},
     };
     for (const auto& c : cases) {
         const Page page(c.lines);
