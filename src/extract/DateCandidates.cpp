@@ -331,7 +331,7 @@ std::optional<FieldValue> dueFromTerms(const std::vector<ExLine>& lines, const L
         "dagen|d[ií]as|giorni|dias|يوما|يومًا|يوم|أيام|ايام)(?![\\p{L}])|"
         "(?<![\\p{L}])net\\s?(\\d{1,3})(?![\\d.,])");
     static const Pattern payment(
-        withLReadAsI("(?<![\\p{L}])(?:paiement|payment|payable|pay|terms|conditions|r[eè]glement|"
+        withLMisread("(?<![\\p{L}])(?:paiement|payment|payable|pay|terms|conditions|r[eè]glement|"
                      "zahlbar|zahlung|zahlungsziel|betaling|betalen|betaaltermijn|pago|pagamento|"
                      "pagabile|plazo|termine|الدفع|السداد|يستحق)"));
     static const Pattern monthEnd(

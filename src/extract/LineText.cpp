@@ -46,11 +46,12 @@ std::string longestFirst(std::string_view alternatives) {
 }
 
 // The pattern with each "l" of its words of five letters or more also
-// matching an "i": recognition reads a narrow "l" as "i" ("Totai HT",
-// "Vervaidatum", "Zahibar") far more often than any other letter of a
-// label. Short words keep their letters: "al" and "del" read "ai" and
-// "dei" are words of their own.
-std::string withLReadAsI(std::string_view pattern) {
+// matching an "i" or a "!": recognition reads a narrow "l" as "i" ("Totai
+// HT", "Vervaidatum", "Zahibar") far more often than any other letter of a
+// label, and as "!" on a coarse till slip ("Tota! inclusive GST"). Short
+// words keep their letters: "al" and "del" read "ai" and "dei" are words of
+// their own.
+std::string withLMisread(std::string_view pattern) {
     std::string out;
     bool inClass = false;
     std::size_t i = 0;
@@ -81,7 +82,7 @@ std::string withLReadAsI(std::string_view pattern) {
         for (std::size_t k = i; k < end; ++k) {
             // A quantifier after the run binds to its last letter alone.
             if (pattern[k] == 'l' && end - i >= 5 && !(followed && k + 1 == end)) {
-                out += "[li]";
+                out += "[li!]";
             } else {
                 out += pattern[k];
             }
@@ -92,7 +93,7 @@ std::string withLReadAsI(std::string_view pattern) {
 }
 
 std::string labelPattern(std::string_view alternatives) {
-    return "(?<![\\p{L}])(?:" + withLReadAsI(longestFirst(alternatives)) + ")(?![\\p{L}])";
+    return "(?<![\\p{L}])(?:" + withLMisread(longestFirst(alternatives)) + ")(?![\\p{L}])";
 }
 
 std::vector<TextRange> matchesFromEveryWord(const Pattern& pattern, std::string_view text) {

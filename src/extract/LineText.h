@@ -24,9 +24,10 @@ std::string longestFirst(std::string_view alternatives);
 std::string labelPattern(std::string_view alternatives);
 
 // The pattern with each "l" of its words of five letters or more also
-// matching an "i", as recognition reads it in labels ("Zahibar"); for
+// matching an "i" or a "!", as recognition reads it in labels ("Zahibar",
+// "Tota!"); for
 // vocabularies with patterns of their own.
-std::string withLReadAsI(std::string_view pattern);
+std::string withLMisread(std::string_view pattern);
 
 // Every match of a label pattern that starts a word, overlapping ones too:
 // "total excl" and "excl. VAT" both lie in "Total excl. VAT", where a search

@@ -182,7 +182,7 @@ TEST(Labels, the_total_of_the_vat_is_the_vat) {
     }
 }
 
-TEST(Labels, an_l_read_as_an_i_in_a_long_label_word_still_labels) {
+TEST(Labels, an_l_read_as_an_i_or_an_exclamation_mark_in_a_long_label_word_still_labels) {
     const struct {
         const char* labels;
         const char* text;
@@ -192,6 +192,7 @@ TEST(Labels, an_l_read_as_an_i_in_a_long_label_word_still_labels) {
         {"vervaldatum", "Vervaidatum: 15-03-2025", true},
         {"zahlbar", "ZAHIBAR innerhalb von 30 Tagen", true},
         {"total ht", "Total HT", true},
+        {"total", "Tota! inclusive GST: 217.00", true},
         // A quantifier after the last letter still binds to it alone.
         {"totale?", "Totai", true},
         {"totale?", "Totaie", true},
