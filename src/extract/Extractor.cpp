@@ -542,9 +542,19 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                 }
                 const Decimal chosen = amountOf(candidates["total"].front());
                 const auto isChosen = [&](const FieldValue& v) { return amountOf(v) == chosen; };
+                // The exact sum and the total rounded for cash ("Total Sales
+                // 127.37", "Total After Adj 127.35") are one total printed
+                // twice, when the difference is not a rounding of it.
+                const Decimal step = Decimal(5).timesPowerOfTen(-2);
+                const auto withinARounding = [&](const FieldValue& v) {
+                    return (amountOf(v) - chosen).magnitude() < step;
+                };
+                const bool paidApart = !((amountPaid - chosen).magnitude() < step);
                 return std::count_if(printed.begin(), printed.end(), isChosen) +
                                std::count_if(net.begin(), net.end(), isChosen) >=
                            2 ||
+                       (paidApart &&
+                        std::count_if(printed.begin(), printed.end(), withinARounding) >= 2) ||
                        summaryMakes(lines, amounts, chosen);
             }();
             // Cash that falls short of the labelled total cannot have paid

@@ -188,6 +188,13 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
           at(34, "CHANGE 5.3"), at(35, "GST Summary Amount(RM) Tax(RM)"), at(36, "SR @ 6%"),
           at(36, "41.23", 200), at(36, "2.47", 300)},
          "43.7"},
+        // The exact sum and the rounded total agree but for a rounding; the
+        // change was misread by ten ("22,65" for 32.65).
+        {"the exact and the rounded total agree, the change misread",
+         {at(28, "Total Sales Incl GST RM 127.37"), at(29, "Rounding Adj ~0),02"),
+          at(30, "Total After Adj Incl GST RM 127.35"), at(31, "CASH 160,00"),
+          at(32, "Change Amt 22,65")},
+         "127.35"},
         // Of two totals read differently, the larger is no longer the one.
         {"the tax summary makes the smaller of two totals read",
          {at(30, "Total 43.70"), at(32, "Total Incl GST 48.70"),
