@@ -525,17 +525,24 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         // confirms the total printed as that amount, stands for a total the
         // scan lost, and, when change was given, outweighs a total read
         // otherwise (the exact sum beside a rounded one, a digit misread).
+        static const std::string notVAT =
+            Labels::vatExclusions() + "|" + std::string(Labels::stayTaxes);
         std::optional<FieldValue> paid = tenderedLessChange(lines, amounts);
         if (paid) {
+            // Till receipts name their tax GST or SST.
+            static const std::string taxWords =
+                std::string(Labels::vat) + "|" + std::string(Labels::salesTaxes);
+            const std::vector<FieldValue> taxes =
+                amountCandidates(taxWords, notVAT, lines, amounts, 0.92, false, false, false);
             const Decimal amountPaid = amountOf(*paid);
             const std::vector<FieldValue> printed = concatenated(payable, totals);
             const auto same = std::find_if(printed.begin(), printed.end(), [&](const FieldValue& v) {
                 return amountOf(v) == amountPaid;
             });
             // A total printed twice (a subtotal equal to it, the total before
-            // and after an adjustment of nothing, the tax summary's rows
-            // adding up to it) is read right more surely than the change,
-            // whose misread digit would move the difference.
+            // and after an adjustment of nothing, the net and the VAT or the
+            // tax summary's rows adding up to it) is read right more surely
+            // than the change, whose misread digit would move the difference.
             const bool confirmed = [&] {
                 if (candidates["total"].empty()) {
                     return false;
@@ -550,12 +557,20 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                     return (amountOf(v) - chosen).magnitude() < step;
                 };
                 const bool paidApart = !((amountPaid - chosen).magnitude() < step);
+                // A net and a VAT read under their labels that make it.
+                const bool madeOfNetAndVAT =
+                    std::any_of(net.begin(), net.end(), [&](const FieldValue& n) {
+                        return std::any_of(taxes.begin(), taxes.end(), [&](const FieldValue& v) {
+                            return amountOf(v) < amountOf(n) && !amountOf(v).isNegative() &&
+                                   amountOf(n) + amountOf(v) == chosen;
+                        });
+                    });
                 return std::count_if(printed.begin(), printed.end(), isChosen) +
                                std::count_if(net.begin(), net.end(), isChosen) >=
                            2 ||
                        (paidApart &&
                         std::count_if(printed.begin(), printed.end(), withinARounding) >= 2) ||
-                       summaryMakes(lines, amounts, chosen);
+                       madeOfNetAndVAT || summaryMakes(lines, amounts, chosen);
             }();
             // Cash that falls short of the labelled total cannot have paid
             // it: its figure was misread, not the total's.
@@ -613,8 +628,6 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         candidates["net"] = net;
 
         const std::set<std::string> dense = denseRowKeys(material);
-        static const std::string notVAT =
-            Labels::vatExclusions() + "|" + std::string(Labels::stayTaxes);
         std::vector<FieldValue> vat =
             amountCandidates(Labels::vat, notVAT, lines, amounts, 0.92, false, false, false);
         const std::vector<FieldValue>& total = candidates["total"];

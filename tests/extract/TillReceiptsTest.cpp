@@ -195,6 +195,13 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
           at(30, "Total After Adj Incl GST RM 127.35"), at(31, "CASH 160,00"),
           at(32, "Change Amt 22,65")},
          "127.35"},
+        // The net and the tax printed above make the total; the change was
+        // misread ("5.50" for 0.50).
+        {"the net and the tax make the total, the change misread",
+         {at(28, "Total Sales (Excluding GST) 19.34"), at(29, "Total GST 1.16"),
+          at(30, "Rounding 0.00"), at(31, "Total Sales (Inclusive of GST) 20.50"),
+          at(32, "CASH 21.00"), at(33, "Change 5.50")},
+         "20.5"},
         // Of two totals read differently, the larger is no longer the one.
         {"the tax summary makes the smaller of two totals read",
          {at(30, "Total 43.70"), at(32, "Total Incl GST 48.70"),
