@@ -496,18 +496,29 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         const bool paidBefore =
             !amountCandidates(Labels::paidBefore, std::nullopt, lines, amounts, 0.9, false, false)
                  .empty();
-        // Of totals read differently, one the tax summary's rows add up to
-        // was printed twice.
+        // With change given, the cash handed over covered the total: of
+        // totals read differently, one above it was misread ("Total Amount :
+        // 74,40" over "TOTAL : RM 24.40", "CASH 30.40").
+        const std::optional<Decimal> handed =
+            givesChange(lines, amounts) ? cashHandedOver(lines, amounts) : std::nullopt;
+        std::vector<FieldValue> covered;
+        std::copy_if(totals.begin(), totals.end(), std::back_inserter(covered),
+                     [&](const FieldValue& value) {
+                         return !handed || !(amountOf(value).magnitude() > *handed);
+                     });
+        const std::vector<FieldValue>& possible = covered.empty() ? totals : covered;
+        // Of those, one the tax summary's rows add up to was printed twice.
         const auto madeBySummary =
-            std::find_if(totals.begin(), totals.end(), [&](const FieldValue& value) {
+            std::find_if(possible.begin(), possible.end(), [&](const FieldValue& value) {
                 return summaryMakes(lines, amounts, amountOf(value));
             });
-        const auto grandTotal = totals.empty() ? totals.end()
-                                : madeBySummary != totals.end()
-                                    ? madeBySummary
-                                    : std::max_element(totals.begin(), totals.end(), largestInSize);
+        const FieldValue* grandTotal =
+            possible.empty() ? nullptr
+            : madeBySummary != possible.end()
+                ? &*madeBySummary
+                : &*std::max_element(possible.begin(), possible.end(), largestInSize);
         if (!payable.empty() &&
-            !(paidBefore && grandTotal != totals.end() &&
+            !(paidBefore && grandTotal &&
               std::all_of(payable.begin(), payable.end(), [&](const FieldValue& p) {
                   return amountOf(p).magnitude() < amountOf(*grandTotal).magnitude();
               }))) {
@@ -515,7 +526,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                 payable.begin(), payable.end(), [](const FieldValue& a, const FieldValue& b) {
                     return Confidence::isBelow(a.confidence, b.confidence);
                 })};
-        } else if (grandTotal != totals.end()) {
+        } else if (grandTotal) {
             candidates["total"] = {*grandTotal};
         }
         const std::vector<FieldValue> net = concatenated(

@@ -202,6 +202,12 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
           at(30, "Rounding 0.00"), at(31, "Total Sales (Inclusive of GST) 20.50"),
           at(32, "CASH 21.00"), at(33, "Change 5.50")},
          "20.5"},
+        // With change given the cash covered the total: a total read above
+        // it was misread ("74,40" for 24.40).
+        {"of two totals read differently, the one the cash covered",
+         {at(28, "Rounding Adj : 003"), at(29, "Total Amount : 74,40"), at(30, "TOTAL : RM 24.40"),
+          at(32, "CASH 30.40"), at(33, "Change RM: 6.09-")},
+         "24.4"},
         // Of two totals read differently, the larger is no longer the one.
         {"the tax summary makes the smaller of two totals read",
          {at(30, "Total 43.70"), at(32, "Total Incl GST 48.70"),
