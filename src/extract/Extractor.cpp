@@ -529,9 +529,14 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         } else if (grandTotal) {
             candidates["total"] = {*grandTotal};
         }
+        // A net label whose figure the scan lost ("SUB TOTAL 10 00") takes
+        // no figure of the cash handed over or the change below it.
+        std::vector<AmountToken> untendered;
+        std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(untendered),
+                     [&](const AmountToken& token) { return !isTender(token, lines); });
         const std::vector<FieldValue> net = concatenated(
-            amountCandidates(Labels::net, netExclusions(), lines, amounts, 0.93, false, false),
-            columnValue(Labels::netColumn, lines, amounts, 0.93, false));
+            amountCandidates(Labels::net, netExclusions(), lines, untendered, 0.93, false, false),
+            columnValue(Labels::netColumn, lines, untendered, 0.93, false));
         // Cash handed over less the change given back is what was paid: it
         // confirms the total printed as that amount, stands for a total the
         // scan lost, and, when change was given, outweighs a total read

@@ -402,16 +402,18 @@ bool namesAnotherAmount(const AmountToken& token, const std::vector<ExLine>& lin
     return label && names(label->text) && !continuesTotal(*label, lines);
 }
 
-bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines) {
-    const ExLine& line = *token.line;
+bool isTender(const AmountToken& token, const std::vector<ExLine>& lines) {
     if (labelledBefore(changePattern(), token) || labelledBefore(tenderPattern(), token)) {
         return true;
     }
     const auto tenderOrChange = [](std::string_view label) {
         return changePattern().foundIn(label) || tenderPattern().foundIn(label);
     };
-    return labelledToTheLeft(token, lines, tenderOrChange) || isRateLine(line) ||
-           inSummary(line, lines);
+    return labelledToTheLeft(token, lines, tenderOrChange);
+}
+
+bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines) {
+    return isTender(token, lines) || isRateLine(*token.line) || inSummary(*token.line, lines);
 }
 
 std::optional<FieldValue> tenderedLessChange(const std::vector<ExLine>& lines,

@@ -27,10 +27,12 @@ namespace rz::Extractor {
 std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document);
 
 // Whether a token stands on a line that tells what was handed over or given
-// back ("CASH 50.00", "Tendered", "Change Due", "Rendu", "Rückgeld"), or on a
-// line of the tax summary: under a heading such as "GST Summary" or
-// "Récapitulatif TVA", or a line giving a rate beside amounts without a total
-// label ("SR @ 6% 36.41 2.18").
+// back ("CASH 50.00", "Tendered", "Change Due", "Rendu", "Rückgeld").
+bool isTender(const AmountToken& token, const std::vector<ExLine>& lines);
+
+// Whether a token is tender, or stands on a line of the tax summary: under a heading such as "GST
+// Summary" or "Récapitulatif TVA", or a line giving a rate beside amounts without a total label
+// ("SR @ 6% 36.41 2.18").
 bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines);
 
 // Whether a token's own label, on its line or level with it to its left,

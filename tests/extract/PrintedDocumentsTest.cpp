@@ -215,6 +215,15 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
          {{"net", ""}, {"total", "35.4"}},
          "MY",
          std::nullopt},
+        // The subtotal's figure lost, the cash handed over below is no net.
+        {"a net label whose figure was lost takes none of the cash",
+         "receipt",
+         {at(0, "Kedai Contoh"), at(2, "23/03/2018 9:34:40 AM"), at(4, "Roti Canai 10.00"),
+          at(7, "SUB TOTAL 10 00"), at(8, "GRAND TOTAL 10 co"), at(9, "CASH 20.00 MYR 20.00"),
+          at(10, "CHANGE DUE 10.00")},
+         {{"net", ""}, {"total", "10"}},
+         "MY",
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
