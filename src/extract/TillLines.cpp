@@ -503,11 +503,18 @@ std::vector<AmountToken> inTotalsBlock(const std::vector<AmountToken>& amounts,
             count(line);
         }
     }
+    // The price right after a quantity of two or more ("4x 38.00") is what
+    // one of them cost, never what the item came to.
+    static const Pattern perPiece("(?<![\\d.,])(?:[2-9]|[1-9]\\d+)\\s*[x×*@]\\s*$");
+    const auto unitPrice = [](const AmountToken& token) {
+        return perPiece.foundIn(std::string_view(token.line->text).substr(0, token.range.start));
+    };
     std::vector<AmountToken> kept;
     std::copy_if(amounts.begin(), amounts.end(), std::back_inserter(kept),
                  [&](const AmountToken& token) {
                      return !above(*token.line) ||
-                            (!inHeading(*token.line) && itemRows[token.line->page].size() == 1);
+                            (!inHeading(*token.line) && itemRows[token.line->page].size() == 1 &&
+                             !unitPrice(token));
                  });
     return kept;
 }

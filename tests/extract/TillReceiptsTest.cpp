@@ -336,6 +336,10 @@ TEST(TillReceipts, a_total_found_by_its_place_alone_stands_in_the_totals_block) 
          {at(0, "KEDAI MAJU"), at(3, "Date: 27/06/2018 12:45"), at(5, "4x 38.00"),
           at(5, "RM152.00", 220)},
          "152"},
+        // What one of four cost is not what the item came to.
+        {"one item's price for one of several, its amount unread",
+         {at(0, "KEDAI MAJU"), at(3, "Date: 27/06/2018 12:45"), at(5, "4x 38.00 R152. 00")},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
