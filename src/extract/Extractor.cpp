@@ -537,12 +537,12 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         const std::vector<FieldValue> net = concatenated(
             amountCandidates(Labels::net, netExclusions(), lines, untendered, 0.93, false, false),
             columnValue(Labels::netColumn, lines, untendered, 0.93, false));
+        static const std::string notVAT =
+            Labels::vatExclusions() + "|" + std::string(Labels::stayTaxes);
         // Cash handed over less the change given back is what was paid: it
         // confirms the total printed as that amount, stands for a total the
         // scan lost, and, when change was given, outweighs a total read
         // otherwise (the exact sum beside a rounded one, a digit misread).
-        static const std::string notVAT =
-            Labels::vatExclusions() + "|" + std::string(Labels::stayTaxes);
         std::optional<FieldValue> paid = tenderedLessChange(lines, amounts);
         if (paid) {
             // Till receipts name their tax GST or SST.

@@ -25,8 +25,7 @@ std::string labelPattern(std::string_view alternatives);
 
 // The pattern with each "l" of its words of five letters or more also
 // matching an "i" or a "!", as recognition reads it in labels ("Zahibar",
-// "Tota!"); for
-// vocabularies with patterns of their own.
+// "Tota!"); for vocabularies with patterns of their own.
 std::string withLMisread(std::string_view pattern);
 
 // Every match of a label pattern that starts a word, overlapping ones too:

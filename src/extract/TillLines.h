@@ -30,9 +30,9 @@ std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& documen
 // back ("CASH 50.00", "Tendered", "Change Due", "Rendu", "Rückgeld").
 bool isTender(const AmountToken& token, const std::vector<ExLine>& lines);
 
-// Whether a token is tender, or stands on a line of the tax summary: under a heading such as "GST
-// Summary" or "Récapitulatif TVA", or a line giving a rate beside amounts without a total label
-// ("SR @ 6% 36.41 2.18").
+// Whether a token is tender, or stands on a line of the tax summary: under
+// a heading such as "GST Summary" or "Récapitulatif TVA", or a line giving a
+// rate beside amounts without a total label ("SR @ 6% 36.41 2.18").
 bool isTenderOrSummary(const AmountToken& token, const std::vector<ExLine>& lines);
 
 // Whether a token's own label, on its line or level with it to its left,
@@ -114,7 +114,8 @@ bool cashGainedAFigure(const Decimal& cash, const Decimal& paid, const Decimal& 
 // Whether the tax summary's rows make `total`: on each row giving a rate,
 // the amount the tax is charged on and the tax, its last two amounts ("SR @
 // 6% 41.23 2.47"), added up over the rows. The till printed the total a
-// second time, in parts.
+// second time, in parts. A row whose tax is not below its amount was read
+// wrong, and then the rows make nothing.
 bool summaryMakes(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
                   const Decimal& total);
 
