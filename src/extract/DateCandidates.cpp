@@ -503,7 +503,15 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
                     }
                 }
             }
-            if (only && !several) {
+            // A till prints the sale's date twice: beside a date read as
+            // printed in the same month, the figure changed was a guess
+            // ("96/03/2018" under "28/03/2018").
+            const bool printedThatMonth =
+                only && std::any_of(dates.begin(), dates.end(), [&](const DateToken& date) {
+                    return date.date.year() == only->date.year() &&
+                           date.date.month() == only->date.month();
+                });
+            if (only && !several && !printedThatMonth) {
                 add(std::move(*only));
             }
         }

@@ -58,7 +58,8 @@ void lettersReadForFigures(const std::vector<ExLine>& lines, std::vector<DateTok
 // reads as no date ("20:56 67/07/17" for 07/07/17: 6 for 0, 8 for 3 or 0, 7
 // for 1, 5 for 6): the one date a single such figure changed gives, in the
 // page's order of lines, when its line holds no other date. A date two
-// changes bring back as well is left unread. Only the lines of the
+// changes bring back as well is left unread, and so is one in the month of
+// a date the page reads as printed. Only the lines of the
 // `recognised` pages: a text layer prints what it means.
 void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order, const std::set<std::int64_t>& recognised);

@@ -610,6 +610,15 @@ TEST(TillReceipts, a_date_beside_its_time_with_an_impossible_figure_is_the_one_a
     for (const auto& c : cases) {
         EXPECT_EQ(tillDate(c.line, c.recognised), c.date) << c.line;
     }
+    // The slip prints the sale's date again, read as printed: the figure a
+    // look-alike would change was a guess.
+    const Extraction twice =
+        read({at(0, "KEDAI MAJU SDN BHD"), at(1, "12, Jalan Besar, 45600 Batang Berjuntai"),
+              at(3, "002 96/03/2018 10:36:13"), at(5, "Pen 30.00"), at(8, "TOTAL RM 30.00"),
+              at(10, "28/03/2018 10:36:13")},
+             true);
+    ASSERT_TRUE(twice.fields.contains("doc_date"));
+    EXPECT_EQ(twice.fields.at("doc_date").text, "2018-03-28");
 }
 
 // A mark of the till's date read as a letter: the mark between the other two
