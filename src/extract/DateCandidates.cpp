@@ -545,6 +545,15 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
     });
 }
 
+void phoneNumbersDropped(std::vector<DateToken>& dates) {
+    static const Pattern label(
+        "(?<![\\p{L}])(?:tel|t[ée]l[ée]phone|telefon|telefono|"
+        "phone|fax|h/p|mobile|gsm|هاتف)\\.?\\s*(?:no\\.?|n°)?\\s*[:.]?\\s*$");
+    std::erase_if(dates, [](const DateToken& date) {
+        return label.foundIn(std::string_view(date.line->text).substr(0, date.range.start));
+    });
+}
+
 void spacesBesideDateMarks(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                            DateParser::Order order, const std::set<std::int64_t>& recognised) {
     static const Pattern spaced("(?<![\\p{L}\\d.,/-])\\d{1,2}( ?)([/.-])( ?)\\d{1,2}( ?)\\2( ?)"

@@ -72,6 +72,10 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
 void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                              DateParser::Order order, const std::set<std::int64_t>& recognised);
 
+// Drops the dates read right after a telephone or fax label ("Tel. :
+// 05.22.95.66.66", "Fax 03-12-2018"): the figures are its number.
+void phoneNumbersDropped(std::vector<DateToken>& dates);
+
 // A date of figures recognition read with a space beside one or both of its
 // marks ("Échéance 01 /03/2025", "15/ 03 /2025"): read with the spaces left
 // out, in the page's order of lines, when its line holds no other date. The

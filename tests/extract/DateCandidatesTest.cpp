@@ -354,6 +354,30 @@ TEST(DateCandidates, a_two_figure_date_turns_year_first_only_where_the_page_says
     }
 }
 
+TEST(DateCandidates, figures_after_a_telephone_or_fax_label_are_its_number) {
+    const struct {
+        Texts lines;
+        Texts dates;
+    } cases[] = {
+        {{"Tel. : 05.12.18,66.66", "Le 30/03/2018 a 12:36"}, {"2018-03-30"}},
+        {{"Fax 03-12-2018", "Date: 04/12/2018"}, {"2018-12-04"}},
+        {{"H/P: 12-03-18"}, {}},
+        // A date beside a number, or a word that only holds the label's letters.
+        {{"Tel 03-5121 7970 Date 25/04/2018"}, {"2018-04-25"}},
+        {{"Hotel 12/03/2018"}, {"2018-03-12"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<DateToken> dates =
+            DateParser::find(stacked(c.lines), DateParser::Order::dayFirst);
+        Extractor::phoneNumbersDropped(dates);
+        Texts read;
+        for (const DateToken& token : dates) {
+            read.push_back(token.date.iso());
+        }
+        EXPECT_EQ(read, c.dates) << c.lines.front();
+    }
+}
+
 // Without a date label, the date a till prints with the time of the sale is
 // the issue date, wherever it stands; without one, the first in the upper
 // half of the page.
