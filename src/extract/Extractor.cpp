@@ -500,8 +500,9 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         // With change given, the cash handed over covered the total: of
         // totals read differently, one above it was misread ("Total Amount :
         // 74,40" over "TOTAL : RM 24.40", "CASH 30.40").
-        const std::optional<Decimal> handed =
-            givesChange(lines, amounts) ? cashHandedOver(lines, amounts) : std::nullopt;
+        const std::optional<Decimal> cash = cashHandedOver(lines, amounts);
+        const bool changeGiven = givesChange(lines, amounts);
+        const std::optional<Decimal> handed = changeGiven ? cash : std::nullopt;
         std::vector<FieldValue> covered;
         std::copy_if(totals.begin(), totals.end(), std::back_inserter(covered),
                      [&](const FieldValue& value) {
@@ -591,7 +592,6 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             }();
             // Cash that falls short of the labelled total cannot have paid
             // it: its figure was misread, not the total's.
-            const std::optional<Decimal> cash = cashHandedOver(lines, amounts);
             const bool cashShort = !candidates["total"].empty() && cash &&
                                    *cash < amountOf(candidates["total"].front()).magnitude();
             // Cents apart the wrong way for a rounding (the total in five
@@ -615,8 +615,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             } else if (candidates["total"].empty() ||
                        (!confirmed && !cashShort && !roundedTotalKept && !roundedPayment &&
                         !gainedAFigure &&
-                        (givesChange(lines, amounts) ||
-                         amountPaid > amountOf(candidates["total"].front())))) {
+                        (changeGiven || amountPaid > amountOf(candidates["total"].front())))) {
                 candidates["total"] = {*paid};
             }
         }
