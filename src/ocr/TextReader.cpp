@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <malloc.h>
@@ -215,7 +216,132 @@ std::optional<Bitmap> enlarged(const Bitmap& picture, double factor) {
     return large.wellFormed() ? std::optional(std::move(large)) : std::nullopt;
 }
 
+// The word of `lines`, read from a band of the page's top `top` to `bottom`
+// pixels of a picture `width` wide, that stands where `word` stands (its
+// box in the picture's pixels): one that covers most of it across, and it
+// most of that one, on the same row.
+struct PixelBox {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+const RecognizedLine::Word* wordAt(const std::vector<RecognizedLine>& lines, const PixelBox& word,
+                                   double width, double top, double bottom) {
+    const double tall = bottom - top;
+    for (const auto& line : lines) {
+        for (const auto& other : line.words) {
+            const PixelBox at{
+                other.box.x * width, top + (1 - other.box.y - other.box.height) * tall,
+                (other.box.x + other.box.width) * width, top + (1 - other.box.y) * tall};
+            const double across = std::min(at.right, word.right) - std::max(at.left, word.left);
+            const double up = std::min(at.bottom, word.bottom) - std::max(at.top, word.top);
+            if (across > 0.5 * (word.right - word.left) && across > 0.5 * (at.right - at.left) &&
+                up > 0.5 * std::min(word.bottom - word.top, at.bottom - at.top)) {
+                return &other;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool holdsDigit(std::string_view word) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A word of a name as print shows it: letters, with the marks a company's
+// name uses between them.
+bool nameWord(std::string_view word) {
+    bool letter = false;
+    for (const char c : word) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalpha(u) != 0) {
+            letter = true;
+        } else if (u < 0x80 && std::string_view(".,&()/'-").find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return letter;
+}
+
+// The word without the marks before and after its letters: "(KUCHAI)",
+// "MR." as the dictionary knows them.
+std::string trimmed(std::string_view word) {
+    const auto mark = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && std::isalnum(u) == 0;
+    };
+    while (!word.empty() && mark(word.front())) {
+        word.remove_prefix(1);
+    }
+    while (!word.empty() && mark(word.back())) {
+        word.remove_suffix(1);
+    }
+    return std::string(word);
+}
+
+std::string lowered(std::string_view word) {
+    std::string out(word);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
 } // namespace
+
+void TextReader::voteTopLines(TextPage& page, double width, double height,
+                              const std::array<std::vector<RecognizedLine>, 2>& again, double top,
+                              double bottom, std::size_t count, TextRecognizer& recognizer) {
+    std::vector<TextLine*> lines;
+    for (auto& block : page.blocks) {
+        for (auto& line : block.lines) {
+            lines.push_back(&line);
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const TextLine* a, const TextLine* b) {
+        return a->bbox.maxY() > b->bbox.maxY();
+    });
+    if (lines.size() > count) {
+        lines.resize(count);
+    }
+    const double toX = width / page.width_pt;
+    const double toY = height / page.height_pt;
+    for (TextLine* line : lines) {
+        std::string joined;
+        for (const auto& word : line->words) {
+            joined += (joined.empty() ? "" : " ") + word.text;
+        }
+        if (joined != line->text) {
+            continue;
+        }
+        bool changed = false;
+        for (auto& word : line->words) {
+            const PixelBox at{word.bbox.minX() * toX, (page.height_pt - word.bbox.maxY()) * toY,
+                              word.bbox.maxX() * toX, (page.height_pt - word.bbox.minY()) * toY};
+            const auto* first = wordAt(again[0], at, width, top, bottom);
+            const auto* second = wordAt(again[1], at, width, top, bottom);
+            if (first == nullptr || second == nullptr || first->text != second->text ||
+                lowered(first->text) == lowered(word.text) || holdsDigit(word.text) ||
+                !nameWord(first->text)) {
+                continue;
+            }
+            if (recognizer.knowsWord(trimmed(word.text)) &&
+                !recognizer.knowsWord(trimmed(first->text))) {
+                continue;
+            }
+            word.text = first->text;
+            changed = true;
+        }
+        if (changed) {
+            line->text.clear();
+            for (const auto& word : line->words) {
+                line->text += (line->text.empty() ? "" : " ") + word.text;
+            }
+        }
+    }
+}
 
 namespace {
 
@@ -311,6 +437,63 @@ double readingScale(double resolution, std::int64_t width, std::int64_t height) 
     return factor >= 1.1 ? factor : 1;
 }
 
+namespace {
+
+// The first lines of a coarse picture read enlarged, read again at the
+// picture's own size and half-way to the enlargement, and each word of a
+// name that both those readings read alike, and otherwise than the
+// enlarged one, taken from them.
+void voteWithCoarserReadings(TextPage& page, const Bitmap& reading, double factor,
+                             double resolution, const std::vector<std::string>& languages,
+                             TesseractRecognizer& recognizer) {
+    constexpr std::size_t count = 6;
+    std::vector<const TextLine*> lines;
+    for (const auto& block : page.blocks) {
+        for (const auto& line : block.lines) {
+            lines.push_back(&line);
+        }
+    }
+    if (lines.empty() || !(page.height_pt > 0)) {
+        return;
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const TextLine* a, const TextLine* b) { return a->bbox.maxY() > b->bbox.maxY(); });
+    const TextLine& last = *lines[std::min(lines.size(), count) - 1];
+    const double toY = static_cast<double>(reading.height) / page.height_pt;
+    const double tall = last.bbox.h * toY;
+    const auto top = static_cast<std::int64_t>(
+        std::max(0.0, (page.height_pt - lines.front()->bbox.maxY()) * toY - tall));
+    const auto bottom = std::min<std::int64_t>(
+        reading.height,
+        static_cast<std::int64_t>((page.height_pt - last.bbox.minY()) * toY + tall));
+    if (bottom - top < 8) {
+        return;
+    }
+    Bitmap band;
+    band.width = reading.width;
+    band.height = bottom - top;
+    band.channels = reading.channels;
+    const auto row = static_cast<std::size_t>(reading.width * reading.channels);
+    band.rgb.assign(reading.rgb.begin() + static_cast<std::ptrdiff_t>(row * top),
+                    reading.rgb.begin() + static_cast<std::ptrdiff_t>(row * bottom));
+    const auto recognition = recognitionLanguages(languages, supportedLanguages());
+    std::array<std::vector<RecognizedLine>, 2> again;
+    const std::array<double, 2> scales{1 / factor, (1 + 1 / factor) / 2};
+    for (std::size_t k = 0; k < 2; ++k) {
+        auto smaller = reducedBy(band, scales[k]);
+        if (!smaller) {
+            return;
+        }
+        recognizer.setResolution(static_cast<int>(std::lround(resolution * scales[k])));
+        again[k] = recognizer.read(*smaller, std::nullopt, recognition);
+    }
+    recognizer.setResolution(static_cast<int>(std::lround(resolution)));
+    voteTopLines(page, static_cast<double>(reading.width), static_cast<double>(reading.height),
+                 again, static_cast<double>(top), static_cast<double>(bottom), count, recognizer);
+}
+
+} // namespace
+
 TextResult readImage(std::string_view bytes, const std::vector<std::string>& languages,
                      Instant now) {
     const auto notAnImage = [] { return TextReaderError(TextReaderError::Case::notAnImage); };
@@ -367,6 +550,9 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     const double pageHeight = static_cast<double>(bitmap.height) * 72 / resolution;
     auto [page, look] =
         readUpright(reading, 0, pageWidth, pageHeight, languages, *engine, supportedLanguages());
+    if (factor >= 1.5 && look.writing.empty()) {
+        voteWithCoarserReadings(page, reading, factor, shownResolution, languages, *engine);
+    }
     const bool quarter = look.turn % 180 != 0;
     if (scaled && look.turn != 0 && !stored) {
         bitmap = turnedClockwise(bitmap, look.turn);

@@ -3,7 +3,9 @@
 #include "core/Error.h"
 #include "core/Instant.h"
 #include "ocr/TextDocument.h"
+#include "ocr/TextRecognizer.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,6 +97,19 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
 // one it declares when at least 72; otherwise 150, or, when a shorter side
 // 8.27 inches wide would make it 500 or finer, that resolution (a sheet of
 // A4 scanned fine).
+// Words of the first `count` lines of a page read from a picture `width` by
+// `height` pixels, mended by two more readings of the band of it from
+// `top` to `bottom` pixels (`again`, each read from the band at a smaller
+// size; their boxes fractions of the band, y from its foot): a word both
+// read alike, and otherwise than the page, is taken from them when it is a
+// word of a name (letters, and the marks between them), the page's word
+// holds no digit, and the page's word is no word of the recogniser's
+// dictionary that theirs is not. Thin print and small counters read
+// enlarged and as they came go wrong at different letters.
+void voteTopLines(TextPage& page, double width, double height,
+                  const std::array<std::vector<RecognizedLine>, 2>& again, double top,
+                  double bottom, std::size_t count, TextRecognizer& recognizer);
+
 double printResolution(std::optional<double> declared, std::int64_t width, std::int64_t height);
 
 // The factor readImage scales a picture of width × height pixels at

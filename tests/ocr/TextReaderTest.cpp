@@ -9,6 +9,8 @@
 #include <optional>
 #include <poppler-document.h>
 #include <poppler-page.h>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vips/vips8>
 #include <zlib.h>
@@ -456,6 +458,102 @@ TEST(TextReaderImage, refuses_what_is_not_a_document_image) {
             EXPECT_EQ(error.errorCase(), TextReaderError::Case::notAnImage) << name;
         }
     }
+}
+
+// A recogniser that only knows the words of its dictionary.
+class Dictionary final : public TextRecognizer {
+public:
+    std::set<std::string> words;
+    std::vector<std::string> supportedLanguages() override { return {"en-US"}; }
+    std::vector<RecognizedLine> read(const Bitmap&, const std::optional<Rect>&,
+                                     const std::vector<std::string>&) override {
+        return {};
+    }
+    bool knowsWord(const std::string& word) override { return words.contains(word); }
+};
+
+// A page 100 by 200 points, read from a picture 200 by 400 pixels, whose
+// lines are the texts given from the top, 10 points apart; each word 12
+// points wide, 15 apart.
+TextPage pageOfLines(const std::vector<std::string>& texts) {
+    TextPage page;
+    page.width_pt = 100;
+    page.height_pt = 200;
+    TextBlock block;
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        TextLine line;
+        line.text = texts[row];
+        const double top = 190 - 10 * static_cast<double>(row);
+        std::istringstream split(texts[row]);
+        double x = 10;
+        for (std::string word; split >> word; x += 15) {
+            line.words.push_back(TextWord{word, 0.9, Box{x, top - 5, 12, 5}});
+        }
+        line.bbox = Box{10, top - 5, x - 10, 5};
+        block.lines.push_back(std::move(line));
+    }
+    page.blocks.push_back(std::move(block));
+    return page;
+}
+
+// The same row read again from the band of the picture's top 100 pixels:
+// boxes as fractions of the band, y from its foot.
+RecognizedLine readAgain(std::size_t row, const std::string& text) {
+    RecognizedLine line{text, 0.9, {}, {}};
+    std::istringstream split(text);
+    double x = 20;
+    const double foot = (100 - (20 + 20 * static_cast<double>(row)) - 10) / 100.0;
+    for (std::string word; split >> word; x += 30) {
+        line.words.push_back({word, Rect{x / 200, foot, 24.0 / 200, 0.1}});
+    }
+    return line;
+}
+
+TEST(TextReaderImage, takes_the_words_of_a_name_that_two_coarser_readings_agree_on) {
+    const struct {
+        const char* name;
+        std::string page;
+        std::string first;
+        std::string second;
+        std::string want;
+    } cases[] = {
+        {"letters both read alike", "Buardian Health Aad Beauty Stn Bhd",
+         "Guardian Health And Beauty Sdn Bhd", "Guardian Health And Beauty Sdn Bhd",
+         "Guardian Health And Beauty Sdn Bhd"},
+        {"only where they agree", "BATFU (M) Sdn Bhd", "BAIFU (M) Sdn Bhd", "BAJFU (M) Sdn Bhd",
+         "BATFU (M) Sdn Bhd"},
+        {"figures are left as read", "99 SPEED MART S/B", "99 SPEED MART 5/B", "99 SPEED MART 5/B",
+         "99 SPEED MART S/B"},
+        {"and a word with a figure is not mended", "OCEAN 1 PACKAGING", "OCEAN LC PACKAGING",
+         "OCEAN LC PACKAGING", "OCEAN 1 PACKAGING"},
+        {"a word of the dictionary stays", "MR. D.I.Y. (M)", "WR. D.I.Y. (M)", "WR. D.I.Y. (M)",
+         "MR. D.I.Y. (M)"},
+        {"unless theirs is one too", "Tote STORE", "Total STORE", "Total STORE", "Total STORE"},
+        {"a word missing from one reading stays", "YONG GEN ENTERPRISE", "YONG CEN ENTERPRISE",
+         "YONG", "YONG GEN ENTERPRISE"},
+        {"case alone changes nothing", "Sdn BHD", "SDN Bhd", "SDN Bhd", "Sdn BHD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dictionary dictionary;
+        dictionary.words = {"MR", "Total", "Tote"};
+        TextPage page = pageOfLines({c.page});
+        TextReader::voteTopLines(page, 200, 400,
+                                 {{{readAgain(0, c.first)}, {readAgain(0, c.second)}}}, 0, 100, 6,
+                                 dictionary);
+        EXPECT_EQ(page.blocks[0].lines[0].text, c.want);
+    }
+}
+
+TEST(TextReaderImage, mends_only_the_first_lines_of_the_page) {
+    Dictionary dictionary;
+    TextPage page = pageOfLines({"Taste Of Ihe World", "Laste Of Ihe World"});
+    const std::vector<RecognizedLine> again{readAgain(0, "Taste Of The World"),
+                                            readAgain(1, "Taste Of The World")};
+    TextReader::voteTopLines(page, 200, 400, {again, again}, 0, 100, 1, dictionary);
+    EXPECT_EQ(page.blocks[0].lines[0].text, "Taste Of The World");
+    EXPECT_EQ(page.blocks[0].lines[0].words[2].text, "The");
+    EXPECT_EQ(page.blocks[0].lines[1].text, "Laste Of Ihe World");
 }
 
 } // namespace text_reader_test
