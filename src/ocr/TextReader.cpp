@@ -218,8 +218,9 @@ std::optional<Bitmap> enlarged(const Bitmap& picture, double factor) {
 
 // The word of `lines`, read from a band of the page's top `top` to `bottom`
 // pixels of a picture `width` wide, that stands where `word` stands (its
-// box in the picture's pixels): one that covers most of it across, and it
-// most of that one, on the same row.
+// box in the picture's pixels): on its row, each covering most of the
+// other across. None when the reading split that stretch into more words
+// or ran it into a longer one ("BAKE" "RIES" for "BAKERIES").
 struct PixelBox {
     double left = 0;
     double top = 0;
@@ -230,6 +231,7 @@ struct PixelBox {
 const RecognizedLine::Word* wordAt(const std::vector<RecognizedLine>& lines, const PixelBox& word,
                                    double width, double top, double bottom) {
     const double tall = bottom - top;
+    const RecognizedLine::Word* found = nullptr;
     for (const auto& line : lines) {
         for (const auto& other : line.words) {
             const PixelBox at{
@@ -237,13 +239,17 @@ const RecognizedLine::Word* wordAt(const std::vector<RecognizedLine>& lines, con
                 (other.box.x + other.box.width) * width, top + (1 - other.box.y) * tall};
             const double across = std::min(at.right, word.right) - std::max(at.left, word.left);
             const double up = std::min(at.bottom, word.bottom) - std::max(at.top, word.top);
-            if (across > 0.5 * (word.right - word.left) && across > 0.5 * (at.right - at.left) &&
-                up > 0.5 * std::min(word.bottom - word.top, at.bottom - at.top)) {
-                return &other;
+            if (across <= 0 || up <= 0.5 * std::min(word.bottom - word.top, at.bottom - at.top)) {
+                continue;
             }
+            if (found != nullptr || across < 0.7 * (word.right - word.left) ||
+                across < 0.7 * (at.right - at.left)) {
+                return nullptr;
+            }
+            found = &other;
         }
     }
-    return nullptr;
+    return found;
 }
 
 bool holdsDigit(std::string_view word) {

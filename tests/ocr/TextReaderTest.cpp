@@ -556,5 +556,19 @@ TEST(TextReaderImage, mends_only_the_first_lines_of_the_page) {
     EXPECT_EQ(page.blocks[0].lines[1].text, "Laste Of Ihe World");
 }
 
+TEST(TextReaderImage, leaves_a_word_that_a_coarser_reading_split_in_two) {
+    Dictionary dictionary;
+    dictionary.words = {"BAKERIES", "BAKE"};
+    TextPage page = pageOfLines({"GARDENIA BAKERIES"});
+    // Both readings split the second word: "BAKE" over its left half.
+    RecognizedLine split{"GARDENIA BAKE RIES", 0.9, {}, {}};
+    const double foot = (100 - 20 - 10) / 100.0;
+    split.words = {{"GARDENIA", Rect{20.0 / 200, foot, 24.0 / 200, 0.1}},
+                   {"BAKE", Rect{50.0 / 200, foot, 14.0 / 200, 0.1}},
+                   {"RIES", Rect{65.0 / 200, foot, 9.0 / 200, 0.1}}};
+    TextReader::voteTopLines(page, 200, 400, {{{split}, {split}}}, 0, 100, 6, dictionary);
+    EXPECT_EQ(page.blocks[0].lines[0].text, "GARDENIA BAKERIES");
+}
+
 } // namespace text_reader_test
 } // namespace rz
