@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <malloc.h>
@@ -216,17 +215,19 @@ std::optional<Bitmap> enlarged(const Bitmap& picture, double factor) {
     return large.wellFormed() ? std::optional(std::move(large)) : std::nullopt;
 }
 
-// The word of `lines`, read from a band of the page's top `top` to `bottom`
-// pixels of a picture `width` wide, that stands where `word` stands (its
-// box in the picture's pixels): on its row, each covering most of the
-// other across. None when the reading split that stretch into more words
-// or ran it into a longer one ("BAKE" "RIES" for "BAKERIES").
+// A box in a picture's pixels, measured from its top left corner.
 struct PixelBox {
     double left = 0;
     double top = 0;
     double right = 0;
     double bottom = 0;
 };
+
+// The word of `lines`, read from a band of the page's top `top` to `bottom`
+// pixels of a picture `width` wide, that stands where `word` stands: on its
+// row, each covering most of the other across. None when the reading split
+// that stretch into more words or ran it into a longer one ("BAKE" "RIES"
+// for "BAKERIES").
 
 const RecognizedLine::Word* wordAt(const std::vector<RecognizedLine>& lines, const PixelBox& word,
                                    double width, double top, double bottom) {
@@ -258,13 +259,19 @@ bool holdsDigit(std::string_view word) {
 
 // A word of a name as print shows it: letters, with the marks a company's
 // name uses between them.
+// A byte beyond ASCII belongs to a letter: a name's "É" or "ß" (its marks
+// are ASCII here). Told apart without the locale, which the desktop sets.
+bool letterByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (u | 0x20U) - 'a' < 26U;
+}
+
 bool nameWord(std::string_view word) {
     bool letter = false;
     for (const char c : word) {
-        const auto u = static_cast<unsigned char>(c);
-        if (std::isalpha(u) != 0) {
+        if (letterByte(c)) {
             letter = true;
-        } else if (u < 0x80 && std::string_view(".,&()/'-").find(c) == std::string_view::npos) {
+        } else if (std::string_view(".,&()/'-").find(c) == std::string_view::npos) {
             return false;
         }
     }
@@ -274,10 +281,7 @@ bool nameWord(std::string_view word) {
 // The word without the marks before and after its letters: "(KUCHAI)",
 // "MR." as the dictionary knows them.
 std::string trimmed(std::string_view word) {
-    const auto mark = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x80 && std::isalnum(u) == 0;
-    };
+    const auto mark = [](char c) { return !letterByte(c) && (c < '0' || c > '9'); };
     while (!word.empty() && mark(word.front())) {
         word.remove_prefix(1);
     }
@@ -290,7 +294,9 @@ std::string trimmed(std::string_view word) {
 std::string lowered(std::string_view word) {
     std::string out(word);
     for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
     }
     return out;
 }

@@ -532,6 +532,8 @@ TEST(TextReaderImage, takes_the_words_of_a_name_that_two_coarser_readings_agree_
         {"a word missing from one reading stays", "YONG GEN ENTERPRISE", "YONG CEN ENTERPRISE",
          "YONG", "YONG GEN ENTERPRISE"},
         {"case alone changes nothing", "Sdn BHD", "SDN Bhd", "SDN Bhd", "Sdn BHD"},
+        {"letters beyond ASCII are letters", "Elektro Kramer", "Elektro Krämer", "Elektro Krämer",
+         "Elektro Krämer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
