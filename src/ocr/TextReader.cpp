@@ -1,5 +1,6 @@
 #include "ocr/TextReader.h"
 
+#include "core/AsciiCase.h"
 #include "core/Pictures.h"
 #include "ocr/PdfWorker.h"
 #include "ocr/SearchablePDF.h"
@@ -291,16 +292,6 @@ std::string trimmed(std::string_view word) {
     return std::string(word);
 }
 
-std::string lowered(std::string_view word) {
-    std::string out(word);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void TextReader::voteTopLines(TextPage& page, double width, double height,
@@ -335,7 +326,7 @@ void TextReader::voteTopLines(TextPage& page, double width, double height,
             const auto* first = wordAt(again[0], at, width, top, bottom);
             const auto* second = wordAt(again[1], at, width, top, bottom);
             if (first == nullptr || second == nullptr || first->text != second->text ||
-                lowered(first->text) == lowered(word.text) || holdsDigit(word.text) ||
+                asciiLower(first->text) == asciiLower(word.text) || holdsDigit(word.text) ||
                 !nameWord(first->text)) {
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "ocr/TextRecognition.h"
 
+#include "core/AsciiCase.h"
 #include "ocr/DateParser.h"
 #include "ocr/Layout.h"
 #include "ocr/PdfWorker.h"
@@ -51,20 +52,6 @@ constexpr std::array<CountryLanguages, 7> countryTable{{
     {{"PT"}, {"pt-PT", "en-US"}},
     {{"NL"}, {"nl-NL", "en-US"}},
 }};
-
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-std::string asciiUpper(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
 
 // The text without white space or line breaks at either end.
 std::string withoutWhiteSpaceAtEnds(std::string_view text) {
