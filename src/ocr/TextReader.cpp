@@ -230,15 +230,18 @@ struct PixelBox {
 // that stretch into more words or ran it into a longer one ("BAKE" "RIES"
 // for "BAKERIES").
 
+PixelBox inBand(const Rect& box, double width, double top, double bottom) {
+    const double tall = bottom - top;
+    return {box.x * width, top + (1 - box.y - box.height) * tall, (box.x + box.width) * width,
+            top + (1 - box.y) * tall};
+}
+
 const RecognizedLine::Word* wordAt(const std::vector<RecognizedLine>& lines, const PixelBox& word,
                                    double width, double top, double bottom) {
-    const double tall = bottom - top;
     const RecognizedLine::Word* found = nullptr;
     for (const auto& line : lines) {
         for (const auto& other : line.words) {
-            const PixelBox at{
-                other.box.x * width, top + (1 - other.box.y - other.box.height) * tall,
-                (other.box.x + other.box.width) * width, top + (1 - other.box.y) * tall};
+            const PixelBox at = inBand(other.box, width, top, bottom);
             const double across = std::min(at.right, word.right) - std::max(at.left, word.left);
             const double up = std::min(at.bottom, word.bottom) - std::max(at.top, word.top);
             if (across <= 0 || up <= 0.5 * std::min(word.bottom - word.top, at.bottom - at.top)) {
@@ -319,15 +322,32 @@ void TextReader::voteTopLines(TextPage& page, double width, double height,
         if (joined != line->text) {
             continue;
         }
+        std::vector<PixelBox> boxes;
+        for (const auto& word : line->words) {
+            boxes.push_back({word.bbox.minX() * toX, (page.height_pt - word.bbox.maxY()) * toY,
+                             word.bbox.maxX() * toX, (page.height_pt - word.bbox.minY()) * toY});
+        }
+        // A word read again that reaches over a neighbour of the page's
+        // word ran the two together ("Suministros" over "Su" "ministros").
+        const auto alone = [&](const RecognizedLine::Word* other, std::size_t self) {
+            const PixelBox at = inBand(other->box, width, top, bottom);
+            for (std::size_t k = 0; k < boxes.size(); ++k) {
+                const double across =
+                    std::min(at.right, boxes[k].right) - std::max(at.left, boxes[k].left);
+                if (k != self && across > 0.3 * (boxes[k].right - boxes[k].left)) {
+                    return false;
+                }
+            }
+            return true;
+        };
         bool changed = false;
-        for (auto& word : line->words) {
-            const PixelBox at{word.bbox.minX() * toX, (page.height_pt - word.bbox.maxY()) * toY,
-                              word.bbox.maxX() * toX, (page.height_pt - word.bbox.minY()) * toY};
-            const auto* first = wordAt(again[0], at, width, top, bottom);
-            const auto* second = wordAt(again[1], at, width, top, bottom);
-            if (first == nullptr || second == nullptr || first->text != second->text ||
-                asciiLower(first->text) == asciiLower(word.text) || holdsDigit(word.text) ||
-                !nameWord(first->text)) {
+        for (std::size_t i = 0; i < line->words.size(); ++i) {
+            auto& word = line->words[i];
+            const auto* first = wordAt(again[0], boxes[i], width, top, bottom);
+            const auto* second = wordAt(again[1], boxes[i], width, top, bottom);
+            if (first == nullptr || second == nullptr || !alone(first, i) || !alone(second, i) ||
+                first->text != second->text || asciiLower(first->text) == asciiLower(word.text) ||
+                holdsDigit(word.text) || !nameWord(first->text)) {
                 continue;
             }
             if (recognizer.knowsWord(trimmed(word.text)) &&

@@ -572,5 +572,20 @@ TEST(TextReaderImage, leaves_a_word_that_a_coarser_reading_split_in_two) {
     EXPECT_EQ(page.blocks[0].lines[0].text, "GARDENIA BAKERIES");
 }
 
+TEST(TextReaderImage, leaves_words_that_a_coarser_reading_ran_together) {
+    Dictionary dictionary;
+    TextPage page = pageOfLines({"Su ministros"});
+    // "Su" narrow at the left of the long "ministros", as print sets them.
+    auto& words = page.blocks[0].lines[0].words;
+    words[0].bbox = Box{10, 185, 4, 5};
+    words[1].bbox = Box{15, 185, 22, 5};
+    // Both readings read one word over the two, from the left edge of "Su"
+    // to the right edge of "ministros".
+    RecognizedLine joined{"Suministros", 0.9, {}, {}};
+    joined.words = {{"Suministros", Rect{20.0 / 200, 0.7, 54.0 / 200, 0.1}}};
+    TextReader::voteTopLines(page, 200, 400, {{{joined}, {joined}}}, 0, 100, 6, dictionary);
+    EXPECT_EQ(page.blocks[0].lines[0].text, "Su ministros");
+}
+
 } // namespace text_reader_test
 } // namespace rz
