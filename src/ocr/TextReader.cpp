@@ -295,11 +295,8 @@ std::string trimmed(std::string_view word) {
     return std::string(word);
 }
 
-} // namespace
-
-void TextReader::voteTopLines(TextPage& page, double width, double height,
-                              const std::array<std::vector<RecognizedLine>, 2>& again, double top,
-                              double bottom, std::size_t count, TextRecognizer& recognizer) {
+// The first `count` lines of a page, from its top.
+std::vector<TextLine*> topLines(TextPage& page, std::size_t count) {
     std::vector<TextLine*> lines;
     for (auto& block : page.blocks) {
         for (auto& line : block.lines) {
@@ -312,14 +309,27 @@ void TextReader::voteTopLines(TextPage& page, double width, double height,
     if (lines.size() > count) {
         lines.resize(count);
     }
+    return lines;
+}
+
+// A line's words as its text gives them, one space apart.
+std::string joinedWords(const std::vector<TextWord>& words) {
+    std::string joined;
+    for (const auto& word : words) {
+        joined += (joined.empty() ? "" : " ") + word.text;
+    }
+    return joined;
+}
+
+} // namespace
+
+void TextReader::voteTopLines(TextPage& page, double width, double height,
+                              const std::array<std::vector<RecognizedLine>, 2>& again, double top,
+                              double bottom, std::size_t count, TextRecognizer& recognizer) {
     const double toX = width / page.width_pt;
     const double toY = height / page.height_pt;
-    for (TextLine* line : lines) {
-        std::string joined;
-        for (const auto& word : line->words) {
-            joined += (joined.empty() ? "" : " ") + word.text;
-        }
-        if (joined != line->text) {
+    for (TextLine* line : topLines(page, count)) {
+        if (joinedWords(line->words) != line->text) {
             continue;
         }
         std::vector<PixelBox> boxes;
@@ -358,10 +368,7 @@ void TextReader::voteTopLines(TextPage& page, double width, double height,
             changed = true;
         }
         if (changed) {
-            line->text.clear();
-            for (const auto& word : line->words) {
-                line->text += (line->text.empty() ? "" : " ") + word.text;
-            }
+            line->text = joinedWords(line->words);
         }
     }
 }
@@ -470,18 +477,11 @@ void voteWithCoarserReadings(TextPage& page, const Bitmap& reading, double facto
                              double resolution, const std::vector<std::string>& languages,
                              TesseractRecognizer& recognizer) {
     constexpr std::size_t count = 6;
-    std::vector<const TextLine*> lines;
-    for (const auto& block : page.blocks) {
-        for (const auto& line : block.lines) {
-            lines.push_back(&line);
-        }
-    }
+    const std::vector<TextLine*> lines = topLines(page, count);
     if (lines.empty() || !(page.height_pt > 0)) {
         return;
     }
-    std::sort(lines.begin(), lines.end(),
-              [](const TextLine* a, const TextLine* b) { return a->bbox.maxY() > b->bbox.maxY(); });
-    const TextLine& last = *lines[std::min(lines.size(), count) - 1];
+    const TextLine& last = *lines.back();
     const double toY = static_cast<double>(reading.height) / page.height_pt;
     const double tall = last.bbox.h * toY;
     const auto top = static_cast<std::int64_t>(

@@ -22,6 +22,14 @@ constexpr std::string_view issueSkip =
     "due|[eé]ch[eé]ance|payment|livraison|delivery|naissance|birth|check[- ]?in";
 constexpr std::string_view dueLabels = "due date|due|date d['’][eé]ch[eé]ance|[eé]ch[eé]ance";
 
+Texts isoDates(const std::vector<DateToken>& dates) {
+    Texts read;
+    for (const DateToken& token : dates) {
+        read.push_back(token.date.iso());
+    }
+    return read;
+}
+
 Texts summaries(const std::vector<FieldValue>& values) {
     Texts out;
     for (const FieldValue& value : values) {
@@ -346,11 +354,7 @@ TEST(DateCandidates, a_two_figure_date_turns_year_first_only_where_the_page_says
         std::vector<DateToken> dates =
             DateParser::find(stacked(c.lines), DateParser::Order::dayFirst);
         Extractor::yearFirstWhereThePageSaysSo(dates);
-        Texts read;
-        for (const DateToken& token : dates) {
-            read.push_back(token.date.iso());
-        }
-        EXPECT_EQ(read, c.dates) << c.what;
+        EXPECT_EQ(isoDates(dates), c.dates) << c.what;
     }
 }
 
@@ -370,11 +374,7 @@ TEST(DateCandidates, figures_after_a_telephone_or_fax_label_are_its_number) {
         std::vector<DateToken> dates =
             DateParser::find(stacked(c.lines), DateParser::Order::dayFirst);
         Extractor::phoneNumbersDropped(dates);
-        Texts read;
-        for (const DateToken& token : dates) {
-            read.push_back(token.date.iso());
-        }
-        EXPECT_EQ(read, c.dates) << c.lines.front();
+        EXPECT_EQ(isoDates(dates), c.dates) << c.lines.front();
     }
 }
 
