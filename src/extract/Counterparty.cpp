@@ -248,8 +248,10 @@ bool isAddressLine(std::string_view text) {
         "^(?:no|lot|plot)\\.?\\s?[:.]?\\s?[a-z]{0,2}\\d+[a-z]?\\s*,?\\s+\\p{L}|"
         // House and lot numbers alone on the line, each closed by a comma
         // ("109, 5521/1A,", "109, SS21/1A,": a section's letters before its
-        // road's number), unlike an amount.
-        "^\\s*(?:[^\\s,\\d]{0,3}\\d+[a-z]?(?:[-/]\\d+[a-z]?)*\\s*,\\s*)+$|"
+        // road's number), unlike an amount. Recognition may read a figure
+        // of them as a letter ("5S21/1A", "5521/iA"): each still opens
+        // with a figure or up to three marks before one.
+        "^\\s*(?:[^\\s,\\d]{0,3}\\d[\\p{L}\\d]{0,6}(?:[-/][\\p{L}\\d]{1,4})*\\s*,\\s*)+$|"
         // A street named after a comma, its number before it lost in
         // reading ("LU Fe te Udi, JALAN ANGSA").
         ",\\s*(?:jalan|jln|jl\\.|lorong|lrg|persiaran|lebuhraya|rue|avenue|boulevard|calle|"
