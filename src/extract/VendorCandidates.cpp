@@ -1113,8 +1113,12 @@ std::vector<ExLine> partsByTypeSize(const ExLine& line) {
         i = end;
     }
     // A line that falls into more than three parts is recognition boxing the
-    // words of one size unevenly, not a layout.
-    return parts.empty() || parts.size() > 3 ? std::vector<ExLine>{line} : parts;
+    // words of one size unevenly, not a layout; so is one whose words stand
+    // small between large ones ("GARDEN" "NIA BAKERIES (KL) SDN" "BHD"),
+    // unless they are a sign set small between the words of a name.
+    const bool smallBetween = parts.size() == 3 && !small(parts.front().wordRanges.front()) &&
+                              letterCount(parts[1].text) > 0;
+    return parts.empty() || parts.size() > 3 || smallBetween ? std::vector<ExLine>{line} : parts;
 }
 
 bool inDisplayType(const ExLine& line, const std::vector<ExLine>& page1) {

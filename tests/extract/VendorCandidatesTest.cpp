@@ -228,6 +228,18 @@ TEST(VendorCandidates, a_legal_name_in_small_print_beside_a_large_name_is_read_a
     const auto named = Extractor::vendorCandidates({uneven}, nullptr, business());
     ASSERT_FALSE(named.empty());
     EXPECT_EQ(named.front().name, "GARDENIA BAKERIES (KL) SDN BHD");
+    // So are words boxed small between large ones; a sign set small
+    // between two words is type.
+    const ExLine between = fixtures::mixedLine(
+        {{"GARDEN", 16}, {"NIA BAKERIES (KL) SDN", 7}, {"BHD (139386 X)", 16}}, 40, 780);
+    EXPECT_EQ(Extractor::partsByTypeSize(between).size(), 1u);
+    const auto read = Extractor::vendorCandidates({between}, nullptr, business());
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.front().name, "GARDEN NIA BAKERIES (KL) SDN BHD");
+    EXPECT_EQ(Extractor::partsByTypeSize(
+                  fixtures::mixedLine({{"Carter", 34}, {"&", 12}, {"Moss", 34}}, 45, 789))
+                  .size(),
+              3u);
 }
 
 TEST(VendorCandidates, what_is_not_a_name) {
