@@ -1114,10 +1114,25 @@ std::vector<ExLine> partsByTypeSize(const ExLine& line) {
     }
     // A line that falls into more than three parts is recognition boxing the
     // words of one size unevenly, not a layout; so is one whose words stand
-    // small between large ones ("GARDEN" "NIA BAKERIES (KL) SDN" "BHD"),
-    // unless they are a sign set small between the words of a name.
-    const bool smallBetween = parts.size() == 3 && !small(parts.front().wordRanges.front()) &&
-                              letterCount(parts[1].text) > 0;
+    // small between large ones of one size ("GARDEN" "NIA BAKERIES (KL)
+    // SDN" "BHD"), unless they are a sign set small between the words of a
+    // name or specks ("> a,").
+    const auto tallestOf = [](const ExLine& part) {
+        double most = 0;
+        for (const ExLine::WordRange& word : part.wordRanges) {
+            most = std::max(most, word.box.h);
+        }
+        return most;
+    };
+    bool smallBetween = false;
+    if (parts.size() == 3 && !small(parts.front().wordRanges.front())) {
+        const double before = tallestOf(parts.front());
+        const double after = tallestOf(parts.back());
+        const std::vector<std::string> between = letterRuns(parts[1].text);
+        smallBetween = std::min(before, after) >= 0.75 * std::max(before, after) &&
+                       std::any_of(between.begin(), between.end(),
+                                   [](const std::string& run) { return characterCount(run) >= 3; });
+    }
     return parts.empty() || parts.size() > 3 || smallBetween ? std::vector<ExLine>{line} : parts;
 }
 

@@ -236,8 +236,17 @@ TEST(VendorCandidates, a_legal_name_in_small_print_beside_a_large_name_is_read_a
     const auto read = Extractor::vendorCandidates({between}, nullptr, business());
     ASSERT_FALSE(read.empty());
     EXPECT_EQ(read.front().name, "GARDEN NIA BAKERIES (KL) SDN BHD");
+    for (const std::string small : {"&", "> a,"}) {
+        EXPECT_EQ(Extractor::partsByTypeSize(
+                      fixtures::mixedLine({{"Carter", 34}, {small, 12}, {"Moss", 34}}, 45, 789))
+                      .size(),
+                  3u)
+            << small;
+    }
+    // Large specks before a word that only just passes for large are no
+    // one size around it.
     EXPECT_EQ(Extractor::partsByTypeSize(
-                  fixtures::mixedLine({{"Carter", 34}, {"&", 12}, {"Moss", 34}}, 45, 789))
+                  fixtures::mixedLine({{"de ae", 27.6}, {"Batu", 11.8}, {"Tiga", 13.2}}, 45, 789))
                   .size(),
               3u);
 }
