@@ -609,10 +609,12 @@ private:
             }
             // A name set much larger elsewhere at the top that shares a word
             // with it is the trade name the page is headed with: the line
-            // here is the legal name in small print.
+            // here is the legal name in small print. The address sharing
+            // the name's town ("PAGOH REST AND SERVICE AREA" over "LOT R1,
+            // ... PAGOH") is no name, however tall recognition boxed it.
             if (std::any_of(page1_.begin(), page1_.end(), [&](const ExLine& other) {
                     return inTopBand(other) && other.bbox.h > 1.25 * line.bbox.h &&
-                           shareANameWord(other.text, named);
+                           !isIssuerDetail(other.text) && shareANameWord(other.text, named);
                 })) {
                 return;
             }

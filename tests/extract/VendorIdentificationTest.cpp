@@ -562,6 +562,13 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
         // stop after the legal form, the registration number on the name's
         // line, a till's code before it, a title beside it, and the streets
         // and towns of the address around a lost name.
+        {"an address sharing the name's town, boxed taller, is no larger name",
+         {lineAt("TQ FOR SHOPPING WITH myNEWS.com", 808, 0, 6),
+          lineAt("PAGOH REST AND SERVICE AREA", 800, 1, 6),
+          lineAt("LOT R1, KWS REHAT & RAWAT PAGOH ARAI UTARA,", 790, 2, 8.4),
+          lineAt("SIMPANG AMPAT PAGOH, LEBUHRAYA UTARA SELATAN,", 781, 3, 7),
+          lineAt("84600,PAGOH JOHOR", 773, 4, 6)},
+         "PAGOH REST AND SERVICE AREA"},
         {"a legal form ending in a full stop, over a misread registration line",
          {lineAt("ENW HARDWARE CENTRE (M) SDN. BHD.", 800, 0, 12),
           lineAt("Co. Rey No.: 795225-A", 788, 1, 9),
