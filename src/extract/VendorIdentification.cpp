@@ -438,10 +438,10 @@ bool sameNameWithoutLegalForms(std::string_view trade, std::string_view legal) {
 
 // Whether two characters are the same letter or digit, in either case, or
 // characters recognition easily reads for one another ("5" and "S", "8" and
-// "B", "O" and "D").
+// "B", "O" and "D", "$" and "S").
 bool sameOrLookAlike(char one, char other) {
-    static constexpr std::string_view lookAlikes[] = {"0odq869", "8b3", "17ilt", "5s6", "2z",
-                                                      "4a",      "9g",  "uv",    "mn",  "ce"};
+    static constexpr std::string_view lookAlikes[] = {"0odq869", "8b3", "17ilt", "5s6$", "2z",
+                                                      "4a",      "9g",  "uv",    "mn",   "ce"};
     const auto lower = [](char c) {
         return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     };
