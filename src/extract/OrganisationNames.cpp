@@ -91,6 +91,28 @@ std::vector<Word> wordsOf(std::string_view line, std::size_t offset) {
     return words;
 }
 
+// Whether the word at `i` is "Inc." for "including" before a tax ("Total
+// Inc. GST", "Inc. of VAT"), which no legal form is followed by.
+bool includesATax(const std::vector<Word>& words, std::size_t i) {
+    static constexpr std::string_view taxes[] = {"gst", "sst", "vat", "tax", "tva"};
+    const auto bare = [](std::string_view word) {
+        std::string kept;
+        for (const char c : lowerCased(word)) {
+            if (c != '.') {
+                kept += c;
+            }
+        }
+        return kept;
+    };
+    const auto isTax = [&](std::size_t at) {
+        return at < words.size() && std::find(std::begin(taxes), std::end(taxes),
+                                              bare(words[at].text)) != std::end(taxes);
+    };
+    return bare(words[i].text) == "inc" &&
+           (isTax(i + 1) ||
+            (i + 1 < words.size() && bare(words[i + 1].text) == "of" && isTax(i + 2)));
+}
+
 } // namespace
 
 std::vector<std::string> organisationNames(std::string_view text) {
@@ -101,7 +123,7 @@ std::vector<std::string> organisationNames(std::string_view text) {
         const std::vector<Word> words =
             wordsOf(text.substr(lineStart, lineEnd - lineStart), lineStart);
         for (std::size_t i = 1; i < words.size(); ++i) {
-            if (!isLegalForm(words[i].text)) {
+            if (!isLegalForm(words[i].text) || includesATax(words, i)) {
                 continue;
             }
             // Back from the legal form over capitalised words, and over a

@@ -213,6 +213,12 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
          {at(30, "Total 43.70"), at(32, "Total Incl GST 48.70"),
           at(35, "GST Summary Amount(RM) Tax(RM)"), at(36, "SR @ 6% 41.23 2.47")},
          "43.7"},
+        // The total printed twice with a comma for its point; the change
+        // was misread ("37.90" for 37.50).
+        {"a total printed twice with a comma for its point, the change misread",
+         {at(28, "Total Inc. GST 64: 362,50"), at(29, "Rounding Adjustment: 0.00"),
+          at(30, "Final Total : 362,50"), at(32, "Cash : 400.00"), at(33, "Change : 37.90")},
+         "362.5"},
         {"a count or a saving under a total word is no total",
          {at(29, "Total Items = 12.00"), at(30, "TOTAL RM 7.15"), at(31, "Total Savings 9.50")},
          "7.15"},

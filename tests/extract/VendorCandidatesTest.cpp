@@ -423,6 +423,10 @@ TEST(VendorCandidates, the_tagger_finds_capitalised_runs_ending_in_a_legal_form)
         {"Banca del Tirreno S.p.A.", {"Banca del Tirreno S.p.A."}},
         {"Facture de Dupont SA", {"Dupont SA"}},
         {"vendu par de Dupont SA", {"Dupont SA"}},
+        // "Inc." before a tax says the tax is included.
+        {"Total Inc. GST 6%: 362,50", {}},
+        {"Total Inc of VAT 104.00", {}},
+        {"Acme Inc. GSTIN 27ABCDE1234F1Z5", {"Acme Inc."}},
     };
     for (const auto& [text, names] : cases) {
         EXPECT_EQ(Extractor::organisationNames(text), names) << text;
