@@ -496,8 +496,15 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
     const std::optional<TextRange>& opening = match.groups[1];
     const std::optional<TextRange>& closing = match.groups[3];
     const std::string_view openingText = opening ? opening->of(text) : std::string_view();
-    const bool negative =
-        openingText.find_first_of("-(") != std::string_view::npos || (closing && !closing->empty());
+    // A bracket makes a debit only when it is closed, after the figure or its
+    // currency ("(12.50)", "(12.50 DH)"): one opened alone is a speck or a
+    // mark misread ("TOTAL: (190.00").
+    static const Pattern closedAfter("^[^()\\d]{0,6}\\)", Pattern::Matching::caseSensitive);
+    const bool bracketClosed =
+        (closing && !closing->empty()) || closedAfter.foundIn(headFrom(text, whole.end));
+    const bool negative = openingText.find('-') != std::string_view::npos ||
+                          (closing && !closing->empty()) ||
+                          (openingText.find('(') != std::string_view::npos && bracketClosed);
 
     return AmountToken{negative ? -parsed->first : parsed->first,
                        std::string(whole.of(text)),

@@ -116,6 +116,8 @@ TEST(AmountParser, percentages_dates_and_glued_letters_are_not_amounts) {
         // An amount in brackets stays one, its sign inside them or not.
         {"Remise (12.50)", {"-12.5 - d2"}},
         {"Remise (12.50 DH)", {"-12.5 MAD d2"}},
+        // A bracket opened alone is no debit.
+        {"TOTAL: (190.00", {"190 - d2"}},
         {"خصم (12.50 دم)", {"-12.5 MAD d2"}},
         // A sign misread inside a number belongs to neither side.
         {"BILL NO: 001188€7 / POS01", {}},
