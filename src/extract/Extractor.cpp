@@ -663,6 +663,20 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         });
         candidates["vat"] = std::move(vat);
     }
+    // A subtotal that says it includes the tax is what was paid when the
+    // scan lost the total's own line ("SUB TOTAL (INCL. GST) 35.40" over a
+    // "TOTAL" read as specks).
+    if (extraction.kind != "payout" && candidates["total"].empty()) {
+        std::vector<FieldValue> included =
+            amountCandidates(Labels::subtotalIncludingTax, std::nullopt, lines,
+                             payingAmounts(amounts, lines), 0.88, false, true);
+        std::erase_if(included, [](const FieldValue& value) {
+            return amountOf(value).isNegative() || amountOf(value).isZero();
+        });
+        if (!included.empty()) {
+            candidates["total"] = {included.front()};
+        }
+    }
     const auto total = candidates.find("total");
     if (total == candidates.end() || total->second.empty()) {
         // Without a label, a whole figure recognition read with little

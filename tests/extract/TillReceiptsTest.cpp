@@ -230,6 +230,28 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
     }
 }
 
+// The total's own line read as specks and the cash handed over without
+// change: the subtotal that says it includes the tax is what was paid, not
+// the tax summary's sum before the tax.
+TEST(TillReceipts, a_subtotal_including_the_tax_stands_for_a_total_line_lost) {
+    const Extraction extraction = read(
+        {Placed{"#000002 BAIFU (M) Sdn Bhd", Box{78, 690, 172, 16}},
+         Placed{"GST ID : 001389649920", Box{90, 630, 144, 13}},
+         Placed{"20/03/2018 7:07pm RCPT NO.18252", Box{54, 522, 213, 15}},
+         Placed{"Plastic spoons 8pcs", Box{54, 461, 130, 15}},
+         Placed{"5.90 x 3 17.70 SR", Box{101, 446, 172, 14}},
+         Placed{"Plastic forks 8pcs", Box{53, 415, 122, 16}},
+         Placed{"5.90 x 3 17.70 SR", Box{100, 400, 172, 14}},
+         Placed{"SUB TOTAL (INCL. GST) 35.40", Box{52, 369, 205, 16}},
+         Placed{"mT a 3.0", Box{52, 328, 205, 26}}, Placed{"CASH 90.00", Box{78, 312, 178, 15}},
+         Placed{"# LENS SOLD 6", Box{78, 229, 102, 24}},
+         Placed{"Tax Code Amt(RM) GST(RH)", Box{50, 165, 204, 16}},
+         Placed{"GST (6.000%)", Box{49, 136, 80, 15}}, Placed{"33.40 .2.00", Box{159, 121, 95, 13}},
+         Placed{"THANK YOU", Box{124, 61, 75, 13}}},
+        true);
+    EXPECT_EQ(total(extraction), "35.4");
+}
+
 // The page column draws a field's box over the figure it was read from: a
 // total worked out from the cash and the change has no figure of its own
 // unless the receipt prints it as its total.
