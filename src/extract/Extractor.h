@@ -41,11 +41,13 @@ namespace Labels {
 inline constexpr std::string_view fee =
     "fees|frais|geb[uü]hren|comisiones|commissioni|taxas|kosten|الرسوم";
 inline constexpr std::string_view payable =
-    "total payable|amount payable|total [àa] payer|montant [àa] payer|amount due|total "
-    "due|balance due|montant d[uû]|net [àa] payer|reste [àa] payer|[àa] payer|zu "
+    "total payable|amount payable|amt\\.? payable|total [àa] payer|montant [àa] payer|amount "
+    "due|amt\\.? due|total due|balance due|montant d[uû]|net [àa] payer|reste [àa] payer|[àa] "
+    "payer|zu "
     "zahlen|zahlbetrag|importe a pagar|da pagare|valor a pagar|te betalen|المبلغ المستحق";
 inline constexpr std::string_view total =
-    "total in [a-z]{3}|total ttc|montant ttc|total \\(ttc\\)|grand total|total amount|invoice "
+    "total in [a-z]{3}|total ttc|montant ttc|total \\(ttc\\)|grand ?total|final ?total|total "
+    "amount|invoice "
     "total|total[ ]?:|total|gesamtbetrag|gesamtsumme|gesamt|summe|endsumme|rechnungsbetrag|"
     "betrag|importe total|totale|valor total|totaal|المجموع|المبلغ الإجمالي|الإجمالي";
 inline constexpr std::string_view totalExclusions =

@@ -32,7 +32,8 @@ constexpr std::string_view change =
 // from it is printed (the sum paid itself when that change is nothing), and
 // otherwise the sum paid.
 constexpr std::string_view payment =
-    "payment|customer'?s payment|paiement|zahlung|pago|pagamento|betaling|pembayaran";
+    "payment|customer'?s payment|paid amount|amount paid|paiement|zahlung|pago|pagamento|"
+    "betaling|pembayaran";
 // The heading of the table that sums the tax by rate.
 constexpr std::string_view summaryHeading =
     "(?:gst|sst|vat|tva|tax|mwst|ust|btw|iva) ?summary|summary of (?:gst|sst|vat|tax)|tax "

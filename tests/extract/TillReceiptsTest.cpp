@@ -172,6 +172,24 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
         {"cash without change a few cents over a total, no rounding printed",
          {at(29, "TOTAL RM 27.28"), at(31, "CASH RM 27.30")},
          "27.28"},
+        // "Amt" is the amount: what is payable outweighs a total read
+        // otherwise above it ("12.90" for 12.00).
+        {"the amount payable under its abbreviation, a total above misread",
+         {at(28, "Total Amt Incl. GST @ 6% - 12.90"), at(29, "Rounding Adjustment :"),
+          at(30, "Total Amt Payable : 12.00"), at(31, "Change : 8.00")},
+         "12"},
+        // The sum handed over named as the amount paid, over the change.
+        {"the amount paid over the change, a total above misread",
+         {at(28, "Total Amt Incl. GST @ 6% - 12.90"), at(29, "Rounding Adjustment :"),
+          at(30, "Total Amt Payable : 12.00 7"), at(31, "Paid Amount 20.00"),
+          at(32, "Change : 8.00")},
+         "12"},
+        // The space between the words of the label lost in reading; the
+        // change misread ("2.69" for 2.60).
+        {"a total label read as one word, the change misread",
+         {at(28, "Total Sales Inclusive GST @6% RE Fa 1240 RSs"), at(29, "Round Adj 0.00"),
+          at(30, "FinalTotal st 12.40"), at(31, "CASH 15.00"), at(32, "CHANGE 2.69")},
+         "12.4"},
         {"a payment with no change",
          {at(29, "Toiai Amt 0400."), at(30, "Payment : 104.00")},
          "104"},
