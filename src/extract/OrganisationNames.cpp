@@ -56,17 +56,22 @@ bool isCapitalised(std::string_view word) {
     return u_isupper(first) || u_istitle(first);
 }
 
-bool isLegalForm(std::string_view word) {
-    if (!isCapitalised(word)) {
-        return false;
-    }
+// The word in lower case without its full stops ("Inc." as "inc").
+std::string withoutStops(std::string_view word) {
     std::string bare;
     for (const char c : lowerCased(word)) {
         if (c != '.') {
             bare += c;
         }
     }
-    return std::find(std::begin(legalFormWords), std::end(legalFormWords), bare) !=
+    return bare;
+}
+
+bool isLegalForm(std::string_view word) {
+    if (!isCapitalised(word)) {
+        return false;
+    }
+    return std::find(std::begin(legalFormWords), std::end(legalFormWords), withoutStops(word)) !=
            std::end(legalFormWords);
 }
 
@@ -95,22 +100,13 @@ std::vector<Word> wordsOf(std::string_view line, std::size_t offset) {
 // Inc. GST", "Inc. of VAT"), which no legal form is followed by.
 bool includesATax(const std::vector<Word>& words, std::size_t i) {
     static constexpr std::string_view taxes[] = {"gst", "sst", "vat", "tax", "tva"};
-    const auto bare = [](std::string_view word) {
-        std::string kept;
-        for (const char c : lowerCased(word)) {
-            if (c != '.') {
-                kept += c;
-            }
-        }
-        return kept;
-    };
     const auto isTax = [&](std::size_t at) {
         return at < words.size() && std::find(std::begin(taxes), std::end(taxes),
-                                              bare(words[at].text)) != std::end(taxes);
+                                              withoutStops(words[at].text)) != std::end(taxes);
     };
-    return bare(words[i].text) == "inc" &&
+    return withoutStops(words[i].text) == "inc" &&
            (isTax(i + 1) ||
-            (i + 1 < words.size() && bare(words[i + 1].text) == "of" && isTax(i + 2)));
+            (i + 1 < words.size() && withoutStops(words[i + 1].text) == "of" && isTax(i + 2)));
 }
 
 } // namespace
