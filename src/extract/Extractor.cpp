@@ -610,11 +610,19 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                 !candidates["total"].empty() && cash &&
                 cashGainedAFigure(*cash, amountPaid,
                                   amountOf(candidates["total"].front()).magnitude());
+            // Cash handed over that is the total itself paid it exactly: the
+            // change read beside it was misread ("Payment : 104.00", "Change
+            // Due : 5.00" for 0.00).
+            const std::optional<FieldValue> money = moneyHandedOver(lines, amounts);
+            const bool paidExactly = !candidates["total"].empty() && money && cash &&
+                                     !(money->page == candidates["total"].front().page &&
+                                       money->bbox == candidates["total"].front().bbox) &&
+                                     *cash == amountOf(candidates["total"].front()).magnitude();
             if (same != printed.end()) {
                 candidates["total"] = {*same};
             } else if (candidates["total"].empty() ||
                        (!confirmed && !cashShort && !roundedTotalKept && !roundedPayment &&
-                        !gainedAFigure &&
+                        !gainedAFigure && !paidExactly &&
                         (changeGiven || amountPaid > amountOf(candidates["total"].front())))) {
                 candidates["total"] = {*paid};
             }

@@ -627,6 +627,11 @@ std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
     return tender.paymentHandedOver ? tender.cash : std::nullopt;
 }
 
+std::optional<FieldValue> moneyHandedOver(const std::vector<ExLine>& lines,
+                                          const std::vector<AmountToken>& amounts) {
+    return tenderOf(lines, amounts).cash;
+}
+
 std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
                                       const std::vector<AmountToken>& amounts) {
     const Tender tender = tenderOf(lines, amounts);

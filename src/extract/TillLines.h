@@ -93,6 +93,10 @@ bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken
 std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
                                             const std::vector<AmountToken>& amounts);
 
+// The money handed over, as read: the cash, or a payment over its change.
+std::optional<FieldValue> moneyHandedOver(const std::vector<ExLine>& lines,
+                                          const std::vector<AmountToken>& amounts);
+
 // The cash the receipt says was handed over, without the sign a leader or a
 // debit mark lends it; none when it prints none.
 std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,

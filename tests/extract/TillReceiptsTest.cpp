@@ -190,6 +190,12 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
          {at(28, "Total Sales Inclusive GST @6% RE Fa 1240 RSs"), at(29, "Round Adj 0.00"),
           at(30, "FinalTotal st 12.40"), at(31, "CASH 15.00"), at(32, "CHANGE 2.69")},
          "12.4"},
+        // A payment of the total itself gave no change: the change read
+        // was misread ("5.00" for 0.00).
+        {"a payment equal to the total beside a change misread",
+         {at(28, "- Total incl. of GST 104.00"), at(29, "Toiai Ami Rounded =F."),
+          at(30, "Payment : 104.00"), at(31, "Change Bue : 5.00")},
+         "104"},
         {"a payment with no change",
          {at(29, "Toiai Amt 0400."), at(30, "Payment : 104.00")},
          "104"},
