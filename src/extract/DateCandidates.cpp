@@ -520,14 +520,16 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
 
 void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                              DateParser::Order order, const std::set<std::int64_t>& recognised) {
-    // The letter (and a space recognition set after it) between the day and
-    // the month, or between the month and the year; the mark between the
-    // other two.
+    // The letter or other mark (and a space recognition set beside it)
+    // between the day and the month, or between the month and the year; the
+    // mark between the other two.
     static const Pattern letterFirst(
-        "(?<![\\p{L}\\d])\\d{1,2}(\\p{Ll} ?)\\d{1,2}([/.-])(?:\\d{4}|\\d{2})(?=\\s+\\d{1,2}:\\d{2}(?!\\d))",
+        "(?<![\\p{L}\\d])\\d{1,2}( ?[\\p{Ll}._,/-] ?)\\d{1,2}([/.-])(?:\\d{4}|\\d{2})"
+        "(?=\\s+\\d{1,2}:\\d{2}(?!\\d))",
         Pattern::Matching::caseSensitive);
     static const Pattern letterSecond(
-        "(?<![\\p{L}\\d])\\d{1,2}([/.-])\\d{1,2}(\\p{Ll} ?)(?:\\d{4}|\\d{2})(?=\\s+\\d{1,2}:\\d{2}(?!\\d))",
+        "(?<![\\p{L}\\d])\\d{1,2}([/.-])\\d{1,2}( ?[\\p{Ll}._,/-] ?)(?:\\d{4}|\\d{2})"
+        "(?=\\s+\\d{1,2}:\\d{2}(?!\\d))",
         Pattern::Matching::caseSensitive);
     readUndatedLines(lines, dates, recognised, [&](const ExLine& line, auto add) {
         for (const auto& [pattern, letter, mark] :

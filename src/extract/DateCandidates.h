@@ -65,8 +65,9 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
                            DateParser::Order order, const std::set<std::int64_t>& recognised);
 
 // A till's date before its time with one of its two marks recognition read
-// as a small letter, a space perhaps after it ("26e 03-18 15:25" for
-// 26-03-18): read with the other mark in its place, in the page's order of
+// as a small letter or another mark, a space perhaps beside it ("26e 03-18
+// 15:25", "26.03-18 15:25", "25 _03-18 18:47" for 26-03-18 and 25-03-18):
+// read with the other mark in its place, in the page's order of
 // lines, when its line holds no other date. Only the lines of the
 // `recognised` pages.
 void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,

@@ -683,6 +683,8 @@ TEST(TillReceipts, a_date_before_its_time_with_a_mark_read_as_a_letter_is_the_da
     } cases[] = {
         {"26e 03-18 15:25 SHO1 2J86 T1 R000112587", true, "2018-03-26"},
         {"26/03l2018 15:25", true, "2018-03-26"},
+        {"26.03-18 15:25 SHO1 ZJ86", true, "2018-03-26"},
+        {"25 _03-18 18:47 SHO1 ZJ86", true, "2018-03-25"},
         // No time after it, a word, or a text layer.
         {"26e 03-18 SHO1", true, ""},
         {"Lot 26e 03-18", true, ""},
