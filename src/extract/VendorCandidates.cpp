@@ -1083,10 +1083,14 @@ const std::unordered_set<std::string>& countryNames() {
 }
 
 std::vector<ExLine> partsByTypeSize(const ExLine& line) {
-    double tallest = 0;
-    for (const ExLine::WordRange& word : line.wordRanges) {
-        tallest = std::max(tallest, word.box.h);
-    }
+    const auto tallestOf = [](const ExLine& part) {
+        double most = 0;
+        for (const ExLine::WordRange& word : part.wordRanges) {
+            most = std::max(most, word.box.h);
+        }
+        return most;
+    };
+    const double tallest = tallestOf(line);
     const auto small = [&](const ExLine::WordRange& word) { return word.box.h < 0.45 * tallest; };
     std::vector<ExLine> parts;
     for (std::size_t i = 0; i < line.wordRanges.size();) {
@@ -1119,13 +1123,6 @@ std::vector<ExLine> partsByTypeSize(const ExLine& line) {
     // small between large ones of one size ("GARDEN" "NIA BAKERIES (KL)
     // SDN" "BHD"), unless they are a sign set small between the words of a
     // name or specks ("> a,").
-    const auto tallestOf = [](const ExLine& part) {
-        double most = 0;
-        for (const ExLine::WordRange& word : part.wordRanges) {
-            most = std::max(most, word.box.h);
-        }
-        return most;
-    };
     bool smallBetween = false;
     if (parts.size() == 3 && !small(parts.front().wordRanges.front())) {
         const double before = tallestOf(parts.front());

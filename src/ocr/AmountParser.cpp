@@ -500,11 +500,10 @@ std::optional<AmountToken> tokenOf(const ExLine& line, const PatternMatch& match
     // currency ("(12.50)", "(12.50 DH)"): one opened alone is a speck or a
     // mark misread ("TOTAL: (190.00").
     static const Pattern closedAfter("^[^()\\d]{0,6}\\)", Pattern::Matching::caseSensitive);
-    const bool bracketClosed =
-        (closing && !closing->empty()) || closedAfter.foundIn(headFrom(text, whole.end));
     const bool negative = openingText.find('-') != std::string_view::npos ||
                           (closing && !closing->empty()) ||
-                          (openingText.find('(') != std::string_view::npos && bracketClosed);
+                          (openingText.find('(') != std::string_view::npos &&
+                           closedAfter.foundIn(headFrom(text, whole.end)));
 
     return AmountToken{negative ? -parsed->first : parsed->first,
                        std::string(whole.of(text)),
