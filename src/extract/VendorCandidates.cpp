@@ -411,12 +411,19 @@ private:
             // By :" over it) under the shop's own details stands behind the
             // name the shop trades under: it is the vendor only when the
             // page names no other. Named in the heading, it is the vendor.
-            const ExLine* above = lineAbove(line);
+            // The label alone on its line just over the name; the line
+            // read just before the name may be another beside the label,
+            // boxed over two rows ("GST ID No: 0015…" level with "Owned
+            // By :").
             const ExLine* details = firstDetail();
             const bool owner = details && line.bbox.midY() < details->bbox.midY() &&
                                (ownerLabel().foundIn(named) ||
-                                (above && ownerLabel().foundIn(above->text) &&
-                                 characterCount(afterOwnerLabel(above->text)) <= 2));
+                                std::any_of(page1_.begin(), page1_.end(), [&](const ExLine& above) {
+                                    return standsAbove(above, line) &&
+                                           above.bbox.y - line.bbox.maxY() <= line.bbox.h &&
+                                           ownerLabel().foundIn(above.text) &&
+                                           characterCount(afterOwnerLabel(above.text)) <= 2;
+                                }));
             std::string name;
             std::size_t from = 0;
             for (const PatternMatch& match : fromPrefix.ranges(named)) {
@@ -459,15 +466,20 @@ private:
     const ExLine* lineAbove(const ExLine& line) const {
         const ExLine* above = nullptr;
         for (const ExLine& other : page1_) {
-            if (other.page == line.page && other.index < line.index && !isDebris(other) &&
-                other.bbox.midY() > line.bbox.midY() && other.bbox.x < line.bbox.maxX() &&
-                line.bbox.x < other.bbox.maxX() &&
-                other.bbox.y - line.bbox.maxY() <= 2 * line.bbox.h &&
-                (!above || other.index > above->index)) {
+            if (standsAbove(other, line) && (!above || other.index > above->index)) {
                 above = &other;
             }
         }
         return above;
+    }
+
+    // Whether `other` is printed over `line`, across it and within two of
+    // its heights, before it in reading order.
+    bool standsAbove(const ExLine& other, const ExLine& line) const {
+        return other.page == line.page && other.index < line.index && !isDebris(other) &&
+               other.bbox.midY() > line.bbox.midY() && other.bbox.x < line.bbox.maxX() &&
+               line.bbox.x < other.bbox.maxX() &&
+               other.bbox.y - line.bbox.maxY() <= 2 * line.bbox.h;
     }
 
     // The line level with `line` that ends just before it on its left:
