@@ -155,12 +155,12 @@ bool onlyLegalForms(std::string_view text) {
 
 // A label that names who owns or runs the shop ("Owned By :", "Operated
 // by", "A member of"), misread letters of its first word included, alone on
-// its line or closed by a colon; "sold by" and "issued by" name the issuer
-// itself.
+// its line (its colon perhaps read as another mark: "vned By -") or closed
+// by a colon; "sold by" and "issued by" name the issuer itself.
 const Pattern& ownerLabel() {
     static const Pattern pattern(
         "^\\W*(?:(?!(?:sold|issued)\\b)\\p{L}+\\s+by|a\\s+(?:member|subsidiary|division)\\s+of|"
-        "dimiliki\\s+oleh|milik)(?:\\s*:\\s*|\\s*$)");
+        "dimiliki\\s+oleh|milik)(?:\\s*:\\s*|\\s*[-;.,]?\\s*$)");
     return pattern;
 }
 
