@@ -393,10 +393,13 @@ private:
                 }
                 const ExLine* above = lineAbove(line);
                 // Boxed apart on one line, the name's block is the legal
-                // form's, which holds the registration number.
+                // form's, which holds the registration number. A line of
+                // the issuer's details (its street, its telephone) ends in
+                // no legal form: "Sa" misread under "Tel: +603-…" is a
+                // tax label's first letters.
                 const ExLine* before = above ? nullptr : lineBefore(line);
                 const ExLine* start = above ? above : before;
-                if (start && !isDebris(*start) && !isAddressLine(start->text)) {
+                if (start && !isDebris(*start) && !isIssuerDetail(start->text)) {
                     const std::string whole = start->text + " " + std::string(named);
                     if (!business_.isEntity(whole)) {
                         add(whole, 0.82, above ? above : &line);
