@@ -675,7 +675,9 @@ private:
     // A name recognition was unsure of still heads the issuer's block when
     // the line under it is the registration number, read surely: of the
     // lines over that number, up to one read surely, the top one that reads
-    // as words is the company. Specks over it leave the vendor unknown.
+    // as words is the company, however little confidence recognition gave
+    // a coarse photo's large type ("RESTAURANT JI AWE|" at 0.14). Specks
+    // over it leave the vendor unknown.
     void unsureNameOverRegistration(const ExLine* details, std::size_t first) {
         if (!details || isDebris(*details) || !isRegistrationLine(details->text)) {
             return;
@@ -689,7 +691,7 @@ private:
                 !(line.bbox.midY() > details->bbox.midY())) {
                 break;
             }
-            if (line.conf >= 0.3 && readsAsWords(line.text) && passesNewVendorTest(line, {}) &&
+            if (line.conf >= 0.1 && readsAsWords(line.text) && passesNewVendorTest(line, {}) &&
                 !business_.isEntity(line.text) && !isCustomerLine(line, page1_)) {
                 named = &line;
             }

@@ -512,7 +512,11 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
     };
     // Read with almost no confidence: no word of it counts.
     const auto faint = [](ExLine line) {
-        line.conf = 0.19;
+        line.conf = 0.05;
+        return line;
+    };
+    const auto readWith = [](double confidence, ExLine line) {
+        line.conf = confidence;
         return line;
     };
     const struct {
@@ -839,6 +843,11 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
           faint(lineAt("JI AWE! HOUSE", 796, 1, 14)), lineAt("0026930 74-K", 782, 2, 12),
           lineAt("13, JLN TASIK UTAMA 8", 770, 3, 12), lineAt("57000 KL", 758, 4, 12)},
          "RESTAURANT JIAWE"},
+        {"a name read with very little confidence over the registration number read surely",
+         {readWith(0.14, lineAt("RESTAURANT JI AWE|", 810, 0, 14)),
+          readWith(0.25, lineAt("JI AWE! HOUSE", 796, 1, 14)), lineAt("002693074-K", 782, 2, 12),
+          lineAt("13, JLN TASIK UTAMA 8", 770, 3, 12), lineAt("57000 KL", 758, 4, 12)},
+         "RESTAURANT JI AWE"},
         {"specks over the registration number are no name",
          {debris(lineAt("LL. PO “fs", 810, 0, 14)), lineAt("(1143655-H)", 796, 1, 12),
           lineAt("31,31A, JALAN HANG TUAH 9,", 784, 2, 12), lineAt("81300 SKUDAI,", 772, 3, 12)},
