@@ -346,7 +346,7 @@ private:
         static const Pattern pattern(
             "\\b(?:limited|ltd\\.?|llc|l\\.l\\.c\\.|inc\\.?|gmbh|ag|s\\.?a\\.?|sarl|sarlau|"
             "s\\.a\\.r\\.l\\.|sas|sasu|bv|b\\.v\\.|nv|srl|s\\.r\\.l\\.|s\\.r\\.o\\.|plc|oy|ab|spa|"
-            "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n[.,]?\\s?(?:[br]hd|berhad)|bhd|berhad|s/b|plt|"
+            "s\\.p\\.a\\.|sl|s\\.l\\.|s[do0]n[.,]?\\s?(?:[br][ha]d|berhad)|bhd|berhad|s/b|plt|"
             "pte\\.?\\s?ltd|pvt\\.?\\s?ltd|pty\\.?\\s?ltd|corp|sp\\.?\\s?z\\s?o\\.?\\s?o\\.?|llp|"
             // A sole trader's or partnership's name ends in what it is
             // registered as ("Esjay Fuel Enterprise", "Ann Giap Trading").

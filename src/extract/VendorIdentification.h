@@ -15,11 +15,11 @@ namespace rz::Extractor {
 inline constexpr std::string_view legalForms =
     "\\b(?:s\\.?a\\.?r\\.?l\\.?|sarlau|s\\.?a\\.?s\\.?u?|s\\.?a\\.?|gmbh|ltd|limited|llc|inc|bv|"
     "b\\.v\\.|srl|s\\.r\\.l\\.|sl|ag|kg|ab|s\\.r\\.o\\.|plc|oy|spa|s\\.p\\.a\\.|co|"
-    // Malaysian and Singaporean forms ("Sdn Bhd", read "Son Bhd" or
-    // "Sdn,Rhd" on many scans, "S/B", "Berhad" spelt out, "PLT"), Indian,
+    // Malaysian and Singaporean forms ("Sdn Bhd", read "Son Bhd",
+    // "Sdn,Rhd" or "Sdn. Rad" on many scans, "S/B", "Berhad" spelt out, "PLT"), Indian,
     // Australian and Polish ones, and the partnerships and corporations of
     // the English-speaking world.
-    "s[do0]n[.,]?\\s?(?:[br]hd|berhad)|bhd|berhad|s/b|plt|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
+    "s[do0]n[.,]?\\s?(?:[br][ha]d|berhad)|bhd|berhad|s/b|plt|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
     "pty\\.?\\s?ltd|llp|corp|sp\\.?\\s?z\\s?o\\.?\\s?o)\\.?$";
 
 // A line that reads like a postal address.

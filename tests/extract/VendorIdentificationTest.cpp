@@ -868,6 +868,32 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
     }
 }
 
+TEST(VendorIdentification, a_legal_form_misread_still_ends_the_name_under_the_slip_before) {
+    // A long photo: the foot of the slip before, its words misread, over
+    // this slip's name, whose registration number was read as specks.
+    TextPage page;
+    page.height_pt = 1072;
+    page.source = TextPage::Source::ocr;
+    const auto at = [](const std::string& text, Box box, std::int64_t index, double conf) {
+        ExLine line = exLine(text, box, 0, index);
+        line.conf = conf;
+        return line;
+    };
+    const Found found =
+        identify({at("Thank You, Please cose again.", Box{69, 1026, 209, 15}, 0, 0.75),
+                  at("Goods 8014 Are Note Returnatde.", Box{69, 1006, 215, 16}, 1, 0.85),
+                  at("For feedback or cogplaint, please call:", Box{34, 981, 280, 23}, 2, 0.83),
+                  at("*s 011-3194 0284", Box{81, 967, 140, 14}, 3, 0.63),
+                  at("#RETIEEH VOUCHER BEFORE POINTS EXPIRY!*", Box{43, 937, 273, 28}, 4, 0.55),
+                  at("Segi Cash & Carry Sdn. Rad", Box{90, 734, 180, 18}, 5, 0.81),
+                  at("(31 7041-W)", Box{151, 716, 68, 16}, 6, 0.0),
+                  at("PT17920, SEKSYEN U?,", Box{113, 697, 143, 16}, 7, 0.65),
+                  at("40150 SHAH ALAM,", Box{129, 680, 113, 14}, 8, 0.89),
+                  at("GST Reg. No. : 001951645676", Box{86, 639, 194, 18}, 9, 0.84)},
+                 context({}), {}, {}, &page);
+    EXPECT_EQ(found.extraction.newVendorName, "Segi Cash & Carry Sdn. Rad");
+}
+
 TEST(VendorIdentification, a_legal_form_or_initials_misread_in_look_alike_characters_are_filed_right) {
     const ExtractionContext ctx = context({});
     const std::pair<std::string, std::string> cases[] = {
