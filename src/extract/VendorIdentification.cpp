@@ -1027,14 +1027,24 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
             if (characterCount(normal) < 3 || isNotAName(normal)) {
                 continue;
             }
-            for (std::size_t i = 0; i < page1.size(); ++i) {
+            bool named = false;
+            for (std::size_t i = 0; i < page1.size() && !named; ++i) {
                 // A name that is only part of a street or town line ("40150
                 // Shah Alam" for a vendor filed as "Alam") is a place there.
                 if (containsAsWholeRun(printed[i], normal) &&
                     !(printed[i] != normal && isAddressLine(page1[i].text))) {
                     const double score = page1[i].bbox.midY() > 0.75 * height ? 0.96 : 0.92;
                     consider(vendor, score, &page1[i]);
-                    break;
+                    named = true;
+                }
+            }
+            // On a scan, a line heading the page that reads as the name
+            // with one letter misread ("GARDENTA BAKERIES (KL) SDN BHD" for
+            // Gardenia Bakeries) is the name, less surely.
+            for (std::size_t i = 0; i < page1.size() && recognised && !named; ++i) {
+                if (page1[i].bbox.midY() > 0.7 * height && oneMisreadAway(printed[i], normal)) {
+                    consider(vendor, 0.88, &page1[i]);
+                    named = true;
                 }
             }
         }

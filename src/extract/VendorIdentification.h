@@ -29,8 +29,8 @@ inline constexpr std::string_view addressLike =
 
 // Decides who issued the document: a known vendor of the context, matched by
 // the sender's mail domain, a VAT number, an IBAN or its name printed on page
-// 1; failing that a proposed new vendor name from the name candidates or the
-// most prominent plausible line at the top of page 1. Writes `vendor` or
+// 1 (heading a scan, with one letter misread); failing that a proposed new vendor name from the
+// name candidates or the most prominent plausible line at the top of page 1. Writes `vendor` or
 // `newVendorName` and the field "vendor"; leaves all three untouched when
 // nothing fits. `firstPage` is null for a document without pages (an A4
 // height is assumed); `taxIDs` exclude the business's own number.

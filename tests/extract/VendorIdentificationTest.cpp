@@ -175,6 +175,41 @@ TEST(VendorIdentification, a_printed_name_scores_by_its_height_on_the_page) {
     }
 }
 
+TEST(VendorIdentification, a_scan_names_a_known_vendor_with_one_letter_misread) {
+    const ExtractionContext ctx =
+        context({vendor("v1", "GARDENIA BAKERIES (KL) SDN BHD"), vendor("v2", "AEON CO. (M) BHD")});
+    TextPage scan = fixtures::page(0, {}, 842);
+    scan.source = TextPage::Source::ocr;
+    const TextPage layer = fixtures::page(0, {}, 842);
+    const struct {
+        const char* what;
+        std::string line;
+        double middle;
+        const TextPage* page;
+        std::string vendorId;
+    } cases[] = {
+        {"one letter misread in the heading", "GARDENTA BAKERIES (KL) SDN BHD (139386 X)", 800,
+         &scan, "v1"},
+        {"two letters misread", "GARDENTA BAKERLES (KL) SDN BHD", 800, &scan, "-"},
+        {"a short name one letter away is another name", "AEGON CO. (M) BHD", 800, &scan, "-"},
+        {"below the heading", "GARDENTA BAKERIES (KL) SDN BHD", 400, &scan, "-"},
+        {"a text layer prints what it means", "GARDENTA BAKERIES (KL) SDN BHD", 800, &layer, "-"},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify({lineAt(c.line, c.middle, 0)}, ctx, {}, {}, c.page);
+        EXPECT_EQ(found.vendorId(), c.vendorId) << c.what;
+        if (found.extraction.vendor) {
+            EXPECT_EQ(found.field()->confidence, 0.88) << c.what;
+            EXPECT_EQ(found.field()->text, "GARDENIA BAKERIES (KL) SDN BHD") << c.what;
+        }
+    }
+    // Printed right further down, the name is found as printed.
+    const Found both = identify({lineAt("GARDENTA BAKERIES (KL) SDN BHD", 800, 0),
+                                 lineAt("Gardenia Bakeries (KL) Sdn Bhd", 400, 1)},
+                                ctx, {}, {}, &scan);
+    EXPECT_EQ(both.field()->confidence, 0.92);
+}
+
 TEST(VendorIdentification, the_page_height_sets_the_top_quarter) {
     const ExtractionContext ctx = context({vendor("v1", "Orange")});
     // Without a page an A4 height is assumed: the top quarter starts at 631.5.
