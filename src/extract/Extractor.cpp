@@ -583,12 +583,23 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                                    amountOf(n) + amountOf(v) == chosen;
                         });
                     });
+                // The total rounded for cash on a line whose label was read
+                // as the rounding's alone ("Rounding RM 72,75" for "Total
+                // after rounding", under "Total Sales 72.74") is the total
+                // printed again; the adjustment itself is a few cents.
+                const std::vector<FieldValue> roundings = amountCandidates(
+                    roundingLabels, std::nullopt, lines, amounts, 0.9, false, false, false);
+                const bool roundedOnItsLine =
+                    paidApart &&
+                    std::any_of(roundings.begin(), roundings.end(), [&](const FieldValue& v) {
+                        return !(amountOf(v).magnitude() < Decimal(1)) && withinARounding(v);
+                    });
                 return std::count_if(printed.begin(), printed.end(), isChosen) +
                                std::count_if(net.begin(), net.end(), isChosen) >=
                            2 ||
                        (paidApart &&
                         std::count_if(printed.begin(), printed.end(), withinARounding) >= 2) ||
-                       madeOfNetAndVAT || summaryMakes(lines, amounts, chosen);
+                       roundedOnItsLine || madeOfNetAndVAT || summaryMakes(lines, amounts, chosen);
             }();
             // Cash that falls short of the labelled total cannot have paid
             // it: its figure was misread, not the total's.

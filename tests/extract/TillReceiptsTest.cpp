@@ -212,6 +212,12 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
           at(34, "CHANGE 5.3"), at(35, "GST Summary Amount(RM) Tax(RM)"), at(36, "SR @ 6%"),
           at(36, "41.23", 200), at(36, "2.47", 300)},
          "43.7"},
+        // The rounded total's label read as the rounding's alone: it is the
+        // total printed again, and the cash was misread ("400.00" for 100).
+        {"the rounded total on a line read as the rounding, the cash misread",
+         {at(27, "Total Sales (Inclusive 957) RN 72.74"), at(28, "Rounding Adjustment RM Oi"),
+          at(29, "Rounding RN 72,75"), at(30, "CASH RH 400.00"), at(31, "CHANGE RH 27,25")},
+         "72.75"},
         // The exact sum and the rounded total agree but for a rounding; the
         // change was misread by ten ("22,65" for 32.65).
         {"the exact and the rounded total agree, the change misread",
