@@ -229,7 +229,7 @@ bool isAddressLine(std::string_view text) {
         "kade|calle|c/|avda\\.?|avenida|plaza|paseo|passeig|carrer|via|viale|piazza|corso|largo|"
         "road|street|lane|drive|way|square|place|quai|chemin|all[ée]e|impasse|route|unit|row|"
         "terrace|crescent|close|court|gardens|grove|mews|parade|walk|jalan|jln|jl\\.?|lorong|lrg|"
-        "taman|tmn|persiaran|lebuh(?:raya)?|seksyen|kawasan|kampung|kg\\.|plot|sector|marg|"
+        "taman|tmn|persiaran|lebuh(?:raya)?|seksyen|sek\\.?|kawasan|kampung|kg\\.|plot|sector|marg|"
         "floor|"
         "شارع|طريق|حي|ص\\.ب)(?![\\p{L}])|\\p{L}(?:stra(?:ss|ß)e|straat|weg|gracht|laan|plein|"
         "gasse|platz|allee|street)(?![\\p{L}])");
