@@ -1,6 +1,7 @@
 #include "extract/DateCandidates.h"
 
 #include "extract/Confidence.h"
+#include "extract/Extractor.h"
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
@@ -543,6 +544,27 @@ void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateT
                                         match.range.end - read.length() + 1};
                 addDatesOfMend(mended, printed, match.range, order, add);
             }
+        }
+    });
+}
+
+void markLostAfterDateLabel(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                            DateParser::Order order, const std::set<std::int64_t>& recognised) {
+    // The label, then the day, the month and the year in full with one of
+    // the two marks between them lost: the figures run together on one side.
+    static const Pattern lost("(?<![\\p{L}])(?:" + std::string(Labels::issueDate) +
+                              ")\\s*[:.]?\\s*(\\d{2}(/)\\d{2}()(?:19|20)\\d{2}|\\d{2}()\\d{2}(/)"
+                              "(?:19|20)\\d{2})(?![\\p{L}\\d]|[.,/-]\\d)");
+    readUndatedLines(lines, dates, recognised, [&](const ExLine& line, auto add) {
+        for (const PatternMatch& match : lost.ranges(line.text)) {
+            const TextRange figures = *match.groups[1];
+            // The lost mark goes where the empty group stands.
+            const std::size_t at =
+                match.groups[3] ? match.groups[3]->start : match.groups[4]->start;
+            ExLine mended = line;
+            mended.text.insert(at, "/");
+            const TextRange range{figures.start, figures.end + 1};
+            addDatesOfMend(mended, range, figures, order, add);
         }
     });
 }

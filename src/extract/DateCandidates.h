@@ -73,6 +73,14 @@ void figuresMisreadInDates(const std::vector<ExLine>& lines, std::vector<DateTok
 void separatorsReadAsLetters(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
                              DateParser::Order order, const std::set<std::int64_t>& recognised);
 
+// A date after the issue date's label whose day, month and year in full
+// recognition read with one of their two marks lost ("Date 28/122017",
+// "Date 1004/2017" for 28/12/2017 and 10/04/2017): read with the mark in
+// its place, when its line holds no other date. Only the lines of the
+// `recognised` pages.
+void markLostAfterDateLabel(const std::vector<ExLine>& lines, std::vector<DateToken>& dates,
+                            DateParser::Order order, const std::set<std::int64_t>& recognised);
+
 // Drops the dates read right after a telephone or fax label ("Tel. :
 // 05.22.95.66.66", "Fax 03-12-2018"): the figures are its number.
 void phoneNumbersDropped(std::vector<DateToken>& dates);

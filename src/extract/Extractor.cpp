@@ -348,6 +348,7 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
     figuresMisreadInDates(material.lines, material.dates, order, material.recognised);
     separatorsReadAsLetters(material.lines, material.dates, order, material.recognised);
     spacesBesideDateMarks(material.lines, material.dates, order, material.recognised);
+    markLostAfterDateLabel(material.lines, material.dates, order, material.recognised);
     phoneNumbersDropped(material.dates);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);

@@ -724,6 +724,26 @@ TEST(TillReceipts, a_date_with_a_space_read_beside_its_marks_is_the_date) {
     }
 }
 
+// A mark of the date lost after the date's label: the figures read with it
+// in its place. Figures that run together without a label, a month that is
+// none, or a text layer stay as they are.
+TEST(TillReceipts, a_date_after_its_label_with_a_mark_lost_is_the_date) {
+    const struct {
+        std::string line;
+        bool recognised;
+        std::string date;
+    } cases[] = {
+        {"Doc No CS00012441 Date 28/122017", true, "2017-12-28"},
+        {"Date : 1004/2017", true, "2017-04-10"},
+        {"Ref 28/122017", true, ""},
+        {"Date 28/132017", true, ""},
+        {"Date 28/122017", false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tillDate(c.line, c.recognised), c.date) << c.line;
+    }
+}
+
 // A scan misreads a figure of the year; a till never prints a sale decades
 // ahead. The year one figure away that is not in the future is proposed,
 // for the reader to confirm; a text layer's date is what was printed.
