@@ -1,7 +1,10 @@
 #include "ScreenTexts.h"
+
 #include "core/NumberText.h"
 
+#include <QDate>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -185,6 +188,22 @@ double threadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// A word of the table as the screen shows it today: the walk files the
+// paperwork of the month before this one, so its pictures show that month,
+// named in English ("{month-before}": "November 2026") or in French
+// ("{mois-précédent}": "novembre 2026"), and its ledger numbers
+// ("{period-before}": "2026-11").
+QString asShownToday(QString word) {
+    const QDate month = QDate::currentDate().addMonths(-1);
+    const QString year = QString::number(month.year());
+    word.replace(QStringLiteral("{month-before}"),
+                 QLocale(QLocale::English).monthName(month.month()) + QLatin1Char(' ') + year);
+    word.replace(QStringLiteral("{mois-précédent}"),
+                 QLocale(QLocale::French).monthName(month.month()) + QLatin1Char(' ') + year);
+    word.replace(QStringLiteral("{period-before}"), month.toString(QStringLiteral("yyyy-MM")));
+    return word;
+}
+
 QString shortened(const QString& text) {
     constexpr int most = 300;
     return text.size() <= most ? text : text.left(most) + QStringLiteral("…");
@@ -205,7 +224,7 @@ QStringList pictureFaults(const QImage& image, const ScreenText& row) {
     }
     QStringList missing;
     for (const char* word : row.words) {
-        missing.append(QString::fromUtf8(word));
+        missing.append(asShownToday(QString::fromUtf8(word)));
     }
     QStringList texts;
     static const bool timesWanted = qEnvironmentVariableIsSet("RZ_SCREEN_TEXT_TIMES");

@@ -1,6 +1,8 @@
 #include "app/support/ScreenTexts.h"
 
+#include <QDate>
 #include <QFont>
+#include <QLocale>
 #include <QPainter>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -55,6 +57,24 @@ TEST(ScreenTexts, APictureShowingItsWordsPassesAndOneMissingAWordOrBlankFails) {
     // Every saved picture needs its row.
     EXPECT_TRUE(anyFaultNames(pictureFaults(picture, QStringLiteral("a-picture-nobody-named")),
                               QStringLiteral("no row")));
+}
+
+// The walk files the month before this one: its rows name that month by a
+// placeholder, never by a date that passes.
+TEST(ScreenTexts, TheWalksMonthIsTheOneBeforeThisOne) {
+    const QDate before = QDate::currentDate().addMonths(-1);
+    const QString period = before.toString(QStringLiteral("yyyy-MM"));
+    const QImage picture = pictureSaying(QLocale(QLocale::English).monthName(before.month()) +
+                                         QLatin1Char(' ') + QString::number(before.year()) +
+                                         QStringLiteral("  ·  ") + period + QStringLiteral("-005"));
+    EXPECT_EQ(pictureFaults(picture,
+                            ScreenText{"walk", "eng", {"{month-before}", "{period-before}-005"}}),
+              QStringList{});
+    const QImage older =
+        pictureSaying(QLocale(QLocale::English).monthName(before.addMonths(-1).month()) +
+                      QLatin1Char(' ') + QString::number(before.addMonths(-1).year()));
+    EXPECT_TRUE(anyFaultNames(pictureFaults(older, ScreenText{"walk", "eng", {"{month-before}"}}),
+                              QStringLiteral("not read")));
 }
 
 // Whichever way a row names to be read first, the verdict is the one of all
