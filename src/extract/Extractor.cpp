@@ -501,7 +501,11 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         // With change given, the cash handed over covered the total: of
         // totals read differently, one above it was misread ("Total Amount :
         // 74,40" over "TOTAL : RM 24.40", "CASH 30.40").
-        const std::optional<Decimal> cash = cashHandedOver(lines, amounts);
+        const std::optional<FieldValue> money = moneyHandedOver(lines, amounts);
+        std::optional<Decimal> cash;
+        if (const auto figure = money ? Decimal::fromText(money->text) : std::nullopt) {
+            cash = figure->magnitude();
+        }
         const bool changeGiven = givesChange(lines, amounts);
         const std::optional<Decimal> handed = changeGiven ? cash : std::nullopt;
         std::vector<FieldValue> covered;
@@ -588,19 +592,21 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
                 // as the rounding's alone ("Rounding RM 72,75" for "Total
                 // after rounding", under "Total Sales 72.74") is the total
                 // printed again; the adjustment itself is a few cents.
-                const std::vector<FieldValue> roundings = amountCandidates(
-                    roundingLabels, std::nullopt, lines, amounts, 0.9, false, false, false);
-                const bool roundedOnItsLine =
-                    paidApart &&
-                    std::any_of(roundings.begin(), roundings.end(), [&](const FieldValue& v) {
-                        return !(amountOf(v).magnitude() < Decimal(1)) && withinARounding(v);
-                    });
+                const auto roundedOnItsLine = [&] {
+                    const std::vector<FieldValue> roundings = amountCandidates(
+                        roundingLabels, std::nullopt, lines, amounts, 0.9, false, false, false);
+                    return std::any_of(
+                        roundings.begin(), roundings.end(), [&](const FieldValue& v) {
+                            return !(amountOf(v).magnitude() < Decimal(1)) && withinARounding(v);
+                        });
+                };
                 return std::count_if(printed.begin(), printed.end(), isChosen) +
                                std::count_if(net.begin(), net.end(), isChosen) >=
                            2 ||
                        (paidApart &&
                         std::count_if(printed.begin(), printed.end(), withinARounding) >= 2) ||
-                       roundedOnItsLine || madeOfNetAndVAT || summaryMakes(lines, amounts, chosen);
+                       (paidApart && roundedOnItsLine()) || madeOfNetAndVAT ||
+                       summaryMakes(lines, amounts, chosen);
             }();
             // Cash that falls short of the labelled total cannot have paid
             // it: its figure was misread, not the total's.
@@ -625,8 +631,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
             // Cash handed over that is the total itself paid it exactly: the
             // change read beside it was misread ("Payment : 104.00", "Change
             // Due : 5.00" for 0.00).
-            const std::optional<FieldValue> money = moneyHandedOver(lines, amounts);
-            const bool paidExactly = !candidates["total"].empty() && money && cash &&
+            const bool paidExactly = !candidates["total"].empty() && cash &&
                                      !(money->page == candidates["total"].front().page &&
                                        money->bbox == candidates["total"].front().bbox) &&
                                      *cash == amountOf(candidates["total"].front()).magnitude();

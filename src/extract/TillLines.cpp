@@ -632,12 +632,6 @@ std::optional<FieldValue> moneyHandedOver(const std::vector<ExLine>& lines,
     return tenderOf(lines, amounts).cash;
 }
 
-std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
-                                      const std::vector<AmountToken>& amounts) {
-    const Tender tender = tenderOf(lines, amounts);
-    return tender.cash ? magnitudeOf(*tender.cash) : std::nullopt;
-}
-
 bool roundsThePayment(const std::vector<ExLine>& lines, const std::vector<AmountToken>& amounts,
                       const Decimal& gap) {
     const Tender tender = tenderOf(lines, amounts);

@@ -93,14 +93,11 @@ bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken
 std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
                                             const std::vector<AmountToken>& amounts);
 
-// The money handed over, as read: the cash, or a payment over its change.
+// The money handed over, as read: the cash, or a payment over its change;
+// none when the receipt prints none. Its figure may carry the sign a leader
+// or a debit mark lends it.
 std::optional<FieldValue> moneyHandedOver(const std::vector<ExLine>& lines,
                                           const std::vector<AmountToken>& amounts);
-
-// The cash the receipt says was handed over, without the sign a leader or a
-// debit mark lends it; none when it prints none.
-std::optional<Decimal> cashHandedOver(const std::vector<ExLine>& lines,
-                                      const std::vector<AmountToken>& amounts);
 
 // Whether the receipt prints a rounding of `gap` (either sign) under the cash
 // handed over, among the payment's lines ("CASH 20.00", "ROUNDING ADJ 0.02",

@@ -15,10 +15,10 @@ namespace rz::Extractor {
 inline constexpr std::string_view legalForms =
     "\\b(?:s\\.?a\\.?r\\.?l\\.?|sarlau|s\\.?a\\.?s\\.?u?|s\\.?a\\.?|gmbh|ltd|limited|llc|inc|bv|"
     "b\\.v\\.|srl|s\\.r\\.l\\.|sl|ag|kg|ab|s\\.r\\.o\\.|plc|oy|spa|s\\.p\\.a\\.|co|"
-    // Malaysian and Singaporean forms ("Sdn Bhd", read "Son Bhd",
-    // "Sdn,Rhd" or "Sdn. Rad" on many scans, "S/B", "Berhad" spelt out, "PLT"), Indian,
-    // Australian and Polish ones, and the partnerships and corporations of
-    // the English-speaking world.
+    // Malaysian and Singaporean forms ("Sdn Bhd", read "Son Bhd", "Sdn,Rhd"
+    // or "Sdn. Rad" on many scans, "S/B", "Berhad" spelt out, "PLT"),
+    // Indian, Australian and Polish ones, and the partnerships and
+    // corporations of the English-speaking world.
     "s[do0]n[.,]?\\s?(?:[br][ha]d|berhad)|bhd|berhad|s/b|plt|pte\\.?\\s?ltd|pvt\\.?\\s?ltd|"
     "pty\\.?\\s?ltd|llp|corp|sp\\.?\\s?z\\s?o\\.?\\s?o)\\.?$";
 
@@ -29,11 +29,11 @@ inline constexpr std::string_view addressLike =
 
 // Decides who issued the document: a known vendor of the context, matched by
 // the sender's mail domain, a VAT number, an IBAN or its name printed on page
-// 1 (heading a scan, with one letter misread); failing that a proposed new vendor name from the
-// name candidates or the most prominent plausible line at the top of page 1. Writes `vendor` or
-// `newVendorName` and the field "vendor"; leaves all three untouched when
-// nothing fits. `firstPage` is null for a document without pages (an A4
-// height is assumed); `taxIDs` exclude the business's own number.
+// 1 (heading a scan, with one letter misread); failing that a proposed new
+// vendor name from the name candidates or the most prominent plausible line
+// at the top of page 1. Writes `vendor` or `newVendorName` and the field
+// "vendor"; leaves all three untouched when nothing fits. `firstPage` is null for a document
+// without pages (an A4 height is assumed); `taxIDs` exclude the business's own number.
 void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
                     const TextPage* firstPage, const std::vector<TaxID>& taxIDs,
                     const std::vector<std::string>& ibans, const ExtractionContext& ctx);
