@@ -149,7 +149,10 @@ FrameTestCase {
         tryVerify(function() { return findChildren(always, "senderTag").length === 1 }, 5000)
         compare(findChildren(always, "senderTag")[0].modelData, "a@x")
 
-        // A click on the tag takes the sender out again.
+        // A click on the tag takes the sender out again, once the tags are
+        // laid out: until then a new tag lies under "+ add", where the flow
+        // placed that button when the list was empty.
+        waitForItemPolished(findChild(always, "senderFlow"))
         mouseClick(findChildren(always, "senderTag")[0])
         tryVerify(function() { return findChildren(always, "senderTag").length === 0 }, 5000)
     }
