@@ -108,6 +108,12 @@ bool isRegistrationLine(std::string_view text);
 // street or postcode, its registration or tax number, its telephone.
 bool isIssuerDetail(std::string_view text);
 
+// Whether a line names a housing estate ("Taman Berkeley", "Tmn. Desa")
+// over a line of the same address in its column: the estate is where the
+// shop stands, not what it is called. A name holding a legal form is a
+// company's.
+bool isEstateOfAnAddress(const ExLine& line, const std::vector<ExLine>& page1);
+
 // The text without the name separators (" -–—:,;|•") at either end.
 std::string_view trimmedOfSeparators(std::string_view text);
 

@@ -367,7 +367,7 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
         // A line recognition was unsure of is specks or a logo, not a name.
         if (line.conf < 0.5 || !passesNewVendorTest(part, ownNames) ||
             isCustomerLine(line, page1) || insideAnAddress(line, page1) ||
-            labelsTheRestOfItsRow(line, page1)) {
+            isEstateOfAnAddress(line, page1) || labelsTheRestOfItsRow(line, page1)) {
             continue;
         }
         bool better = !chosen;

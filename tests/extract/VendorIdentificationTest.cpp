@@ -932,6 +932,62 @@ TEST(VendorIdentification, a_receipt_is_headed_by_its_company_line_not_its_addre
     }
 }
 
+TEST(VendorIdentification, a_housing_estate_over_its_town_is_no_name) {
+    // The name lost in reading, the street misread: the estate over the
+    // postcode was filed as the vendor, and named every shop of the estate.
+    TextPage page;
+    page.height_pt = 647.5;
+    page.source = TextPage::Source::ocr;
+    const auto at = [](const std::string& text, Box box, std::int64_t index, double conf) {
+        ExLine line = exLine(text, box, 0, index);
+        line.conf = conf;
+        return line;
+    };
+    const auto slip = [&](const std::string& estate, const std::string& under) {
+        std::vector<ExLine> lines{
+            at("MORT 5/8 (519537-X)", Box{132, 500, 125, 13}, 0, 0.89),
+            at("OT F, 2811 TALE AN ONGS A,", Box{85, 481, 172, 14}, 1, 0.73),
+            at("TAMAN BERKELEY", Box{119, 464, 93, 17}, 2, 0.63),
+            at("41150 KI ok SEL ONGOR", Box{99, 429, 141, 28}, 3, 0.70),
+            at("1° 1225 ps", Box{127, 406, 52, 30}, 4, 0.41),
+            at("Ss", Box{174, 426, 19, 11}, 5, 0.00),
+            at("mae", Box{189, 406, 3, 11}, 6, 0.03),
+            at("— rot", Box{190, 406, 12, 30}, 7, 0.49),
+            at("INVOICE NO : 18291/102/T0143", Box{79, 367, 188, 12}, 8, 0.81),
+            at("11: 59AX 567640 28-01-18", Box{39, 329, 270, 12}, 9, 0.69),
+            at("SS cS le cat SN ct Ci de te", Box{38, 315, 270, 2}, 10, 0.28),
+            at("973 COKE LIGHT SOOML RM4.40 =", Box{39, 291, 270, 12}, 11, 0.90),
+            at("82 X RM 2,20", Box{52, 272, 80, 12}, 12, 0.87),
+            at("5581 SPRITZER MINERAL WATER  RM23,.50 =", Box{38, 253, 270, 12}, 13, 0.74),
+            at("Total Sales (Inclusive G5T) RM 27.90", Box{39, 215, 257, 12}, 14, 0.91),
+            at("CASH RH 28.00", Box{194, 196, 101, 12}, 15, 0.81),
+            at("CHANGE RM 10", Box{181, 177, 114, 12}, 16, 0.81),
+            at("GST Summary Amount (RM) Tax(RM)", Box{38, 136, 263, 15}, 17, 0.75),
+            at("¢ = 6/ 26.33 1,57", Box{39, 120, 264, 12}, 18, 0.83),
+            at("Thank You. Please come again", Box{73, 59, 188, 15}, 19, 0.96),
+            at("\\. Keep the invoice for applicable returns", Box{17, 37, 285, 18}, 20, 0.85),
+        };
+        lines[2] = at(estate, lines[2].bbox, 2, lines[2].conf);
+        lines[3] = at(under, lines[3].bbox, 3, lines[3].conf);
+        return identify(lines, context({}), {}, {}, &page);
+    };
+    const struct {
+        const char* what;
+        std::string estate;
+        std::string under;
+        bool name;
+    } cases[] = {
+        {"an estate over its postcode", "TAMAN BERKELEY", "41150 KI ok SEL ONGOR", false},
+        {"shortened", "Tmn. Desa Jaya", "41150 KI ok SEL ONGOR", false},
+        {"a company named after its estate", "Taman Sari Sdn Bhd", "41150 KI ok SEL ONGOR", true},
+        {"over no address", "TAMAN BERKELEY", "Thank you, please come again", true},
+    };
+    for (const auto& c : cases) {
+        const Found found = slip(c.estate, c.under);
+        EXPECT_EQ(found.extraction.newVendorName.value_or("") == c.estate, c.name) << c.what;
+    }
+}
+
 TEST(VendorIdentification, a_legal_form_misread_still_ends_the_name_under_the_slip_before) {
     // A long photo: the foot of the slip before, its words misread, over
     // this slip's name, whose registration number was read as specks.
