@@ -92,6 +92,13 @@ Found identify(const std::vector<ExLine>& page1, const ExtractionContext& ctx,
     return found;
 }
 
+// A line of a scan's first page as recognition boxed it, with its confidence.
+ExLine scanned(const std::string& text, Box box, std::int64_t index, double conf) {
+    ExLine line = exLine(text, box, 0, index);
+    line.conf = conf;
+    return line;
+}
+
 // A line whose vertical centre lies at `middle` on page 0.
 ExLine lineAt(const std::string& text, double middle, std::int64_t index, double height = 12) {
     return exLine(text,
@@ -938,37 +945,32 @@ TEST(VendorIdentification, a_housing_estate_over_its_town_is_no_name) {
     TextPage page;
     page.height_pt = 647.5;
     page.source = TextPage::Source::ocr;
-    const auto at = [](const std::string& text, Box box, std::int64_t index, double conf) {
-        ExLine line = exLine(text, box, 0, index);
-        line.conf = conf;
-        return line;
-    };
     const auto slip = [&](const std::string& estate, const std::string& under) {
         std::vector<ExLine> lines{
-            at("MORT 5/8 (519537-X)", Box{132, 500, 125, 13}, 0, 0.89),
-            at("OT F, 2811 TALE AN ONGS A,", Box{85, 481, 172, 14}, 1, 0.73),
-            at("TAMAN BERKELEY", Box{119, 464, 93, 17}, 2, 0.63),
-            at("41150 KI ok SEL ONGOR", Box{99, 429, 141, 28}, 3, 0.70),
-            at("1° 1225 ps", Box{127, 406, 52, 30}, 4, 0.41),
-            at("Ss", Box{174, 426, 19, 11}, 5, 0.00),
-            at("mae", Box{189, 406, 3, 11}, 6, 0.03),
-            at("— rot", Box{190, 406, 12, 30}, 7, 0.49),
-            at("INVOICE NO : 18291/102/T0143", Box{79, 367, 188, 12}, 8, 0.81),
-            at("11: 59AX 567640 28-01-18", Box{39, 329, 270, 12}, 9, 0.69),
-            at("SS cS le cat SN ct Ci de te", Box{38, 315, 270, 2}, 10, 0.28),
-            at("973 COKE LIGHT SOOML RM4.40 =", Box{39, 291, 270, 12}, 11, 0.90),
-            at("82 X RM 2,20", Box{52, 272, 80, 12}, 12, 0.87),
-            at("5581 SPRITZER MINERAL WATER  RM23,.50 =", Box{38, 253, 270, 12}, 13, 0.74),
-            at("Total Sales (Inclusive G5T) RM 27.90", Box{39, 215, 257, 12}, 14, 0.91),
-            at("CASH RH 28.00", Box{194, 196, 101, 12}, 15, 0.81),
-            at("CHANGE RM 10", Box{181, 177, 114, 12}, 16, 0.81),
-            at("GST Summary Amount (RM) Tax(RM)", Box{38, 136, 263, 15}, 17, 0.75),
-            at("¢ = 6/ 26.33 1,57", Box{39, 120, 264, 12}, 18, 0.83),
-            at("Thank You. Please come again", Box{73, 59, 188, 15}, 19, 0.96),
-            at("\\. Keep the invoice for applicable returns", Box{17, 37, 285, 18}, 20, 0.85),
+            scanned("MORT 5/8 (519537-X)", Box{132, 500, 125, 13}, 0, 0.89),
+            scanned("OT F, 2811 TALE AN ONGS A,", Box{85, 481, 172, 14}, 1, 0.73),
+            scanned("TAMAN BERKELEY", Box{119, 464, 93, 17}, 2, 0.63),
+            scanned("41150 KI ok SEL ONGOR", Box{99, 429, 141, 28}, 3, 0.70),
+            scanned("1° 1225 ps", Box{127, 406, 52, 30}, 4, 0.41),
+            scanned("Ss", Box{174, 426, 19, 11}, 5, 0.00),
+            scanned("mae", Box{189, 406, 3, 11}, 6, 0.03),
+            scanned("— rot", Box{190, 406, 12, 30}, 7, 0.49),
+            scanned("INVOICE NO : 18291/102/T0143", Box{79, 367, 188, 12}, 8, 0.81),
+            scanned("11: 59AX 567640 28-01-18", Box{39, 329, 270, 12}, 9, 0.69),
+            scanned("SS cS le cat SN ct Ci de te", Box{38, 315, 270, 2}, 10, 0.28),
+            scanned("973 COKE LIGHT SOOML RM4.40 =", Box{39, 291, 270, 12}, 11, 0.90),
+            scanned("82 X RM 2,20", Box{52, 272, 80, 12}, 12, 0.87),
+            scanned("5581 SPRITZER MINERAL WATER  RM23,.50 =", Box{38, 253, 270, 12}, 13, 0.74),
+            scanned("Total Sales (Inclusive G5T) RM 27.90", Box{39, 215, 257, 12}, 14, 0.91),
+            scanned("CASH RH 28.00", Box{194, 196, 101, 12}, 15, 0.81),
+            scanned("CHANGE RM 10", Box{181, 177, 114, 12}, 16, 0.81),
+            scanned("GST Summary Amount (RM) Tax(RM)", Box{38, 136, 263, 15}, 17, 0.75),
+            scanned("¢ = 6/ 26.33 1,57", Box{39, 120, 264, 12}, 18, 0.83),
+            scanned("Thank You. Please come again", Box{73, 59, 188, 15}, 19, 0.96),
+            scanned("\\. Keep the invoice for applicable returns", Box{17, 37, 285, 18}, 20, 0.85),
         };
-        lines[2] = at(estate, lines[2].bbox, 2, lines[2].conf);
-        lines[3] = at(under, lines[3].bbox, 3, lines[3].conf);
+        lines[2] = scanned(estate, lines[2].bbox, 2, lines[2].conf);
+        lines[3] = scanned(under, lines[3].bbox, 3, lines[3].conf);
         return identify(lines, context({}), {}, {}, &page);
     };
     const struct {
@@ -994,23 +996,18 @@ TEST(VendorIdentification, a_legal_form_misread_still_ends_the_name_under_the_sl
     TextPage page;
     page.height_pt = 1072;
     page.source = TextPage::Source::ocr;
-    const auto at = [](const std::string& text, Box box, std::int64_t index, double conf) {
-        ExLine line = exLine(text, box, 0, index);
-        line.conf = conf;
-        return line;
-    };
-    const Found found =
-        identify({at("Thank You, Please cose again.", Box{69, 1026, 209, 15}, 0, 0.75),
-                  at("Goods 8014 Are Note Returnatde.", Box{69, 1006, 215, 16}, 1, 0.85),
-                  at("For feedback or cogplaint, please call:", Box{34, 981, 280, 23}, 2, 0.83),
-                  at("*s 011-3194 0284", Box{81, 967, 140, 14}, 3, 0.63),
-                  at("#RETIEEH VOUCHER BEFORE POINTS EXPIRY!*", Box{43, 937, 273, 28}, 4, 0.55),
-                  at("Segi Cash & Carry Sdn. Rad", Box{90, 734, 180, 18}, 5, 0.81),
-                  at("(31 7041-W)", Box{151, 716, 68, 16}, 6, 0.0),
-                  at("PT17920, SEKSYEN U?,", Box{113, 697, 143, 16}, 7, 0.65),
-                  at("40150 SHAH ALAM,", Box{129, 680, 113, 14}, 8, 0.89),
-                  at("GST Reg. No. : 001951645676", Box{86, 639, 194, 18}, 9, 0.84)},
-                 context({}), {}, {}, &page);
+    const Found found = identify(
+        {scanned("Thank You, Please cose again.", Box{69, 1026, 209, 15}, 0, 0.75),
+         scanned("Goods 8014 Are Note Returnatde.", Box{69, 1006, 215, 16}, 1, 0.85),
+         scanned("For feedback or cogplaint, please call:", Box{34, 981, 280, 23}, 2, 0.83),
+         scanned("*s 011-3194 0284", Box{81, 967, 140, 14}, 3, 0.63),
+         scanned("#RETIEEH VOUCHER BEFORE POINTS EXPIRY!*", Box{43, 937, 273, 28}, 4, 0.55),
+         scanned("Segi Cash & Carry Sdn. Rad", Box{90, 734, 180, 18}, 5, 0.81),
+         scanned("(31 7041-W)", Box{151, 716, 68, 16}, 6, 0.0),
+         scanned("PT17920, SEKSYEN U?,", Box{113, 697, 143, 16}, 7, 0.65),
+         scanned("40150 SHAH ALAM,", Box{129, 680, 113, 14}, 8, 0.89),
+         scanned("GST Reg. No. : 001951645676", Box{86, 639, 194, 18}, 9, 0.84)},
+        context({}), {}, {}, &page);
     EXPECT_EQ(found.extraction.newVendorName, "Segi Cash & Carry Sdn. Rad");
 }
 
