@@ -730,34 +730,6 @@ struct Match {
     const ExLine* line;
 };
 
-// The known vendor whose name, or one of its other names, a new vendor's
-// name reads as with one letter misread; none when there is none, or more
-// than one, which the misread cannot tell apart.
-const VendorInfo* misreadKnownVendor(std::string_view name, const std::vector<VendorInfo>& vendors,
-                                     const std::vector<std::string>& ownNames) {
-    const std::string read = normalizeVendor(name);
-    const VendorInfo* found = nullptr;
-    for (const VendorInfo& vendor : vendors) {
-        if (std::find(ownNames.begin(), ownNames.end(), normalizeVendor(vendor.name)) !=
-                ownNames.end() ||
-            isNotAName(vendor.name)) {
-            continue;
-        }
-        std::vector<std::string> names{vendor.name};
-        names.insert(names.end(), vendor.aliases.begin(), vendor.aliases.end());
-        if (std::any_of(names.begin(), names.end(), [&](const std::string& known) {
-                const std::string normal = normalizeVendor(known);
-                return !isNotAName(normal) && oneMisreadAway(read, normal);
-            })) {
-            if (found != nullptr) {
-                return nullptr;
-            }
-            found = &vendor;
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
@@ -1139,20 +1111,6 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         if (!((belowTheTop || smaller) && heading && shareANameWord(heading->text, first.name)) &&
             !name.empty()) {
             const ExLine* line = first.line ? &*first.line : nullptr;
-            // On a scan, the name read from a line heading the page that is a
-            // known vendor's with one letter misread ("97 SPEED MART 5/8
-            // {519537-X)" read as "97 SPEED MART S/B") names that vendor, less
-            // surely: the line itself held the registration number beside it,
-            // or the legal form misread, and did not read as the name.
-            if (const VendorInfo* known = recognised && line && line->bbox.midY() > 0.7 * height
-                                              ? misreadKnownVendor(name, ctx.vendors, ownNames)
-                                              : nullptr) {
-                extraction.vendor = *known;
-                extraction.fields.insert_or_assign(
-                    "vendor",
-                    vendorField(known->name, 0.88, FieldValue::Method::rule, line, line->text));
-                return;
-            }
             extraction.newVendorName = name;
             extraction.fields.insert_or_assign("vendor",
                                                vendorField(name, 0.6, FieldValue::Method::parser,

@@ -184,8 +184,7 @@ TEST(VendorIdentification, a_printed_name_scores_by_its_height_on_the_page) {
 
 TEST(VendorIdentification, a_scan_names_a_known_vendor_with_one_letter_misread) {
     const ExtractionContext ctx =
-        context({vendor("v1", "GARDENIA BAKERIES (KL) SDN BHD"), vendor("v2", "AEON CO. (M) BHD"),
-                 vendor("v3", "99 SPEED MART S/B")});
+        context({vendor("v1", "GARDENIA BAKERIES (KL) SDN BHD"), vendor("v2", "AEON CO. (M) BHD")});
     TextPage scan = fixtures::page(0, {}, 842);
     scan.source = TextPage::Source::ocr;
     const TextPage layer = fixtures::page(0, {}, 842);
@@ -208,31 +207,8 @@ TEST(VendorIdentification, a_scan_names_a_known_vendor_with_one_letter_misread) 
         EXPECT_EQ(found.vendorId(), c.vendorId) << c.what;
         if (found.extraction.vendor) {
             EXPECT_EQ(found.field()->confidence, 0.88) << c.what;
-            EXPECT_EQ(found.field()->text, found.extraction.vendor->name) << c.what;
+            EXPECT_EQ(found.field()->text, "GARDENIA BAKERIES (KL) SDN BHD") << c.what;
         }
-    }
-    // A heading that is no name as it stands, whose name read from it is
-    // ("S/B" misread, the number's bracket read askew); one letter away from
-    // two known vendors, the name tells neither.
-    const ExtractionContext twins =
-        context({vendor("v1", "99 SPEED MART S/B"), vendor("v2", "96 SPEED MART S/B")});
-    const struct {
-        const char* what;
-        std::string line;
-        double middle;
-        const ExtractionContext* ctx;
-        std::string vendorId;
-    } read[] = {
-        {"the heading", "97 SPEED MART 5/8 {519537-X)", 800, &ctx, "v3"},
-        {"below the heading", "97 SPEED MART 5/8 {519537-X)", 500, &ctx, "-"},
-        {"two vendors one letter away", "98 SPEED MART 5/8 {519537-X)", 800, &twins, "-"},
-    };
-    for (const auto& c : read) {
-        const Found found =
-            identify({lineAt(c.line, c.middle, 0), lineAt("TAMAN BERKELEY", c.middle - 28, 1),
-                      lineAt("41150 KLANG, SELANGOR", c.middle - 44, 2)},
-                     *c.ctx, {}, {}, &scan);
-        EXPECT_EQ(found.vendorId(), c.vendorId) << c.what;
     }
     // Printed right further down, the name is found as printed.
     const Found both = identify({lineAt("GARDENTA BAKERIES (KL) SDN BHD", 800, 0),
