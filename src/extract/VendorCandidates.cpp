@@ -171,21 +171,6 @@ std::string_view afterOwnerLabel(std::string_view text) {
     return text;
 }
 
-bool isEstateOfAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
-    static const Pattern estate("^\\W{0,3}(?:taman|tmn)\\.?\\s+\\p{L}");
-    static const Pattern legalForm(legalForms);
-    if (!estate.foundIn(line.text) || legalForm.foundIn(line.text)) {
-        return false;
-    }
-    const Box& l = line.bbox;
-    return std::any_of(page1.begin(), page1.end(), [&](const ExLine& other) {
-        const Box& o = other.bbox;
-        return other.page == line.page && &other != &line && other.conf >= 0.5 &&
-               o.midY() < l.midY() - 0.5 * l.h && l.midY() - o.midY() < 2.5 * l.h &&
-               o.x < l.maxX() && l.x < o.maxX() && isAddressLine(other.text);
-    });
-}
-
 // Whether a line recognition was unsure of still reads as words rather than
 // specks: half its characters or more are letters, every run of three
 // letters or more holds a vowel, and one run has four letters or more.
@@ -214,6 +199,21 @@ bool readsAsWords(std::string_view text) {
 }
 
 } // namespace
+
+bool isEstateOfAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
+    static const Pattern estate("^\\W{0,3}(?:taman|tmn)\\.?\\s+\\p{L}");
+    static const Pattern legalForm(legalForms);
+    if (!estate.foundIn(line.text) || legalForm.foundIn(line.text)) {
+        return false;
+    }
+    const Box& l = line.bbox;
+    return std::any_of(page1.begin(), page1.end(), [&](const ExLine& other) {
+        const Box& o = other.bbox;
+        return other.page == line.page && &other != &line && other.conf >= 0.5 &&
+               o.midY() < l.midY() - 0.5 * l.h && l.midY() - o.midY() < 2.5 * l.h &&
+               o.x < l.maxX() && l.x < o.maxX() && isAddressLine(other.text);
+    });
+}
 
 // Whether a line holds the company's registration number alone, with or
 // without its label ("(Co. No. 113825-W)", "BR No.: (124525-H)"), its
