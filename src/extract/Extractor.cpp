@@ -502,10 +502,7 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         // totals read differently, one above it was misread ("Total Amount :
         // 74,40" over "TOTAL : RM 24.40", "CASH 30.40").
         const std::optional<FieldValue> money = moneyHandedOver(lines, amounts);
-        std::optional<Decimal> cash;
-        if (const auto figure = money ? Decimal::fromText(money->text) : std::nullopt) {
-            cash = figure->magnitude();
-        }
+        const std::optional<Decimal> cash = money ? magnitudeOf(*money) : std::nullopt;
         const bool changeGiven = givesChange(lines, amounts);
         const std::optional<Decimal> handed = changeGiven ? cash : std::nullopt;
         std::vector<FieldValue> covered;

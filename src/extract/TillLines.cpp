@@ -239,11 +239,6 @@ std::optional<FieldValue> lastOf(const std::vector<FieldValue>& values) {
     return values.back();
 }
 
-std::optional<Decimal> magnitudeOf(const FieldValue& value) {
-    const auto number = Decimal::fromText(value.text);
-    return number ? std::optional(number->magnitude()) : std::nullopt;
-}
-
 struct Tender {
     std::optional<FieldValue> cash;
     std::optional<FieldValue> change;
@@ -321,6 +316,11 @@ bool totalWithItsMarkLost(std::vector<TextWord>& words) {
 }
 
 } // namespace
+
+std::optional<Decimal> magnitudeOf(const FieldValue& value) {
+    const auto number = Decimal::fromText(value.text);
+    return number ? std::optional(number->magnitude()) : std::nullopt;
+}
 
 std::optional<TextDocument> recognisedDecimalsJoined(const TextDocument& document) {
     std::optional<TextDocument> joined;

@@ -93,6 +93,9 @@ bool givesChange(const std::vector<ExLine>& lines, const std::vector<AmountToken
 std::optional<FieldValue> paymentHandedOver(const std::vector<ExLine>& lines,
                                             const std::vector<AmountToken>& amounts);
 
+// A figure's value without its sign; none when its text is no number.
+std::optional<Decimal> magnitudeOf(const FieldValue& value);
+
 // The money handed over, as read: the cash, or a payment over its change;
 // none when the receipt prints none. Its figure may carry the sign a leader
 // or a debit mark lends it.

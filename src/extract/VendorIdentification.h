@@ -32,8 +32,9 @@ inline constexpr std::string_view addressLike =
 // 1 (heading a scan, with one letter misread); failing that a proposed new
 // vendor name from the name candidates or the most prominent plausible line
 // at the top of page 1. Writes `vendor` or `newVendorName` and the field
-// "vendor"; leaves all three untouched when nothing fits. `firstPage` is null for a document
-// without pages (an A4 height is assumed); `taxIDs` exclude the business's own number.
+// "vendor"; leaves all three untouched when nothing fits. `firstPage` is
+// null for a document without pages (an A4 height is assumed); `taxIDs`
+// exclude the business's own number.
 void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
                     const TextPage* firstPage, const std::vector<TaxID>& taxIDs,
                     const std::vector<std::string>& ibans, const ExtractionContext& ctx);
