@@ -333,4 +333,118 @@ Bitmap printThickened(const Bitmap& picture, std::int64_t size) {
     return down;
 }
 
+std::optional<Bitmap> withoutDarkSurround(const Bitmap& picture) {
+    const std::int64_t width = picture.width;
+    const std::int64_t height = picture.height;
+    const std::int64_t channels = picture.channels;
+    if (width < 3 || height < 3 || !picture.wellFormed()) {
+        return std::nullopt;
+    }
+    const auto count = static_cast<std::size_t>(width * height);
+    const auto across = static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> shade(count);
+    std::array<std::size_t, 256> histogram{};
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = picture.rgb.data() + i * static_cast<std::size_t>(channels);
+        shade[i] =
+            channels >= 3
+                ? static_cast<std::uint8_t>((299U * p[0] + 587U * p[1] + 114U * p[2] + 500) / 1000)
+                : p[0];
+        ++histogram[shade[i]];
+    }
+    int paper = 255;
+    for (std::size_t above = 0; paper > 0; --paper) {
+        above += histogram[static_cast<std::size_t>(paper)];
+        if (above * 10 >= count) {
+            break;
+        }
+    }
+    const int dark = paper / 3;
+    // A pixel taken is marked 255 in `shade`, which no dark pixel is, so
+    // that it is taken once.
+    const auto neighbours = [&](std::size_t at, auto&& visit) {
+        const std::size_t x = at % across;
+        if (x > 0) {
+            visit(at - 1);
+        }
+        if (x + 1 < across) {
+            visit(at + 1);
+        }
+        if (at >= across) {
+            visit(at - across);
+        }
+        if (at + across < count) {
+            visit(at + across);
+        }
+    };
+    // Each stretch of dark reached from the edge, on its own: a dark corner
+    // of a scan or the shadow of a punched hole leaves the print as it is,
+    // and painting it over only moves the threshold. What takes the print
+    // with it is the table along a side of the sheet, beside its lines.
+    std::vector<std::size_t> cleared;
+    std::vector<std::size_t> part;
+    const auto fromEdge = [&](std::size_t seed) {
+        if (shade[seed] >= dark) {
+            return;
+        }
+        part.assign(1, seed);
+        shade[seed] = 255;
+        std::size_t left = across;
+        std::size_t right = 0;
+        std::size_t top = count;
+        std::size_t bottom = 0;
+        for (std::size_t next = 0; next < part.size(); ++next) {
+            const std::size_t at = part[next];
+            left = std::min(left, at % across);
+            right = std::max(right, at % across);
+            top = std::min(top, at / across);
+            bottom = std::max(bottom, at / across);
+            neighbours(at, [&](std::size_t near) {
+                if (shade[near] < dark) {
+                    shade[near] = 255;
+                    part.push_back(near);
+                }
+            });
+        }
+        if ((right - left + 1) * 5 >= across ||
+            (bottom - top + 1) * 5 >= static_cast<std::size_t>(height)) {
+            cleared.insert(cleared.end(), part.begin(), part.end());
+        }
+    };
+    for (std::int64_t x = 0; x < width; ++x) {
+        fromEdge(static_cast<std::size_t>(x));
+        fromEdge(static_cast<std::size_t>((height - 1) * width + x));
+    }
+    for (std::int64_t y = 1; y + 1 < height; ++y) {
+        fromEdge(static_cast<std::size_t>(y * width));
+        fromEdge(static_cast<std::size_t>(y * width + width - 1));
+    }
+    if (cleared.size() * 100 < count) {
+        return std::nullopt;
+    }
+    // The dark's edge, greys between it and the paper, would stay as a thin
+    // line where the table ended: a stroke for the threshold, beside the
+    // print. A few pixels of what is clearly darker than paper go with it.
+    const int fringe = paper * 3 / 4;
+    std::size_t from = 0;
+    for (int round = 0; round < 3; ++round) {
+        const std::size_t to = cleared.size();
+        for (std::size_t next = from; next < to; ++next) {
+            neighbours(cleared[next], [&](std::size_t near) {
+                if (shade[near] < fringe) {
+                    shade[near] = 255;
+                    cleared.push_back(near);
+                }
+            });
+        }
+        from = to;
+    }
+    Bitmap result = picture;
+    for (const std::size_t at : cleared) {
+        std::fill_n(result.rgb.data() + at * static_cast<std::size_t>(channels), channels,
+                    static_cast<std::uint8_t>(paper));
+    }
+    return result;
+}
+
 } // namespace rz

@@ -180,11 +180,13 @@ std::int64_t longestInkedRun(const Bitmap& image, std::int64_t first, std::int64
     return longest;
 }
 
-// The stretches between the lines read, from the top (0 to 1), tall enough
-// for two lines and holding a run of print at least half a line tall: the
-// engine's page layout now and then takes a line standing apart (a till's
-// date and time spaced across the slip above a rule of dashes) for part of
-// a picture and leaves it unread. At most eight, the tallest first.
+// The stretches above and between the lines read, from the top (0 to 1),
+// tall enough for two lines and holding a run of print at least half a line
+// tall: the engine's page layout now and then takes a line standing apart (a
+// till's date and time spaced across the slip above a rule of dashes) for
+// part of a picture and leaves it unread, or the whole head of a sheet
+// photographed on a table that shows beside it, its name and address. At
+// most eight, the tallest first.
 std::vector<Band> unreadStretches(const Bitmap& image,
                                   const std::vector<TextReader::Observation>& read) {
     std::vector<std::pair<double, double>> spans;
@@ -203,9 +205,8 @@ std::vector<Band> unreadStretches(const Bitmap& image,
     std::sort(spans.begin(), spans.end());
     const double line = medianOf(std::move(heights));
     const auto rows = static_cast<double>(image.height);
-    double covered = spans.front().second;
-    for (std::size_t k = 1; k < spans.size(); ++k) {
-        const auto [top, bottom] = spans[k];
+    double covered = 0;
+    for (const auto& [top, bottom] : spans) {
         if (top - covered >= 2 * line &&
             static_cast<double>(
                 longestInkedRun(image, static_cast<std::int64_t>(covered * rows) + 1,
@@ -1037,8 +1038,14 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     // picture of its own, where the engine finds its lines; what it reads
     // there with little confidence is the picture's specks, not print. Its
     // lines lie where no band read one, so none is a band's duplicate.
-    for (const auto& stretch : unreadStretches(image, observations)) {
-        for (const auto& line : recognizer.read(image, stretch.region(), recognition)) {
+    const auto stretches = unreadStretches(image, observations);
+    // The table a sheet was photographed on, standing beside the print, is
+    // what made the layout leave it: read without it.
+    const std::optional<Bitmap> cleared =
+        stretches.empty() ? std::nullopt : withoutDarkSurround(image);
+    for (const auto& stretch : stretches) {
+        for (const auto& line :
+             recognizer.read(cleared ? *cleared : image, stretch.region(), recognition)) {
             auto observation = observed(line);
             if (observation && readsPrint(line)) {
                 observation->band = static_cast<std::int64_t>(bands.size());

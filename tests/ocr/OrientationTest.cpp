@@ -83,6 +83,59 @@ TEST(PictureTurn, thickens_print_by_the_darkest_of_a_square) {
     EXPECT_EQ(printThickened(malformed, 5), malformed);
 }
 
+TEST(PictureTurn, paints_the_table_along_a_side_of_the_sheet_the_paper_shade) {
+    // Paper of 240 with a dot of print in it. A grey picture 100 by 100.
+    const auto sheet = [] {
+        Bitmap picture{100, 100, std::vector<std::uint8_t>(100 * 100, 240), 1};
+        picture.rgb[20 * 100 + 50] = 10;
+        return picture;
+    };
+    const auto at = [](const Bitmap& picture, int x, int y) {
+        return static_cast<int>(picture.rgb[static_cast<std::size_t>(y * 100 + x)]);
+    };
+    // The table along the right side of its upper 40 rows, its edge a grey
+    // column, and a stroke of print three pixels off it.
+    Bitmap beside = sheet();
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 90; x < 100; ++x) {
+            beside.rgb[static_cast<std::size_t>(y * 100 + x)] = 10;
+        }
+        beside.rgb[static_cast<std::size_t>(y * 100 + 89)] = 150;
+        if (y >= 5 && y < 35) {
+            beside.rgb[static_cast<std::size_t>(y * 100 + 85)] = 10;
+        }
+    }
+    const auto cleared = withoutDarkSurround(beside);
+    ASSERT_TRUE(cleared.has_value());
+    EXPECT_EQ(at(*cleared, 95, 10), 240);
+    EXPECT_EQ(at(*cleared, 89, 10), 240);
+    EXPECT_EQ(at(*cleared, 85, 10), 10);
+    EXPECT_EQ(at(*cleared, 50, 20), 10);
+    EXPECT_EQ(at(*cleared, 95, 60), 240);
+
+    // A dark corner of a scan, or print that only touches the edge, is
+    // left: painting it over would only move the threshold.
+    Bitmap corner = sheet();
+    for (int y = 92; y < 100; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            corner.rgb[static_cast<std::size_t>(y * 100 + x)] = 10;
+        }
+    }
+    EXPECT_FALSE(withoutDarkSurround(corner).has_value());
+    EXPECT_FALSE(withoutDarkSurround(sheet()).has_value());
+
+    // Each channel of a colour picture takes the paper's shade.
+    Bitmap colour{100, 100, std::vector<std::uint8_t>(100 * 100 * 3, 240), 3};
+    for (int x = 0; x < 100; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            colour.rgb[static_cast<std::size_t>((99 * 100 + x) * 3 + c)] = 5;
+        }
+    }
+    const auto floor = withoutDarkSurround(colour);
+    ASSERT_TRUE(floor.has_value());
+    EXPECT_EQ(floor->rgb, std::vector<std::uint8_t>(100 * 100 * 3, 240));
+}
+
 TEST(PictureTurn, adds_to_the_orientation_a_picture_is_shown_with) {
     const struct {
         int orientation;

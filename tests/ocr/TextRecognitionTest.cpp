@@ -269,6 +269,59 @@ TEST(RecognitionBands, read_a_stretch_of_print_left_unread_between_lines) {
     }
 }
 
+TEST(RecognitionBands, read_the_head_of_a_page_left_unread_without_the_table_beside_it) {
+    // A receipt photographed on a dark table that shows beside its upper
+    // part: the page layout leaves the head (the name, the address) unread.
+    const auto name = line("HAI-O RAYA BHD", 0.9, Rect{0.1, 0.85, 0.6, 0.05});
+    const auto date = line("DATE: 15/12/2016", 0.9, Rect{0.1, 0.5, 0.5, 0.05});
+    const auto total = line("TOTAL 47.70", 0.9, Rect{0.1, 0.1, 0.5, 0.05});
+    const auto photographed = [](bool printed, bool table) {
+        Bitmap image = blank(800, 1000);
+        for (std::int64_t y = 0; y < 400; ++y) {
+            if (printed && y >= 100 && y < 130) {
+                std::fill_n(image.rgb.begin() + y * 800 * 3 + 80 * 3, 480 * 3, 0);
+            }
+            if (table) {
+                std::fill_n(image.rgb.begin() + y * 800 * 3 + 720 * 3, 80 * 3, 0);
+            }
+        }
+        return image;
+    };
+    const struct {
+        const char* name;
+        bool printed;
+        bool table;
+        std::vector<std::string> read;
+    } cases[] = {
+        {"the head beside the table",
+         true,
+         true,
+         {"HAI-O RAYA BHD", "DATE: 15/12/2016", "TOTAL 47.70"}},
+        {"the head on paper alone",
+         true,
+         false,
+         {"HAI-O RAYA BHD", "DATE: 15/12/2016", "TOTAL 47.70"}},
+        {"blank paper above", false, false, {"DATE: 15/12/2016", "TOTAL 47.70"}},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{date, total}, {name}};
+        const auto page = recognized(recognizer, photographed(c.printed, c.table));
+        EXPECT_EQ(lineTexts(page), c.read) << c.name;
+        ASSERT_EQ(recognizer.regions.size(), c.printed ? 2u : 1u) << c.name;
+        if (!c.printed) {
+            continue;
+        }
+        // From the top of the page down to the date.
+        ASSERT_TRUE(recognizer.regions[1].has_value()) << c.name;
+        expectRectNear(*recognizer.regions[1], Rect{0, 0.55, 1, 0.45});
+        // Read with the table painted paper, the print as it was.
+        const Bitmap& read = recognizer.pictures[1];
+        EXPECT_EQ(read.rgb[(50 * 800 + 760) * 3], 255) << c.name;
+        EXPECT_EQ(read.rgb[(110 * 800 + 100) * 3], 0) << c.name;
+    }
+}
+
 TEST(RecognitionBands, read_print_left_unread_beside_the_lines_as_one_block) {
     // The page layout takes the column of amounts beside a stamp for part of
     // a picture and reads only their labels.
