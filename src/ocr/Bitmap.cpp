@@ -380,21 +380,23 @@ std::optional<Bitmap> withoutDarkSurround(const Bitmap& picture) {
     // Each stretch of dark reached from the edge, on its own: a dark corner
     // of a scan or the shadow of a punched hole leaves the print as it is,
     // and painting it over only moves the threshold. What takes the print
-    // with it is the table along a side of the sheet, beside its lines.
+    // with it is the table along a side of the sheet, beside its lines. Each
+    // stretch is gathered at the end of what is to be cleared, and dropped
+    // from it again when it stays in its corner.
     std::vector<std::size_t> cleared;
-    std::vector<std::size_t> part;
     const auto fromEdge = [&](std::size_t seed) {
         if (shade[seed] >= dark) {
             return;
         }
-        part.assign(1, seed);
+        const std::size_t first = cleared.size();
+        cleared.push_back(seed);
         shade[seed] = 255;
         std::size_t left = across;
         std::size_t right = 0;
         std::size_t top = count;
         std::size_t bottom = 0;
-        for (std::size_t next = 0; next < part.size(); ++next) {
-            const std::size_t at = part[next];
+        for (std::size_t next = first; next < cleared.size(); ++next) {
+            const std::size_t at = cleared[next];
             left = std::min(left, at % across);
             right = std::max(right, at % across);
             top = std::min(top, at / across);
@@ -402,13 +404,13 @@ std::optional<Bitmap> withoutDarkSurround(const Bitmap& picture) {
             neighbours(at, [&](std::size_t near) {
                 if (shade[near] < dark) {
                     shade[near] = 255;
-                    part.push_back(near);
+                    cleared.push_back(near);
                 }
             });
         }
-        if ((right - left + 1) * 5 >= across ||
-            (bottom - top + 1) * 5 >= static_cast<std::size_t>(height)) {
-            cleared.insert(cleared.end(), part.begin(), part.end());
+        if ((right - left + 1) * 5 < across &&
+            (bottom - top + 1) * 5 < static_cast<std::size_t>(height)) {
+            cleared.resize(first);
         }
     };
     for (std::int64_t x = 0; x < width; ++x) {
