@@ -76,12 +76,11 @@ Bitmap printThickened(const Bitmap& picture, std::int64_t size);
 
 // A sheet photographed on a dark table: the table's dark, reached from the
 // picture's edge through dark pixels only, painted the shade of the paper.
-// The engine's one threshold for the page falls between the table and the
-// paper, and the print, lighter than the table, goes white with the paper.
-// Dark is under a third of the paper's shade, itself the shade nine pixels
-// in ten are darker than; print that the dark reaches (a line cut at a torn
-// edge) goes with the table. Absent when the dark surround is less than a
-// hundredth of the picture, or there is none.
+// Beside a tall stretch of such dark, the engine's page layout leaves the
+// print next to it unread. Dark is under a third of the paper's shade,
+// itself the shade nine pixels in ten are darker than; print that the dark
+// reaches (a line cut at a torn edge) goes with the table. Absent when the
+// dark surround is less than a hundredth of the picture, or there is none.
 std::optional<Bitmap> withoutDarkSurround(const Bitmap& picture);
 
 } // namespace rz
