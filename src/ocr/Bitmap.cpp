@@ -342,15 +342,10 @@ std::optional<Bitmap> withoutDarkSurround(const Bitmap& picture) {
     }
     const auto count = static_cast<std::size_t>(width * height);
     const auto across = static_cast<std::size_t>(width);
-    std::vector<std::uint8_t> shade(count);
+    std::vector<std::uint8_t> shade = reducedGrey(picture, 1).rgb;
     std::array<std::size_t, 256> histogram{};
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = picture.rgb.data() + i * static_cast<std::size_t>(channels);
-        shade[i] =
-            channels >= 3
-                ? static_cast<std::uint8_t>((299U * p[0] + 587U * p[1] + 114U * p[2] + 500) / 1000)
-                : p[0];
-        ++histogram[shade[i]];
+    for (const std::uint8_t level : shade) {
+        ++histogram[level];
     }
     int paper = 255;
     for (std::size_t above = 0; paper > 0; --paper) {

@@ -922,11 +922,11 @@ TEST(VendorIdentification, a_housing_estate_over_its_town_is_no_name) {
     page.height_pt = 647.5;
     page.source = TextPage::Source::ocr;
     const auto slip = [&](const std::string& estate, const std::string& under) {
-        std::vector<ExLine> lines{
+        const std::vector<ExLine> lines{
             scanned("MORT 5/8 (519537-X)", Box{132, 500, 125, 13}, 0, 0.89),
             scanned("OT F, 2811 TALE AN ONGS A,", Box{85, 481, 172, 14}, 1, 0.73),
-            scanned("TAMAN BERKELEY", Box{119, 464, 93, 17}, 2, 0.63),
-            scanned("41150 KI ok SEL ONGOR", Box{99, 429, 141, 28}, 3, 0.70),
+            scanned(estate, Box{119, 464, 93, 17}, 2, 0.63),
+            scanned(under, Box{99, 429, 141, 28}, 3, 0.70),
             scanned("1° 1225 ps", Box{127, 406, 52, 30}, 4, 0.41),
             scanned("Ss", Box{174, 426, 19, 11}, 5, 0.00),
             scanned("mae", Box{189, 406, 3, 11}, 6, 0.03),
@@ -945,8 +945,6 @@ TEST(VendorIdentification, a_housing_estate_over_its_town_is_no_name) {
             scanned("Thank You. Please come again", Box{73, 59, 188, 15}, 19, 0.96),
             scanned("\\. Keep the invoice for applicable returns", Box{17, 37, 285, 18}, 20, 0.85),
         };
-        lines[2] = scanned(estate, lines[2].bbox, 2, lines[2].conf);
-        lines[3] = scanned(under, lines[3].bbox, 3, lines[3].conf);
         return identify(lines, context({}), {}, {}, &page);
     };
     const struct {
