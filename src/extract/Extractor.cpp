@@ -645,15 +645,15 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         // five hundredths and itself in them, on a receipt that prints a cash
         // rounding, is that total rounded: what was paid.
         if (!paid && !candidates["total"].empty()) {
-            auto cash = cashWithoutChange(lines, amounts);
+            auto tendered = cashWithoutChange(lines, amounts);
             static const Pattern& rounds = Pattern::shared(labelPattern(roundingLabels));
             const Decimal exact = amountOf(candidates["total"].front());
-            const Decimal handed = cash ? amountOf(*cash).magnitude() : Decimal();
-            if (cash && roundedForCash(exact, handed, Decimal(5).timesPowerOfTen(-2)) &&
+            const Decimal given = tendered ? amountOf(*tendered).magnitude() : Decimal();
+            if (tendered && roundedForCash(exact, given, Decimal(5).timesPowerOfTen(-2)) &&
                 std::any_of(lines.begin(), lines.end(),
                             [](const ExLine& line) { return rounds.foundIn(line.text); })) {
-                cash->text = handed.text();
-                candidates["total"] = {std::move(*cash)};
+                tendered->text = given.text();
+                candidates["total"] = {std::move(*tendered)};
             }
         }
         // Every total read stays a way of reading the field when net and VAT
