@@ -5,7 +5,8 @@
 // the dates and of the totals found in the engine's text and in the command's, the issue date the
 // extractor reads from the engine's text, and the processor time of each (the engine's both on its
 // reading threads and in the whole process, where libvips decodes and resizes on threads of its
-// own). Goal: the engine's shares at least the command's.
+// own), with the ratio of the engine's whole process to the commands'. Goals: the engine's shares
+// at least the command's, and its time within 1.05 times the command's.
 //
 //   receipt_ocr_bench [--corpus DIR] [--workers N] [--limit N] [--verbose]
 //                     [--no-command] [--no-extract] [--dump FILE]...
@@ -448,6 +449,16 @@ int main(int argc, char** argv) {
                     .c_str());
     if (options.command) {
         summary("tesseract IMAGE - -l eng+fra", &Outcome::command);
+        double commandCpu = 0;
+        for (const auto& outcome : outcomes) {
+            commandCpu += outcome.command.cpu;
+        }
+        // The whole process, which reads every receipt, against one command
+        // a receipt, each of which loads its language data again: the
+        // command reading a list of them in one process is timed outside
+        // (see above).
+        std::printf("%-34s %35s %9s   (goal <= 1.05)\n", "ratio engine / command a receipt", "",
+                    rz::fixedDecimalText(commandCpu > 0 ? reading / commandCpu : 0.0, 2).c_str());
     }
     int dated = 0;
     int right = 0;
