@@ -412,6 +412,7 @@ int main(int argc, char** argv) {
         reading -= outcome.extracting;
     }
 
+    // Prints a side's row and gives its processor time over all the receipts.
     const auto summary = [&](const char* name, Found Outcome::*side) {
         int words = 0;
         int wordsFound = 0;
@@ -434,6 +435,7 @@ int main(int argc, char** argv) {
                     fixed(share(dates, all), 1).c_str(), fixed(share(totals, all), 1).c_str(),
                     fixed(share(wordsFound + dates + totals, words + 2 * all), 1).c_str(),
                     fixed(all > 0 ? cpu / all : 0.0, 2).c_str());
+        return cpu;
     };
     std::printf("%zu receipts of %s\n", outcomes.size(), options.corpus.c_str());
     std::printf("%-34s %7s %7s %7s %9s %9s\n", "% of the truth found in the text", "company",
@@ -448,11 +450,7 @@ int main(int argc, char** argv) {
                                      2)
                     .c_str());
     if (options.command) {
-        summary("tesseract IMAGE - -l eng+fra", &Outcome::command);
-        double commandCpu = 0;
-        for (const auto& outcome : outcomes) {
-            commandCpu += outcome.command.cpu;
-        }
+        const double commandCpu = summary("tesseract IMAGE - -l eng+fra", &Outcome::command);
         // The whole process, which reads every receipt, against one command
         // a receipt, each of which loads its language data again: the
         // command reading a list of them in one process is timed outside
