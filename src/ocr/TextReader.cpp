@@ -2,6 +2,7 @@
 
 #include "core/AsciiCase.h"
 #include "core/Pictures.h"
+#include "ocr/Layout.h"
 #include "ocr/PdfWorker.h"
 #include "ocr/SearchablePDF.h"
 #include "ocr/TesseractRecognizer.h"
@@ -312,6 +313,55 @@ std::vector<TextLine*> topLines(TextPage& page, std::size_t count) {
     return lines;
 }
 
+// The text without the white space the recogniser ends its lines with.
+std::string withoutSpaceAtEnds(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+    while (!text.empty() && space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+// Whether a text holds a run of three letters: a word, where debris holds
+// marks and single letters.
+bool holdsAWord(std::string_view text) {
+    std::size_t run = 0;
+    for (const char c : text) {
+        run = letterByte(c) ? run + 1 : 0;
+        if (run >= 3) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// How many bytes to change, add or drop to make one text the other.
+std::size_t byteDistance(std::string_view one, std::string_view other) {
+    std::vector<std::size_t> row(other.size() + 1);
+    for (std::size_t j = 0; j <= other.size(); ++j) {
+        row[j] = j;
+    }
+    for (std::size_t i = 1; i <= one.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= other.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min(
+                {above + 1, row[j - 1] + 1, diagonal + (one[i - 1] == other[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[other.size()];
+}
+
+// A line the recogniser reads with a confidence under this is debris; one
+// read at this or more is print it read surely.
+constexpr double doubtfulLine = 0.55;
+constexpr double surerLine = 0.8;
+
 // A line's words as its text gives them, one space apart.
 std::string joinedWords(const std::vector<TextWord>& words) {
     std::string joined;
@@ -370,6 +420,113 @@ void TextReader::voteTopLines(TextPage& page, double width, double height,
         if (changed) {
             line->text = joinedWords(line->words);
         }
+    }
+}
+
+void TextReader::takeSurerLines(TextPage& page, double width, double height,
+                                const std::array<std::vector<RecognizedLine>, 2>& again, double top,
+                                double bottom) {
+    if (!(page.width_pt > 0) || !(page.height_pt > 0) || !(width > 0) || !(height > 0)) {
+        return;
+    }
+    const double toX = width / page.width_pt;
+    const double toY = height / page.height_pt;
+    const auto inPixels = [&](const Box& box) {
+        return PixelBox{box.minX() * toX, (page.height_pt - box.maxY()) * toY, box.maxX() * toX,
+                        (page.height_pt - box.minY()) * toY};
+    };
+    const auto inPoints = [&](const PixelBox& box) {
+        return Box{box.left / toX, page.height_pt - box.bottom / toY, (box.right - box.left) / toX,
+                   (box.bottom - box.top) / toY};
+    };
+    // Both on one row, overlapping across.
+    const auto onItsRow = [](const PixelBox& a, const PixelBox& b) {
+        const double up = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+        return up > 0.5 * std::min(a.bottom - a.top, b.bottom - b.top) &&
+               std::min(a.right, b.right) > std::max(a.left, b.left);
+    };
+    // A word of the page whose middle lies within the line's stretch.
+    const auto within = [&](const TextWord& word, const PixelBox& at) {
+        const PixelBox box = inPixels(word.bbox);
+        const double middle = (box.left + box.right) / 2;
+        return middle >= at.left && middle <= at.right;
+    };
+    std::vector<TextLine> lines;
+    for (const auto& block : page.blocks) {
+        lines.insert(lines.end(), block.lines.begin(), block.lines.end());
+    }
+    std::vector<PixelBox> taken;
+    bool changed = false;
+    for (const auto& reading : again) {
+        for (const auto& line : reading) {
+            const std::string text = withoutSpaceAtEnds(line.text);
+            if (line.conf < surerLine || !holdsAWord(text) || line.words.empty()) {
+                continue;
+            }
+            const PixelBox at = inBand(line.box, width, top, bottom);
+            const double wide = at.right - at.left;
+            const bool readThere = std::any_of(lines.begin(), lines.end(), [&](const TextLine& l) {
+                const PixelBox box = inPixels(l.bbox);
+                return onItsRow(box, at) && l.conf >= doubtfulLine &&
+                       std::min(box.right, at.right) - std::max(box.left, at.left) >
+                           0.2 * std::min(wide, box.right - box.left);
+            });
+            if (readThere || std::any_of(taken.begin(), taken.end(),
+                                         [&](const PixelBox& t) { return onItsRow(t, at); })) {
+                continue;
+            }
+            // What the page read there, doubtfully: when it is much the same
+            // text, it read the print as words, and only letters of it may
+            // differ, which confidence does not tell.
+            std::string there;
+            for (const auto& l : lines) {
+                if (!onItsRow(inPixels(l.bbox), at)) {
+                    continue;
+                }
+                for (const auto& word : l.words) {
+                    if (within(word, at)) {
+                        there += (there.empty() ? "" : " ") + word.text;
+                    }
+                }
+            }
+            if (2 * byteDistance(there, text) <= text.size()) {
+                continue;
+            }
+            // The debris the page read there gives way to the line.
+            for (auto& l : lines) {
+                if (!onItsRow(inPixels(l.bbox), at)) {
+                    continue;
+                }
+                std::erase_if(l.words, [&](const TextWord& word) { return within(word, at); });
+                l.text = joinedWords(l.words);
+                if (!l.words.empty()) {
+                    Box covered = l.words.front().bbox;
+                    for (const auto& word : l.words) {
+                        covered = covered.union_(word.bbox);
+                    }
+                    l.bbox = covered;
+                }
+            }
+            std::erase_if(lines, [](const TextLine& l) { return l.words.empty(); });
+            TextLine surer;
+            surer.conf = line.conf;
+            surer.bbox = inPoints(at);
+            for (const auto& word : line.words) {
+                const std::string piece = withoutSpaceAtEnds(word.text);
+                if (!piece.empty()) {
+                    surer.words.push_back(
+                        {piece, line.conf, inPoints(inBand(word.box, width, top, bottom))});
+                }
+            }
+            surer.text = joinedWords(surer.words);
+            lines.push_back(std::move(surer));
+            taken.push_back(at);
+            changed = true;
+        }
+    }
+    // Laid out again, the new lines take their places in reading order.
+    if (changed) {
+        page.blocks = Layout::blocks(lines, page.width_pt, page.height_pt);
     }
 }
 
@@ -511,6 +668,8 @@ void voteWithCoarserReadings(TextPage& page, const Bitmap& reading, double facto
         again[k] = recognizer.read(*smaller, std::nullopt, recognition);
     }
     recognizer.setResolution(static_cast<int>(std::lround(resolution)));
+    takeSurerLines(page, static_cast<double>(reading.width), static_cast<double>(reading.height),
+                   again, static_cast<double>(top), static_cast<double>(bottom));
     voteTopLines(page, static_cast<double>(reading.width), static_cast<double>(reading.height),
                  again, static_cast<double>(top), static_cast<double>(bottom), count, recognizer);
 }

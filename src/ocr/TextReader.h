@@ -110,6 +110,17 @@ void voteTopLines(TextPage& page, double width, double height,
                   const std::array<std::vector<RecognizedLine>, 2>& again, double top,
                   double bottom, std::size_t count, TextRecognizer& recognizer);
 
+// The lines of a band of the page's top, from `top` to `bottom` pixels of a
+// picture `width` by `height`, that the page read only as debris (under
+// 0.55 of confidence, or not at all) and a smaller reading of the band
+// (`again`, as for voteTopLines) read surely (0.8 or more, with a word of
+// three letters): such a line takes the place of the debris' words on its
+// row. A logo's letters and a name crossed by a pen's stroke read enlarged
+// as marks where the same print read smaller reads as words.
+void takeSurerLines(TextPage& page, double width, double height,
+                    const std::array<std::vector<RecognizedLine>, 2>& again, double top,
+                    double bottom);
+
 double printResolution(std::optional<double> declared, std::int64_t width, std::int64_t height);
 
 // The factor readImage scales a picture of width × height pixels at

@@ -242,6 +242,18 @@ TEST(ScannedText, of_a_name_split_between_its_letters_reads_its_words_whole) {
     EXPECT_NE(text.find("GARDENIA BAKERIES"), std::string::npos) << text;
 }
 
+TEST(ScannedText, of_a_logo_read_as_marks_enlarged_reads_its_word_as_printed) {
+    // A real till receipt headed by a logo of large grey letters, which the
+    // enlarged reading reads as marks ("Fe oti") and the picture as it came
+    // reads as the word.
+    const TextResult result = TextReader::readImage(
+        test::readFile(std::filesystem::path(RZ_SHARED_DIR) / "corpus" / "receipts" / "320.jpg"),
+        {"en-US"}, Instant{});
+    ASSERT_EQ(result.text.pages.size(), 1u);
+    const auto text = result.text.pages[0].text();
+    EXPECT_NE(text.find("Roti"), std::string::npos) << text;
+}
+
 TEST(ScannedText, of_white_print_on_a_dark_bar_is_read_with_the_print_around_it) {
     // An invoice's total set in white on a dark bar below black print on
     // white paper, as a 150 dots-per-inch photo: the bar is read as well as

@@ -587,5 +587,86 @@ TEST(TextReaderImage, leaves_words_that_a_coarser_reading_ran_together) {
     EXPECT_EQ(page.blocks[0].lines[0].text, "Su ministros");
 }
 
+// The row read again, as readAgain gives it, with the recogniser's
+// confidence in it and the box of its words.
+RecognizedLine readAgainAt(std::size_t row, const std::string& text, double conf) {
+    RecognizedLine line = readAgain(row, text);
+    line.conf = conf;
+    line.text = text + "\n";
+    if (!line.words.empty()) {
+        const Rect& first = line.words.front().box;
+        const Rect& last = line.words.back().box;
+        line.box = Rect{first.x, first.y, last.x + last.width - first.x, first.height};
+    }
+    return line;
+}
+
+TEST(TextReaderImage, takes_a_line_read_surely_smaller_where_the_page_read_debris) {
+    const struct {
+        const char* name;
+        std::string page;
+        double pageConf;
+        std::string again;
+        double againConf;
+        std::string want;
+    } cases[] = {
+        {"debris gives way", "Fe oti", 0.48, "the Roti man", 0.87, "the Roti man"},
+        {"a line the page read surely stays", "RESTAURANT JIAWEI", 0.7, "RES!AURANT JIAWEI", 0.9,
+         "RESTAURANT JIAWEI"},
+        {"so does much the same text read doubtfully", "RESTAURANT JIAWE|", 0.5,
+         "RES!AURANT JIAWE|", 0.81, "RESTAURANT JIAWE|"},
+        {"a reading not sure either is not taken", "Fe oti", 0.48, "the Roti man", 0.7, "Fe oti"},
+        {"nor marks without a word", "Fe oti", 0.48, "+ ; |", 0.95, "Fe oti"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPage page = pageOfLines({c.page});
+        page.blocks[0].lines[0].conf = c.pageConf;
+        const RecognizedLine line = readAgainAt(0, c.again, c.againConf);
+        TextReader::takeSurerLines(page, 200, 400, {{{line}, {line}}}, 0, 100);
+        EXPECT_EQ(page.text(), c.want);
+    }
+}
+
+TEST(TextReaderImage, adds_a_line_read_surely_smaller_where_the_page_read_none) {
+    // The page read its second row only; its first lies under a pen's
+    // stroke, read as a tall mark at the right.
+    TextPage page = pageOfLines({"Cash & Carry", "Reg No : 001951645676"});
+    auto& lines = page.blocks[0].lines;
+    lines.erase(lines.begin());
+    lines[0].conf = 0.92;
+    TextLine stroke{
+        ", Cm", 0.23, Box{80, 160, 4, 40}, {TextWord{", Cm", 0.23, Box{80, 160, 4, 40}}}};
+    lines.push_back(stroke);
+    const RecognizedLine name = readAgainAt(0, "Segi Cash & Carry", 0.91);
+    TextReader::takeSurerLines(page, 200, 400, {{{name}, {}}}, 0, 100);
+    const std::string text = page.text();
+    const auto at = text.find("Segi Cash & Carry");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_LT(at, text.find("Reg No : 001951645676")) << text;
+    EXPECT_NE(text.find(", Cm"), std::string::npos) << text;
+    for (const auto& block : page.blocks) {
+        for (const auto& line : block.lines) {
+            if (line.text == "Segi Cash & Carry") {
+                ASSERT_EQ(line.words.size(), 4u);
+                EXPECT_NEAR(line.words[0].bbox.x, 10, 0.01);
+                EXPECT_NEAR(line.words[0].bbox.maxY(), 190, 0.01);
+            }
+        }
+    }
+}
+
+TEST(TextReaderImage, leaves_a_row_where_the_page_read_a_short_line_surely) {
+    // The page read a column's short line surely beside debris on the same
+    // row; the reading again runs the row's two columns into one line.
+    TextPage page = pageOfLines({"& Fi1s"});
+    page.blocks[0].lines[0].conf = 0.4;
+    page.blocks[0].lines.push_back(TextLine{
+        "75011", 0.96, Box{40, 185, 12, 5}, {TextWord{"75011", 0.96, Box{40, 185, 12, 5}}}});
+    const RecognizedLine row = readAgainAt(0, "& Fils 75011 Paris Rue Haute", 0.96);
+    TextReader::takeSurerLines(page, 200, 400, {{{row}, {row}}}, 0, 100);
+    EXPECT_EQ(page.text(), "& Fi1s\n75011");
+}
+
 } // namespace text_reader_test
 } // namespace rz
