@@ -730,6 +730,17 @@ struct Match {
     const ExLine* line;
 };
 
+// The first words of a normalised text, as many as `like` has.
+std::string leadingWords(std::string_view text, std::string_view like) {
+    const std::vector<std::string> words = whiteSpaceWords(text);
+    const std::size_t count = whiteSpaceWords(like).size();
+    std::string leading;
+    for (std::size_t k = 0; k < std::min(count, words.size()); ++k) {
+        leading += (k == 0 ? "" : " ") + words[k];
+    }
+    return leading;
+}
+
 } // namespace
 
 bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
@@ -1041,8 +1052,12 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
             // On a scan, a line heading the page that reads as the name
             // with one letter misread ("GARDENTA BAKERIES (KL) SDN BHD" for
             // Gardenia Bakeries) is the name, less surely.
+            // So is one that opens with it, its registration number in a
+            // misread bracket after it ("97 SPEED MART 5/8 {519537-X)").
             for (std::size_t i = 0; i < page1.size() && recognised && !named; ++i) {
-                if (page1[i].bbox.midY() > 0.7 * height && oneMisreadAway(printed[i], normal)) {
+                if (page1[i].bbox.midY() > 0.7 * height &&
+                    (oneMisreadAway(printed[i], normal) ||
+                     oneMisreadAway(leadingWords(printed[i], normal), normal))) {
                     consider(vendor, 0.88, &page1[i]);
                     named = true;
                 }

@@ -184,30 +184,38 @@ TEST(VendorIdentification, a_printed_name_scores_by_its_height_on_the_page) {
 
 TEST(VendorIdentification, a_scan_names_a_known_vendor_with_one_letter_misread) {
     const ExtractionContext ctx =
-        context({vendor("v1", "GARDENIA BAKERIES (KL) SDN BHD"), vendor("v2", "AEON CO. (M) BHD")});
+        context({vendor("v1", "GARDENIA BAKERIES (KL) SDN BHD"), vendor("v2", "AEON CO. (M) BHD"),
+                 vendor("v3", "99 SPEED MART S/B")});
     TextPage scan = fixtures::page(0, {}, 842);
     scan.source = TextPage::Source::ocr;
     const TextPage layer = fixtures::page(0, {}, 842);
+    const std::string gardenia = "GARDENIA BAKERIES (KL) SDN BHD";
     const struct {
         const char* what;
         std::string line;
         double middle;
         const TextPage* page;
         std::string vendorId;
+        std::string name;
     } cases[] = {
         {"one letter misread in the heading", "GARDENTA BAKERIES (KL) SDN BHD (139386 X)", 800,
-         &scan, "v1"},
-        {"two letters misread", "GARDENTA BAKERLES (KL) SDN BHD", 800, &scan, "-"},
-        {"a short name one letter away is another name", "AEGON CO. (M) BHD", 800, &scan, "-"},
-        {"below the heading", "GARDENTA BAKERIES (KL) SDN BHD", 400, &scan, "-"},
-        {"a text layer prints what it means", "GARDENTA BAKERIES (KL) SDN BHD", 800, &layer, "-"},
+         &scan, "v1", gardenia},
+        {"two letters misread", "GARDENTA BAKERLES (KL) SDN BHD", 800, &scan, "-", ""},
+        {"a short name one letter away is another name", "AEGON CO. (M) BHD", 800, &scan, "-", ""},
+        {"below the heading", "GARDENTA BAKERIES (KL) SDN BHD", 400, &scan, "-", ""},
+        {"a text layer prints what it means", "GARDENTA BAKERIES (KL) SDN BHD", 800, &layer, "-",
+         ""},
+        {"a heading that opens with the name, its number in a misread bracket after it",
+         "97 SPEED MART 5/8 {519537-X)", 800, &scan, "v3", "99 SPEED MART S/B"},
+        {"but not with two letters of its first words misread", "97 SPEEB MART 5/8 {519537-X)", 800,
+         &scan, "-", ""},
     };
     for (const auto& c : cases) {
         const Found found = identify({lineAt(c.line, c.middle, 0)}, ctx, {}, {}, c.page);
         EXPECT_EQ(found.vendorId(), c.vendorId) << c.what;
         if (found.extraction.vendor) {
             EXPECT_EQ(found.field()->confidence, 0.88) << c.what;
-            EXPECT_EQ(found.field()->text, "GARDENIA BAKERIES (KL) SDN BHD") << c.what;
+            EXPECT_EQ(found.field()->text, c.name) << c.what;
         }
     }
     // Printed right further down, the name is found as printed.
