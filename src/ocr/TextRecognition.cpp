@@ -627,6 +627,25 @@ bool mendConfusedLetters(std::string& word, TextRecognizer& recognizer) {
     return true;
 }
 
+// A word of English print read with a capital I for the T it opens with
+// ("Ihe", "Ihank"): no English word opens with "Ih", and in bold capitals
+// and small print the T's bar often reads as the I's serif. Mended when the
+// word with a T is a word of the dictionary; German's "Ihr" and "Ihnen"
+// give none, and a page read in another language first is left as read.
+bool mendCapitalI(std::string& word, TextRecognizer& recognizer) {
+    if (word.size() < 3 || word[0] != 'I' || word[1] != 'h' ||
+        !std::all_of(word.begin() + 1, word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+        return false;
+    }
+    std::string candidate = word;
+    candidate[0] = 'T';
+    if (!recognizer.knowsWord(candidate)) {
+        return false;
+    }
+    word = std::move(candidate);
+    return true;
+}
+
 bool hasArabic(std::string_view text) {
     bool found = false;
     forEachScalar(text, [&](UChar32 scalar) { found = found || isArabicScalar(scalar); });
@@ -986,7 +1005,9 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         }
     }
 
-    const auto observed = [&recognizer](const RecognizedLine& line) -> std::optional<Observation> {
+    const bool english = !recognition.empty() && recognition.front().starts_with("en");
+    const auto observed = [&recognizer,
+                           english](const RecognizedLine& line) -> std::optional<Observation> {
         auto text = withoutWhiteSpaceAtEnds(withoutDirectionMarks(line.text));
         if (text.empty()) {
             return std::nullopt;
@@ -1002,6 +1023,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
                   changed;
         for (auto& word : observation.words) {
             changed = mendConfusedLetters(word.text, recognizer) || changed;
+            changed = (english && mendCapitalI(word.text, recognizer)) || changed;
         }
         if (changed) {
             text.clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -641,6 +642,39 @@ TEST(RecognizedPage, joins_a_word_split_between_letters_and_mends_look_alike_let
     ASSERT_EQ(lines[0].words.size(), 2u);
     EXPECT_NEAR(lines[0].words[1].bbox.x, 0.28 * 600, 1e-9);
     EXPECT_NEAR(lines[0].words[1].bbox.w, 0.162 * 600, 1e-9);
+}
+
+TEST(RecognizedPage, mends_an_i_read_for_the_t_an_english_word_opens_with) {
+    const struct {
+        const char* what;
+        std::string word;
+        std::string language;
+        std::string text;
+    } cases[] = {
+        {"a word of the dictionary with a T", "Ihe", "en-US", "The"},
+        {"none with a T: German's Ihr", "Ihr", "en-US", "Ihr"},
+        {"capitals are left to the look-alikes", "IHE", "en-US", "IHE"},
+        {"a page read in French first", "Ihe", "fr-FR", "Ihe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedRecognizer recognizer;
+        recognizer.dictionary = {"The", "THE", "Taste"};
+        const std::string text = "Taste Of " + c.word + " World";
+        std::vector<RecognizedLine::Word> words;
+        double x = 0.10;
+        std::istringstream split(text);
+        for (std::string word; split >> word; x += 0.12) {
+            words.push_back({word, Rect{x, 0.5, 0.1, 0.02}});
+        }
+        recognizer.answers = {{line(text, 0.8, Rect{0.1, 0.49, 0.6, 0.05}, words)}};
+        const auto lines = TextReader::recognize(blank(600, 800), 0, 600, 800, 0, {c.language},
+                                                 recognizer, {"en-US", "fr-FR"})
+                               .lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, "Taste Of " + c.text + " World");
+        EXPECT_EQ(lines[0].words[2].text, c.text);
+    }
 }
 
 TEST(RecognizedPage, reads_the_figures_of_an_arabic_line_again_in_latin_script) {
