@@ -1034,8 +1034,10 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
             // A vendor filed under words that, its legal form set aside,
             // every such page prints ("Tax Invoice AG" read from a title
             // line, "Total SA") is found by its numbers, never by its name:
-            // by its name it would claim every receipt.
-            if (characterCount(normal) < 3 || isNotAName(normal)) {
+            // by its name it would claim every receipt. Asked in capitals:
+            // the normal form's small letters alone would read as specks
+            // ("mr d i y", "kfc"), and every short name would be refused.
+            if (characterCount(normal) < 3 || isNotAName(upperCased(normal))) {
                 continue;
             }
             bool named = false;

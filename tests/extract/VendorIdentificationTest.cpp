@@ -310,6 +310,16 @@ TEST(VendorIdentification, some_known_vendors_are_never_matched) {
               "ikea");
 }
 
+TEST(VendorIdentification, a_known_vendor_of_short_words_or_initials_is_found_by_its_name) {
+    // Normalised, such names are short words in small letters, which is
+    // how specks read; they are names all the same.
+    const ExtractionContext ctx =
+        context({vendor("diy", "MR. D.I.Y. (M) SDN BHD"), vendor("kfc", "KFC")});
+    EXPECT_EQ(identify({lineAt("MR. D.I.Y. (M) SDN BHD (860671-D)", 780, 0)}, ctx).vendorId(),
+              "diy");
+    EXPECT_EQ(identify({lineAt("KFC Taman Maluri", 780, 0)}, ctx).vendorId(), "kfc");
+}
+
 TEST(VendorIdentification, a_new_vendor_is_the_tallest_plausible_line_at_the_top) {
     const ExtractionContext ctx = context({});
     const struct {
