@@ -1042,26 +1042,6 @@ bool oneMisreadAway(std::string_view normal, std::string_view key) {
     return characterCount(key) >= 8 && editDistance(normal, key) == 1;
 }
 
-std::size_t editDistance(std::string_view one, std::string_view other) {
-    const std::vector<std::string_view> a = characters(one);
-    const std::vector<std::string_view> b = characters(other);
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] =
-                std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 const std::unordered_set<std::string>& labelWords() {
     // Separated by single spaces; kept as Fold::text gives them.
     static constexpr std::string_view list =

@@ -4,6 +4,7 @@
 #include "ocr/ExLine.h"
 #include "ocr/Pattern.h"
 #include "ocr/TextDocument.h"
+#include "ocr/UnicodeText.h"
 
 #include <cstddef>
 #include <optional>
@@ -67,9 +68,7 @@ std::optional<std::string> signer(std::string_view line);
 // the line's letters and digits contain, the key with a capital first letter.
 std::optional<std::string> span(std::string_view text, std::string_view key);
 
-// The Levenshtein distance between two texts, counted in user-perceived
-// characters.
-std::size_t editDistance(std::string_view one, std::string_view other);
+using rz::editDistance;
 
 // Whether a normalised name is one recognition error away from a normalised
 // key long enough (eight characters or more) that one error does not make

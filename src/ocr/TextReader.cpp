@@ -7,6 +7,7 @@
 #include "ocr/SearchablePDF.h"
 #include "ocr/TesseractRecognizer.h"
 #include "ocr/TextRecognition.h"
+#include "ocr/UnicodeText.h"
 
 #include <algorithm>
 #include <array>
@@ -338,25 +339,6 @@ bool holdsAWord(std::string_view text) {
     return false;
 }
 
-// How many bytes to change, add or drop to make one text the other.
-std::size_t byteDistance(std::string_view one, std::string_view other) {
-    std::vector<std::size_t> row(other.size() + 1);
-    for (std::size_t j = 0; j <= other.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= one.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= other.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min(
-                {above + 1, row[j - 1] + 1, diagonal + (one[i - 1] == other[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[other.size()];
-}
-
 // A line the recogniser reads with a confidence under this is debris; one
 // read at this or more is print it read surely.
 constexpr double doubtfulLine = 0.55;
@@ -489,7 +471,7 @@ void TextReader::takeSurerLines(TextPage& page, double width, double height,
                     }
                 }
             }
-            if (2 * byteDistance(there, text) <= text.size()) {
+            if (2 * editDistance(there, text) <= characterCount(text)) {
                 continue;
             }
             // The debris the page read there gives way to the line.

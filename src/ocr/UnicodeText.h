@@ -40,6 +40,10 @@ std::vector<std::string_view> characters(std::string_view text);
 // The number of user-perceived characters.
 std::size_t characterCount(std::string_view text);
 
+// The Levenshtein distance between two texts, counted in user-perceived
+// characters.
+std::size_t editDistance(std::string_view one, std::string_view other);
+
 // The number of user-perceived characters that are not white space (judged by
 // their first scalar).
 std::size_t visibleCharacterCount(std::string_view text);
