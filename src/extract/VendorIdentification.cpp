@@ -730,10 +730,9 @@ struct Match {
     const ExLine* line;
 };
 
-// The first words of a normalised text, as many as `like` has.
-std::string leadingWords(std::string_view text, std::string_view like) {
+// The first `count` words of a normalised text.
+std::string leadingWords(std::string_view text, std::size_t count) {
     const std::vector<std::string> words = whiteSpaceWords(text);
-    const std::size_t count = whiteSpaceWords(like).size();
     std::string leading;
     for (std::size_t k = 0; k < std::min(count, words.size()); ++k) {
         leading += (k == 0 ? "" : " ") + words[k];
@@ -1056,10 +1055,11 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
             // Gardenia Bakeries) is the name, less surely.
             // So is one that opens with it, its registration number in a
             // misread bracket after it ("97 SPEED MART 5/8 {519537-X)").
+            const std::size_t words = whiteSpaceWords(normal).size();
             for (std::size_t i = 0; i < page1.size() && recognised && !named; ++i) {
                 if (page1[i].bbox.midY() > 0.7 * height &&
                     (oneMisreadAway(printed[i], normal) ||
-                     oneMisreadAway(leadingWords(printed[i], normal), normal))) {
+                     oneMisreadAway(leadingWords(printed[i], words), normal))) {
                     consider(vendor, 0.88, &page1[i]);
                     named = true;
                 }

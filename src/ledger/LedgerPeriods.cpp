@@ -14,7 +14,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <unicode/uchar.h>
 
 namespace rz {
 namespace {
@@ -80,28 +79,6 @@ std::string periodTotal(const std::vector<DocumentRecord>& ledger, const Currenc
         text += (text.empty() ? "" : " + ") + MoneyFormat::english(amount);
     }
     return text;
-}
-
-// White space and line breaks at either end removed.
-std::string_view withoutWhiteSpaceAtEnds(std::string_view text) {
-    const auto first = characters(text);
-    std::size_t begin = 0;
-    std::size_t end = first.size();
-    const auto isBlank = [](std::string_view character) {
-        return u_isUWhiteSpace(firstScalar(character));
-    };
-    while (begin < end && isBlank(first[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(first[end - 1])) {
-        --end;
-    }
-    if (begin == end) {
-        return {};
-    }
-    const char* from = first[begin].data();
-    const char* to = first[end - 1].data() + first[end - 1].size();
-    return {from, static_cast<std::size_t>(to - from)};
 }
 
 std::string reopenDetails(const PeriodRecord& period) {

@@ -314,18 +314,6 @@ std::vector<TextLine*> topLines(TextPage& page, std::size_t count) {
     return lines;
 }
 
-// The text without the white space the recogniser ends its lines with.
-std::string withoutSpaceAtEnds(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
-    while (!text.empty() && space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
-}
-
 // Whether a text holds a run of three letters: a word, where debris holds
 // marks and single letters.
 bool holdsAWord(std::string_view text) {
@@ -437,24 +425,23 @@ void TextReader::takeSurerLines(TextPage& page, double width, double height,
     for (const auto& block : page.blocks) {
         lines.insert(lines.end(), block.lines.begin(), block.lines.end());
     }
-    std::vector<PixelBox> taken;
     bool changed = false;
     for (const auto& reading : again) {
         for (const auto& line : reading) {
-            const std::string text = withoutSpaceAtEnds(line.text);
+            const std::string text = withoutWhiteSpaceAtEnds(line.text);
             if (line.conf < surerLine || !holdsAWord(text) || line.words.empty()) {
                 continue;
             }
             const PixelBox at = inBand(line.box, width, top, bottom);
             const double wide = at.right - at.left;
+            // A line taken from the other reading is one read surely too.
             const bool readThere = std::any_of(lines.begin(), lines.end(), [&](const TextLine& l) {
                 const PixelBox box = inPixels(l.bbox);
                 return onItsRow(box, at) && l.conf >= doubtfulLine &&
                        std::min(box.right, at.right) - std::max(box.left, at.left) >
                            0.2 * std::min(wide, box.right - box.left);
             });
-            if (readThere || std::any_of(taken.begin(), taken.end(),
-                                         [&](const PixelBox& t) { return onItsRow(t, at); })) {
+            if (readThere) {
                 continue;
             }
             // What the page read there, doubtfully: when it is much the same
@@ -494,7 +481,7 @@ void TextReader::takeSurerLines(TextPage& page, double width, double height,
             surer.conf = line.conf;
             surer.bbox = inPoints(at);
             for (const auto& word : line.words) {
-                const std::string piece = withoutSpaceAtEnds(word.text);
+                const std::string piece = withoutWhiteSpaceAtEnds(word.text);
                 if (!piece.empty()) {
                     surer.words.push_back(
                         {piece, line.conf, inPoints(inBand(word.box, width, top, bottom))});
@@ -502,7 +489,6 @@ void TextReader::takeSurerLines(TextPage& page, double width, double height,
             }
             surer.text = joinedWords(surer.words);
             lines.push_back(std::move(surer));
-            taken.push_back(at);
             changed = true;
         }
     }

@@ -53,23 +53,6 @@ constexpr std::array<CountryLanguages, 7> countryTable{{
     {{"NL"}, {"nl-NL", "en-US"}},
 }};
 
-// The text without white space or line breaks at either end.
-std::string withoutWhiteSpaceAtEnds(std::string_view text) {
-    const auto unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    int32_t start = 0;
-    int32_t end = unicode.length();
-    while (start < end && u_isUWhiteSpace(unicode.char32At(start))) {
-        start = unicode.moveIndex32(start, 1);
-    }
-    while (end > start && u_isUWhiteSpace(unicode.char32At(unicode.moveIndex32(end, -1)))) {
-        end = unicode.moveIndex32(end, -1);
-    }
-    std::string result;
-    unicode.tempSubStringBetween(start, end).toUTF8String(result);
-    return result;
-}
-
 struct Band {
     double start = 0;
     double end = 1;

@@ -123,6 +123,22 @@ std::vector<std::string_view> characters(std::string_view text) {
     return out;
 }
 
+std::string withoutWhiteSpaceAtEnds(std::string_view text) {
+    const auto unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    int32_t start = 0;
+    int32_t end = unicode.length();
+    while (start < end && u_isUWhiteSpace(unicode.char32At(start))) {
+        start = unicode.moveIndex32(start, 1);
+    }
+    while (end > start && u_isUWhiteSpace(unicode.char32At(unicode.moveIndex32(end, -1)))) {
+        end = unicode.moveIndex32(end, -1);
+    }
+    std::string result;
+    unicode.tempSubStringBetween(start, end).toUTF8String(result);
+    return result;
+}
+
 std::size_t editDistance(std::string_view one, std::string_view other) {
     const std::vector<std::string_view> a = characters(one);
     const std::vector<std::string_view> b = characters(other);

@@ -40,6 +40,9 @@ std::vector<std::string_view> characters(std::string_view text);
 // The number of user-perceived characters.
 std::size_t characterCount(std::string_view text);
 
+// The text without white space or line breaks at either end.
+std::string withoutWhiteSpaceAtEnds(std::string_view text);
+
 // The Levenshtein distance between two texts, counted in user-perceived
 // characters.
 std::size_t editDistance(std::string_view one, std::string_view other);
