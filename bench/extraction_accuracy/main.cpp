@@ -2,22 +2,28 @@
 // born-digital PDF and as a scan, through the text reader and the extractor,
 // and prints the share of fields read right per field and per language, PDFs
 // and scans apart, with the documents read entirely right. Beside that set it
-// takes the real till receipts of the shared corpus through the whole intake
-// into a temporary store and prints their vendors, dates and totals read
-// right, and how many end with a total in their document row.
+// takes the two development sets of real paper of the shared corpus through
+// the file intake, each file into a fresh store of a French business, and
+// prints for each set and each of its two fixed halves the kinds, vendors,
+// dates, totals and currencies right in the document row, how many rows hold
+// a total at all, and how many have vendor, date and total right.
 //
-//   extraction_accuracy [--seed N] [--only pdf|scan|receipts] [--language xx]
+//   extraction_accuracy [--seed N] [--only pdf|scan|corpus] [--language xx]
 //                       [--jobs N] [--show] [--write FOLDER] [--dump ID]
-//                       [--receipts FOLDER | --no-receipts]
+//                       [--receipts FOLDER] [--paper FOLDER] [--set receipts|paper]
+//                       [--results FILE] [--no-corpus]
 //
-// --show prints every wrong field; --write keeps the PDFs and PNGs made; --dump ID
-// reads only that document and prints the lines read and the fields filed (a
-// receipt's file name, "040.jpg", for one of the real receipts, read and
-// classified as the intake reads it); --receipts reads
-// the receipts (and their truth.jsonl) from another folder than
-// ../shared/corpus/receipts beside the project.
+// --show prints every wrong field (of the development sets, only those of
+// their first halves); --write keeps the PDFs and PNGs made; --dump ID reads
+// only that document and prints the lines read and the fields filed (a file
+// name of a development set, "040.jpg" or "sfm-rcpt-01.jpg", for one of the
+// real documents, read and classified as the intake reads it, then taken in);
+// --receipts and --paper read the sets (and their truth.jsonl) from other
+// folders than ../shared/corpus/receipts and ../shared/corpus/paper beside the
+// project; --set takes one set alone; --results writes one line per document
+// of the sets, to compare two runs.
 #include "Documents.h"
-#include "Receipts.h"
+#include "Corpus.h"
 #include "Render.h"
 #include "Tally.h"
 #include "core/Decimal.h"
@@ -56,7 +62,10 @@ struct Options {
     // A document whose lines and fields are printed.
     std::string dump;
     std::string receipts = std::string(RZ_SHARED_DIR) + "/corpus/receipts";
-    bool withReceipts = true;
+    std::string paper = std::string(RZ_SHARED_DIR) + "/corpus/paper";
+    std::string set;
+    std::string results;
+    bool withCorpus = true;
 };
 
 std::string compact(std::string_view text) {
@@ -275,8 +284,14 @@ int main(int argc, char** argv) {
             options.dump = next();
         } else if (arg == "--receipts") {
             options.receipts = next();
-        } else if (arg == "--no-receipts") {
-            options.withReceipts = false;
+        } else if (arg == "--paper") {
+            options.paper = next();
+        } else if (arg == "--set") {
+            options.set = next();
+        } else if (arg == "--results") {
+            options.results = next();
+        } else if (arg == "--no-corpus") {
+            options.withCorpus = false;
         } else if (arg == "--show") {
             options.show = true;
         } else if (arg == "--write") {
@@ -290,14 +305,14 @@ int main(int argc, char** argv) {
 
     // Recognition runs one engine thread per document: the jobs are the threads.
     setenv("OMP_THREAD_LIMIT", "1", 0);
-    // A receipt of the development set ("040.jpg") is dumped on its own.
-    if (options.dump.ends_with(".jpg") || options.dump.ends_with(".png")) {
-        return dumpReceipt(options.receipts, options.dump) ? 0 : 1;
+    // A file of a development set ("040.jpg") is dumped on its own.
+    if (options.dump.find('.') != std::string::npos) {
+        return dumpCorpusFile({options.receipts, options.paper}, options.dump) ? 0 : 1;
     }
     std::vector<std::pair<const Document*, std::string>> work;
     const std::vector<Document> set = documents(options.seed);
     for (const Document& document : set) {
-        if (options.only == "receipts") {
+        if (options.only == "corpus") {
             break;
         }
         if ((!options.language.empty() && document.language != options.language) ||
@@ -346,10 +361,15 @@ int main(int argc, char** argv) {
         report(outcomes, "scan");
         report(outcomes, "scan", true);
     }
-    if (options.withReceipts && options.dump.empty() &&
-        (options.only.empty() || options.only == "receipts") &&
-        options.language.empty()) {
-        if (!runReceipts(options.receipts, options.jobs, options.show)) {
+    if (options.withCorpus && options.dump.empty() &&
+        (options.only.empty() || options.only == "corpus") && options.language.empty()) {
+        CorpusOptions corpus;
+        corpus.receipts = options.set.empty() || options.set == "receipts" ? options.receipts : "";
+        corpus.paper = options.set.empty() || options.set == "paper" ? options.paper : "";
+        corpus.jobs = options.jobs;
+        corpus.show = options.show;
+        corpus.results = options.results;
+        if (!runCorpus(corpus)) {
             return 1;
         }
     }
