@@ -1,5 +1,6 @@
 #include "Corpus.h"
 
+#include "../support/Numbers.h"
 #include "Tally.h"
 #include "core/Currency.h"
 #include "core/Decimal.h"
@@ -18,7 +19,6 @@
 #include "records/Record.h"
 #include "store/Store.h"
 #include "store/crypto/MemoryKEKStore.h"
-#include "../support/Numbers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -231,9 +231,9 @@ std::string nameCore(std::string_view name) {
         words.push_back(word);
     }
     static const std::vector<std::string> forms = {
-        "sdn", "bhd", "berhad", "plt",  "ltd", "limited", "pte", "llc", "inc", "co",
-        "corp", "gmbh", "sarl", "sas",  "sa",  "bv",      "srl", "plc", "ag",  "m",
-        "enterprise",  "kg",   "ohg",  "ek",  "mbh",     "llp", "pvt", "spa", "sl",  "nv"};
+        "sdn",        "bhd",  "berhad", "plt", "ltd", "limited", "pte", "llc", "inc", "co",
+        "corp",       "gmbh", "sarl",   "sas", "sa",  "bv",      "srl", "plc", "ag",  "m",
+        "enterprise", "kg",   "ohg",    "ek",  "mbh", "llp",     "pvt", "spa", "sl",  "nv"};
     while (!words.empty() && std::find(forms.begin(), forms.end(), words.back()) != forms.end()) {
         words.pop_back();
     }
@@ -349,10 +349,10 @@ Stored takeIn(const fs::path& root, const fs::path& file) {
     try {
         auto store = rz::Store::open(root, benchKeyring(), computer, made);
         store->writer().write([&](rz::Connection& c) {
-            rz::Record::insert(c, rz::EntityRecord::create(
-                                      "biz", businessName, std::nullopt, businessCountry,
-                                      *rz::Currency::fromCode(businessCurrency), std::nullopt, 1,
-                                      std::nullopt, std::nullopt, made));
+            rz::Record::insert(
+                c, rz::EntityRecord::create("biz", businessName, std::nullopt, businessCountry,
+                                            *rz::Currency::fromCode(businessCurrency), std::nullopt,
+                                            1, std::nullopt, std::nullopt, made));
         });
         const rz::FileIntake intake{rz::Pipeline(*store)};
         rz::IngestItem item({}, file.filename().string(), rz::DocumentRecord::OriginKind::manual,
@@ -412,10 +412,10 @@ struct Line {
 
 void printLine(const std::string& label, const Line& line) {
     std::printf("  %-26s %4d  %-16s %-16s %-16s %-16s %-16s %-16s %-16s\n", label.c_str(),
-                line.vendor.total,
-                line.kind.share().c_str(), line.vendor.share().c_str(), line.date.share().c_str(),
-                line.total.share().c_str(), line.currency.share().c_str(),
-                line.inRow.share().c_str(), line.all.share().c_str());
+                line.vendor.total, line.kind.share().c_str(), line.vendor.share().c_str(),
+                line.date.share().c_str(), line.total.share().c_str(),
+                line.currency.share().c_str(), line.inRow.share().c_str(),
+                line.all.share().c_str());
 }
 
 void showFailures(const Truth& truth, const Stored& got, const Judged& j) {
@@ -497,8 +497,7 @@ bool dumpCorpusFile(const std::vector<fs::path>& folders, const std::string& fil
     const std::string bytes = fileBytes(path);
     const rz::Instant now =
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-    const std::vector<std::string> languages =
-        rz::TextReader::languagesForCountry(businessCountry);
+    const std::vector<std::string> languages = rz::TextReader::languagesForCountry(businessCountry);
     const rz::TextResult result = path.extension() == ".pdf"
                                       ? rz::TextReader::readPDF(bytes, languages, false, now)
                                       : rz::TextReader::readImage(bytes, languages, now);
@@ -514,9 +513,8 @@ bool dumpCorpusFile(const std::vector<fs::path>& folders, const std::string& fil
     std::cout << "-- " << file << " half " << (halfOf(file) + 1) << " kind " << kind << " ("
               << classified.explanation << ")\n";
     printReading(result.text, extraction);
-    const Stored got = takeIn(fs::temp_directory_path() /
-                                  ("rz-corpus-dump-" + std::to_string(::getpid())),
-                              path);
+    const Stored got =
+        takeIn(fs::temp_directory_path() / ("rz-corpus-dump-" + std::to_string(::getpid())), path);
     std::cout << "  row: kind " << got.kind << ", vendor \"" << got.vendor << "\", date "
               << got.date.value_or("none") << ", total "
               << (got.total ? std::to_string(*got.total) : "none") << " "
@@ -538,7 +536,8 @@ bool runCorpus(const CorpusOptions& options) {
                       << " not found\n";
             return false;
         }
-        const std::vector<Truth> set = name == "receipts" ? receiptTruth(folder) : paperTruth(folder);
+        const std::vector<Truth> set =
+            name == "receipts" ? receiptTruth(folder) : paperTruth(folder);
         truths.insert(truths.end(), set.begin(), set.end());
         sets.push_back(name);
     }
@@ -555,7 +554,8 @@ bool runCorpus(const CorpusOptions& options) {
     for (unsigned j = 0; j < std::max(1u, options.jobs); ++j) {
         workers.emplace_back([&] {
             for (std::size_t k = next++; k < truths.size(); k = next++) {
-                const fs::path folder = truths[k].set == "receipts" ? options.receipts : options.paper;
+                const fs::path folder =
+                    truths[k].set == "receipts" ? options.receipts : options.paper;
                 results[k] = takeIn(root / std::to_string(k), folder / truths[k].file);
                 const std::lock_guard lock(progress);
                 std::cerr << "," << std::flush;
@@ -607,13 +607,15 @@ bool runCorpus(const CorpusOptions& options) {
                 "vendor", "date", "total", "currency", "a total in row", "all three");
     for (const std::string& set : sets) {
         const std::vector<std::string> order =
-            set == "paper" ? std::vector<std::string>{"paper first", "paper second", "paper all",
-                                                      "paper receipts first",
-                                                      "paper receipts second",
-                                                      "paper invoices first",
-                                                      "paper invoices second"}
-                           : std::vector<std::string>{"receipts first", "receipts second",
-                                                      "receipts all"};
+            set == "paper"
+                ? std::vector<std::string>{"paper first",
+                                           "paper second",
+                                           "paper all",
+                                           "paper receipts first",
+                                           "paper receipts second",
+                                           "paper invoices first",
+                                           "paper invoices second"}
+                : std::vector<std::string>{"receipts first", "receipts second", "receipts all"};
         for (const std::string& label : order) {
             if (lines.contains(label)) {
                 printLine(label, lines[label]);

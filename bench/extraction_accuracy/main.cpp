@@ -22,8 +22,8 @@
 // folders than ../shared/corpus/receipts and ../shared/corpus/paper beside the
 // project; --set takes one set alone; --results writes one line per document
 // of the sets, to compare two runs.
-#include "Documents.h"
 #include "Corpus.h"
+#include "Documents.h"
 #include "Render.h"
 #include "Tally.h"
 #include "core/Decimal.h"
