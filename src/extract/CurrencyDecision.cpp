@@ -5,6 +5,7 @@
 #include "extract/AmountUnits.h"
 #include "extract/CurrencyWords.h"
 #include "extract/LineText.h"
+#include "extract/SellerCountry.h"
 #include "ocr/Fold.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
@@ -79,8 +80,35 @@ std::optional<Currency> fromVendorCountry(const Extraction& extraction) {
     return std::nullopt;
 }
 
+// The seller's country, when the page names no currency: the dollar or peso
+// of its country for a bare "$", its country's currency for figures without
+// any mark. A vendor already known tells its country better than the page.
+std::optional<Currency> fromSellerCountry(const Extraction& extraction,
+                                          const std::vector<AmountToken>& amounts,
+                                          const std::optional<std::string>& sellerCountry) {
+    const std::optional<std::string> country = extraction.vendor && extraction.vendor->country
+                                                   ? extraction.vendor->country
+                                                   : sellerCountry;
+    if (!country) {
+        return std::nullopt;
+    }
+    const std::optional<Currency> currency = currencyOfCountry(*country);
+    // The total's own mark says whether a bare dollar is to be read; a "$"
+    // misread in an item's line ("150$") says nothing of the total's.
+    const AmountToken* total = tokenOfField(extraction, "total", amounts);
+    const bool ambiguous =
+        total ? total->dollarAmbiguous
+              : std::any_of(amounts.begin(), amounts.end(),
+                            [](const AmountToken& token) { return token.dollarAmbiguous; });
+    if (!currency || (ambiguous && !printedWithDollarSign(*currency))) {
+        return std::nullopt;
+    }
+    return currency;
+}
+
 std::optional<Decision> decide(const Extraction& extraction,
-                               const std::vector<AmountToken>& amounts, std::string_view pageText) {
+                               const std::vector<AmountToken>& amounts, std::string_view pageText,
+                               const std::optional<std::string>& sellerCountry) {
     const std::optional<Currency> textWords = currencyFromWords(pageText);
     const AmountToken* total = tokenOfField(extraction, "total", amounts);
     const bool ambiguous = total && total->dollarAmbiguous;
@@ -112,6 +140,9 @@ std::optional<Decision> decide(const Extraction& extraction,
         if (const auto country = fromVendorCountry(extraction)) {
             return Decision{*country, 0.9};
         }
+    }
+    if (const auto country = fromSellerCountry(extraction, amounts, sellerCountry)) {
+        return Decision{*country, 0.85};
     }
     return std::nullopt;
 }
@@ -396,8 +427,9 @@ const AmountToken* tokenOf(const FieldValue& value, const std::vector<AmountToke
 }
 
 void decideCurrency(Extraction& extraction, const std::vector<AmountToken>& amounts,
-                    const ExtractionContext&, std::string_view pageText) {
-    const std::optional<Decision> decision = decide(extraction, amounts, pageText);
+                    const ExtractionContext&, std::string_view pageText,
+                    const std::optional<std::string>& sellerCountry) {
+    const std::optional<Decision> decision = decide(extraction, amounts, pageText, sellerCountry);
 
     std::vector<Currency> seen;
     const auto note = [&](const Currency& currency) {

@@ -48,13 +48,17 @@ std::optional<std::vector<ExLine>> riyalSignsMended(const std::vector<ExLine>& l
                                                     const std::set<std::int64_t>& recognised);
 
 // Decides the document currency from the total's own currency, a vote of the
-// amounts, the currency words of the amounts' lines or of `pageText`, and for
-// a bare dollar sign the vendor's country. Sets `currency` (cleared when
-// nothing decides) and the field "currency", and flags amounts in more than
-// one currency. `ctx` is not consulted: the business's own currency says
-// nothing about a received document's.
+// amounts, the currency words of the amounts' lines or of `pageText`, for a
+// bare dollar sign the known vendor's country, and last the seller's country:
+// the known vendor's, else `sellerCountry` as the page shows it (a bare
+// dollar sign then names that country's dollar or peso, figures without any
+// mark its currency). Sets `currency` (cleared when nothing decides) and the
+// field "currency", and flags amounts in more than one currency. `ctx` is not
+// consulted: the business's own currency says nothing about a received
+// document's, unless the page shows its seller in the business's country.
 void decideCurrency(Extraction& extraction, const std::vector<AmountToken>& amounts,
-                    const ExtractionContext& ctx, std::string_view pageText);
+                    const ExtractionContext& ctx, std::string_view pageText,
+                    const std::optional<std::string>& sellerCountry = std::nullopt);
 
 // Shows the field "currency" where the total stands, read from the total's
 // own figure when it has one: called again once the total is final, because a

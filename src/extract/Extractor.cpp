@@ -14,6 +14,7 @@
 #include "extract/LineText.h"
 #include "extract/OtherDates.h"
 #include "extract/RecognisedArabic.h"
+#include "extract/SellerCountry.h"
 #include "extract/SummedVAT.h"
 #include "extract/Thresholds.h"
 #include "extract/TillLines.h"
@@ -51,6 +52,8 @@ struct Material {
     std::vector<std::string> ibans;
     // The indexes of the pages whose text was recognised from a picture.
     std::set<std::int64_t> recognised;
+    // The country the page shows its seller in.
+    std::optional<std::string> sellerCountry;
 };
 
 // Identifiers compare without spaces, dots and dashes and in upper case; a
@@ -335,21 +338,6 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
         material.amounts = AmountParser::find(*mended);
     }
     applyHeadedCurrencies(material.amounts, mended ? *mended : material.lines);
-    // A business that reads the month first still gets the day first from a
-    // document written in a language that prints it so. In English, written
-    // both ways, a document whose own dates show their order (an American
-    // vendor's "03/15/2024" to a business that puts the day first) has all
-    // its dates read in it.
-    const DateParser::Order order =
-        DateParser::orderFor(ctx.dateOrder, TextReader::language(material.text), material.lines);
-    material.dates = DateParser::find(material.lines, order);
-    yearFirstWhereThePageSaysSo(material.dates);
-    lettersReadForFigures(material.lines, material.dates, order);
-    figuresMisreadInDates(material.lines, material.dates, order, material.recognised);
-    separatorsReadAsLetters(material.lines, material.dates, order, material.recognised);
-    spacesBesideDateMarks(material.lines, material.dates, order, material.recognised);
-    markLostAfterDateLabel(material.lines, material.dates, order, material.recognised);
-    phoneNumbersDropped(material.dates);
     const std::string folded = Fold::digits(material.text);
     material.taxIDs = Identifiers::taxIDs(folded);
     const std::optional<std::string> own =
@@ -360,6 +348,30 @@ Material read(const TextDocument& document, const ExtractionContext& ctx) {
             material.ownFreeTaxIDs.push_back(id);
         }
     }
+    const std::optional<std::string> language = TextReader::language(material.text);
+    material.sellerCountry =
+        sellerCountry(material.lines, material.ownFreeTaxIDs, language, ctx.entityCountry);
+    // Numeric dates are read in the order the seller writes them: the month
+    // first in the United States, the day first in the other countries,
+    // whatever the business's own order; the business's order when the page
+    // shows no seller's country. A business that reads the month first still
+    // gets the day first from a document written in a language that prints
+    // it so. In English, written both ways, a document whose own dates show
+    // their order (an American vendor's "03/15/2024" to a business that puts
+    // the day first) has all its dates read in it.
+    const DateParser::Order sellers = !material.sellerCountry ? ctx.dateOrder
+                                      : *material.sellerCountry == "US"
+                                          ? DateParser::Order::monthFirst
+                                          : DateParser::Order::dayFirst;
+    const DateParser::Order order = DateParser::orderFor(sellers, language, material.lines);
+    material.dates = DateParser::find(material.lines, order);
+    yearFirstWhereThePageSaysSo(material.dates);
+    lettersReadForFigures(material.lines, material.dates, order);
+    figuresMisreadInDates(material.lines, material.dates, order, material.recognised);
+    separatorsReadAsLetters(material.lines, material.dates, order, material.recognised);
+    spacesBesideDateMarks(material.lines, material.dates, order, material.recognised);
+    markLostAfterDateLabel(material.lines, material.dates, order, material.recognised);
+    phoneNumbersDropped(material.dates);
     material.ibans = Identifiers::ibans(folded);
     return material;
 }
@@ -1211,7 +1223,8 @@ Extraction extract(const TextDocument& given, std::string_view kind,
         applyStatement(extraction, material, context);
     }
 
-    decideCurrency(extraction, material.amounts, context, textOffAddresses(material.lines));
+    decideCurrency(extraction, material.amounts, context, textOffAddresses(material.lines),
+                   material.sellerCountry);
     convertAmounts(extraction, material.amounts);
     readRounding(extraction, material.lines, material.amounts);
     if (const auto totals = readings.find("total"); totals != readings.end()) {

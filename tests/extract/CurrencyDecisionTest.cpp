@@ -124,11 +124,15 @@ TEST(DecideCurrency, asks_the_vendors_country_only_for_bare_dollars) {
         }
     }
 
+    // Figures without any mark are in the currency of the vendor's country,
+    // less surely; the vendor's country says more than the page's.
     const Page plain({"Total 50.00"});
     Extraction noDollar("invoice");
+    noDollar.fields["total"] = plain.value("Total", "total");
     noDollar.vendor = VendorInfo{.id = "v", .name = "Acme", .country = "US"};
-    decideCurrency(noDollar, plain.amounts, context(), "");
-    EXPECT_EQ(noDollar.currency, std::nullopt);
+    decideCurrency(noDollar, plain.amounts, context(), "", "GB");
+    EXPECT_EQ(decided(noDollar).currency, "USD");
+    EXPECT_DOUBLE_EQ(decided(noDollar).confidence, 0.85);
 }
 
 TEST(DecideCurrency, reads_currency_words_of_the_amount_lines_before_those_of_the_page) {
