@@ -62,8 +62,9 @@ constexpr std::size_t amountsCounted = 8;
 constexpr std::size_t datesCounted = 10;
 constexpr double singledOutConfidence = 0.55;
 
+// "Summe" is the total of a German till, "Totaal" a Dutch one.
 constexpr std::string_view totalLine =
-    "(?<![\\p{L}])(?:total|montant|betrag|importe|totale|المجموع)";
+    "(?<![\\p{L}])(?:total|montant|betrag|importe|totale|summe|totaal|المجموع)";
 
 // A word pattern that no letter may touch on either side.
 std::string wordPattern(std::string_view pattern) {
@@ -199,21 +200,40 @@ void addStructuralEvidence(const FirstPage& page, std::int64_t pageCount,
 // What only a till prints: the cashier, the cash handed over and the change
 // given back each with its amount, the rounding to the coin, the counter,
 // terminal or table it was rung up at, the count of items, the farewell at
-// its foot. A slip that shows three of them is a receipt whatever its title
-// says: shops where the law names every sale's slip a tax invoice ("TAX
-// INVOICE", "Simplified Tax Invoice") still print a till receipt.
-constexpr std::array<std::string_view, 7> tillSigns = {{
+// its foot, the payment by card at its terminal, the number of its slip or the
+// advice to keep it, and the time of day of the sale. A slip that shows three
+// of them is a receipt whatever its title says: shops where the law names
+// every sale's slip a tax invoice ("TAX INVOICE", "Simplified Tax Invoice")
+// still print a till receipt. The change given back is named so only on a
+// till in some languages ("Rückgeld"): there it needs no amount beside it,
+// which a till printing its amounts in a column of their own sets apart.
+constexpr std::array<std::string_view, 10> tillSigns = {{
     "cashier|caissi[eè]re?|kassierer(?:in)?|cajero|cassiere|kassier|served by|bediener",
-    "(?:cash(?: received| tendered| paid)?|tendered|esp[eè]ces|bargeld|gegeben|efectivo|"
-    "contanti|contant|نقدا)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?-?\\d",
+    "(?:cash(?: received| tendered| paid)?|tendered|esp[eè]ces|bargeld|bar|gegeben|geg\\.|"
+    "efectivo|contanti|contant|نقدا)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[a-z]{"
+    "2,3}"
+    "\\.?\\s*|[$€£]\\s*)?-?\\d|gegeben|geg\\.\\s*bar",
     "(?:change(?: due| amt\\.?| amount)?|rendu|monnaie rendue|r[uü]ckgeld|wechselgeld|cambio|"
-    "vuelto|resto|wisselgeld|الباقي)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?"
-    "-?\\d",
+    "vuelto|resto|wisselgeld|الباقي)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[a-z]{"
+    "2,3}\\.?\\s*|[$€£]\\s*)?"
+    "-?\\d|r[uü]ckgeld|wechselgeld",
     "rounding(?: adj(?:ustment)?)?|arrondi|rundung|redondeo|arrotondamento|afronding",
     "counter|terminal|till(?: no)?|pos (?:no|id)|table(?: no)?|pax|caisse n|kasse(?: nr)?",
-    "total (?:qty|quantity|items?)|items? count|item\\(s\\)|no\\.? of items?",
+    "total (?:qty|quantity|items?)|items? count|item\\(s\\)|no\\.? of items?|items? sold",
     "come again|thank you for shopping|a bient[oô]t|vielen dank f[uü]r ihren einkauf|"
-    "gracias por su compra|grazie per l['’]acquisto",
+    "gracias por su compra|grazie per l['’]acquisto|bedankt voor uw (?:bezoek|aankoop)",
+    "auth(?:ori[sz]ation)?\\.? ?(?:code|#|no)|approval ?(?:code|#|no)|aid:? ?a0{4}|tvr|"
+    "pin verified|chip read|contactless|kontaktlos|sans contact|kartenzahlung|girocard|"
+    "ec[- ]?karte|ec[- ]?cash|maestro|v pay|trace[- ]?nr|card type|trans(?:action)?\\.? type|"
+    "carte bancaire|paiement cb|pinnen|betaald met "
+    "pin|(?:visa|mastercard|amex|debit|credit|tarjeta)(?: card)?\\s*"
+    "(?:[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[$€£]\\s*)?\\d",
+    "bon[- ]?nr|beleg[- ]?nr|bon ?#|kundenbeleg|h[aä]ndlerbeleg|beleg aufbewahren|customer copy|"
+    "merchant copy|cardholder copy|keep (?:this|your) receipt|scontrino|documento commerciale|"
+    "kassabon|ticket (?:n[°o]|#)|n[°o] (?:de )?ticket",
+    "\\d{1,2}[./-]\\d{1,2}[./"
+    "-]\\d{2,4},?\\s+\\d{1,2}[:.]\\d{2}|\\d{1,2}:\\d{2}(?::\\d{2})?\\s*(?:uhr|am|pm)|"
+    "uhrzeit",
 }};
 constexpr std::size_t tillSignsOfASlip = 3;
 constexpr double tillSlipBonus = 5.0;
@@ -290,7 +310,10 @@ Classification classify(const TextDocument& document, std::int64_t pageCount) {
         }
     }
 
-    if (Pattern::shared(wordPattern(Lexicon::otherWords)).foundIn(page.foldedText)) {
+    // A quote or a delivery note names itself at the head of its page; the
+    // same words lower down are a till's advertisement of the week's offers
+    // ("im Angebot") or an invoice's mention of the quote it follows.
+    if (Pattern::shared(wordPattern(Lexicon::otherWords)).foundIn(page.foldedTopText)) {
         return singledOut("looks like a quote or delivery note, not an invoice", page.amounts);
     }
     const bool onlyAmountEvidence =

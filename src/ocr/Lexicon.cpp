@@ -9,7 +9,7 @@
 namespace rz::Lexicon {
 namespace {
 
-constexpr std::array<KindWords, 14> kindTable = {{
+constexpr std::array<KindWords, 15> kindTable = {{
     {"invoice", "invoice|facture|factura|rechnung|fattura|fatura|factuur|فاتورة", 2.2},
     {"invoice",
      "invoice no|invoice number|n° facture|facture n|rechnungsnummer|bill to|factur[eé] "
@@ -29,7 +29,8 @@ constexpr std::array<KindWords, 14> kindTable = {{
     // cashier.
     {"receipt",
      "(?:cash(?: received)?|change(?: due)?|tendered|esp[eè]ces|rendu|bargeld|r[uü]ckgeld|"
-     "efectivo|contanti|wisselgeld|نقدا|الباقي)(?=\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?-?\\d)|"
+     "efectivo|contanti|wisselgeld|نقدا|الباقي)(?=\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?-?"
+     "\\d)|"
      "cashier|rounding(?: adj(?:ustment)?)?|monnaie rendue|caissi[eè]re?|kassierer(?:in)?|"
      "cajero|cassiere|kassier",
      1.4},
@@ -39,8 +40,17 @@ constexpr std::array<KindWords, 14> kindTable = {{
      "pax|table no|bill no|slip no|ticket no|item count|no\\.? of items?|total items?|"
      "(?:thank you[.,!]?\\s*)?please come again|goods sold are not (?:returnable|refundable|"
      "exchangeable)|a bient[oô]t|vielen dank f[uü]r ihren einkauf|gracias por su compra|"
-     "grazie per l['’]acquisto",
+     "grazie per l['’]acquisto|bedankt voor uw (?:bezoek|aankoop)",
      1.0},
+    // What a till and its card terminal print in every country: the
+    // terminal's approval and chip data, the copy handed to the customer,
+    // the slip's own number, the sum rung up and the change.
+    {"receipt",
+     "auth(?:ori[sz]ation)?\\.? ?code|approval code|aid:? ?a0{4}|tvr|pin verified|chip read|"
+     "kartenzahlung|girocard|ec[- ]?karte|kontaktlos|sans contact|customer copy|cardholder copy|"
+     "kundenbeleg|beleg[- ]?nr|bon[- ]?nr|beleg aufbewahren|summe|r[uü]ckgeld|gegeben|"
+     "scontrino|documento commerciale|kassabon|pinnen|betaald met pin",
+     1.4},
     {"credit_note",
      "credit note|avoir(?=\\s*(?:n[°o]|num|$))|facture d['’]\\s?avoir|nota de "
      "cr[eé]dito|gutschrift|nota di credito|creditnota|إشعار دائن",

@@ -266,6 +266,111 @@ TEST(StageBClassify, a_till_slip_titled_tax_invoice_reads_as_a_receipt) {
     EXPECT_EQ(invoice.kind, "invoice") << invoice.explanation;
 }
 
+TEST(StageBClassify, till_slips_of_every_language_read_as_receipts) {
+    const std::vector<std::pair<std::string, std::vector<At>>> slips = {
+        {"a German till whose amounts stand in a column of their own, advertising its offers",
+         {{"PENNY-MARKT GmbH", 0.95},
+          {"Bilker Allee 30, 40219 Düsseldorf", 0.92},
+          {"UID Nr.: DE202748117", 0.9},
+          {"BROETCHEN 0,35 B", 0.7},
+          {"H-MILCH 1,09 B", 0.67},
+          {"SUMME EUR", 0.6},
+          {"1,44", 0.6},
+          {"Geg. BAR", 0.57},
+          {"Rückgeld BAR EUR", 0.54},
+          {"5,00", 0.57},
+          {"3,56", 0.54},
+          {"Steuer % Netto Steuer Brutto", 0.4},
+          {"B= 7,0% 1,35 0,09 1,44", 0.37},
+          {"AB MONTAG IM ANGEBOT", 0.1}}},
+        {"a German card slip",
+         {{"MEDIA MARKT", 0.95},
+          {"TV-Hifi-Elektro GmbH Paderborn", 0.92},
+          {"Barverkauf", 0.85},
+          {"REDMI NOTE 8 PRO 225,00", 0.75},
+          {"Datum: 19.05.2020", 0.5},
+          {"Uhrzeit: 16:04:18 Uhr", 0.48},
+          {"Beleg-Nr. 5323", 0.46},
+          {"Kartenzahlung girocard", 0.44},
+          {"Betrag EUR 225,00", 0.4},
+          {"Bitte Beleg aufbewahren", 0.36},
+          {"USt.-ID-Nr. DE 128 589 584", 0.2}}},
+        {"a French till paid by card",
+         {{"MONOPRIX", 0.95},
+          {"50 rue de Rennes 75006 Paris", 0.92},
+          {"PAIN DE MIE 1,85", 0.7},
+          {"LAIT 1,09", 0.67},
+          {"TOTAL TTC 2,94", 0.6},
+          {"CB SANS CONTACT 2,94", 0.57},
+          {"TVA 5,5% 0,15", 0.5},
+          {"12/03/2025 18:42", 0.3},
+          {"Merci de votre visite", 0.2}}},
+        {"a Spanish till titled a simplified invoice",
+         {{"Cafetería Sol S.L.", 0.95},
+          {"C/ Mayor 5, 28013 Madrid", 0.92},
+          {"FACTURA SIMPLIFICADA", 0.88},
+          {"2 CAFE CON LECHE 3,60", 0.7},
+          {"TOTAL (€) 3,60", 0.6},
+          {"Efectivo 5,00", 0.57},
+          {"Cambio 1,40", 0.54},
+          {"07/02/2025 10:14", 0.3}}},
+        {"an Italian till's commercial document",
+         {{"Bar Roma", 0.95},
+          {"Via Roma 1, 00184 Roma", 0.92},
+          {"DOCUMENTO COMMERCIALE", 0.88},
+          {"di vendita o prestazione", 0.86},
+          {"CAFFE 1,10", 0.7},
+          {"CORNETTO 1,20", 0.67},
+          {"TOTALE COMPLESSIVO 2,30", 0.6},
+          {"Contanti 5,00", 0.55},
+          {"Resto 2,70", 0.52},
+          {"12-03-2025 08:14", 0.3}}},
+        {"a Dutch till paid by debit card",
+         {{"Albert Heijn", 0.95},
+          {"Damrak 1, 1012 LG Amsterdam", 0.92},
+          {"BROOD 2,19", 0.7},
+          {"KAAS 4,59", 0.67},
+          {"TOTAAL 6,78", 0.6},
+          {"BETAALD MET PIN 6,78", 0.57},
+          {"07-02-2025 10:14", 0.3},
+          {"Bedankt voor uw bezoek", 0.2}}},
+        {"an American till paid by card",
+         {{"Walgreens", 0.95},
+          {"300 W 3rd Ave, San Mateo, CA 94401", 0.92},
+          {"05/24/2022 10:14 AM", 0.88},
+          {"RED BULL 6PK 8.49", 0.7},
+          {"SUBTOTAL 27.34", 0.6},
+          {"TAX 2.19", 0.57},
+          {"TOTAL 29.53", 0.54},
+          {"VISA 29.53", 0.5},
+          {"AUTH CODE 025972", 0.45},
+          {"CUSTOMER COPY", 0.3}}},
+    };
+    for (const auto& [what, lines] : slips) {
+        const Classification got = StageB::classify(documentOf({lines}), 1);
+        EXPECT_EQ(got.kind, "receipt") << what << ": " << got.explanation;
+        EXPECT_EQ(got.decision, Decision::kept) << what;
+    }
+    // An invoice paid by card at a time of day stays an invoice, and one that
+    // names the quote it follows is no quote.
+    const Classification paid = StageB::classify(documentOf({{{"Invoice", 0.95},
+                                                              {"Invoice number 2025-017", 0.88},
+                                                              {"Date: 07/02/2025 14:30", 0.85},
+                                                              {"Consulting 1,000.00", 0.5},
+                                                              {"Total 1,200.00", 0.4},
+                                                              {"Paid by Visa 1,200.00", 0.3}}}),
+                                                 1);
+    EXPECT_EQ(paid.kind, "invoice") << paid.explanation;
+    const Classification followed =
+        StageB::classify(documentOf({{{"Rechnung", 0.95},
+                                      {"Rechnungsnummer RE-2025-017", 0.88},
+                                      {"Beratung 1.000,00", 0.5},
+                                      {"Gesamtbetrag 1.190,00", 0.4},
+                                      {"Gemäß unserem Angebot vom 03.01.2025", 0.2}}}),
+                         1);
+    EXPECT_EQ(followed.kind, "invoice") << followed.explanation;
+}
+
 TEST(StageBClassify, other_kinds_in_english_french_and_arabic) {
     expectClassifications({
         {"a French credit note",
