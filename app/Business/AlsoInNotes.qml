@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Accountant
 import Kit
 
 // One warning per other business of the store that holds the same document,
 // so that it is not booked twice; each links to the document there.
-ColumnLayout {
+RowsColumn {
     id: notes
     objectName: "alsoInNotes"
 
@@ -28,7 +27,8 @@ ColumnLayout {
             required property int index
 
             objectName: "alsoInNote"
-            Layout.fillWidth: true
+            width: notes.width
+            height: Math.ceil(implicitHeight)
             text: (Language.code, modelData.text)
 
             UnderlineLink {

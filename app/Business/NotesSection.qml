@@ -53,53 +53,59 @@ Item {
             objectName: "notesHeading"
             label: (Language.code, section.list.heading)
         }
-        Repeater {
-            model: section.list.notes
+        RowsColumn {
+            spacing: column.spacing
+            visible: noteRows.count > 0
 
-            RowLayout {
-                required property var modelData
+            Repeater {
+                id: noteRows
+                model: section.list.notes
 
-                objectName: "noteRow"
-                Layout.fillWidth: true
-                spacing: 10
+                RowLayout {
+                    required property var modelData
 
-                RulesCheckBox {
-                    objectName: "noteResolved"
-                    Layout.alignment: Qt.AlignTop
-                    checked: modelData.resolved
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 800
-                    ToolTip.text: (Language.code, modelData.help)
-                    Accessible.name: modelData.help
-                    onToggled: on => section.list.setResolved(modelData.id, on)
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 2
+                    objectName: "noteRow"
+                    width: parent ? parent.width : 0
+                    spacing: 10
 
-                    Text {
-                        objectName: "noteText"
-                        Layout.fillWidth: true
-                        text: modelData.text
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignLeft
-                        wrapMode: Text.Wrap
-                        font: section.noteFont(modelData.resolved)
-                        color: modelData.resolved ? Theme.palette.textSecondary
-                                                  : Theme.palette.text
+                    RulesCheckBox {
+                        objectName: "noteResolved"
+                        Layout.alignment: Qt.AlignTop
+                        checked: modelData.resolved
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 800
+                        ToolTip.text: (Language.code, modelData.help)
+                        Accessible.name: modelData.help
+                        onToggled: on => section.list.setResolved(modelData.id, on)
                     }
-                    Text {
-                        objectName: "noteLine"
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        // Author, role and age in the reading order of the
-                        // interface, whatever script the name is in.
-                        text: (Language.rightToLeft ? "\u200F" : "") + modelData.line
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignLeft
-                        elide: Text.ElideRight
-                        font: Theme.fonts.mono(10)
-                        color: Theme.palette.textSecondary
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 2
+
+                        Text {
+                            objectName: "noteText"
+                            Layout.fillWidth: true
+                            text: modelData.text
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            wrapMode: Text.Wrap
+                            font: section.noteFont(modelData.resolved)
+                            color: modelData.resolved ? Theme.palette.textSecondary
+                                                      : Theme.palette.text
+                        }
+                        Text {
+                            objectName: "noteLine"
+                            Layout.fillWidth: true
+                            // Author, role and age in the reading order of the
+                            // interface, whatever script the name is in.
+                            text: (Language.rightToLeft ? "\u200F" : "") + modelData.line
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            font: Theme.fonts.mono(10)
+                            color: Theme.palette.textSecondary
+                        }
                     }
                 }
             }

@@ -120,6 +120,7 @@ Item {
         background: PopupCard {}
 
         contentItem: ColumnLayout {
+            id: checksColumn
             spacing: 2
 
             Kicker {
@@ -133,63 +134,70 @@ Item {
                 tracking: 0
                 color: Theme.palette.textSecondary
             }
-            Repeater {
-                model: presenter.checks
+            RowsColumn {
+                spacing: checksColumn.spacing
+                visible: checkRows.count > 0
 
-                delegate: Hoverable {
-                    id: row
-                    required property var modelData
-                    required property int index
-                    objectName: "check_" + index
-                    readonly property bool opens: modelData.field !== ""
-                    Layout.fillWidth: true
-                    implicitHeight: sentence.implicitHeight + 12
-                    enabled: opens
-                    inset: 0
-                    cornerRadius: 6
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.text
-                    Accessible.onPressAction: chip.open(row.modelData.field)
+                Repeater {
+                    id: checkRows
+                    model: presenter.checks
 
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 10
-                        anchors.rightMargin: 10
-                        anchors.topMargin: 6
-                        anchors.bottomMargin: 6
-                        spacing: 8
+                    delegate: Hoverable {
+                        id: row
+                        required property var modelData
+                        required property int index
+                        objectName: "check_" + index
+                        readonly property bool opens: modelData.field !== ""
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        implicitHeight: sentence.implicitHeight + 12
+                        enabled: opens
+                        inset: 0
+                        cornerRadius: 6
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.text
+                        Accessible.onPressAction: chip.open(row.modelData.field)
 
-                        Icon {
-                            Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: 3
-                            name: "exclamation-triangle"
-                            size: 10.5
-                            color: chip.checkInk
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.leftMargin: 10
+                            anchors.rightMargin: 10
+                            anchors.topMargin: 6
+                            anchors.bottomMargin: 6
+                            spacing: 8
+
+                            Icon {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: 3
+                                name: "exclamation-triangle"
+                                size: 10.5
+                                color: chip.checkInk
+                            }
+                            Text {
+                                id: sentence
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignTop
+                                text: row.modelData.text
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Text.AlignLeft
+                                font: Theme.fonts.sans(12.5)
+                                color: Theme.palette.text
+                            }
+                            Icon {
+                                Layout.alignment: Qt.AlignTop
+                                Layout.topMargin: 4
+                                visible: row.opens
+                                name: "arrow-right"
+                                size: 10
+                                mirror: Language.rightToLeft
+                                color: Theme.palette.textSecondary
+                            }
                         }
-                        Text {
-                            id: sentence
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignTop
-                            text: row.modelData.text
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.fonts.sans(12.5)
-                            color: Theme.palette.text
+                        TapHandler {
+                            enabled: row.opens
+                            onTapped: chip.open(row.modelData.field)
                         }
-                        Icon {
-                            Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: 4
-                            visible: row.opens
-                            name: "arrow-right"
-                            size: 10
-                            mirror: Language.rightToLeft
-                            color: Theme.palette.textSecondary
-                        }
-                    }
-                    TapHandler {
-                        enabled: row.opens
-                        onTapped: chip.open(row.modelData.field)
                     }
                 }
             }

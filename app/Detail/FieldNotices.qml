@@ -6,7 +6,7 @@ import Kit
 // The notices a possible duplicate or a taken invoice number raise, each
 // with what it asks for, and under them the ledger's remarks on copies and
 // look-alikes of the document, which ask for nothing.
-ColumnLayout {
+RowsColumn {
     id: notices
 
     required property var fields
@@ -20,7 +20,8 @@ ColumnLayout {
             id: note
             required property var modelData
             objectName: "notice_" + modelData.code
-            Layout.fillWidth: true
+            width: notices.width
+            height: Math.ceil(implicitHeight)
             text: modelData.text
 
             readonly property bool duplicate: modelData.code === "POSSIBLE_DUPLICATE"
@@ -67,7 +68,7 @@ ColumnLayout {
         delegate: RowLayout {
             required property string modelData
             objectName: "duplicateRemark"
-            Layout.fillWidth: true
+            width: notices.width
             spacing: 6
 
             Icon {

@@ -46,83 +46,90 @@ Item {
             label: presenter.heading
         }
 
-        GridLayout {
-            objectName: "lineItemsTable"
+        // Made afresh for every other set of cells: another document's lines never
+        // replace cells inside a grid that is being laid out.
+        RemadeLayout {
+            id: table
             Layout.fillWidth: true
-            columns: presenter.columnCount
-            columnSpacing: 10
-            rowSpacing: 0
+            model: presenter.cells
 
-            Repeater {
-                model: presenter.cells
+            sourceComponent: GridLayout {
+                objectName: "lineItemsTable"
+                columns: presenter.columnCount
+                columnSpacing: 10
+                rowSpacing: 0
 
-                delegate: Loader {
-                    id: cell
-                    required property var modelData
-                    readonly property bool leading: modelData.kind === "description"
-                                                    || (modelData.kind === "head" && index === 0)
-                    required property int index
-                    baselineOffset: item ? item.baselineOffset : 0
-                    Layout.fillWidth: leading || modelData.kind === "rule"
-                    Layout.minimumWidth: leading ? 40 : -1
-                    Layout.columnSpan: modelData.kind === "rule" ? presenter.columnCount : 1
-                    Layout.alignment: leading ? Qt.AlignLeft | Qt.AlignBaseline
-                                              : Qt.AlignRight | Qt.AlignBaseline
-                    sourceComponent: modelData.kind === "head" ? headCell
-                                   : modelData.kind === "rule" ? ruleCell
-                                   : modelData.kind === "description" ? descriptionCell
-                                   : numberCell
+                Repeater {
+                    model: table.shown
 
-                    Component {
-                        id: headCell
-                        Kicker {
-                            bottomPadding: 4
-                            label: cell.modelData.text
-                            size: 10
-                            tracking: 0
-                            color: Theme.palette.textSecondary
-                            horizontalAlignment: cell.leading ? Text.AlignLeft : Text.AlignRight
-                        }
-                    }
-                    Component {
-                        id: descriptionCell
-                        Text {
-                            objectName: "lineDescription"
-                            topPadding: 4
-                            bottomPadding: 4
-                            text: cell.modelData.text
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.fonts.sans(12)
-                            color: Theme.palette.text
-                            ToolTip.visible: tipHover.hovered && truncated
-                            ToolTip.delay: 800
-                            ToolTip.text: cell.modelData.text
-                            HoverHandler {
-                                id: tipHover
+                    delegate: Loader {
+                        id: cell
+                        required property var modelData
+                        readonly property bool leading: modelData.kind === "description"
+                                                        || (modelData.kind === "head" && index === 0)
+                        required property int index
+                        baselineOffset: item ? item.baselineOffset : 0
+                        Layout.fillWidth: leading || modelData.kind === "rule"
+                        Layout.minimumWidth: leading ? 40 : -1
+                        Layout.columnSpan: modelData.kind === "rule" ? presenter.columnCount : 1
+                        Layout.alignment: leading ? Qt.AlignLeft | Qt.AlignBaseline
+                                                  : Qt.AlignRight | Qt.AlignBaseline
+                        sourceComponent: modelData.kind === "head" ? headCell
+                                       : modelData.kind === "rule" ? ruleCell
+                                       : modelData.kind === "description" ? descriptionCell
+                                       : numberCell
+
+                        Component {
+                            id: headCell
+                            Kicker {
+                                bottomPadding: 4
+                                label: cell.modelData.text
+                                size: 10
+                                tracking: 0
+                                color: Theme.palette.textSecondary
+                                horizontalAlignment: cell.leading ? Text.AlignLeft : Text.AlignRight
                             }
                         }
-                    }
-                    Component {
-                        id: numberCell
-                        Text {
-                            topPadding: 4
-                            bottomPadding: 4
-                            text: cell.modelData.text
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignRight
-                            // Amounts read left to right in every language.
-                            LayoutMirroring.enabled: false
-                            font: Theme.fonts.mono(11.5)
-                            color: Theme.palette.text
+                        Component {
+                            id: descriptionCell
+                            Text {
+                                objectName: "lineDescription"
+                                topPadding: 4
+                                bottomPadding: 4
+                                text: cell.modelData.text
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                horizontalAlignment: Text.AlignLeft
+                                font: Theme.fonts.sans(12)
+                                color: Theme.palette.text
+                                ToolTip.visible: tipHover.hovered && truncated
+                                ToolTip.delay: 800
+                                ToolTip.text: cell.modelData.text
+                                HoverHandler {
+                                    id: tipHover
+                                }
+                            }
                         }
-                    }
-                    Component {
-                        id: ruleCell
-                        Rule {
-                            color: Theme.palette.rule
+                        Component {
+                            id: numberCell
+                            Text {
+                                topPadding: 4
+                                bottomPadding: 4
+                                text: cell.modelData.text
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignRight
+                                // Amounts read left to right in every language.
+                                LayoutMirroring.enabled: false
+                                font: Theme.fonts.mono(11.5)
+                                color: Theme.palette.text
+                            }
+                        }
+                        Component {
+                            id: ruleCell
+                            Rule {
+                                color: Theme.palette.rule
+                            }
                         }
                     }
                 }

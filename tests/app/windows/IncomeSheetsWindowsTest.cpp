@@ -17,7 +17,7 @@ namespace rz {
 namespace main_window_screenshots_test {
 namespace {
 
-struct IncomeShot {
+struct IncomeSheetShot {
     Skin skin;
     AppearanceChoice appearance;
     UILanguage language;
@@ -26,7 +26,7 @@ struct IncomeShot {
 
 // Shoots the window `open` gives after `show` in each skin, appearance and
 // language; puts back English, glass in light and a fresh main window.
-void shootIncome(std::initializer_list<IncomeShot> shots,
+void shootIncome(std::initializer_list<IncomeSheetShot> shots,
                  const std::function<QQuickWindow*()>& open, const std::function<void()>& show,
                  const std::function<void()>& clear) {
     ThemeStore& theme = ThemeStore::shared();
@@ -40,7 +40,7 @@ void shootIncome(std::initializer_list<IncomeShot> shots,
         reopenedMainWindow();
         windows->notifierAttached = attached;
     });
-    for (const IncomeShot& shot : shots) {
+    for (const IncomeSheetShot& shot : shots) {
         theme.choose(shot.skin);
         theme.choose(shot.appearance);
         if (language.choice() != shot.language) {
