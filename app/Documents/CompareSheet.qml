@@ -102,15 +102,24 @@ FocusScope {
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
                     }
-                    Repeater {
-                        model: (Language.code, sheet.pair.chips)
+                    // Chips in a row, not a layout: they come and go with the pair shown.
+                    Row {
+                        spacing: 8
+                        visible: chips.count > 0
 
-                        Chip {
-                            required property var modelData
+                        Repeater {
+                            id: chips
+                            model: (Language.code, sheet.pair.chips)
 
-                            objectName: "compareChip"
-                            label: modelData.text
-                            tone: modelData.tone
+                            Chip {
+                                required property var modelData
+
+                                objectName: "compareChip"
+                                width: Math.ceil(implicitWidth)
+                                height: Math.ceil(implicitHeight)
+                                label: modelData.text
+                                tone: modelData.tone
+                            }
                         }
                     }
                 }
@@ -180,17 +189,26 @@ FocusScope {
                         font: Theme.fonts.sans(13)
                         color: Theme.palette.textSecondary
                     }
-                    Repeater {
-                        model: (Language.code, sheet.pair.survivorOptions)
+                    // Choices in a row, not a layout: they come and go with the pair shown.
+                    Row {
+                        spacing: 10
+                        visible: survivorChoices.count > 0
 
-                        RadioChoice {
-                            required property var modelData
+                        Repeater {
+                            id: survivorChoices
+                            model: (Language.code, sheet.pair.survivorOptions)
 
-                            objectName: "survivor_" + modelData.documentID
-                            text: modelData.text
-                            checked: sheet.survivor === modelData.documentID
-                            enabled: !sheet.pair.survivorFixed
-                            onChosen: sheet.survivor = modelData.documentID
+                            RadioChoice {
+                                required property var modelData
+
+                                objectName: "survivor_" + modelData.documentID
+                                width: Math.ceil(implicitWidth)
+                                height: Math.ceil(implicitHeight)
+                                text: modelData.text
+                                checked: sheet.survivor === modelData.documentID
+                                enabled: !sheet.pair.survivorFixed
+                                onChosen: sheet.survivor = modelData.documentID
+                            }
                         }
                     }
                 }
@@ -215,32 +233,41 @@ FocusScope {
                         font: Theme.fonts.sans(13)
                         color: Theme.palette.textSecondary
                     }
-                    Repeater {
-                        model: sheet.offers
+                    // Buttons in a row, not a layout: they come and go with the pair shown.
+                    Row {
+                        spacing: 6
+                        visible: offerButtons.count > 0
 
-                        Hoverable {
-                            id: offer
+                        Repeater {
+                            id: offerButtons
+                            model: sheet.offers
 
-                            required property var modelData
+                            Hoverable {
+                                id: offer
 
-                            inset: 2
-                            cornerRadius: 3
-                            implicitWidth: toggleButton.implicitWidth
-                            implicitHeight: toggleButton.implicitHeight
+                                required property var modelData
 
-                            PaperButton {
-                                id: toggleButton
+                                inset: 2
+                                cornerRadius: 3
+                                implicitWidth: toggleButton.implicitWidth
+                                implicitHeight: toggleButton.implicitHeight
+                                width: Math.ceil(implicitWidth)
+                                height: Math.ceil(implicitHeight)
 
-                                objectName: "offer_" + offer.modelData.field
-                                kind: checked ? "accent" : "secondary"
-                                buttonHeight: 26
-                                checkable: true
-                                checked: sheet.useValues.indexOf(offer.modelData.field) >= 0
-                                text: offer.modelData.title
-                                onToggled: sheet.toggle(offer.modelData.field)
-                                ToolTip.visible: hovered
-                                ToolTip.delay: 800
-                                ToolTip.text: offer.modelData.help
+                                PaperButton {
+                                    id: toggleButton
+
+                                    objectName: "offer_" + offer.modelData.field
+                                    kind: checked ? "accent" : "secondary"
+                                    buttonHeight: 26
+                                    checkable: true
+                                    checked: sheet.useValues.indexOf(offer.modelData.field) >= 0
+                                    text: offer.modelData.title
+                                    onToggled: sheet.toggle(offer.modelData.field)
+                                    ToolTip.visible: hovered
+                                    ToolTip.delay: 800
+                                    ToolTip.text: offer.modelData.help
+                                }
                             }
                         }
                     }
@@ -252,17 +279,26 @@ FocusScope {
                 Layout.fillWidth: true
                 spacing: 10
 
-                Repeater {
-                    model: (Language.code, sheet.pair.actions)
+                // Buttons in a row, not a layout: they come and go with the pair shown.
+                Row {
+                    spacing: 10
+                    visible: actionButtons.count > 0
 
-                    PaperButton {
-                        required property var modelData
+                    Repeater {
+                        id: actionButtons
+                        model: (Language.code, sheet.pair.actions)
 
-                        objectName: "action" + modelData.key
-                        kind: modelData.prominent ? "accent" : "secondary"
-                        buttonHeight: 30
-                        text: modelData.title
-                        onClicked: sheet.settle(modelData.action)
+                        PaperButton {
+                            required property var modelData
+
+                            objectName: "action" + modelData.key
+                            width: Math.ceil(implicitWidth)
+                            height: Math.ceil(implicitHeight)
+                            kind: modelData.prominent ? "accent" : "secondary"
+                            buttonHeight: 30
+                            text: modelData.title
+                            onClicked: sheet.settle(modelData.action)
+                        }
                     }
                 }
                 Item {

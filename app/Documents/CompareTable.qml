@@ -30,46 +30,52 @@ Rectangle {
     border.width: 1
     border.color: glass ? "transparent" : Theme.palette.rule
 
-    GridLayout {
+    // Made afresh for every other pair: their rows never replace cells
+    // inside a grid that is being laid out.
+    RemadeLayout {
         id: grid
 
         x: 12
         y: 12
         width: table.width - 24
-        columns: 4
-        columnSpacing: 14
-        rowSpacing: 5
+        model: table.cells
 
-        Item {
-            implicitWidth: 1
-            implicitHeight: 1
-        }
-        SectionLabel {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            label: Texts.l("This one")
-        }
-        SectionLabel {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            label: Texts.l("Already in your library")
-        }
-        Item {
-            implicitWidth: 1
-            implicitHeight: 1
-        }
+        sourceComponent: GridLayout {
+            columns: 4
+            columnSpacing: 14
+            rowSpacing: 5
 
-        Repeater {
-            model: table.cells
+            Item {
+                implicitWidth: 1
+                implicitHeight: 1
+            }
+            SectionLabel {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: Texts.l("This one")
+            }
+            SectionLabel {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: Texts.l("Already in your library")
+            }
+            Item {
+                implicitWidth: 1
+                implicitHeight: 1
+            }
 
-            Loader {
-                required property var modelData
+            Repeater {
+                model: grid.shown
 
-                Layout.fillWidth: modelData.kind === "value"
-                Layout.preferredWidth: modelData.kind === "value" ? 1 : -1
-                Layout.alignment: Qt.AlignTop
-                sourceComponent: modelData.kind === "label" ? label
-                               : modelData.kind === "value" ? cell : mark
+                Loader {
+                    required property var modelData
+
+                    Layout.fillWidth: modelData.kind === "value"
+                    Layout.preferredWidth: modelData.kind === "value" ? 1 : -1
+                    Layout.alignment: Qt.AlignTop
+                    sourceComponent: modelData.kind === "label" ? label
+                                   : modelData.kind === "value" ? cell : mark
+                }
             }
         }
     }

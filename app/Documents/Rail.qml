@@ -46,16 +46,23 @@ Item {
                 wanted: switcher.adding
                 onClosed: switcher.adding = false
             }
-            Repeater {
-                model: rail.rows.places
-                delegate: RailPlaceRow {
-                    required property var modelData
-                    objectName: "place-" + modelData.key
-                    title: modelData.title
-                    count: modelData.count
-                    selected: modelData.selected
-                    underline: modelData.underline
-                    onClicked: rail.rows.choosePlace(modelData.key)
+            RowsColumn {
+                visible: placeRows.count > 0
+
+                Repeater {
+                    id: placeRows
+                    model: rail.rows.places
+                    delegate: RailPlaceRow {
+                        required property var modelData
+                        objectName: "place-" + modelData.key
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        title: modelData.title
+                        count: modelData.count
+                        selected: modelData.selected
+                        underline: modelData.underline
+                        onClicked: rail.rows.choosePlace(modelData.key)
+                    }
                 }
             }
         }
@@ -87,16 +94,23 @@ Item {
                     RailGroupLabel {
                         label: Texts.l("Kinds")
                     }
-                    Repeater {
-                        model: rail.rows.kinds
-                        delegate: RailPlaceRow {
-                            required property var modelData
-                            objectName: "kind-" + modelData.key
-                            compact: true
-                            title: modelData.title
-                            count: modelData.count
-                            selected: modelData.selected
-                            onClicked: rail.rows.chooseKind(modelData.key)
+                    RowsColumn {
+                        visible: kindRows.count > 0
+
+                        Repeater {
+                            id: kindRows
+                            model: rail.rows.kinds
+                            delegate: RailPlaceRow {
+                                required property var modelData
+                                objectName: "kind-" + modelData.key
+                                width: parent ? parent.width : 0
+                                height: Math.ceil(implicitHeight)
+                                compact: true
+                                title: modelData.title
+                                count: modelData.count
+                                selected: modelData.selected
+                                onClicked: rail.rows.chooseKind(modelData.key)
+                            }
                         }
                     }
                 }
@@ -107,16 +121,23 @@ Item {
                     RailGroupLabel {
                         label: Texts.l("Income")
                     }
-                    Repeater {
-                        model: rail.rows.income
-                        delegate: RailPlaceRow {
-                            required property var modelData
-                            objectName: "income-" + modelData.key
-                            compact: true
-                            title: modelData.title
-                            count: modelData.count
-                            selected: modelData.selected
-                            onClicked: rail.rows.chooseIncome(modelData.key)
+                    RowsColumn {
+                        visible: incomeRows.count > 0
+
+                        Repeater {
+                            id: incomeRows
+                            model: rail.rows.income
+                            delegate: RailPlaceRow {
+                                required property var modelData
+                                objectName: "income-" + modelData.key
+                                width: parent ? parent.width : 0
+                                height: Math.ceil(implicitHeight)
+                                compact: true
+                                title: modelData.title
+                                count: modelData.count
+                                selected: modelData.selected
+                                onClicked: rail.rows.chooseIncome(modelData.key)
+                            }
                         }
                     }
                 }
@@ -128,42 +149,48 @@ Item {
                     RailGroupLabel {
                         label: Texts.l("Searches")
                     }
-                    Repeater {
-                        model: rail.rows.searches
-                        delegate: Item {
-                            id: searchItem
-                            required property var modelData
-                            Layout.fillWidth: true
-                            implicitHeight: searchRow.implicitHeight
+                    RowsColumn {
+                        visible: searchRows.count > 0
 
-                            RailPlaceRow {
-                                id: searchRow
-                                objectName: "search-" + searchItem.modelData.key
-                                width: parent.width
-                                compact: true
-                                title: searchItem.modelData.title
-                                selected: searchItem.modelData.selected
-                                onClicked: rail.rows.chooseSearch(searchItem.modelData.query)
-                                Controls.ToolTip.visible: hovered
-                                                          && searchItem.modelData.query.length > 0
-                                Controls.ToolTip.text: searchItem.modelData.query
-                                Controls.ToolTip.delay: 600
-                            }
-                            Item {
-                                // Over the row, which takes every button press itself.
-                                anchors.fill: searchRow
-                                TapHandler {
-                                    acceptedButtons: Qt.RightButton
-                                    onTapped: searchMenu.popup()
+                        Repeater {
+                            id: searchRows
+                            model: rail.rows.searches
+                            delegate: Item {
+                                id: searchItem
+                                required property var modelData
+                                width: parent ? parent.width : 0
+                                height: Math.ceil(implicitHeight)
+                                implicitHeight: searchRow.implicitHeight
+
+                                RailPlaceRow {
+                                    id: searchRow
+                                    objectName: "search-" + searchItem.modelData.key
+                                    width: parent.width
+                                    compact: true
+                                    title: searchItem.modelData.title
+                                    selected: searchItem.modelData.selected
+                                    onClicked: rail.rows.chooseSearch(searchItem.modelData.query)
+                                    Controls.ToolTip.visible: hovered
+                                                              && searchItem.modelData.query.length > 0
+                                    Controls.ToolTip.text: searchItem.modelData.query
+                                    Controls.ToolTip.delay: 600
                                 }
-                            }
-                            ThemedMenu {
-                                id: searchMenu
-                                objectName: "searchMenu"
-                                ThemedMenuItem {
-                                    objectName: "deleteSearch"
-                                    text: Texts.l("Delete “%@”", [searchItem.modelData.title])
-                                    onTriggered: rail.rows.deleteSearch(searchItem.modelData.key)
+                                Item {
+                                    // Over the row, which takes every button press itself.
+                                    anchors.fill: searchRow
+                                    TapHandler {
+                                        acceptedButtons: Qt.RightButton
+                                        onTapped: searchMenu.popup()
+                                    }
+                                }
+                                ThemedMenu {
+                                    id: searchMenu
+                                    objectName: "searchMenu"
+                                    ThemedMenuItem {
+                                        objectName: "deleteSearch"
+                                        text: Texts.l("Delete “%@”", [searchItem.modelData.title])
+                                        onTriggered: rail.rows.deleteSearch(searchItem.modelData.key)
+                                    }
                                 }
                             }
                         }
@@ -178,16 +205,23 @@ Item {
                     RailGroupLabel {
                         label: Texts.l("Periods")
                     }
-                    Repeater {
-                        model: rail.rows.periods
-                        delegate: RailPlaceRow {
-                            required property var modelData
-                            objectName: "period-" + modelData.id
-                            compact: true
-                            title: modelData.label
-                            suffix: modelData.supplements
-                            count: modelData.count
-                            onClicked: rail.rows.choosePeriod(modelData.id)
+                    RowsColumn {
+                        visible: periodRows.count > 0
+
+                        Repeater {
+                            id: periodRows
+                            model: rail.rows.periods
+                            delegate: RailPlaceRow {
+                                required property var modelData
+                                objectName: "period-" + modelData.id
+                                width: parent ? parent.width : 0
+                                height: Math.ceil(implicitHeight)
+                                compact: true
+                                title: modelData.label
+                                suffix: modelData.supplements
+                                count: modelData.count
+                                onClicked: rail.rows.choosePeriod(modelData.id)
+                            }
                         }
                     }
                 }

@@ -95,13 +95,25 @@ FocusScope {
             Layout.fillWidth: true
             spacing: 10
 
-            Repeater {
-                model: (Language.code, sheet.match.buttons)
+            // Buttons in a row, not a layout: they come and go with the match shown.
+            Row {
+                spacing: 10
+                visible: matchButtons.count > 0
 
-                Loader {
-                    required property var modelData
+                Repeater {
+                    id: matchButtons
+                    model: (Language.code, sheet.match.buttons)
 
-                    sourceComponent: modelData.style === "link" ? link : button
+                    Loader {
+                        required property var modelData
+
+                        // Centred on the row on whole pixels, as a layout stood its
+                        // buttons and links.
+                        y: parent ? Math.round((parent.height - height) / 2) : 0
+                        width: Math.ceil(implicitWidth)
+                        height: Math.ceil(implicitHeight)
+                        sourceComponent: modelData.style === "link" ? link : button
+                    }
                 }
             }
             Item {

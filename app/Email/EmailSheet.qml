@@ -236,15 +236,21 @@ FocusScope {
                 Layout.bottomMargin: 4
                 label: (Language.code, Texts.l("Attachments"))
             }
-            Repeater {
-                model: sheet.form.attachments
+            RowsColumn {
+                visible: attachmentRows.count > 0
 
-                EmailAttachmentRow {
-                    required property var modelData
-                    required property int index
-                    Layout.fillWidth: true
-                    entry: modelData
-                    onCopyChosen: choice => sheet.form.chooseCopy(index, choice)
+                Repeater {
+                    id: attachmentRows
+                    model: sheet.form.attachments
+
+                    EmailAttachmentRow {
+                        required property var modelData
+                        required property int index
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        entry: modelData
+                        onCopyChosen: choice => sheet.form.chooseCopy(index, choice)
+                    }
                 }
             }
             EmailSizeLine {

@@ -302,52 +302,57 @@ FocusScope {
                         visible: detailsScroll.contentHeight > detailsScroll.height
                     }
 
-                    GridLayout {
+                    // Made afresh for every other set of details: they never replace cells
+                    // inside a grid that is being laid out.
+                    RemadeLayout {
                         id: detailsGrid
-
                         x: 9
                         y: 9
                         width: detailsScroll.width - 18
-                        columns: 2
-                        columnSpacing: 12
-                        rowSpacing: 3
+                        model: form.details
 
-                        Repeater {
-                            model: form.details
+                        sourceComponent: GridLayout {
+                            columns: 2
+                            columnSpacing: 12
+                            rowSpacing: 3
 
-                            Text {
-                                required property var modelData
-                                required property int index
+                            Repeater {
+                                model: detailsGrid.shown
 
-                                Layout.row: index
-                                Layout.column: 0
-                                Layout.alignment: Qt.AlignLeft | Qt.AlignBaseline
-                                text: modelData.name
-                                textFormat: Text.PlainText
-                                font: Theme.fonts.mono(10.5)
-                                color: Theme.palette.textSecondary
+                                Text {
+                                    required property var modelData
+                                    required property int index
+
+                                    Layout.row: index
+                                    Layout.column: 0
+                                    Layout.alignment: Qt.AlignLeft | Qt.AlignBaseline
+                                    text: modelData.name
+                                    textFormat: Text.PlainText
+                                    font: Theme.fonts.mono(10.5)
+                                    color: Theme.palette.textSecondary
+                                }
                             }
-                        }
-                        Repeater {
-                            model: form.details
+                            Repeater {
+                                model: detailsGrid.shown
 
-                            TextEdit {
-                                required property var modelData
-                                required property int index
+                                TextEdit {
+                                    required property var modelData
+                                    required property int index
 
-                                Layout.row: index
-                                Layout.column: 1
-                                Layout.fillWidth: true
-                                Layout.alignment: Qt.AlignLeft | Qt.AlignBaseline
-                                text: modelData.value
-                                textFormat: TextEdit.PlainText
-                                readOnly: true
-                                selectByMouse: true
-                                wrapMode: TextEdit.Wrap
-                                horizontalAlignment: TextEdit.AlignLeft
-                                font: Theme.fonts.mono(10.5)
-                                color: Theme.palette.text
-                                selectionColor: Theme.palette.selection
+                                    Layout.row: index
+                                    Layout.column: 1
+                                    Layout.fillWidth: true
+                                    Layout.alignment: Qt.AlignLeft | Qt.AlignBaseline
+                                    text: modelData.value
+                                    textFormat: TextEdit.PlainText
+                                    readOnly: true
+                                    selectByMouse: true
+                                    wrapMode: TextEdit.Wrap
+                                    horizontalAlignment: TextEdit.AlignLeft
+                                    font: Theme.fonts.mono(10.5)
+                                    color: Theme.palette.text
+                                    selectionColor: Theme.palette.selection
+                                }
                             }
                         }
                     }

@@ -70,22 +70,28 @@ Flickable {
                 Layout.fillWidth: true
                 spacing: 0
 
-                // Counted rather than listed, so that a change of a box
-                // keeps the rows (and the pointer over them) in place.
-                Repeater {
-                    model: pane.handOver.options.length
+                RowsColumn {
+                    visible: optionRows.count > 0
 
-                    HandOverOptionRow {
-                        required property int index
-                        readonly property var option: pane.handOver.options[index] || ({})
-                        Layout.fillWidth: true
-                        key: option.key || ""
-                        title: option.title || ""
-                        note: option.note || ""
-                        checked: option.checked === true
-                        rule: option.rule === true
-                        locked: option.locked === true
-                        onToggled: on => pane.handOver.setOption(key, on)
+                    // Counted rather than listed, so that a change of a box
+                    // keeps the rows (and the pointer over them) in place.
+                    Repeater {
+                        id: optionRows
+                        model: pane.handOver.options.length
+
+                        HandOverOptionRow {
+                            required property int index
+                            readonly property var option: pane.handOver.options[index] || ({})
+                            width: parent ? parent.width : 0
+                            height: Math.ceil(implicitHeight)
+                            key: option.key || ""
+                            title: option.title || ""
+                            note: option.note || ""
+                            checked: option.checked === true
+                            rule: option.rule === true
+                            locked: option.locked === true
+                            onToggled: on => pane.handOver.setOption(key, on)
+                        }
                     }
                 }
             }

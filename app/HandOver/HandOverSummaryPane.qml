@@ -59,40 +59,49 @@ Flickable {
                 visible: !pane.glass
                 spacing: 14
 
-                Repeater {
-                    model: pane.handOver.spans
+                // Buttons in a row, not a layout: they come and go with the spans.
+                Row {
+                    spacing: 14
+                    visible: spanButtons.count > 0
 
-                    T.AbstractButton {
-                        id: spanButton
-                        required property var modelData
-                        objectName: "span_" + modelData.kind
-                        hoverEnabled: true
-                        implicitWidth: spanTitle.implicitWidth
-                        implicitHeight: spanTitle.implicitHeight + 4
-                        text: modelData.title
-                        Accessible.role: Accessible.Button
-                        Accessible.name: text
-                        Accessible.selected: modelData.current
-                        onClicked: pane.handOver.chooseSpan(modelData.kind)
+                    Repeater {
+                        id: spanButtons
+                        model: pane.handOver.spans
 
-                        contentItem: Item {}
-                        Text {
-                            id: spanTitle
-                            anchors.top: parent.top
-                            text: spanButton.text
-                            textFormat: Text.PlainText
-                            font: Theme.fonts.sans(12.5)
-                            color: spanButton.modelData.current ? Theme.palette.text
-                                                                : Theme.palette.textSecondary
-                        }
-                        Rule {
-                            visible: spanButton.modelData.current
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                        }
-                        HoverHandler {
-                            cursorShape: Qt.PointingHandCursor
+                        T.AbstractButton {
+                            id: spanButton
+                            required property var modelData
+                            objectName: "span_" + modelData.kind
+                            hoverEnabled: true
+                            implicitWidth: spanTitle.implicitWidth
+                            implicitHeight: spanTitle.implicitHeight + 4
+                            width: Math.ceil(implicitWidth)
+                            height: Math.ceil(implicitHeight)
+                            text: modelData.title
+                            Accessible.role: Accessible.Button
+                            Accessible.name: text
+                            Accessible.selected: modelData.current
+                            onClicked: pane.handOver.chooseSpan(modelData.kind)
+
+                            contentItem: Item {}
+                            Text {
+                                id: spanTitle
+                                anchors.top: parent.top
+                                text: spanButton.text
+                                textFormat: Text.PlainText
+                                font: Theme.fonts.sans(12.5)
+                                color: spanButton.modelData.current ? Theme.palette.text
+                                                                    : Theme.palette.textSecondary
+                            }
+                            Rule {
+                                visible: spanButton.modelData.current
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.bottom: parent.bottom
+                            }
+                            HoverHandler {
+                                cursorShape: Qt.PointingHandCursor
+                            }
                         }
                     }
                 }

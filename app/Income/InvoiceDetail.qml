@@ -111,51 +111,56 @@ Item {
                         Layout.fillWidth: true
                         spacing: 0
 
-                        Repeater {
-                            id: valueRows
-                            // One label column for every row: 104 points,
-                            // wider where a language's labels need it.
-                            readonly property real labelWidth: {
-                                let widest = 104
-                                for (let i = 0; i < count; ++i) {
-                                    const row = itemAt(i)
-                                    if (row)
-                                        widest = Math.max(widest, Math.ceil(row.labelNeeds))
-                                }
-                                return Math.min(widest, 180)
-                            }
-                            model: presenter.values
-                            ValueRow {
-                                id: valueRow
-                                required property var modelData
-                                objectName: "value_" + modelData.key
-                                Layout.fillWidth: true
-                                label: modelData.label
-                                value: modelData.value
-                                mono: modelData.mono
-                                medium: modelData.medium
-                                showsCustom: modelData.key === "writesIn" || modelData.key === "reminder"
-                                labelWidth: valueRows.labelWidth
+                        RowsColumn {
+                            visible: valueRows.count > 0
 
-                                // The language picker stands in the value's place.
-                                Loader {
-                                    active: valueRow.modelData.key === "writesIn"
-                                    visible: active
-                                    sourceComponent: ContactLanguagePicker {
-                                        objectName: "writesInPicker"
-                                        language: presenter.clientLanguage
-                                        onChosen: language => presenter.setClientLanguage(language)
+                            Repeater {
+                                id: valueRows
+                                // One label column for every row: 104 points,
+                                // wider where a language's labels need it.
+                                readonly property real labelWidth: {
+                                    let widest = 104
+                                    for (let i = 0; i < count; ++i) {
+                                        const row = itemAt(i)
+                                        if (row)
+                                            widest = Math.max(widest, Math.ceil(row.labelNeeds))
                                     }
+                                    return Math.min(widest, 180)
                                 }
-                                // So does the reminder template the client gets.
-                                Loader {
-                                    active: valueRow.modelData.key === "reminder"
-                                    visible: active
-                                    sourceComponent: ContactTemplatePicker {
-                                        objectName: "reminderPicker"
-                                        contactID: presenter.clientContactID
-                                        templateID: presenter.clientTemplateID
-                                        key: "reminder"
+                                model: presenter.values
+                                ValueRow {
+                                    id: valueRow
+                                    required property var modelData
+                                    objectName: "value_" + modelData.key
+                                    width: parent ? parent.width : 0
+                                    height: Math.ceil(implicitHeight)
+                                    label: modelData.label
+                                    value: modelData.value
+                                    mono: modelData.mono
+                                    medium: modelData.medium
+                                    showsCustom: modelData.key === "writesIn" || modelData.key === "reminder"
+                                    labelWidth: valueRows.labelWidth
+
+                                    // The language picker stands in the value's place.
+                                    Loader {
+                                        active: valueRow.modelData.key === "writesIn"
+                                        visible: active
+                                        sourceComponent: ContactLanguagePicker {
+                                            objectName: "writesInPicker"
+                                            language: presenter.clientLanguage
+                                            onChosen: language => presenter.setClientLanguage(language)
+                                        }
+                                    }
+                                    // So does the reminder template the client gets.
+                                    Loader {
+                                        active: valueRow.modelData.key === "reminder"
+                                        visible: active
+                                        sourceComponent: ContactTemplatePicker {
+                                            objectName: "reminderPicker"
+                                            contactID: presenter.clientContactID
+                                            templateID: presenter.clientTemplateID
+                                            key: "reminder"
+                                        }
                                     }
                                 }
                             }
@@ -222,38 +227,46 @@ Item {
                             font: Theme.fonts.sans(12.5)
                             color: Theme.palette.textSecondary
                         }
-                        Repeater {
-                            model: presenter.payments
-                            RowLayout {
-                                required property var modelData
-                                objectName: "payment_" + modelData.payoutID
-                                Layout.fillWidth: true
-                                Layout.topMargin: 4
-                                Layout.bottomMargin: 4
-                                spacing: 8
+                        // Each payment keeps the room above and below it that it had
+                        // as a row of the layout.
+                        RowsColumn {
+                            topPadding: 4
+                            bottomPadding: 4
+                            spacing: 16
+                            visible: paymentRows.count > 0
 
-                                UnderlineLink {
-                                    objectName: "paymentPayout"
-                                    Layout.alignment: Qt.AlignBaseline
-                                    text: modelData.link
-                                    onClicked: presenter.openPayout(modelData.payoutID)
-                                }
-                                Item {
-                                    Layout.fillWidth: true
-                                }
-                                Text {
-                                    Layout.alignment: Qt.AlignBaseline
-                                    text: modelData.amount
-                                    textFormat: Text.PlainText
-                                    font: Theme.fonts.mono(11)
-                                    color: Theme.palette.text
-                                }
-                                UnderlineLink {
-                                    objectName: "paymentUnmatch"
-                                    Layout.alignment: Qt.AlignBaseline
-                                    text: (Language.code, Texts.l("Unmatch"))
-                                    linkColor: Theme.palette.danger
-                                    onClicked: presenter.unmatch(modelData.payoutID)
+                            Repeater {
+                                id: paymentRows
+                                model: presenter.payments
+                                RowLayout {
+                                    required property var modelData
+                                    objectName: "payment_" + modelData.payoutID
+                                    width: parent ? parent.width : 0
+                                    spacing: 8
+
+                                    UnderlineLink {
+                                        objectName: "paymentPayout"
+                                        Layout.alignment: Qt.AlignBaseline
+                                        text: modelData.link
+                                        onClicked: presenter.openPayout(modelData.payoutID)
+                                    }
+                                    Item {
+                                        Layout.fillWidth: true
+                                    }
+                                    Text {
+                                        Layout.alignment: Qt.AlignBaseline
+                                        text: modelData.amount
+                                        textFormat: Text.PlainText
+                                        font: Theme.fonts.mono(11)
+                                        color: Theme.palette.text
+                                    }
+                                    UnderlineLink {
+                                        objectName: "paymentUnmatch"
+                                        Layout.alignment: Qt.AlignBaseline
+                                        text: (Language.code, Texts.l("Unmatch"))
+                                        linkColor: Theme.palette.danger
+                                        onClicked: presenter.unmatch(modelData.payoutID)
+                                    }
                                 }
                             }
                         }

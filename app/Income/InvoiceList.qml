@@ -37,22 +37,31 @@ Item {
                 visible: presenter.hasInvoices
                 spacing: 14
 
-                Repeater {
-                    // Keys of their own: "Open" here means unpaid, not the
-                    // verb, and the links agree with "invoices" where the
-                    // language has genders; English shows "All", "Open", "Paid".
-                    model: (Language.code, [
-                        { key: "all", title: Texts.l("All (invoices)") },
-                        { key: "open", title: Texts.l("Open (unpaid)") },
-                        { key: "overdue", title: Texts.l("Overdue") },
-                        { key: "paid", title: Texts.l("Paid (invoices)") }
-                    ])
-                    UnderlineLink {
-                        required property var modelData
-                        objectName: "filter_" + modelData.key
-                        text: modelData.title
-                        active: presenter.filter === modelData.key
-                        onClicked: presenter.chooseFilter(modelData.key)
+                // Links in a row, not a layout: they come anew with the language.
+                Row {
+                    spacing: 14
+                    visible: filterLinks.count > 0
+
+                    Repeater {
+                        id: filterLinks
+                        // Keys of their own: "Open" here means unpaid, not the
+                        // verb, and the links agree with "invoices" where the
+                        // language has genders; English shows "All", "Open", "Paid".
+                        model: (Language.code, [
+                            { key: "all", title: Texts.l("All (invoices)") },
+                            { key: "open", title: Texts.l("Open (unpaid)") },
+                            { key: "overdue", title: Texts.l("Overdue") },
+                            { key: "paid", title: Texts.l("Paid (invoices)") }
+                        ])
+                        UnderlineLink {
+                            required property var modelData
+                            objectName: "filter_" + modelData.key
+                            width: Math.ceil(implicitWidth)
+                            height: Math.ceil(implicitHeight)
+                            text: modelData.title
+                            active: presenter.filter === modelData.key
+                            onClicked: presenter.chooseFilter(modelData.key)
+                        }
                     }
                 }
             }

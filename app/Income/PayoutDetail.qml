@@ -196,48 +196,56 @@ Item {
                             Layout.topMargin: 4
                             label: (Language.code, Texts.l("Pays"))
                         }
-                        Repeater {
-                            model: pane.payout.matched
-                            delegate: ColumnLayout {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                Layout.topMargin: 4
-                                Layout.bottomMargin: 4
-                                spacing: 2
+                        // Each invoice keeps the room above and below it that it had
+                        // as a row of the layout.
+                        RowsColumn {
+                            topPadding: 4
+                            bottomPadding: 4
+                            spacing: 16
+                            visible: matchedInvoices.count > 0
 
-                                RowLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 8
+                            Repeater {
+                                id: matchedInvoices
+                                model: pane.payout.matched
+                                delegate: ColumnLayout {
+                                    required property var modelData
+                                    width: parent ? parent.width : 0
+                                    spacing: 2
 
-                                    UnderlineLink {
+                                    RowLayout {
                                         Layout.fillWidth: true
-                                        Layout.maximumWidth: implicitWidth
-                                        text: modelData.link
-                                        onClicked: pane.payout.openInvoice(modelData.invoiceID)
+                                        spacing: 8
+
+                                        UnderlineLink {
+                                            Layout.fillWidth: true
+                                            Layout.maximumWidth: implicitWidth
+                                            text: modelData.link
+                                            onClicked: pane.payout.openInvoice(modelData.invoiceID)
+                                        }
+                                        Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+                                        Text {
+                                            text: modelData.amount
+                                            textFormat: Text.PlainText
+                                            LayoutMirroring.enabled: false
+                                            font: Theme.fonts.mono(11)
+                                            color: Theme.palette.text
+                                        }
+                                        UnderlineLink {
+                                            objectName: "unmatchLink"
+                                            linkColor: Theme.palette.danger
+                                            text: (Language.code, Texts.l("Unmatch"))
+                                            onClicked: pane.payout.unmatch(modelData.invoiceID)
+                                        }
                                     }
-                                    Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
                                     Text {
-                                        text: modelData.amount
+                                        Layout.fillWidth: true
+                                        visible: modelData.conversion !== ""
+                                        text: modelData.conversion
                                         textFormat: Text.PlainText
-                                        LayoutMirroring.enabled: false
-                                        font: Theme.fonts.mono(11)
-                                        color: Theme.palette.text
+                                        wrapMode: Text.Wrap
+                                        font: Theme.fonts.sans(11.5)
+                                        color: Theme.palette.textSecondary
                                     }
-                                    UnderlineLink {
-                                        objectName: "unmatchLink"
-                                        linkColor: Theme.palette.danger
-                                        text: (Language.code, Texts.l("Unmatch"))
-                                        onClicked: pane.payout.unmatch(modelData.invoiceID)
-                                    }
-                                }
-                                Text {
-                                    Layout.fillWidth: true
-                                    visible: modelData.conversion !== ""
-                                    text: modelData.conversion
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    font: Theme.fonts.sans(11.5)
-                                    color: Theme.palette.textSecondary
                                 }
                             }
                         }
@@ -268,61 +276,68 @@ Item {
                             Layout.topMargin: 2
                             label: (Language.code, Texts.l("Suggested matches"))
                         }
-                        Repeater {
-                            model: pane.payout.proposals
-                            delegate: Rectangle {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                implicitHeight: card.implicitHeight + 22
-                                radius: pane.glass ? 12 : 3
-                                color: Theme.palette.checkBanner
+                        RowsColumn {
+                            spacing: 10
+                            visible: proposalCards.count > 0
 
-                                ColumnLayout {
-                                    id: card
-                                    x: 14
-                                    y: 11
-                                    width: parent.width - 28
-                                    spacing: 6
+                            Repeater {
+                                id: proposalCards
+                                model: pane.payout.proposals
+                                delegate: Rectangle {
+                                    required property var modelData
+                                    width: parent ? parent.width : 0
+                                    height: Math.ceil(implicitHeight)
+                                    implicitHeight: card.implicitHeight + 22
+                                    radius: pane.glass ? 12 : 3
+                                    color: Theme.palette.checkBanner
 
-                                    Text {
-                                        Layout.fillWidth: true
-                                        text: modelData.question
-                                        textFormat: Text.PlainText
-                                        wrapMode: Text.Wrap
-                                        font: Theme.fonts.sans(13)
-                                        color: Theme.palette.text
-                                    }
-                                    Text {
-                                        Layout.fillWidth: true
-                                        text: modelData.why
-                                        textFormat: Text.PlainText
-                                        wrapMode: Text.Wrap
-                                        font: Theme.fonts.mono(10)
-                                        color: Theme.palette.textSecondary
-                                    }
-                                    Text {
-                                        Layout.fillWidth: true
-                                        visible: modelData.cost !== ""
-                                        text: modelData.cost
-                                        textFormat: Text.PlainText
-                                        wrapMode: Text.Wrap
-                                        font: Theme.fonts.sans(12)
-                                        color: Theme.palette.textSecondary
-                                    }
-                                    RowLayout {
-                                        spacing: 10
-                                        PaperButton {
-                                            objectName: "proposalMatch"
-                                            kind: "primary"
-                                            buttonHeight: 28
-                                            text: (Language.code, Texts.l("Match"))
-                                            onClicked: pane.payout.match(modelData.invoiceID,
-                                                                         pane.bookConversion)
+                                    ColumnLayout {
+                                        id: card
+                                        x: 14
+                                        y: 11
+                                        width: parent.width - 28
+                                        spacing: 6
+
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: modelData.question
+                                            textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            font: Theme.fonts.sans(13)
+                                            color: Theme.palette.text
                                         }
-                                        UnderlineLink {
-                                            objectName: "proposalSkip"
-                                            text: (Language.code, Texts.l("Skip"))
-                                            onClicked: pane.payout.skip(modelData.invoiceID)
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: modelData.why
+                                            textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            font: Theme.fonts.mono(10)
+                                            color: Theme.palette.textSecondary
+                                        }
+                                        Text {
+                                            Layout.fillWidth: true
+                                            visible: modelData.cost !== ""
+                                            text: modelData.cost
+                                            textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            font: Theme.fonts.sans(12)
+                                            color: Theme.palette.textSecondary
+                                        }
+                                        RowLayout {
+                                            spacing: 10
+                                            PaperButton {
+                                                objectName: "proposalMatch"
+                                                kind: "primary"
+                                                buttonHeight: 28
+                                                text: (Language.code, Texts.l("Match"))
+                                                onClicked: pane.payout.match(modelData.invoiceID,
+                                                                             pane.bookConversion)
+                                            }
+                                            UnderlineLink {
+                                                objectName: "proposalSkip"
+                                                text: (Language.code, Texts.l("Skip"))
+                                                onClicked: pane.payout.skip(modelData.invoiceID)
+                                            }
                                         }
                                     }
                                 }

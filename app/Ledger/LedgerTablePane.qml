@@ -54,18 +54,27 @@ Item {
                     color: Theme.palette.textSecondary
                 }
             }
-            Repeater {
-                model: (Language.code, [
-                    { key: "number", title: Texts.l("By number") },
-                    { key: "date", title: Texts.l("By date") },
-                    { key: "category", title: Texts.l("By category") }
-                ])
-                UnderlineLink {
-                    required property var modelData
-                    objectName: "sort_" + modelData.key
-                    text: modelData.title
-                    active: pane.table.sort === modelData.key
-                    onClicked: pane.table.setSort(modelData.key)
+            // Links in a row, not a layout: they come anew with the language.
+            Row {
+                spacing: 14
+                visible: sortLinks.count > 0
+
+                Repeater {
+                    id: sortLinks
+                    model: (Language.code, [
+                        { key: "number", title: Texts.l("By number") },
+                        { key: "date", title: Texts.l("By date") },
+                        { key: "category", title: Texts.l("By category") }
+                    ])
+                    UnderlineLink {
+                        required property var modelData
+                        objectName: "sort_" + modelData.key
+                        width: Math.ceil(implicitWidth)
+                        height: Math.ceil(implicitHeight)
+                        text: modelData.title
+                        active: pane.table.sort === modelData.key
+                        onClicked: pane.table.setSort(modelData.key)
+                    }
                 }
             }
         }
@@ -73,31 +82,38 @@ Item {
             visible: !pane.glass
         }
 
-        // The column heads, over the same widths as the cells.
-        RowLayout {
-            objectName: "ledgerHeads"
+        // The column heads, over the same widths as the cells; made afresh
+        // for other heads (another language, another order), so that they
+        // never replace cells inside a row that is being laid out.
+        RemadeLayout {
+            id: heads
             Layout.fillWidth: true
             Layout.leftMargin: 26
             Layout.rightMargin: 26
             Layout.topMargin: 8
             Layout.bottomMargin: 8
-            spacing: 10
+            model: pane.table.heads
 
-            Repeater {
-                model: pane.table.heads
-                Kicker {
-                    required property string modelData
-                    required property int index
-                    readonly property var widths: [82, 52, -1, 118, 96, 92, 70, 96]
-                    readonly property bool trailing: [3, 4, 5, 7].indexOf(index) >= 0
-                    Layout.preferredWidth: widths[index] > 0 ? widths[index] : -1
-                    Layout.fillWidth: widths[index] < 0
-                    label: modelData
-                    size: 10
-                    tracking: 1
-                    color: Theme.palette.textSecondary
-                    elide: Text.ElideRight
-                    horizontalAlignment: trailing ? Text.AlignRight : Text.AlignLeft
+            sourceComponent: RowLayout {
+                objectName: "ledgerHeads"
+                spacing: 10
+
+                Repeater {
+                    model: heads.shown
+                    Kicker {
+                        required property string modelData
+                        required property int index
+                        readonly property var widths: [82, 52, -1, 118, 96, 92, 70, 96]
+                        readonly property bool trailing: [3, 4, 5, 7].indexOf(index) >= 0
+                        Layout.preferredWidth: widths[index] > 0 ? widths[index] : -1
+                        Layout.fillWidth: widths[index] < 0
+                        label: modelData
+                        size: 10
+                        tracking: 1
+                        color: Theme.palette.textSecondary
+                        elide: Text.ElideRight
+                        horizontalAlignment: trailing ? Text.AlignRight : Text.AlignLeft
+                    }
                 }
             }
         }

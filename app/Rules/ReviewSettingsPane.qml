@@ -116,44 +116,51 @@ Item {
                 Layout.bottomMargin: 6
                 label: (Language.code, Texts.l("Vendors approved automatically"))
             }
-            Repeater {
-                model: (Language.code, pane.review.vendors)
+            RowsColumn {
+                spacing: 0
+                visible: vendorRows.count > 0
 
-                Item {
-                    id: vendorRow
+                Repeater {
+                    id: vendorRows
+                    model: (Language.code, pane.review.vendors)
 
-                    required property var modelData
+                    Item {
+                        id: vendorRow
 
-                    objectName: "reviewVendor"
-                    Layout.fillWidth: true
-                    implicitHeight: vendorLine.implicitHeight + 12
+                        required property var modelData
 
-                    RowLayout {
-                        id: vendorLine
+                        objectName: "reviewVendor"
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        implicitHeight: vendorLine.implicitHeight + 12
 
-                        y: 6
-                        width: vendorRow.width
+                        RowLayout {
+                            id: vendorLine
 
-                        RulesCheckBox {
-                            objectName: "reviewVendorSwitch"
-                            Layout.fillWidth: true
-                            text: vendorRow.modelData.name
-                            checked: vendorRow.modelData.autoApprove
-                            onToggled: on => pane.review.setVendorAutoApprove(vendorRow.modelData.id, on)
+                            y: 6
+                            width: vendorRow.width
+
+                            RulesCheckBox {
+                                objectName: "reviewVendorSwitch"
+                                Layout.fillWidth: true
+                                text: vendorRow.modelData.name
+                                checked: vendorRow.modelData.autoApprove
+                                onToggled: on => pane.review.setVendorAutoApprove(vendorRow.modelData.id, on)
+                            }
+                            Text {
+                                text: vendorRow.modelData.seen
+                                textFormat: Text.PlainText
+                                font: Theme.fonts.mono(10.5)
+                                color: vendorRow.modelData.needsMore ? Theme.palette.check
+                                                                     : Theme.palette.textSecondary
+                            }
                         }
-                        Text {
-                            text: vendorRow.modelData.seen
-                            textFormat: Text.PlainText
-                            font: Theme.fonts.mono(10.5)
-                            color: vendorRow.modelData.needsMore ? Theme.palette.check
-                                                                 : Theme.palette.textSecondary
+                        Rule {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            color: Theme.palette.rule
                         }
-                    }
-                    Rule {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        color: Theme.palette.rule
                     }
                 }
             }

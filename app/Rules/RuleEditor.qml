@@ -103,12 +103,19 @@ FocusScope {
                 objectName: "ruleConditionsLabel"
                 label: (Language.code, Texts.l("When all of"))
             }
-            Repeater {
-                model: editor.form.conditionCount
+            RowsColumn {
+                spacing: 14
+                visible: conditionRows.count > 0
 
-                ConditionRow {
-                    Layout.fillWidth: true
-                    form: editor.form
+                Repeater {
+                    id: conditionRows
+                    model: editor.form.conditionCount
+
+                    ConditionRow {
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        form: editor.form
+                    }
                 }
             }
             UnderlineLink {
@@ -122,12 +129,19 @@ FocusScope {
                 Layout.topMargin: 6
                 label: (Language.code, Texts.l("Then"))
             }
-            Repeater {
-                model: editor.form.actionCount
+            RowsColumn {
+                spacing: 14
+                visible: actionRows.count > 0
 
-                ActionRow {
-                    Layout.fillWidth: true
-                    form: editor.form
+                Repeater {
+                    id: actionRows
+                    model: editor.form.actionCount
+
+                    ActionRow {
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        form: editor.form
+                    }
                 }
             }
             UnderlineLink {
@@ -180,50 +194,56 @@ FocusScope {
                         color: Theme.palette.text
                         horizontalAlignment: Text.AlignLeft
                     }
-                    Repeater {
-                        model: editor.form.previewRows
+                    RowsColumn {
+                        spacing: 6
+                        visible: previewRows.count > 0
 
-                        RowLayout {
-                            id: previewRow
+                        Repeater {
+                            id: previewRows
+                            model: editor.form.previewRows
 
-                            required property var modelData
+                            RowLayout {
+                                id: previewRow
 
-                            Layout.fillWidth: true
-                            spacing: 10
+                                required property var modelData
 
-                            Text {
-                                Layout.preferredWidth: 150
-                                Layout.alignment: Qt.AlignVCenter
-                                text: previewRow.modelData.vendor
-                                textFormat: Text.PlainText
-                                maximumLineCount: 1
-                                elide: Text.ElideRight
-                                font: Theme.fonts.sans(12)
-                                color: Theme.palette.text
-                                horizontalAlignment: Text.AlignLeft
-                            }
-                            Text {
-                                Layout.preferredWidth: 50
-                                Layout.alignment: Qt.AlignVCenter
-                                text: previewRow.modelData.date
-                                textFormat: Text.PlainText
-                                maximumLineCount: 1
-                                font: Theme.fonts.mono(11)
-                                color: Theme.palette.textSecondary
-                                horizontalAlignment: Text.AlignLeft
-                            }
-                            Text {
-                                objectName: "previewChange"
-                                Layout.fillWidth: true
-                                Layout.alignment: Qt.AlignVCenter
-                                text: previewRow.modelData.text
-                                textFormat: Text.PlainText
-                                maximumLineCount: 1
-                                elide: Text.ElideRight
-                                font: Theme.fonts.sans(12)
-                                color: previewRow.modelData.untouched ? Theme.palette.textSecondary
-                                                                      : Theme.palette.text
-                                horizontalAlignment: Text.AlignLeft
+                                width: parent ? parent.width : 0
+                                spacing: 10
+
+                                Text {
+                                    Layout.preferredWidth: 150
+                                    Layout.alignment: Qt.AlignVCenter
+                                    text: previewRow.modelData.vendor
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    elide: Text.ElideRight
+                                    font: Theme.fonts.sans(12)
+                                    color: Theme.palette.text
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                                Text {
+                                    Layout.preferredWidth: 50
+                                    Layout.alignment: Qt.AlignVCenter
+                                    text: previewRow.modelData.date
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    font: Theme.fonts.mono(11)
+                                    color: Theme.palette.textSecondary
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                                Text {
+                                    objectName: "previewChange"
+                                    Layout.fillWidth: true
+                                    Layout.alignment: Qt.AlignVCenter
+                                    text: previewRow.modelData.text
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    elide: Text.ElideRight
+                                    font: Theme.fonts.sans(12)
+                                    color: previewRow.modelData.untouched ? Theme.palette.textSecondary
+                                                                          : Theme.palette.text
+                                    horizontalAlignment: Text.AlignLeft
+                                }
                             }
                         }
                     }

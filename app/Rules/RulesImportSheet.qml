@@ -98,32 +98,38 @@ FocusScope {
                 width: changes.width - 12
                 spacing: 10
 
-                Repeater {
-                    model: (Language.code, sheet.importer.sections)
+                RowsColumn {
+                    spacing: 10
+                    visible: importSections.count > 0
 
-                    ColumnLayout {
-                        required property var modelData
+                    Repeater {
+                        id: importSections
+                        model: (Language.code, sheet.importer.sections)
 
-                        objectName: "rulesImportSection"
-                        Layout.fillWidth: true
-                        spacing: 3
+                        ColumnLayout {
+                            required property var modelData
 
-                        Text {
-                            Layout.fillWidth: true
-                            text: modelData.heading
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.fonts.sans(12.5, Font.Medium)
-                            color: Theme.palette.text
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            text: modelData.items
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignLeft
-                            wrapMode: Text.Wrap
-                            font: Theme.fonts.sans(12)
-                            color: Theme.palette.textSecondary
+                            objectName: "rulesImportSection"
+                            width: parent ? parent.width : 0
+                            spacing: 3
+
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData.heading
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                font: Theme.fonts.sans(12.5, Font.Medium)
+                                color: Theme.palette.text
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData.items
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                wrapMode: Text.Wrap
+                                font: Theme.fonts.sans(12)
+                                color: Theme.palette.textSecondary
+                            }
                         }
                     }
                 }
@@ -133,54 +139,60 @@ FocusScope {
                     Layout.topMargin: 6
                     label: (Language.code, Texts.l("Different here and in the file"))
                 }
-                Repeater {
-                    id: conflicts
+                RowsColumn {
+                    spacing: 10
+                    visible: conflicts.count > 0
 
-                    model: sheet.importer.conflicts
+                    Repeater {
+                        id: conflicts
 
-                    Item {
-                        id: conflict
+                        model: sheet.importer.conflicts
 
-                        required property var modelData
+                        Item {
+                            id: conflict
 
-                        objectName: "rulesImportConflict"
-                        Layout.fillWidth: true
-                        implicitHeight: conflictLine.implicitHeight + 8
+                            required property var modelData
 
-                        RowLayout {
-                            id: conflictLine
+                            objectName: "rulesImportConflict"
+                            width: parent ? parent.width : 0
+                            height: Math.ceil(implicitHeight)
+                            implicitHeight: conflictLine.implicitHeight + 8
 
-                            y: 4
-                            width: conflict.width
-                            spacing: 12
+                            RowLayout {
+                                id: conflictLine
 
-                            Text {
-                                Layout.fillWidth: true
-                                Layout.alignment: Qt.AlignBaseline
-                                text: conflict.modelData.text
-                                textFormat: Text.PlainText
-                                horizontalAlignment: Text.AlignLeft
-                                wrapMode: Text.Wrap
-                                font: Theme.fonts.sans(12.5)
-                                color: Theme.palette.text
+                                y: 4
+                                width: conflict.width
+                                spacing: 12
+
+                                Text {
+                                    Layout.fillWidth: true
+                                    Layout.alignment: Qt.AlignBaseline
+                                    text: conflict.modelData.text
+                                    textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignLeft
+                                    wrapMode: Text.Wrap
+                                    font: Theme.fonts.sans(12.5)
+                                    color: Theme.palette.text
+                                }
+                                Item {
+                                    Layout.minimumWidth: 8
+                                }
+                                PaperPicker {
+                                    objectName: "rulesImportChoice"
+                                    Layout.alignment: Qt.AlignBaseline
+                                    title: (Language.code, Texts.l("Keep"))
+                                    options: (Language.code, sheet.importer.choices)
+                                    selection: conflict.modelData.useFile
+                                    onActivated: value => sheet.importer.setUseFile(conflict.modelData.id, value)
+                                }
                             }
-                            Item {
-                                Layout.minimumWidth: 8
+                            Rule {
+                                anchors.left: parent.left
+                                anchors.right: parent.right
+                                anchors.bottom: parent.bottom
+                                color: Theme.palette.rule
                             }
-                            PaperPicker {
-                                objectName: "rulesImportChoice"
-                                Layout.alignment: Qt.AlignBaseline
-                                title: (Language.code, Texts.l("Keep"))
-                                options: (Language.code, sheet.importer.choices)
-                                selection: conflict.modelData.useFile
-                                onActivated: value => sheet.importer.setUseFile(conflict.modelData.id, value)
-                            }
-                        }
-                        Rule {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.bottom: parent.bottom
-                            color: Theme.palette.rule
                         }
                     }
                 }

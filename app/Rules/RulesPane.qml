@@ -75,17 +75,23 @@ Item {
                 font: Theme.fonts.sans(12.5)
                 color: Theme.palette.text
             }
-            Repeater {
-                id: rows
+            RowsColumn {
+                spacing: 0
+                visible: rows.count > 0
 
-                model: pane.rules.rows
+                Repeater {
+                    id: rows
 
-                RulesPaneRow {
-                    Layout.fillWidth: true
-                    onToggled: on => pane.rules.setEnabled(rule.id, on)
-                    onMoved: step => pane.rules.move(rule.id, step)
-                    onEdited: pane.editing = rule.id
-                    onRemoved: pane.rules.remove(rule.id)
+                    model: pane.rules.rows
+
+                    RulesPaneRow {
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        onToggled: on => pane.rules.setEnabled(rule.id, on)
+                        onMoved: step => pane.rules.move(rule.id, step)
+                        onEdited: pane.editing = rule.id
+                        onRemoved: pane.rules.remove(rule.id)
+                    }
                 }
             }
             RowLayout {

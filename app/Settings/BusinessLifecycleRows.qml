@@ -85,61 +85,68 @@ Item {
             Layout.bottomMargin: 6
             label: (Language.code, Texts.l("Archived businesses"))
         }
-        Repeater {
-            model: rows.lifecycle.archived
+        RowsColumn {
+            spacing: 0
+            visible: archivedRows.count > 0
 
-            delegate: Item {
-                required property var modelData
+            Repeater {
+                id: archivedRows
+                model: rows.lifecycle.archived
 
-                objectName: "archived-" + modelData.id
-                Layout.fillWidth: true
-                implicitHeight: line.implicitHeight + 16
+                delegate: Item {
+                    required property var modelData
 
-                RowLayout {
-                    id: line
+                    objectName: "archived-" + modelData.id
+                    width: parent ? parent.width : 0
+                    height: Math.ceil(implicitHeight)
+                    implicitHeight: line.implicitHeight + 16
 
-                    y: 8
-                    width: parent.width
-                    spacing: 14
+                    RowLayout {
+                        id: line
 
-                    Text {
-                        Layout.alignment: Qt.AlignVCenter
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
-                        text: modelData.name
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font: Theme.fonts.sans(13)
-                        color: Theme.palette.textSecondary
+                        y: 8
+                        width: parent.width
+                        spacing: 14
+
+                        Text {
+                            Layout.alignment: Qt.AlignVCenter
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
+                            text: modelData.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: Theme.fonts.sans(13)
+                            color: Theme.palette.textSecondary
+                        }
+                        Text {
+                            Layout.alignment: Qt.AlignVCenter
+                            text: modelData.currency
+                            textFormat: Text.PlainText
+                            font: Theme.fonts.mono(11)
+                            color: Theme.palette.textSecondary
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        UnderlineLink {
+                            objectName: "showArchived"
+                            Layout.alignment: Qt.AlignVCenter
+                            text: (Language.code, Texts.l("Show"))
+                            onClicked: rows.lifecycle.show(modelData.id)
+                        }
+                        UnderlineLink {
+                            objectName: "unarchiveArchived"
+                            Layout.alignment: Qt.AlignVCenter
+                            text: (Language.code, Texts.l("Unarchive"))
+                            onClicked: rows.lifecycle.unarchive(modelData.id)
+                        }
                     }
-                    Text {
-                        Layout.alignment: Qt.AlignVCenter
-                        text: modelData.currency
-                        textFormat: Text.PlainText
-                        font: Theme.fonts.mono(11)
-                        color: Theme.palette.textSecondary
+                    Rule {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.bottom: parent.bottom
+                        color: Theme.palette.rule
                     }
-                    Item {
-                        Layout.fillWidth: true
-                    }
-                    UnderlineLink {
-                        objectName: "showArchived"
-                        Layout.alignment: Qt.AlignVCenter
-                        text: (Language.code, Texts.l("Show"))
-                        onClicked: rows.lifecycle.show(modelData.id)
-                    }
-                    UnderlineLink {
-                        objectName: "unarchiveArchived"
-                        Layout.alignment: Qt.AlignVCenter
-                        text: (Language.code, Texts.l("Unarchive"))
-                        onClicked: rows.lifecycle.unarchive(modelData.id)
-                    }
-                }
-                Rule {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.bottom: parent.bottom
-                    color: Theme.palette.rule
                 }
             }
         }

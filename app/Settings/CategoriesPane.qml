@@ -78,145 +78,151 @@ Item {
                     Layout.preferredWidth: 120
                 }
             }
-            Repeater {
-                id: rowRepeater
+            RowsColumn {
+                spacing: 0
+                visible: rowRepeater.count > 0
 
-                // By place, so that a reload redraws the rows where they
-                // stand and a field being typed in keeps its focus.
-                model: pane.rows.length
+                Repeater {
+                    id: rowRepeater
 
-                Item {
-                    id: categoryRow
+                    // By place, so that a reload redraws the rows where they
+                    // stand and a field being typed in keeps its focus.
+                    model: pane.rows.length
 
-                    required property int index
-                    readonly property var row: pane.rows[index] || ({})
+                    Item {
+                        id: categoryRow
 
-                    // Keeps a pressed move button with its category: once
-                    // the row is drawn, the same button, or the other one
-                    // where the row now stands at an end.
-                    function takeFocus(up) {
-                        const button = up ? (row.first ? moveDown : moveUp)
-                                          : (row.last ? moveUp : moveDown)
-                        button.forceActiveFocus(Qt.TabFocusReason)
-                    }
+                        required property int index
+                        readonly property var row: pane.rows[index] || ({})
 
-                    objectName: "categoryRow"
-                    Layout.fillWidth: true
-                    implicitHeight: cells.implicitHeight + 12
-                    onRowChanged: {
-                        if (pane.follow.id === undefined || row.id !== pane.follow.id)
-                            return
-                        const up = pane.follow.up === true
-                        pane.follow = ({})
-                        Qt.callLater(() => takeFocus(up))
-                    }
-
-                    RowLayout {
-                        id: cells
-
-                        y: 6
-                        width: parent.width
-                        spacing: 14
-
-                        PaperField {
-                            objectName: "categoryName"
-                            Layout.fillWidth: true
-                            Layout.minimumWidth: 60
-                            tracksFocus: true
-                            compact: true
-                            font: Theme.fonts.sans(13)
-                            // Shut on the accountant profile, and looking it.
-                            color: enabled ? Theme.palette.text : Theme.palette.textSecondary
-                            placeholderText: (Language.code, Texts.l("Name"))
-                            text: categoryRow.row.name || ""
-                            enabled: !cats.accountant
-                            onTextEdited: cats.setName(categoryRow.row.id, text)
-                            onAccepted: cats.commitName(categoryRow.row.id)
+                        // Keeps a pressed move button with its category: once
+                        // the row is drawn, the same button, or the other one
+                        // where the row now stands at an end.
+                        function takeFocus(up) {
+                            const button = up ? (row.first ? moveDown : moveUp)
+                                              : (row.last ? moveUp : moveDown)
+                            button.forceActiveFocus(Qt.TabFocusReason)
                         }
-                        Text {
-                            objectName: "categoryKind"
-                            Layout.preferredWidth: 70
-                            text: categoryRow.row.kindWord || ""
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignLeft
-                            elide: Text.ElideRight
-                            font: Theme.fonts.mono(11)
-                            color: categoryRow.row.income === true ? Theme.palette.good
-                                                                   : Theme.palette.textSecondary
+
+                        objectName: "categoryRow"
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        implicitHeight: cells.implicitHeight + 12
+                        onRowChanged: {
+                            if (pane.follow.id === undefined || row.id !== pane.follow.id)
+                                return
+                            const up = pane.follow.up === true
+                            pane.follow = ({})
+                            Qt.callLater(() => takeFocus(up))
                         }
-                        PaperField {
-                            objectName: "categoryCode"
-                            Layout.preferredWidth: 90
-                            Layout.maximumWidth: 90
-                            Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
-                            implicitWidth: 90
-                            tracksFocus: true
-                            compact: true
-                            font: Theme.fonts.mono(12)
-                            placeholderText: "—"
-                            text: categoryRow.row.code || ""
-                            Accessible.name: (Language.code, Texts.l("Code"))
-                            onTextEdited: cats.setCode(categoryRow.row.id, text)
-                            onAccepted: cats.commitCode(categoryRow.row.id)
-                        }
-                        Text {
-                            objectName: "categoryCount"
-                            Layout.preferredWidth: 44
-                            text: categoryRow.row.countText || ""
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignRight
-                            font: Theme.fonts.mono(11)
-                            color: Theme.palette.textSecondary
-                        }
+
                         RowLayout {
-                            Layout.preferredWidth: 120
-                            Layout.maximumWidth: 120
-                            spacing: 6
+                            id: cells
 
-                            CategoryMoveButton {
-                                id: moveUp
+                            y: 6
+                            width: parent.width
+                            spacing: 14
 
-                                objectName: "categoryMoveUp"
-                                glyph: "↑"
-                                tip: (Language.code, Texts.l("Move up"))
-                                enabled: categoryRow.row.first === false
-                                onClicked: {
-                                    pane.follow = { id: categoryRow.row.id, up: true }
-                                    if (!cats.moveUp(categoryRow.row.id))
-                                        pane.follow = ({})
-                                }
-                            }
-                            CategoryMoveButton {
-                                id: moveDown
-
-                                objectName: "categoryMoveDown"
-                                glyph: "↓"
-                                tip: (Language.code, Texts.l("Move down"))
-                                enabled: categoryRow.row.last === false
-                                onClicked: {
-                                    pane.follow = { id: categoryRow.row.id, up: false }
-                                    if (!cats.moveDown(categoryRow.row.id))
-                                        pane.follow = ({})
-                                }
-                            }
-                            Item {
+                            PaperField {
+                                objectName: "categoryName"
                                 Layout.fillWidth: true
-                                Layout.minimumWidth: 4
+                                Layout.minimumWidth: 60
+                                tracksFocus: true
+                                compact: true
+                                font: Theme.fonts.sans(13)
+                                // Shut on the accountant profile, and looking it.
+                                color: enabled ? Theme.palette.text : Theme.palette.textSecondary
+                                placeholderText: (Language.code, Texts.l("Name"))
+                                text: categoryRow.row.name || ""
+                                enabled: !cats.accountant
+                                onTextEdited: cats.setName(categoryRow.row.id, text)
+                                onAccepted: cats.commitName(categoryRow.row.id)
                             }
-                            UnderlineLink {
-                                objectName: "categoryArchive"
-                                Layout.maximumWidth: 80
-                                text: (Language.code, Texts.l("Archive"))
-                                linkColor: Theme.palette.danger
-                                onClicked: cats.archive(categoryRow.row.id)
+                            Text {
+                                objectName: "categoryKind"
+                                Layout.preferredWidth: 70
+                                text: categoryRow.row.kindWord || ""
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                elide: Text.ElideRight
+                                font: Theme.fonts.mono(11)
+                                color: categoryRow.row.income === true ? Theme.palette.good
+                                                                       : Theme.palette.textSecondary
+                            }
+                            PaperField {
+                                objectName: "categoryCode"
+                                Layout.preferredWidth: 90
+                                Layout.maximumWidth: 90
+                                Layout.alignment: Qt.AlignHCenter | Qt.AlignVCenter
+                                implicitWidth: 90
+                                tracksFocus: true
+                                compact: true
+                                font: Theme.fonts.mono(12)
+                                placeholderText: "—"
+                                text: categoryRow.row.code || ""
+                                Accessible.name: (Language.code, Texts.l("Code"))
+                                onTextEdited: cats.setCode(categoryRow.row.id, text)
+                                onAccepted: cats.commitCode(categoryRow.row.id)
+                            }
+                            Text {
+                                objectName: "categoryCount"
+                                Layout.preferredWidth: 44
+                                text: categoryRow.row.countText || ""
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignRight
+                                font: Theme.fonts.mono(11)
+                                color: Theme.palette.textSecondary
+                            }
+                            RowLayout {
+                                Layout.preferredWidth: 120
+                                Layout.maximumWidth: 120
+                                spacing: 6
+
+                                CategoryMoveButton {
+                                    id: moveUp
+
+                                    objectName: "categoryMoveUp"
+                                    glyph: "↑"
+                                    tip: (Language.code, Texts.l("Move up"))
+                                    enabled: categoryRow.row.first === false
+                                    onClicked: {
+                                        pane.follow = { id: categoryRow.row.id, up: true }
+                                        if (!cats.moveUp(categoryRow.row.id))
+                                            pane.follow = ({})
+                                    }
+                                }
+                                CategoryMoveButton {
+                                    id: moveDown
+
+                                    objectName: "categoryMoveDown"
+                                    glyph: "↓"
+                                    tip: (Language.code, Texts.l("Move down"))
+                                    enabled: categoryRow.row.last === false
+                                    onClicked: {
+                                        pane.follow = { id: categoryRow.row.id, up: false }
+                                        if (!cats.moveDown(categoryRow.row.id))
+                                            pane.follow = ({})
+                                    }
+                                }
+                                Item {
+                                    Layout.fillWidth: true
+                                    Layout.minimumWidth: 4
+                                }
+                                UnderlineLink {
+                                    objectName: "categoryArchive"
+                                    Layout.maximumWidth: 80
+                                    text: (Language.code, Texts.l("Archive"))
+                                    linkColor: Theme.palette.danger
+                                    onClicked: cats.archive(categoryRow.row.id)
+                                }
                             }
                         }
-                    }
-                    Rule {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        color: Theme.palette.rule
+                        Rule {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            color: Theme.palette.rule
+                        }
                     }
                 }
             }
@@ -299,52 +305,59 @@ Item {
                 Layout.bottomMargin: 6
                 label: (Language.code, Texts.l("Archived"))
             }
-            Repeater {
-                model: pane.archivedRows
+            RowsColumn {
+                spacing: 0
+                visible: archivedCategoryRows.count > 0
 
-                Item {
-                    id: archivedRow
+                Repeater {
+                    id: archivedCategoryRows
+                    model: pane.archivedRows
 
-                    required property var modelData
+                    Item {
+                        id: archivedRow
 
-                    objectName: "archivedCategoryRow"
-                    Layout.fillWidth: true
-                    implicitHeight: archivedCells.implicitHeight + 16
+                        required property var modelData
 
-                    RowLayout {
-                        id: archivedCells
+                        objectName: "archivedCategoryRow"
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        implicitHeight: archivedCells.implicitHeight + 16
 
-                        y: 8
-                        width: parent.width
+                        RowLayout {
+                            id: archivedCells
 
-                        Text {
-                            objectName: "archivedCategoryName"
-                            Layout.fillWidth: true
-                            text: archivedRow.modelData.name
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignLeft
-                            elide: Text.ElideRight
-                            font: Theme.fonts.sans(13)
-                            color: Theme.palette.textSecondary
+                            y: 8
+                            width: parent.width
+
+                            Text {
+                                objectName: "archivedCategoryName"
+                                Layout.fillWidth: true
+                                text: archivedRow.modelData.name
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                elide: Text.ElideRight
+                                font: Theme.fonts.sans(13)
+                                color: Theme.palette.textSecondary
+                            }
+                            Text {
+                                objectName: "archivedCategoryCount"
+                                text: archivedRow.modelData.countText
+                                textFormat: Text.PlainText
+                                font: Theme.fonts.mono(11)
+                                color: Theme.palette.textSecondary
+                            }
+                            UnderlineLink {
+                                objectName: "restoreCategory"
+                                text: (Language.code, Texts.l("Restore"))
+                                onClicked: cats.restore(archivedRow.modelData.id)
+                            }
                         }
-                        Text {
-                            objectName: "archivedCategoryCount"
-                            text: archivedRow.modelData.countText
-                            textFormat: Text.PlainText
-                            font: Theme.fonts.mono(11)
-                            color: Theme.palette.textSecondary
+                        Rule {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            color: Theme.palette.rule
                         }
-                        UnderlineLink {
-                            objectName: "restoreCategory"
-                            text: (Language.code, Texts.l("Restore"))
-                            onClicked: cats.restore(archivedRow.modelData.id)
-                        }
-                    }
-                    Rule {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
-                        color: Theme.palette.rule
                     }
                 }
             }

@@ -114,58 +114,66 @@ Item {
                         }
                     }
                 }
-                // Placeholders read left to right in every language.
-                GridLayout {
-                    id: grid
-
-                    // A column holds the widest chip whole, and is never
-                    // narrower than 120.
-                    readonly property var chipLook: Looks.chip(Theme.skin, Theme.palette, "blue", true)
-                    readonly property real cellWidth: Math.max(120, Math.ceil(widest.advanceWidth) + 2 * chipLook.paddingH + 2)
-
-                    objectName: "placeholderGrid"
-                    LayoutMirroring.enabled: false
-                    LayoutMirroring.childrenInherit: true
+                // Placeholders read left to right in every language. The grid
+                // is made afresh for every other set of them: they never
+                // replace cells inside a grid that is being laid out.
+                RemadeLayout {
+                    id: placeholderCells
                     width: parent.width
-                    columns: Math.max(1, Math.floor((width + 6) / (cellWidth + 6)))
-                    columnSpacing: 6
-                    rowSpacing: 6
+                    model: editor.form.placeholders
 
-                    TextMetrics {
-                        id: widest
+                    sourceComponent: GridLayout {
+                        id: grid
 
-                        font: grid.chipLook.font
-                        // Monospaced: the longest name is the widest.
-                        text: "{" + editor.form.placeholders.reduce((a, b) => b.length > a.length ? b : a, "") + "}"
-                    }
-                    Repeater {
-                        model: editor.form.placeholders
+                        // A column holds the widest chip whole, and is never
+                        // narrower than 120.
+                        readonly property var chipLook: Looks.chip(Theme.skin, Theme.palette, "blue", true)
+                        readonly property real cellWidth: Math.max(120, Math.ceil(widest.advanceWidth) + 2 * chipLook.paddingH + 2)
 
-                        AbstractButton {
-                            id: placeholderButton
+                        objectName: "placeholderGrid"
+                        LayoutMirroring.enabled: false
+                        LayoutMirroring.childrenInherit: true
+                        width: parent.width
+                        columns: Math.max(1, Math.floor((width + 6) / (cellWidth + 6)))
+                        columnSpacing: 6
+                        rowSpacing: 6
 
-                            required property string modelData
+                        TextMetrics {
+                            id: widest
 
-                            objectName: "placeholder_" + modelData
-                            Layout.preferredWidth: grid.cellWidth
-                            Layout.fillWidth: true
-                            hoverEnabled: true
-                            implicitWidth: chip.implicitWidth
-                            implicitHeight: chip.implicitHeight
-                            Accessible.name: chip.label
-                            ToolTip.visible: hovered
-                            ToolTip.delay: 600
-                            ToolTip.text: (Language.code, Texts.l("Add {%@} to the text", [modelData]))
-                            onClicked: editor.form.addPlaceholder(modelData)
+                            font: grid.chipLook.font
+                            // Monospaced: the longest name is the widest.
+                            text: "{" + editor.form.placeholders.reduce((a, b) => b.length > a.length ? b : a, "") + "}"
+                        }
+                        Repeater {
+                            model: placeholderCells.shown
 
-                            contentItem: Item {
-                                Chip {
-                                    id: chip
+                            AbstractButton {
+                                id: placeholderButton
 
-                                    width: Math.min(implicitWidth, placeholderButton.width)
-                                    label: "{" + placeholderButton.modelData + "}"
-                                    tone: "blue"
-                                    mono: true
+                                required property string modelData
+
+                                objectName: "placeholder_" + modelData
+                                Layout.preferredWidth: grid.cellWidth
+                                Layout.fillWidth: true
+                                hoverEnabled: true
+                                implicitWidth: chip.implicitWidth
+                                implicitHeight: chip.implicitHeight
+                                Accessible.name: chip.label
+                                ToolTip.visible: hovered
+                                ToolTip.delay: 600
+                                ToolTip.text: (Language.code, Texts.l("Add {%@} to the text", [modelData]))
+                                onClicked: editor.form.addPlaceholder(modelData)
+
+                                contentItem: Item {
+                                    Chip {
+                                        id: chip
+
+                                        width: Math.min(implicitWidth, placeholderButton.width)
+                                        label: "{" + placeholderButton.modelData + "}"
+                                        tone: "blue"
+                                        mono: true
+                                    }
                                 }
                             }
                         }

@@ -50,44 +50,56 @@ Item {
                 title: (Language.code, Texts.l("Email templates"))
                 text: (Language.code, Texts.l("The words of the mails Rizozazez Zudur opens in your mail app. Each person gets the one in the language they read (their \"Writes in\"); you can still change it in the Email… sheet. Plain text: your mail app adds your signature."))
             }
-            Repeater {
-                model: (Language.code, pane.form.sections)
+            RowsColumn {
+                spacing: 0
+                visible: templateSections.count > 0
 
-                ColumnLayout {
-                    id: section
+                Repeater {
+                    id: templateSections
+                    model: (Language.code, pane.form.sections)
 
-                    required property var modelData
+                    ColumnLayout {
+                        id: section
 
-                    objectName: "templateSection_" + modelData.key
-                    Layout.fillWidth: true
-                    spacing: 0
+                        required property var modelData
 
-                    SectionLabel {
-                        objectName: "sectionTitle"
-                        Layout.fillWidth: true
-                        Layout.topMargin: section.modelData.key === "document" ? 0 : 20
-                        Layout.bottomMargin: 4
-                        label: section.modelData.title
-                    }
-                    Repeater {
-                        model: section.modelData.rows
+                        objectName: "templateSection_" + modelData.key
+                        width: parent ? parent.width : 0
+                        spacing: 0
 
-                        ColumnLayout {
-                            required property var modelData
-
+                        SectionLabel {
+                            objectName: "sectionTitle"
                             Layout.fillWidth: true
+                            Layout.topMargin: section.modelData.key === "document" ? 0 : 20
+                            Layout.bottomMargin: 4
+                            label: section.modelData.title
+                        }
+                        RowsColumn {
                             spacing: 0
+                            visible: templateRows.count > 0
 
-                            EmailTemplateRow {
-                                form: pane.form
-                                Layout.fillWidth: true
-                                template: modelData
-                            }
-                            Loader {
-                                Layout.fillWidth: true
-                                active: modelData.open
-                                visible: active
-                                sourceComponent: editorComponent
+                            Repeater {
+                                id: templateRows
+                                model: section.modelData.rows
+
+                                ColumnLayout {
+                                    required property var modelData
+
+                                    width: parent ? parent.width : 0
+                                    spacing: 0
+
+                                    EmailTemplateRow {
+                                        form: pane.form
+                                        Layout.fillWidth: true
+                                        template: modelData
+                                    }
+                                    Loader {
+                                        Layout.fillWidth: true
+                                        active: modelData.open
+                                        visible: active
+                                        sourceComponent: editorComponent
+                                    }
+                                }
                             }
                         }
                     }

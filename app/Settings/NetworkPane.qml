@@ -70,84 +70,91 @@ Item {
                     color: Theme.palette.textSecondary
                 }
             }
-            Repeater {
-                objectName: "networkHosts"
-                model: (Language.code, network.hosts)
+            RowsColumn {
+                spacing: 0
+                visible: hostRows.count > 0
 
-                delegate: Item {
-                    id: destination
+                Repeater {
+                    id: hostRows
+                    objectName: "networkHosts"
+                    model: (Language.code, network.hosts)
 
-                    required property var modelData
+                    delegate: Item {
+                        id: destination
 
-                    objectName: "networkHost"
-                    Layout.fillWidth: true
-                    implicitHeight: cells.implicitHeight + 18
+                        required property var modelData
 
-                    RowLayout {
-                        id: cells
+                        objectName: "networkHost"
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        implicitHeight: cells.implicitHeight + 18
 
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        y: 9
-                        spacing: 14
+                        RowLayout {
+                            id: cells
 
-                        Column {
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignBaseline
-                            baselineOffset: purpose.baselineOffset
-                            spacing: 2
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            y: 9
+                            spacing: 14
 
+                            Column {
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignBaseline
+                                baselineOffset: purpose.baselineOffset
+                                spacing: 2
+
+                                Text {
+                                    id: purpose
+
+                                    objectName: "networkHostPurpose"
+                                    width: parent.width
+                                    text: destination.modelData.purpose
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    horizontalAlignment: Text.AlignLeft
+                                    font: Theme.fonts.sans(13)
+                                    color: Theme.palette.text
+                                }
+                                Text {
+                                    objectName: "networkHostState"
+                                    width: parent.width
+                                    text: destination.modelData.state
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    horizontalAlignment: Text.AlignLeft
+                                    font: Theme.fonts.mono(10)
+                                    color: Theme.palette.textSecondary
+                                }
+                            }
                             Text {
-                                id: purpose
-
-                                objectName: "networkHostPurpose"
-                                width: parent.width
-                                text: destination.modelData.purpose
+                                objectName: "networkHostServer"
+                                Layout.preferredWidth: 190
+                                Layout.alignment: Qt.AlignBaseline
+                                text: destination.modelData.host
                                 textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
+                                maximumLineCount: 1
+                                elide: Text.ElideMiddle
                                 horizontalAlignment: Text.AlignLeft
-                                font: Theme.fonts.sans(13)
+                                font: Theme.fonts.mono(11)
                                 color: Theme.palette.text
                             }
                             Text {
-                                objectName: "networkHostState"
-                                width: parent.width
-                                text: destination.modelData.state
+                                objectName: "networkHostLast"
+                                Layout.preferredWidth: 150
+                                Layout.alignment: Qt.AlignBaseline
+                                text: destination.modelData.last
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 horizontalAlignment: Text.AlignLeft
-                                font: Theme.fonts.mono(10)
+                                font: Theme.fonts.sans(12)
                                 color: Theme.palette.textSecondary
                             }
                         }
-                        Text {
-                            objectName: "networkHostServer"
-                            Layout.preferredWidth: 190
-                            Layout.alignment: Qt.AlignBaseline
-                            text: destination.modelData.host
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            elide: Text.ElideMiddle
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.fonts.mono(11)
-                            color: Theme.palette.text
+                        Rule {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
                         }
-                        Text {
-                            objectName: "networkHostLast"
-                            Layout.preferredWidth: 150
-                            Layout.alignment: Qt.AlignBaseline
-                            text: destination.modelData.last
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.fonts.sans(12)
-                            color: Theme.palette.textSecondary
-                        }
-                    }
-                    Rule {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
                     }
                 }
             }

@@ -132,66 +132,72 @@ Item {
                 font: Theme.fonts.sans(12.5)
                 color: Theme.palette.textSecondary
             }
-            Repeater {
-                id: typedLines
+            RowsColumn {
+                spacing: 0
+                visible: typedLines.count > 0
 
-                model: (Language.code, rates.typedRates)
+                Repeater {
+                    id: typedLines
 
-                delegate: Item {
-                    id: line
+                    model: (Language.code, rates.typedRates)
 
-                    required property var modelData
-                    required property int index
+                    delegate: Item {
+                        id: line
 
-                    objectName: "typedRate"
-                    Layout.fillWidth: true
-                    implicitHeight: lineRow.implicitHeight + 16
+                        required property var modelData
+                        required property int index
 
-                    RowLayout {
-                        id: lineRow
+                        objectName: "typedRate"
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        implicitHeight: lineRow.implicitHeight + 16
 
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        y: 8
-                        spacing: 12
+                        RowLayout {
+                            id: lineRow
 
-                        Text {
-                            objectName: "typedRateValue"
-                            Layout.alignment: Qt.AlignBaseline
-                            text: line.modelData.rate
-                            textFormat: Text.PlainText
-                            font: Theme.fonts.mono(12)
-                            color: Theme.palette.text
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            y: 8
+                            spacing: 12
+
+                            Text {
+                                objectName: "typedRateValue"
+                                Layout.alignment: Qt.AlignBaseline
+                                text: line.modelData.rate
+                                textFormat: Text.PlainText
+                                font: Theme.fonts.mono(12)
+                                color: Theme.palette.text
+                            }
+                            Text {
+                                objectName: "typedRateDay"
+                                Layout.alignment: Qt.AlignBaseline
+                                Layout.fillWidth: true
+                                text: line.modelData.day
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignLeft
+                                font: Theme.fonts.sans(12.5)
+                                color: Theme.palette.textSecondary
+                            }
+                            UnderlineLink {
+                                objectName: "changeTypedRate"
+                                Layout.alignment: Qt.AlignBaseline
+                                text: (Language.code, Texts.l("Change…"))
+                                onClicked: rates.change(line.index)
+                            }
+                            UnderlineLink {
+                                objectName: "deleteTypedRate"
+                                Layout.alignment: Qt.AlignBaseline
+                                text: (Language.code, Texts.l("Delete"))
+                                linkColor: Theme.palette.danger
+                                onClicked: rates.remove(line.index)
+                            }
                         }
-                        Text {
-                            objectName: "typedRateDay"
-                            Layout.alignment: Qt.AlignBaseline
-                            Layout.fillWidth: true
-                            text: line.modelData.day
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.fonts.sans(12.5)
-                            color: Theme.palette.textSecondary
+                        Rule {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
                         }
-                        UnderlineLink {
-                            objectName: "changeTypedRate"
-                            Layout.alignment: Qt.AlignBaseline
-                            text: (Language.code, Texts.l("Change…"))
-                            onClicked: rates.change(line.index)
-                        }
-                        UnderlineLink {
-                            objectName: "deleteTypedRate"
-                            Layout.alignment: Qt.AlignBaseline
-                            text: (Language.code, Texts.l("Delete"))
-                            linkColor: Theme.palette.danger
-                            onClicked: rates.remove(line.index)
-                        }
-                    }
-                    Rule {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.bottom: parent.bottom
                     }
                 }
             }

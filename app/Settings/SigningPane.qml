@@ -58,146 +58,153 @@ Item {
                 text: (Language.code, Texts.l("The certificate that signs your copies and your accountant's cover sheets. A signature made with it lets anyone check the file hasn't changed since."))
             }
 
-            Repeater {
-                model: (Language.code, pane.signing.certificates)
+            RowsColumn {
+                spacing: 0
+                visible: certificateLines.count > 0
 
-                Item {
-                    id: line
+                Repeater {
+                    id: certificateLines
+                    model: (Language.code, pane.signing.certificates)
 
-                    required property var modelData
+                    Item {
+                        id: line
 
-                    objectName: "certificateLine"
-                    Layout.fillWidth: true
-                    implicitHeight: lineRow.implicitHeight + 20
+                        required property var modelData
 
-                    RowLayout {
-                        id: lineRow
+                        objectName: "certificateLine"
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        implicitHeight: lineRow.implicitHeight + 20
 
-                        y: 10
-                        width: parent.width
-                        spacing: 14
+                        RowLayout {
+                            id: lineRow
 
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignTop
-                            spacing: 3
+                            y: 10
+                            width: parent.width
+                            spacing: 14
 
-                            Item {
-                                id: labelRow
-
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                implicitHeight: Math.max(labelText.implicitHeight,
-                                                         defaultChip.visible ? defaultChip.implicitHeight : 0)
+                                Layout.alignment: Qt.AlignTop
+                                spacing: 3
 
+                                Item {
+                                    id: labelRow
+
+                                    Layout.fillWidth: true
+                                    implicitHeight: Math.max(labelText.implicitHeight,
+                                                             defaultChip.visible ? defaultChip.implicitHeight : 0)
+
+                                    Text {
+                                        id: labelText
+
+                                        objectName: "certificateLabel"
+                                        anchors.left: parent.left
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: Math.min(implicitWidth, labelRow.width
+                                                        - (defaultChip.visible ? defaultChip.implicitWidth + 8 : 0))
+                                        text: line.modelData.label
+                                        textFormat: Text.PlainText
+                                        horizontalAlignment: Text.AlignLeft
+                                        elide: Text.ElideRight
+                                        font: Theme.fonts.sans(13, Font.Medium)
+                                        color: Theme.palette.text
+                                    }
+                                    Chip {
+                                        id: defaultChip
+
+                                        objectName: "defaultChip"
+                                        anchors.left: labelText.right
+                                        anchors.leftMargin: 8
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        visible: line.modelData.isDefault
+                                        label: (Language.code, Texts.l("DEFAULT"))
+                                        tone: "green"
+                                        mono: true
+                                    }
+                                }
                                 Text {
-                                    id: labelText
-
-                                    objectName: "certificateLabel"
-                                    anchors.left: parent.left
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: Math.min(implicitWidth, labelRow.width
-                                                    - (defaultChip.visible ? defaultChip.implicitWidth + 8 : 0))
-                                    text: line.modelData.label
+                                    objectName: "certificateNote"
+                                    Layout.fillWidth: true
+                                    text: line.modelData.note
                                     textFormat: Text.PlainText
                                     horizontalAlignment: Text.AlignLeft
-                                    elide: Text.ElideRight
-                                    font: Theme.fonts.sans(13, Font.Medium)
-                                    color: Theme.palette.text
-                                }
-                                Chip {
-                                    id: defaultChip
-
-                                    objectName: "defaultChip"
-                                    anchors.left: labelText.right
-                                    anchors.leftMargin: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    visible: line.modelData.isDefault
-                                    label: (Language.code, Texts.l("DEFAULT"))
-                                    tone: "green"
-                                    mono: true
-                                }
-                            }
-                            Text {
-                                objectName: "certificateNote"
-                                Layout.fillWidth: true
-                                text: line.modelData.note
-                                textFormat: Text.PlainText
-                                horizontalAlignment: Text.AlignLeft
-                                wrapMode: Text.Wrap
-                                font: Theme.fonts.sans(12)
-                                color: Theme.palette.textSecondary
-                            }
-                            // Elided in the middle while read; a click gives
-                            // the whole fingerprint to select and copy.
-                            Item {
-                                Layout.fillWidth: true
-                                implicitHeight: fingerprintShown.implicitHeight
-
-                                Text {
-                                    id: fingerprintShown
-
-                                    objectName: "certificateFingerprint"
-                                    width: parent.width
-                                    visible: !fingerprintInput.activeFocus
-                                    text: line.modelData.fingerprint
-                                    textFormat: Text.PlainText
-                                    horizontalAlignment: Text.AlignLeft
-                                    elide: Text.ElideMiddle
-                                    font: Theme.fonts.mono(9.5)
+                                    wrapMode: Text.Wrap
+                                    font: Theme.fonts.sans(12)
                                     color: Theme.palette.textSecondary
                                 }
-                                TextInput {
-                                    id: fingerprintInput
+                                // Elided in the middle while read; a click gives
+                                // the whole fingerprint to select and copy.
+                                Item {
+                                    Layout.fillWidth: true
+                                    implicitHeight: fingerprintShown.implicitHeight
 
-                                    objectName: "certificateFingerprintInput"
-                                    anchors.fill: parent
-                                    opacity: activeFocus ? 1 : 0
-                                    readOnly: true
-                                    selectByMouse: true
-                                    clip: true
-                                    text: line.modelData.fingerprint
-                                    horizontalAlignment: Text.AlignLeft
-                                    font: Theme.fonts.mono(9.5)
-                                    color: Theme.palette.textSecondary
-                                    selectionColor: Theme.palette.current
-                                    selectedTextColor: Theme.palette.text
-                                    onActiveFocusChanged: if (activeFocus) selectAll()
+                                    Text {
+                                        id: fingerprintShown
+
+                                        objectName: "certificateFingerprint"
+                                        width: parent.width
+                                        visible: !fingerprintInput.activeFocus
+                                        text: line.modelData.fingerprint
+                                        textFormat: Text.PlainText
+                                        horizontalAlignment: Text.AlignLeft
+                                        elide: Text.ElideMiddle
+                                        font: Theme.fonts.mono(9.5)
+                                        color: Theme.palette.textSecondary
+                                    }
+                                    TextInput {
+                                        id: fingerprintInput
+
+                                        objectName: "certificateFingerprintInput"
+                                        anchors.fill: parent
+                                        opacity: activeFocus ? 1 : 0
+                                        readOnly: true
+                                        selectByMouse: true
+                                        clip: true
+                                        text: line.modelData.fingerprint
+                                        horizontalAlignment: Text.AlignLeft
+                                        font: Theme.fonts.mono(9.5)
+                                        color: Theme.palette.textSecondary
+                                        selectionColor: Theme.palette.current
+                                        selectedTextColor: Theme.palette.text
+                                        onActiveFocusChanged: if (activeFocus) selectAll()
+                                    }
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.alignment: Qt.AlignTop
+                                spacing: 6
+
+                                UnderlineLink {
+                                    objectName: "makeDefaultLink"
+                                    Layout.alignment: Qt.AlignRight
+                                    visible: !line.modelData.isDefault
+                                    active: true
+                                    text: (Language.code, Texts.l("Make default"))
+                                    onClicked: pane.signing.makeDefault(line.modelData.id)
+                                }
+                                UnderlineLink {
+                                    objectName: "exportCertificateLink"
+                                    Layout.alignment: Qt.AlignRight
+                                    active: true
+                                    text: (Language.code, Texts.l("Export public certificate…"))
+                                    onClicked: pane.signing.exportCertificate(line.modelData.id)
+                                }
+                                UnderlineLink {
+                                    objectName: "deleteCertificateLink"
+                                    Layout.alignment: Qt.AlignRight
+                                    active: true
+                                    linkColor: Theme.palette.danger
+                                    text: (Language.code, Texts.l("Delete…"))
+                                    onClicked: pane.signing.askDelete(line.modelData.id)
                                 }
                             }
                         }
-                        ColumnLayout {
-                            Layout.alignment: Qt.AlignTop
-                            spacing: 6
-
-                            UnderlineLink {
-                                objectName: "makeDefaultLink"
-                                Layout.alignment: Qt.AlignRight
-                                visible: !line.modelData.isDefault
-                                active: true
-                                text: (Language.code, Texts.l("Make default"))
-                                onClicked: pane.signing.makeDefault(line.modelData.id)
-                            }
-                            UnderlineLink {
-                                objectName: "exportCertificateLink"
-                                Layout.alignment: Qt.AlignRight
-                                active: true
-                                text: (Language.code, Texts.l("Export public certificate…"))
-                                onClicked: pane.signing.exportCertificate(line.modelData.id)
-                            }
-                            UnderlineLink {
-                                objectName: "deleteCertificateLink"
-                                Layout.alignment: Qt.AlignRight
-                                active: true
-                                linkColor: Theme.palette.danger
-                                text: (Language.code, Texts.l("Delete…"))
-                                onClicked: pane.signing.askDelete(line.modelData.id)
-                            }
+                        Rule {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            color: Theme.palette.rule
                         }
-                    }
-                    Rule {
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        color: Theme.palette.rule
                     }
                 }
             }

@@ -55,25 +55,33 @@ ColumnLayout {
             title: (Language.code, Texts.l("Check you have them."))
             text: (Language.code, Texts.l("Type these three words from your copy. It's the only way to know the copy is right before you need it."))
         }
-        Repeater {
-            model: step.check.asked
+        RowsColumn {
+            spacing: 0
+            visible: checkRows.count > 0
 
-            FieldRow {
-                required property int index
-                required property int modelData
+            Repeater {
+                id: checkRows
+                model: step.check.asked
 
-                objectName: "checkWordRow"
-                label: (Language.code, Texts.l("Word %@", [String(modelData + 1)]))
+                FieldRow {
+                    required property int index
+                    required property int modelData
 
-                PaperField {
-                    objectName: "checkWordField"
-                    tracksFocus: true
-                    compact: false
-                    focus: index === 0
-                    placeholderText: ""
-                    font: Theme.fonts.mono(14)
-                    text: step.check.typed[index]
-                    onTextEdited: step.check.setTyped(index, text)
+                    objectName: "checkWordRow"
+                    width: parent ? parent.width : 0
+                    height: Math.ceil(implicitHeight)
+                    label: (Language.code, Texts.l("Word %@", [String(modelData + 1)]))
+
+                    PaperField {
+                        objectName: "checkWordField"
+                        tracksFocus: true
+                        compact: false
+                        focus: index === 0
+                        placeholderText: ""
+                        font: Theme.fonts.mono(14)
+                        text: step.check.typed[index]
+                        onTextEdited: step.check.setTyped(index, text)
+                    }
                 }
             }
         }

@@ -26,51 +26,57 @@ ColumnLayout {
         implicitWidth: grid.implicitWidth + 40
         implicitHeight: grid.implicitHeight + 40
 
-        // Numbers and words read left to right in every language.
-        GridLayout {
+        // Numbers and words read left to right in every language. The grid
+        // is made afresh for other words: they never replace cells inside a
+        // grid that is being laid out.
+        RemadeLayout {
             id: grid
 
-            LayoutMirroring.enabled: false
-            LayoutMirroring.childrenInherit: true
             x: 20
             y: 20
-            columns: 4
-            rows: 6
-            flow: GridLayout.TopToBottom
-            columnSpacing: 28
-            rowSpacing: 10
+            model: view.words
 
-            Repeater {
-                model: view.words
+            sourceComponent: GridLayout {
+                LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
+                columns: 4
+                rows: 6
+                flow: GridLayout.TopToBottom
+                columnSpacing: 28
+                rowSpacing: 10
 
-                Row {
-                    required property int index
-                    required property string modelData
+                Repeater {
+                    model: grid.shown
 
-                    objectName: "recoveryWordCell"
-                    spacing: 8
+                    Row {
+                        required property int index
+                        required property string modelData
 
-                    Text {
-                        objectName: "recoveryWordNumber"
-                        anchors.baseline: word.baseline
-                        width: numberMetrics.advanceWidth("00")
-                        horizontalAlignment: Text.AlignRight
-                        text: index + 1
-                        textFormat: Text.PlainText
-                        font: Theme.fonts.mono(11)
-                        color: Theme.palette.textSecondary
-                    }
-                    TextEdit {
-                        id: word
+                        objectName: "recoveryWordCell"
+                        spacing: 8
 
-                        objectName: "recoveryWord"
-                        readOnly: true
-                        selectByMouse: true
-                        textFormat: TextEdit.PlainText
-                        text: modelData
-                        font: Theme.fonts.mono(14, Font.Medium)
-                        color: Theme.palette.text
-                        selectionColor: Theme.palette.selection
+                        Text {
+                            objectName: "recoveryWordNumber"
+                            anchors.baseline: word.baseline
+                            width: numberMetrics.advanceWidth("00")
+                            horizontalAlignment: Text.AlignRight
+                            text: index + 1
+                            textFormat: Text.PlainText
+                            font: Theme.fonts.mono(11)
+                            color: Theme.palette.textSecondary
+                        }
+                        TextEdit {
+                            id: word
+
+                            objectName: "recoveryWord"
+                            readOnly: true
+                            selectByMouse: true
+                            textFormat: TextEdit.PlainText
+                            text: modelData
+                            font: Theme.fonts.mono(14, Font.Medium)
+                            color: Theme.palette.text
+                            selectionColor: Theme.palette.selection
+                        }
                     }
                 }
             }

@@ -97,87 +97,100 @@ FocusScope {
                 width: blocks.width - (scrolling ? 12 : 0)
                 spacing: 0
 
-                Repeater {
-                    model: sheet.report.blocks
+                RowsColumn {
+                    spacing: 0
+                    visible: verifyBlocks.count > 0
 
-                    ColumnLayout {
-                        id: block
+                    Repeater {
+                        id: verifyBlocks
+                        model: sheet.report.blocks
 
-                        required property var modelData
-                        required property int index
+                        ColumnLayout {
+                            id: block
 
-                        objectName: "verifyBlock"
-                        Layout.fillWidth: true
-                        spacing: 0
+                            required property var modelData
+                            required property int index
 
-                        Repeater {
-                            model: block.modelData
+                            objectName: "verifyBlock"
+                            width: parent ? parent.width : 0
+                            spacing: 0
 
-                            Item {
-                                id: row
+                            RowsColumn {
+                                spacing: 0
+                                visible: verifyRows.count > 0
 
-                                required property var modelData
+                                Repeater {
+                                    id: verifyRows
+                                    model: block.modelData
 
-                                objectName: "verifyRow"
-                                Layout.fillWidth: true
-                                implicitHeight: line.implicitHeight + 12
+                                    Item {
+                                        id: row
 
-                                RowLayout {
-                                    id: line
+                                        required property var modelData
 
-                                    y: 6
-                                    width: row.width
-                                    spacing: 14
+                                        objectName: "verifyRow"
+                                        width: parent ? parent.width : 0
+                                        height: Math.ceil(implicitHeight)
+                                        implicitHeight: line.implicitHeight + 12
 
-                                    Text {
-                                        Layout.preferredWidth: 100
-                                        Layout.alignment: Qt.AlignTop
-                                        text: row.modelData.label
-                                        textFormat: Text.PlainText
-                                        horizontalAlignment: Text.AlignLeft
-                                        wrapMode: Text.Wrap
-                                        font: Theme.fonts.sans(12.5)
-                                        color: Theme.palette.textSecondary
+                                        RowLayout {
+                                            id: line
+
+                                            y: 6
+                                            width: row.width
+                                            spacing: 14
+
+                                            Text {
+                                                Layout.preferredWidth: 100
+                                                Layout.alignment: Qt.AlignTop
+                                                text: row.modelData.label
+                                                textFormat: Text.PlainText
+                                                horizontalAlignment: Text.AlignLeft
+                                                wrapMode: Text.Wrap
+                                                font: Theme.fonts.sans(12.5)
+                                                color: Theme.palette.textSecondary
+                                            }
+                                            TextEdit {
+                                                objectName: "verifyValue"
+                                                Layout.fillWidth: true
+                                                Layout.alignment: Qt.AlignTop
+                                                // The label's first line and the value's share a baseline.
+                                                Layout.topMargin: row.modelData.mono ? 2 : 0
+                                                text: row.modelData.value
+                                                textFormat: TextEdit.PlainText
+                                                horizontalAlignment: Text.AlignLeft
+                                                readOnly: true
+                                                selectByMouse: true
+                                                wrapMode: TextEdit.Wrap
+                                                font: row.modelData.mono ? Theme.fonts.mono(10) : Theme.fonts.sans(12.5)
+                                                color: row.modelData.tone === "good" ? Theme.palette.good
+                                                     : row.modelData.tone === "danger" ? Theme.palette.danger
+                                                     : Theme.palette.text
+                                                selectionColor: Theme.palette.selection
+                                                selectedTextColor: Theme.palette.text
+                                            }
+                                        }
+                                        Rule {
+                                            anchors.left: parent.left
+                                            anchors.right: parent.right
+                                            anchors.bottom: parent.bottom
+                                            color: Theme.palette.rule
+                                        }
                                     }
-                                    TextEdit {
-                                        objectName: "verifyValue"
-                                        Layout.fillWidth: true
-                                        Layout.alignment: Qt.AlignTop
-                                        // The label's first line and the value's share a baseline.
-                                        Layout.topMargin: row.modelData.mono ? 2 : 0
-                                        text: row.modelData.value
-                                        textFormat: TextEdit.PlainText
-                                        horizontalAlignment: Text.AlignLeft
-                                        readOnly: true
-                                        selectByMouse: true
-                                        wrapMode: TextEdit.Wrap
-                                        font: row.modelData.mono ? Theme.fonts.mono(10) : Theme.fonts.sans(12.5)
-                                        color: row.modelData.tone === "good" ? Theme.palette.good
-                                             : row.modelData.tone === "danger" ? Theme.palette.danger
-                                             : Theme.palette.text
-                                        selectionColor: Theme.palette.selection
-                                        selectedTextColor: Theme.palette.text
-                                    }
-                                }
-                                Rule {
-                                    anchors.left: parent.left
-                                    anchors.right: parent.right
-                                    anchors.bottom: parent.bottom
-                                    color: Theme.palette.rule
                                 }
                             }
-                        }
-                        // Between blocks only.
-                        Item {
-                            visible: block.index < sheet.report.blocks.length - 1
-                            Layout.fillWidth: true
-                            implicitHeight: 13
+                            // Between blocks only.
+                            Item {
+                                visible: block.index < sheet.report.blocks.length - 1
+                                Layout.fillWidth: true
+                                implicitHeight: 13
 
-                            Rule {
-                                objectName: "verifyDivider"
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
+                                Rule {
+                                    objectName: "verifyDivider"
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
                             }
                         }
                     }

@@ -111,18 +111,25 @@ Item {
                 }
             }
 
-            RowLayout {
-                objectName: "sourceStats"
+            // Made afresh for other figures: they never replace cells inside a row
+            // that is being laid out.
+            RemadeLayout {
+                id: stats
                 Layout.fillWidth: true
-                spacing: 18
-                Repeater {
-                    model: (Language.code, detail.stats)
-                    delegate: SourceStat {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                        stat: modelData
+                model: (Language.code, detail.stats)
+
+                sourceComponent: RowLayout {
+                    objectName: "sourceStats"
+                    spacing: 18
+                    Repeater {
+                        model: stats.shown
+                        delegate: SourceStat {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            stat: modelData
+                        }
                     }
                 }
             }
@@ -183,65 +190,72 @@ Item {
                     SectionLabel {
                         label: (Language.code, Texts.l("What to pick up"))
                     }
-                    Repeater {
-                        model: (Language.code, detail.picks)
-                        delegate: Hoverable {
-                            id: pick
-                            required property var modelData
-                            objectName: "pick_" + modelData.key
-                            Layout.fillWidth: true
-                            implicitHeight: pickLine.implicitHeight + 4
-                            inset: 4
-                            cornerRadius: 3
-                            Accessible.role: Accessible.CheckBox
-                            Accessible.name: modelData.text
-                            Accessible.checked: modelData.checked
-                            Accessible.onToggleAction: detail.setPick(modelData.key, !modelData.checked)
-                            Accessible.onPressAction: detail.setPick(modelData.key, !modelData.checked)
+                    RowsColumn {
+                        spacing: 10
+                        visible: pickRows.count > 0
 
-                            RowLayout {
-                                id: pickLine
-                                anchors.left: parent.left
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                spacing: 8
-                                Rectangle {
-                                    Layout.alignment: Qt.AlignTop
-                                    Layout.topMargin: 2
-                                    Layout.preferredWidth: 14
-                                    Layout.preferredHeight: 14
-                                    radius: 3
-                                    color: pick.modelData.checked ? Theme.palette.controlTint : "transparent"
-                                    border.width: 1
-                                    border.color: pick.modelData.checked ? Theme.palette.controlTint
-                                                                         : Theme.palette.textSecondary
+                        Repeater {
+                            id: pickRows
+                            model: (Language.code, detail.picks)
+                            delegate: Hoverable {
+                                id: pick
+                                required property var modelData
+                                objectName: "pick_" + modelData.key
+                                width: parent ? parent.width : 0
+                                height: Math.ceil(implicitHeight)
+                                implicitHeight: pickLine.implicitHeight + 4
+                                inset: 4
+                                cornerRadius: 3
+                                Accessible.role: Accessible.CheckBox
+                                Accessible.name: modelData.text
+                                Accessible.checked: modelData.checked
+                                Accessible.onToggleAction: detail.setPick(modelData.key, !modelData.checked)
+                                Accessible.onPressAction: detail.setPick(modelData.key, !modelData.checked)
+
+                                RowLayout {
+                                    id: pickLine
+                                    anchors.left: parent.left
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 8
+                                    Rectangle {
+                                        Layout.alignment: Qt.AlignTop
+                                        Layout.topMargin: 2
+                                        Layout.preferredWidth: 14
+                                        Layout.preferredHeight: 14
+                                        radius: 3
+                                        color: pick.modelData.checked ? Theme.palette.controlTint : "transparent"
+                                        border.width: 1
+                                        border.color: pick.modelData.checked ? Theme.palette.controlTint
+                                                                             : Theme.palette.textSecondary
+                                        Text {
+                                            anchors.centerIn: parent
+                                            visible: pick.modelData.checked
+                                            text: "✓"
+                                            font: Theme.fonts.sans(11, Font.Bold)
+                                            color: Theme.palette.ground
+                                        }
+                                    }
                                     Text {
-                                        anchors.centerIn: parent
-                                        visible: pick.modelData.checked
-                                        text: "✓"
-                                        font: Theme.fonts.sans(11, Font.Bold)
-                                        color: Theme.palette.ground
-                                    }
-                                }
-                                Text {
-                                    Layout.fillWidth: true
-                                    wrapMode: Text.Wrap
-                                    lineHeightMode: Text.FixedHeight
-                                    lineHeight: Math.ceil(pickMetrics.height) + 2
-                                    textFormat: Text.StyledText
-                                    text: pane.escaped(pick.modelData.text) + " — <font color=\""
-                                          + Theme.palette.textSecondary + "\">"
-                                          + pane.escaped(pick.modelData.note) + "</font>"
-                                    font: Theme.fonts.sans(13)
-                                    color: Theme.palette.text
-                                    FontMetrics {
-                                        id: pickMetrics
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        lineHeightMode: Text.FixedHeight
+                                        lineHeight: Math.ceil(pickMetrics.height) + 2
+                                        textFormat: Text.StyledText
+                                        text: pane.escaped(pick.modelData.text) + " — <font color=\""
+                                              + Theme.palette.textSecondary + "\">"
+                                              + pane.escaped(pick.modelData.note) + "</font>"
                                         font: Theme.fonts.sans(13)
+                                        color: Theme.palette.text
+                                        FontMetrics {
+                                            id: pickMetrics
+                                            font: Theme.fonts.sans(13)
+                                        }
                                     }
                                 }
-                            }
-                            TapHandler {
-                                onTapped: detail.setPick(pick.modelData.key, !pick.modelData.checked)
+                                TapHandler {
+                                    onTapped: detail.setPick(pick.modelData.key, !pick.modelData.checked)
+                                }
                             }
                         }
                     }
@@ -301,23 +315,30 @@ Item {
                         Layout.fillWidth: true
                         Layout.bottomMargin: 8
                     }
-                    Repeater {
-                        model: detail.log
-                        delegate: Text {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            wrapMode: Text.Wrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
-                            lineHeightMode: Text.FixedHeight
-                            lineHeight: Math.ceil(logMetrics.height) + 5
-                            horizontalAlignment: Text.AlignLeft
-                            textFormat: Text.StyledText
-                            text: pane.escaped(modelData.time) + " <font color=\""
-                                  + Theme.palette.textSecondary + "\">"
-                                  + pane.escaped(modelData.text) + "</font>"
-                            font: Theme.fonts.mono(11)
-                            color: Theme.palette.text
+                    RowsColumn {
+                        spacing: 0
+                        visible: logLines.count > 0
+
+                        Repeater {
+                            id: logLines
+                            model: detail.log
+                            delegate: Text {
+                                required property var modelData
+                                width: parent ? parent.width : 0
+                                height: Math.ceil(implicitHeight)
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: Math.ceil(logMetrics.height) + 5
+                                horizontalAlignment: Text.AlignLeft
+                                textFormat: Text.StyledText
+                                text: pane.escaped(modelData.time) + " <font color=\""
+                                      + Theme.palette.textSecondary + "\">"
+                                      + pane.escaped(modelData.text) + "</font>"
+                                font: Theme.fonts.mono(11)
+                                color: Theme.palette.text
+                            }
                         }
                     }
                     Text {

@@ -124,13 +124,20 @@ Item {
                             Layout.bottomMargin: 8
                             label: (Language.code, Texts.l("Mailboxes"))
                         }
-                        Repeater {
-                            model: (Language.code, sources.mailboxRows)
-                            delegate: SourceRow {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                row: modelData
-                                onActivated: sources.select(modelData.id)
+                        RowsColumn {
+                            spacing: 0
+                            visible: mailboxSourceRows.count > 0
+
+                            Repeater {
+                                id: mailboxSourceRows
+                                model: (Language.code, sources.mailboxRows)
+                                delegate: SourceRow {
+                                    required property var modelData
+                                    width: parent ? parent.width : 0
+                                    height: Math.ceil(implicitHeight)
+                                    row: modelData
+                                    onActivated: sources.select(modelData.id)
+                                }
                             }
                         }
                         SectionLabel {
@@ -140,13 +147,20 @@ Item {
                             Layout.bottomMargin: 8
                             label: (Language.code, Texts.l("Scans and folders"))
                         }
-                        Repeater {
-                            model: (Language.code, sources.folderRows)
-                            delegate: SourceRow {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                row: modelData
-                                onActivated: sources.select(modelData.id)
+                        RowsColumn {
+                            spacing: 0
+                            visible: folderSourceRows.count > 0
+
+                            Repeater {
+                                id: folderSourceRows
+                                model: (Language.code, sources.folderRows)
+                                delegate: SourceRow {
+                                    required property var modelData
+                                    width: parent ? parent.width : 0
+                                    height: Math.ceil(implicitHeight)
+                                    row: modelData
+                                    onActivated: sources.select(modelData.id)
+                                }
                             }
                         }
                         Text {

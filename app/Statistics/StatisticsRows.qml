@@ -38,18 +38,24 @@ ColumnLayout {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignLeft
     }
-    Repeater {
-        objectName: "rowsRepeater"
-        model: rows.shownCount
-        delegate: ShareBarRow {
-            required property int index
-            Layout.fillWidth: true
-            Layout.leftMargin: rows.look.listInset || 0
-            Layout.rightMargin: rows.look.listInset || 0
-            line: rows.lines[index]
-            look: rows.look
-            colour: rows.list.colour === "good" ? Theme.palette.good : rows.expensesColour
-            onOpen: rows.open(index)
+    RowsColumn {
+        spacing: 0
+        visible: shownRows.count > 0
+
+        Repeater {
+            id: shownRows
+            objectName: "rowsRepeater"
+            model: rows.shownCount
+            delegate: ShareBarRow {
+                required property int index
+                x: rows.look.listInset || 0
+                width: parent ? parent.width - 2 * x : 0
+                height: Math.ceil(implicitHeight)
+                line: rows.lines[index]
+                look: rows.look
+                colour: rows.list.colour === "good" ? Theme.palette.good : rows.expensesColour
+                onOpen: rows.open(index)
+            }
         }
     }
     UnderlineLink {

@@ -154,7 +154,9 @@ FramePane {
                         width: parent.width
                         color: Theme.palette.rule
                     }
-                    RowLayout {
+                    // Made afresh for other figures: they never replace cells inside a row
+                    // that is being laid out.
+                    RemadeLayout {
                         id: band
                         anchors.left: parent.left
                         anchors.right: parent.right
@@ -162,16 +164,20 @@ FramePane {
                         anchors.leftMargin: screen.glass ? 8 + 14 : 26
                         anchors.rightMargin: screen.glass ? 8 + 14 : 26
                         anchors.topMargin: screen.glass ? 8 + 10 : 12
-                        spacing: screen.look.figuresSpacing
-                        Repeater {
-                            model: (Language.code, figures.figures)
-                            delegate: StatisticsFigure {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 1
-                                Layout.alignment: Qt.AlignTop
-                                cell: modelData
-                                look: screen.look
+                        model: (Language.code, figures.figures)
+
+                        sourceComponent: RowLayout {
+                            spacing: screen.look.figuresSpacing
+                            Repeater {
+                                model: band.shown
+                                delegate: StatisticsFigure {
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
+                                    Layout.alignment: Qt.AlignTop
+                                    cell: modelData
+                                    look: screen.look
+                                }
                             }
                         }
                     }
@@ -237,39 +243,45 @@ FramePane {
                     color: Theme.palette.rule
                 }
 
-                // A list per tab, made anew with each tab so it starts collapsed.
-                Repeater {
-                    model: figures.anything ? (Language.code, figures.lists(screen.tab)) : []
-                    delegate: ColumnLayout {
-                        id: listBlock
-                        required property var modelData
-                        required property int index
-                        Layout.fillWidth: true
-                        spacing: 0
-                        SectionLabel {
-                            visible: listBlock.index === 1
-                            Layout.leftMargin: screen.look.margin
-                            Layout.rightMargin: screen.look.margin
-                            Layout.topMargin: 14
-                            Layout.bottomMargin: 6
-                            label: (Language.code, Texts.l("Income"))
-                        }
-                        StatisticsRows {
-                            objectName: "statisticsRows"
-                            Layout.fillWidth: true
-                            list: listBlock.modelData
-                            look: screen.look
-                            expensesColour: screen.expensesColour
-                            showAllText: function(count, all) { return figures.showAllText(count, all) }
-                            showAll: screen.expanded[listBlock.index] === true
-                            onShowAllChanged: {
-                                if (screen.expanded[listBlock.index] !== showAll) {
-                                    const lists = screen.expanded.slice()
-                                    lists[listBlock.index] = showAll
-                                    screen.expanded = lists
-                                }
+                RowsColumn {
+                    spacing: 0
+                    visible: listBlocks.count > 0
+
+                    // A list per tab, made anew with each tab so it starts collapsed.
+                    Repeater {
+                        id: listBlocks
+                        model: figures.anything ? (Language.code, figures.lists(screen.tab)) : []
+                        delegate: ColumnLayout {
+                            id: listBlock
+                            required property var modelData
+                            required property int index
+                            width: parent ? parent.width : 0
+                            spacing: 0
+                            SectionLabel {
+                                visible: listBlock.index === 1
+                                Layout.leftMargin: screen.look.margin
+                                Layout.rightMargin: screen.look.margin
+                                Layout.topMargin: 14
+                                Layout.bottomMargin: 6
+                                label: (Language.code, Texts.l("Income"))
                             }
-                            onOpen: function(row) { figures.open(screen.tab, listBlock.index, row) }
+                            StatisticsRows {
+                                objectName: "statisticsRows"
+                                Layout.fillWidth: true
+                                list: listBlock.modelData
+                                look: screen.look
+                                expensesColour: screen.expensesColour
+                                showAllText: function(count, all) { return figures.showAllText(count, all) }
+                                showAll: screen.expanded[listBlock.index] === true
+                                onShowAllChanged: {
+                                    if (screen.expanded[listBlock.index] !== showAll) {
+                                        const lists = screen.expanded.slice()
+                                        lists[listBlock.index] = showAll
+                                        screen.expanded = lists
+                                    }
+                                }
+                                onOpen: function(row) { figures.open(screen.tab, listBlock.index, row) }
+                            }
                         }
                     }
                 }

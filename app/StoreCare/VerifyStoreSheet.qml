@@ -66,16 +66,23 @@ FocusScope {
             Layout.fillWidth: true
             spacing: 0
 
-            Repeater {
-                model: sheet.report.rows
+            RowsColumn {
+                spacing: 0
+                visible: reportRows.count > 0
 
-                VerifyReportRow {
-                    required property var modelData
+                Repeater {
+                    id: reportRows
+                    model: sheet.report.rows
 
-                    Layout.fillWidth: true
-                    label: modelData.label
-                    value: modelData.value
-                    danger: modelData.danger
+                    VerifyReportRow {
+                        required property var modelData
+
+                        width: parent ? parent.width : 0
+                        height: Math.ceil(implicitHeight)
+                        label: modelData.label
+                        value: modelData.value
+                        danger: modelData.danger
+                    }
                 }
             }
         }
@@ -115,17 +122,24 @@ FocusScope {
                     width: scroller.width - (scroller.scrolling ? 12 : 0)
                     spacing: 0
 
-                    Repeater {
-                        model: sheet.report.problems
+                    RowsColumn {
+                        spacing: 0
+                        visible: problemRows.count > 0
 
-                        VerifyProblemRow {
-                            required property var modelData
+                        Repeater {
+                            id: problemRows
+                            model: sheet.report.problems
 
-                            Layout.fillWidth: true
-                            problem: modelData
-                            onRepairClicked: sheet.report.repair(modelData.id)
-                            onMarkMissingClicked: sheet.report.markMissing(modelData.id)
-                            onTrashClicked: sheet.report.moveToTrash(modelData.id)
+                            VerifyProblemRow {
+                                required property var modelData
+
+                                width: parent ? parent.width : 0
+                                height: Math.ceil(implicitHeight)
+                                problem: modelData
+                                onRepairClicked: sheet.report.repair(modelData.id)
+                                onMarkMissingClicked: sheet.report.markMissing(modelData.id)
+                                onTrashClicked: sheet.report.moveToTrash(modelData.id)
+                            }
                         }
                     }
                 }

@@ -72,6 +72,16 @@ FrameTestCase {
         return found
     }
 
+    // Every item drawn inside `item`, at whatever depth.
+    function within(item) {
+        const found = []
+        for (let index = 0; index < item.children.length; ++index) {
+            found.push(item.children[index])
+            found.push(...within(item.children[index]))
+        }
+        return found
+    }
+
     // The rail's rows are made anew when its presenter changes: click one
     // once the new rows are laid out.
     function click(screen, name, button) {
@@ -121,14 +131,7 @@ FrameTestCase {
         const screen = made()
         const searches = row(screen, "searches")
         const rows = () => {
-            const found = []
-            for (let index = 0; index < searches.children.length; ++index) {
-                const child = searches.children[index]
-                if (child.modelData !== undefined) {
-                    found.push(child)
-                }
-            }
-            return found
+            return within(searches).filter(child => child.modelData !== undefined)
         }
         verify(rows().length > 0)
         const first = rows()[0]
@@ -150,9 +153,9 @@ FrameTestCase {
         const screen = made()
         const periods = row(screen, "periods")
         let period = null
-        for (let index = 0; index < periods.children.length; ++index) {
-            if (periods.children[index].objectName.startsWith("period-")) {
-                period = periods.children[index]
+        for (const child of within(periods)) {
+            if (child.objectName.startsWith("period-")) {
+                period = child
             }
         }
         verify(period)

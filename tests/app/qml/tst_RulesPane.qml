@@ -45,14 +45,18 @@ FrameTestCase {
         TestSample.close()
     }
 
-    // The items named `name` in the column that holds the item `anchor`.
+    // The items named `name` in the column that holds the item `anchor`,
+    // at whatever depth.
     function rowsNamed(pane, anchor, name) {
         const found = []
-        const column = findChild(pane, anchor).parent
-        for (let i = 0; i < column.children.length; ++i) {
-            if (column.children[i].objectName === name)
-                found.push(column.children[i])
+        const gather = item => {
+            for (let i = 0; i < item.children.length; ++i) {
+                if (item.children[i].objectName === name)
+                    found.push(item.children[i])
+                gather(item.children[i])
+            }
         }
+        gather(findChild(pane, anchor).parent)
         return found
     }
 
@@ -63,7 +67,10 @@ FrameTestCase {
     // Clicks a control of a row once the rebuilt rows are laid out.
     function clickRow(pane, index, name) {
         waitForItemPolished(findChild(pane, "rulesTitle").parent)
-        mouseClick(findChild(rows(pane)[index], name))
+        // The rows stand in a column of their own inside the pane's layout.
+        const row = rows(pane)[index]
+        waitForItemPolished(row.parent)
+        mouseClick(findChild(row, name))
     }
 
     function names(pane) {
