@@ -144,6 +144,12 @@ public:
     // Set when an unlock with the recovery words could not save this
     // computer's new key-encryption key: the keys then live only in memory.
     const std::optional<StoreKeyError>& keyringFailure() const { return keyringFailure_; }
+    // The building folders of bundle builds cut short that this open found
+    // and removed (store-relative paths): their parts held originals in the
+    // clear, which the person is told once.
+    const std::vector<std::string>& unfinishedBundlesRemoved() const {
+        return unfinishedBundlesRemoved_;
+    }
     std::string storeID() const;
     bool isEncrypted() const;
     std::optional<FileCipher> cipher() const;
@@ -304,6 +310,7 @@ private:
     ActiveEntity active_;
     ThisComputer computer_;
     std::optional<StoreKeyError> keyringFailure_;
+    std::vector<std::string> unfinishedBundlesRemoved_;
     std::atomic<std::size_t> sealsDroppedByRotation_ = 0;
     RotationObserver rotationObserver_;
 };

@@ -132,7 +132,7 @@ void clearUnfinishedCreation(const fs::path& folder, const StoreKeyring& keyring
         Log::note("Unfinished store creation cleared");
     }
     // What StoreManifest::write leaves when a stop comes while it writes.
-    fs::remove(folder / ("." + std::string(Store::creationMarker) + ".tmp"));
+    StoreManifest::removeLeftTemporaries(folder / Store::creationMarker, std::chrono::seconds(0));
     removeDatabaseFiles(folder / Store::creatingVault);
     setAsideVault(folder, now);
     syncCreationFolder(folder);

@@ -16,6 +16,9 @@ StoreError StoreError::unreadableManifest() {
 StoreError StoreError::vaultUnreadable() {
     return StoreError(Case::vaultUnreadable, 0, 0);
 }
+StoreError StoreError::vaultDamaged() {
+    return StoreError(Case::vaultDamaged, 0, 0);
+}
 
 std::string StoreError::description() const {
     switch (case_) {
@@ -29,6 +32,10 @@ std::string StoreError::description() const {
     case Case::vaultUnreadable:
         return L("This store's vault.sqlite isn't a database Rizozazez Zudur can read. Restore "
                  "it from a backup.");
+    case Case::vaultDamaged:
+        return L("This store's database file (vault.sqlite) is damaged: the store's key is "
+                 "right, but the file no longer opens with it. Restore the newest backup copy "
+                 "with File \u203A Restore from a Backup\u2026");
     }
     return {};
 }

@@ -11,11 +11,14 @@ namespace rz {
 // A store folder that cannot be opened as a store.
 class StoreError : public Error {
 public:
-    enum class Case { newerStore, unreadableManifest, vaultUnreadable };
+    // `vaultDamaged`: an encrypted store whose keys were unlocked but whose
+    // database file opens under none of them.
+    enum class Case { newerStore, unreadableManifest, vaultUnreadable, vaultDamaged };
 
     static StoreError newerStore(std::int64_t found, std::int64_t supported);
     static StoreError unreadableManifest();
     static StoreError vaultUnreadable();
+    static StoreError vaultDamaged();
 
     Case errorCase() const { return case_; }
     std::int64_t found() const { return found_; }

@@ -6,11 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -21,6 +23,10 @@ namespace {
 std::recursive_mutex& writersLock() {
     static std::recursive_mutex lock;
     return lock;
+}
+
+std::string temporaryPrefix(const std::filesystem::path& file) {
+    return "." + file.filename().string() + ".tmp-";
 }
 
 [[noreturn]] void unreadable(const std::string& why) {
@@ -165,12 +171,24 @@ StoreManifest StoreManifest::read(const std::filesystem::path& file) {
 void StoreManifest::write(const StoreManifest& manifest, const std::filesystem::path& file) {
     const std::lock_guard lock(writersLock());
     const std::string bytes = manifest.encode();
-    const std::filesystem::path temporary =
-        file.parent_path() / ("." + file.filename().string() + ".tmp");
-    const int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // A name of its own for every write: another program writing the same
+    // manifest at the same moment never truncates or renames this one's
+    // half-written file.
+    std::string pattern = (file.parent_path() / (temporaryPrefix(file) + "XXXXXX")).string();
+    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0) {
-        throwSystem(temporary, "cannot create the manifest's temporary file");
+        throwSystem(pattern, "cannot create the manifest's temporary file");
+    }
+    const std::filesystem::path temporary(pattern);
+    const auto fail = [&](const std::filesystem::path& named, const char* what) {
+        const int saved = errno;
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        errno = saved;
+        throwSystem(named, what);
+    };
+    if (::fchmod(descriptor, 0644) != 0) {
+        fail(temporary, "cannot write the manifest");
     }
     std::size_t written = 0;
     while (written < bytes.size()) {
@@ -179,22 +197,22 @@ void StoreManifest::write(const StoreManifest& manifest, const std::filesystem::
             continue;
         }
         if (n <= 0) {
-            const int saved = errno;
-            ::close(descriptor);
-            ::unlink(temporary.c_str());
-            errno = saved;
-            throwSystem(temporary, "cannot write the manifest");
+            if (n == 0) {
+                errno = EIO;
+            }
+            fail(temporary, "cannot write the manifest");
         }
         written += static_cast<std::size_t>(n);
     }
     if (::fsync(descriptor) != 0) {
+        fail(temporary, "cannot push the manifest to disk");
+    }
+    if (::close(descriptor) != 0) {
         const int saved = errno;
-        ::close(descriptor);
         ::unlink(temporary.c_str());
         errno = saved;
-        throwSystem(temporary, "cannot push the manifest to disk");
+        throwSystem(temporary, "cannot write the manifest");
     }
-    ::close(descriptor);
     if (::rename(temporary.c_str(), file.c_str()) != 0) {
         const int saved = errno;
         ::unlink(temporary.c_str());
@@ -209,12 +227,32 @@ void StoreManifest::write(const StoreManifest& manifest, const std::filesystem::
     }
 }
 
+void StoreManifest::removeLeftTemporaries(const std::filesystem::path& file,
+                                          std::chrono::seconds olderThan) {
+    const std::string prefix = temporaryPrefix(file);
+    const auto before = std::filesystem::file_time_type::clock::now() - olderThan;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(file.parent_path(), error), end;
+         !error && it != end; it.increment(error)) {
+        std::error_code entryError;
+        if (it->path().filename().string().starts_with(prefix) && it->is_regular_file(entryError) &&
+            it->last_write_time(entryError) <= before && !entryError) {
+            std::filesystem::remove(it->path(), entryError);
+        }
+    }
+}
+
 StoreManifest StoreManifest::update(const std::filesystem::path& file,
                                     const std::function<void(StoreManifest&)>& change) {
     const std::lock_guard lock(writersLock());
     StoreManifest manifest = read(file);
+    const StoreManifest before = manifest;
     change(manifest);
-    write(manifest, file);
+    // Unchanged, the file stays as it is: an open on a full disk, or beside
+    // another program opening the same store, writes nothing.
+    if (manifest != before) {
+        write(manifest, file);
+    }
     return manifest;
 }
 

@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "store/crypto/EncryptionManifest.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,14 +50,21 @@ struct StoreManifest {
     // Throws std::filesystem::filesystem_error when the file cannot be read,
     // DataCorrupted when it does not decode.
     static StoreManifest read(const std::filesystem::path& file);
-    // Replaces the file whole: a temporary sibling is written, pushed to disk
-    // and renamed over it. Every writer in the process takes one lock, so two
-    // changes never interleave their read-change-write.
+    // Replaces the file whole: a hidden sibling with a name of its own is
+    // written, pushed to disk and renamed over it. Every writer in the
+    // process takes one lock, so two changes never interleave their
+    // read-change-write.
     static void write(const StoreManifest& manifest, const std::filesystem::path& file);
     // Reads the file, lets `change` edit it and writes it back, all under the
-    // writers' lock; nothing is written when `change` throws.
+    // writers' lock; nothing is written when `change` throws or leaves the
+    // manifest as it was.
     static StoreManifest update(const std::filesystem::path& file,
                                 const std::function<void(StoreManifest&)>& change);
+    // Removes what writes of `file` that were killed left beside it, once
+    // they are older than `olderThan` (a younger one may be another
+    // program's write under way). Never throws.
+    static void removeLeftTemporaries(const std::filesystem::path& file,
+                                      std::chrono::seconds olderThan);
 };
 
 } // namespace rz

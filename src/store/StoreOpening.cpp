@@ -17,6 +17,10 @@ namespace {
 // store.
 constexpr std::string_view encryptedStoresPreference = "Rizozazez.encryptedStores";
 
+// A manifest's temporary file younger than this may be another program's
+// write under way.
+constexpr std::chrono::seconds leftTemporaryAge{600};
+
 std::string standardizedFolder(const std::filesystem::path& folder) {
     std::string path = std::filesystem::absolute(folder).lexically_normal().string();
     while (path.size() > 1 && path.back() == '/') {
@@ -134,7 +138,8 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
     // A bundle build cut short left its parts, originals in the clear, in
     // its building folder; no one will finish them. Gone before the keys are
     // even asked for, so a store that stays locked keeps none either.
-    BuildingFolder::removeUnfinished(folder);
+    std::vector<std::string> unfinishedBundles = BuildingFolder::removeUnfinished(folder);
+    StoreManifest::removeLeftTemporaries(manifestFile, leftTemporaryAge);
 
     std::optional<EncryptionManifest> section;
     std::optional<EncryptionManifest::Keys> keys;
@@ -167,7 +172,10 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
             }
             database = openVault(vault, keyState, {retired.begin(), retired.end()});
             if (!database) {
-                throw StoreKeyError::locked();
+                // The manifest gave up the store's keys, so the key is not
+                // what is missing: the database file no longer opens under
+                // any of them.
+                throw StoreError::vaultDamaged();
             }
             openedWithRetired = true;
         }
@@ -233,6 +241,7 @@ std::shared_ptr<Store> Store::openLoaded(const std::filesystem::path& folder,
         endCreation(folder);
     }
     store->createdRecoveryKey_ = std::move(createdRecovery);
+    store->unfinishedBundlesRemoved_ = std::move(unfinishedBundles);
     return store;
 }
 

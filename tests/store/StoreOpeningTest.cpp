@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "TestingKeyring.h"
 #include "records/DocumentIndex.h"
 #include "records/Schema.h"
@@ -6,10 +7,12 @@
 #include "store/crypto/MemoryKEKStore.h"
 #include "support/TemporaryFolder.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace rz {
 namespace store_opening_test {
@@ -220,27 +223,140 @@ TEST(StoreOpeningTest, encrypted_store_whose_manifest_lost_its_encryption_is_ref
               StoreError::unreadableManifest());
 }
 
-TEST(StoreOpeningTest, a_vault_replaced_by_another_file_leaves_the_store_locked) {
-    for (const char* replacement : {"plain", "garbage"}) {
+// The manifest gives up the store's keys, by this computer's keyring or by
+// the words, but the database opens under none of them: its file is
+// damaged, and asking for the words again would not help.
+TEST(StoreOpeningTest, a_vault_that_opens_under_none_of_the_stores_keys_is_told_as_damaged) {
+    for (const std::string replacement : {"plain", "garbage", "salt"}) {
         testing::TemporaryFolder folder;
-        Store::open(folder.path(), testing::testingKeyring(), computer(), now());
-        std::filesystem::remove(folder.path() / "vault.sqlite");
-        std::filesystem::remove(folder.path() / "vault.sqlite-wal");
-        std::filesystem::remove(folder.path() / "vault.sqlite-shm");
-        if (std::string(replacement) == "plain") {
-            ASSERT_EQ(std::system(("sqlite3 '" + (folder.path() / "vault.sqlite").string() +
-                                   "' 'CREATE TABLE t(x);'")
-                                      .c_str()),
-                      0);
+        const RecoveryKey words =
+            *Store::open(folder.path(), testing::testingKeyring(), computer(), now())
+                 ->createdRecoveryKey();
+        const auto vault = folder.path() / "vault.sqlite";
+        if (replacement == "salt") {
+            std::fstream file(vault, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekg(5);
+            const char byte = static_cast<char>(file.get());
+            file.seekp(5);
+            file.put(static_cast<char>(byte ^ 0x5a));
         } else {
-            writeText(folder.path() / "vault.sqlite", std::string(8192, 'z'));
+            std::filesystem::remove(vault);
+            std::filesystem::remove(folder.path() / "vault.sqlite-wal");
+            std::filesystem::remove(folder.path() / "vault.sqlite-shm");
+            if (replacement == "plain") {
+                ASSERT_EQ(
+                    std::system(("sqlite3 '" + vault.string() + "' 'CREATE TABLE t(x);'").c_str()),
+                    0);
+            } else {
+                writeText(vault, std::string(8192, 'z'));
+            }
         }
-        EXPECT_EQ(thrown<StoreKeyError>([&] {
+        EXPECT_EQ(thrown<StoreError>([&] {
                       Store::open(folder.path(), testing::testingKeyring(), computer(), now());
-                  }).errorCase(),
-                  StoreKeyError::Case::locked)
+                  }),
+                  StoreError::vaultDamaged())
+            << replacement;
+        Store::forgetKey(folder.path(), testing::testingKeyring());
+        EXPECT_EQ(thrown<StoreError>([&] {
+                      Store::unlock(folder.path(), words, testing::testingKeyring(), computer(),
+                                    now());
+                  }),
+                  StoreError::vaultDamaged())
             << replacement;
     }
+    EXPECT_NE(StoreError::vaultDamaged().description().find("Restore the newest backup copy"),
+              std::string::npos);
+}
+
+std::vector<std::string> temporariesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".manifest.json.tmp")) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+std::uint64_t inodeOf(const std::filesystem::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0);
+    return status.st_ino;
+}
+
+// An open that changes nothing writes nothing: it works on a full disk, and
+// beside another program opening the same store. What a killed write left
+// goes once it is old enough not to be another program's write under way.
+TEST(StoreOpeningTest, an_open_that_changes_nothing_leaves_the_manifest_alone) {
+    testing::TemporaryFolder folder;
+    const auto manifestFile = folder.path() / "manifest.json";
+    Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    const auto first = inodeOf(manifestFile);
+    Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    EXPECT_EQ(inodeOf(manifestFile), first);
+
+    StoreManifest older = StoreManifest::read(manifestFile);
+    older.formatVersion = 2;
+    StoreManifest::write(older, manifestFile);
+    const auto written = inodeOf(manifestFile);
+    writeText(folder.path() / ".manifest.json.tmp-killed", "{\"formatVer");
+    std::filesystem::last_write_time(folder.path() / ".manifest.json.tmp-killed",
+                                     std::filesystem::file_time_type::clock::now() -
+                                         std::chrono::hours(1));
+    writeText(folder.path() / ".manifest.json.tmp-fresh", "{");
+    Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    EXPECT_NE(inodeOf(manifestFile), written);
+    EXPECT_EQ(StoreManifest::read(manifestFile).formatVersion, Store::formatVersion);
+    EXPECT_EQ(temporariesIn(folder.path()), std::vector<std::string>{".manifest.json.tmp-fresh"});
+}
+
+// Two programs on one store at the same moment (as after "Open it anyway"):
+// their opens both succeed, and their writes of the manifest never put one
+// another's half-written file in place.
+TEST(StoreOpeningTest, two_programs_open_and_write_one_store_at_the_same_moment) {
+    testing::TemporaryFolder folder;
+    const auto manifestFile = folder.path() / "manifest.json";
+    Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+    const auto together = [&](const std::function<void(int)>& body) {
+        std::vector<std::unique_ptr<testing::ChildProcess>> children;
+        for (int which = 0; which < 2; ++which) {
+            children.push_back(
+                std::make_unique<testing::ChildProcess>([&, which](testing::ChildProcess& child) {
+                    child.tellParent();
+                    if (!child.awaitParent()) {
+                        return 3;
+                    }
+                    body(which);
+                    return 0;
+                }));
+        }
+        for (auto& child : children) {
+            ASSERT_TRUE(child->awaitChild());
+        }
+        for (auto& child : children) {
+            child->tellChild();
+        }
+        for (auto& child : children) {
+            EXPECT_EQ(child->wait(), 0);
+        }
+    };
+    for (int round = 0; round < 10; ++round) {
+        together(
+            [&](int) { Store::open(folder.path(), testing::testingKeyring(), computer(), now()); });
+    }
+    together([&](int which) {
+        for (int turn = 0; turn < 200; ++turn) {
+            StoreManifest::update(manifestFile, [&](StoreManifest& manifest) {
+                if (!manifest.profiles) {
+                    manifest.profiles.emplace();
+                }
+                (*manifest.profiles)[std::to_string(which)] = "owner " + std::to_string(turn);
+            });
+        }
+    });
+    EXPECT_NO_THROW(StoreManifest::read(manifestFile));
+    EXPECT_TRUE(temporariesIn(folder.path()).empty());
+    EXPECT_NO_THROW(Store::open(folder.path(), testing::testingKeyring(), computer(), now()));
 }
 
 TEST(StoreOpeningTest, lost_key_is_locked_then_the_recovery_words_open_and_later_opens_need_none) {
