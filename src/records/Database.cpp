@@ -116,6 +116,9 @@ Database::Database(DatabaseConfiguration configuration) : path_(configuration.pa
     if (!mode || *mode != "wal") {
         throw DatabaseError::sqlite(SQLITE_ERROR, "the database could not switch to WAL mode");
     }
+    if (configuration.exclusive) {
+        return; // reads run on the writer, the one connection there is
+    }
     for (std::size_t i = 0; i < configuration.readerCount; ++i) {
         readers_.push_back(openConnection(configuration, false));
         idleReaders_.push_back(readers_.back().get());
@@ -164,6 +167,11 @@ std::unique_ptr<Connection> Database::openConnection(const DatabaseConfiguration
         connection->fail(rc);
     }
     sqlite3_busy_timeout(handle, static_cast<int>(configuration.busyTimeout.count()));
+    if (configuration.exclusive) {
+        // Before the first read: only then does the log keep its index in
+        // this connection's memory instead of a file beside the database.
+        connection->execute("PRAGMA locking_mode = EXCLUSIVE");
+    }
     if (configuration.key) {
         std::string statement = pragmaKeyStatement(*configuration.key);
         const Wipe statementWipe(&statement);
@@ -304,7 +312,9 @@ void Database::reopenAround(const std::function<void()>& whileClosed) {
             readers_.push_back(openConnection(configuration_, false));
             idleReaders_.push_back(readers_.back().get());
         }
-        scanReader_ = openScanReader(configuration_);
+        if (!configuration_.exclusive) {
+            scanReader_ = openScanReader(configuration_);
+        }
     } catch (...) {
         idleReaders_.clear();
         readers_.clear();

@@ -30,6 +30,11 @@ struct DatabaseConfiguration {
     // once all connections are open.
     std::optional<std::string> key{};
     std::size_t readerCount = 4;
+    // One connection that holds the database for itself, in SQLite's
+    // exclusive locking mode: no readers beside it, no other process while it
+    // is open, and no shared-memory file beside the database, which a full
+    // disk cannot make.
+    bool exclusive = false;
     std::chrono::milliseconds busyTimeout{5000};
     // Run on every connection as it opens, in order, after the key and before
     // the connection is used (the tokenizer registration goes here). An

@@ -32,6 +32,18 @@ bool DatabaseError::isConstraintViolation() const {
     return case_ == Case::sqlite && resultCode() == SQLITE_CONSTRAINT;
 }
 
+bool DatabaseError::isDamage() const {
+    return case_ == Case::sqlite &&
+           (resultCode() == SQLITE_CORRUPT || resultCode() == SQLITE_NOTADB);
+}
+
+bool DatabaseError::isOutOfSpace() const {
+    return case_ == Case::sqlite &&
+           (resultCode() == SQLITE_FULL || extendedResultCode() == SQLITE_IOERR_WRITE ||
+            extendedResultCode() == SQLITE_IOERR_FSYNC ||
+            extendedResultCode() == SQLITE_IOERR_TRUNCATE);
+}
+
 std::optional<std::string> DatabaseError::errorCaseName() const {
     switch (case_) {
     case Case::sqlite:

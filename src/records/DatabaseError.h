@@ -35,6 +35,11 @@ public:
     const std::string& table() const { return table_; }
 
     bool isConstraintViolation() const;
+    // SQLite found pages that are not what was written (SQLITE_CORRUPT,
+    // SQLITE_NOTADB).
+    bool isDamage() const;
+    // A write the disk refused: full, or failing as a full disk does.
+    bool isOutOfSpace() const;
 
     // Logged as "Store.DatabaseError#" and SQLite's extended result code, or by
     // the case name for the layer's own cases.

@@ -2,8 +2,10 @@
 
 #include "core/FileSizeText.h"
 #include "core/Localized.h"
+#include "core/Log.h"
 #include "core/PrivateFiles.h"
 #include "core/UUIDv7.h"
+#include "records/DatabaseError.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -11,6 +13,7 @@
 #include "store/FileBytes.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
+#include "store/StoreVolume.h"
 #include "store/ThisComputer.h"
 
 #include <algorithm>
@@ -28,7 +31,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
-#include <sys/statvfs.h>
 #include <system_error>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
@@ -226,11 +228,10 @@ fs::path standardizedPath(const fs::path& path) {
 }
 
 std::optional<std::int64_t> volumeCapacity(const fs::path& folder) {
-    struct statvfs volume {};
-    if (::statvfs(folder.c_str(), &volume) != 0) {
-        return std::nullopt;
+    if (const auto space = StoreVolume::space(folder)) {
+        return space->available;
     }
-    return static_cast<std::int64_t>(volume.f_bavail) * static_cast<std::int64_t>(volume.f_frsize);
+    return std::nullopt;
 }
 
 void copyWhole(const fs::path& from, const fs::path& to) {
@@ -370,7 +371,8 @@ std::string BackupCopy::Failure::description() const {
                  "computers can't share one Rizozazez Zudur store: use one at a time.",
                  {text_, day(since_)});
     case Case::noSpace:
-        return L("The backup needs %@ more space there.", {Interface::digits(fileSizeText(needed_))});
+        return L("The backup needs %@ more space there.",
+                 {Interface::digits(fileSizeText(needed_))});
     case Case::noFolder:
         return L("Backups need a store folder on disk.");
     case Case::insideStore:
@@ -576,16 +578,26 @@ BackupCopy::Result BackupCopy::run(const fs::path& destination, bool includeExpo
 
     prune(folder, now);
 
-    store_.writer().write([&](Connection& connection) {
-        const auto business = store_.activeEntity(connection);
-        if (!business) {
-            return;
+    try {
+        store_.writer().write([&](Connection& connection) {
+            const auto business = store_.activeEntity(connection);
+            if (!business) {
+                return;
+            }
+            const std::string summary = "Backup copy: " + std::to_string(copied) + " new file" +
+                                        (copied == 1 ? "" : "s") + ", snapshot " + snapshot;
+            Record::insert(connection,
+                           EventRecord{UUIDv7::make(now), business->id, std::nullopt, now,
+                                       EventRecord::Kind::backedUp, summary, std::nullopt});
+        });
+    } catch (const DatabaseError& refused) {
+        // The copy is whole: a store on a full disk, or with a damaged page,
+        // is backed up even when its books cannot say so.
+        if (!refused.isOutOfSpace() && !refused.isDamage()) {
+            throw;
         }
-        const std::string summary = "Backup copy: " + std::to_string(copied) + " new file" +
-                                    (copied == 1 ? "" : "s") + ", snapshot " + snapshot;
-        Record::insert(connection, EventRecord{UUIDv7::make(now), business->id, std::nullopt, now,
-                                               EventRecord::Kind::backedUp, summary, std::nullopt});
-    });
+        Log::note("Backup copy not recorded", LogField::error(refused));
+    }
 
     return {folder, snapshot, copied, static_cast<std::int64_t>(listed.size()), bytes};
 }

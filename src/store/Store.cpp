@@ -26,6 +26,15 @@ std::span<const std::uint8_t> asBytes(const char (&text)[N]) {
     return {reinterpret_cast<const std::uint8_t*>(text), N - 1};
 }
 
+// SQLite could not make or grow the shared-memory file the connections of
+// a database in WAL mode keep beside it.
+bool lacksSharedMemory(const DatabaseError& error) {
+    const int code = error.extendedResultCode();
+    return error.errorCase() == DatabaseError::Case::sqlite &&
+           (code == SQLITE_IOERR_SHMOPEN || code == SQLITE_IOERR_SHMSIZE ||
+            code == SQLITE_IOERR_SHMMAP || error.isOutOfSpace());
+}
+
 // Keys one connection from the key state's vault key, as it opens.
 void keyConnection(Connection& connection, const std::shared_ptr<Store::KeyState>& keys) {
     std::optional<SymmetricKey> vaultKey;
@@ -114,12 +123,28 @@ Store::openVault(const std::filesystem::path& path, const std::shared_ptr<KeySta
             const std::lock_guard lock(keys->lock);
             keys->vaultKey = candidate;
         }
-        try {
-            auto database = std::make_unique<Database>(configuration(path, keys));
+        const auto open = [&](bool exclusive) {
+            DatabaseConfiguration opening = configuration(path, keys);
+            opening.exclusive = exclusive;
+            auto database = std::make_unique<Database>(std::move(opening));
             database->read([](Connection& connection) {
                 connection.execute("SELECT count(*) FROM sqlite_master");
             });
             return database;
+        };
+        try {
+            try {
+                return open(false);
+            } catch (const DatabaseError& error) {
+                if (!lacksSharedMemory(error)) {
+                    throw;
+                }
+                // A disk too full for the file the connections share: the
+                // store still opens, on one connection that holds it alone,
+                // for reading, checking and backing up.
+                Log::note("Store opened on one connection", LogField::error(error));
+                return open(true);
+            }
         } catch (const DatabaseError& error) {
             if (error.errorCase() != DatabaseError::Case::sqlite ||
                 error.resultCode() != SQLITE_NOTADB) {

@@ -111,7 +111,7 @@ void Store::writeFile(std::span<const std::uint8_t> content, std::string_view pa
                 continue;
             }
             if (n <= 0) {
-                throwFileError(file, "cannot write", errno);
+                throwFileError(file, "cannot write", n == 0 ? EIO : errno);
             }
             written += static_cast<std::size_t>(n);
         }
@@ -132,16 +132,23 @@ void Store::writeFile(std::span<const std::uint8_t> content, std::string_view pa
             writeAll(content);
         }
     } catch (...) {
+        // A write refused part way (a full disk, most often) takes its file
+        // with it: a cut original at its final name would read as one no
+        // record names, and a retry would find the name taken.
         ::close(descriptor);
+        ::unlink(file.c_str());
         throw;
     }
     if (::fchmod(descriptor, 0444) != 0) {
         const int saved = errno;
         ::close(descriptor);
+        ::unlink(file.c_str());
         throwFileError(file, "cannot make read-only", saved);
     }
     if (::close(descriptor) != 0) {
-        throwFileError(file, "cannot write", errno);
+        const int saved = errno;
+        ::unlink(file.c_str());
+        throwFileError(file, "cannot write", saved);
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include "store/MountTable.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <linux/fscrypt.h>
 #include <sys/ioctl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace rz {
@@ -160,6 +162,22 @@ std::optional<bool> StoreVolume::diskEncryption(const fs::path& inside) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<StoreVolume::Space> StoreVolume::space(const fs::path& inside) {
+    struct statvfs volume {};
+    if (::statvfs(inside.c_str(), &volume) != 0) {
+        return std::nullopt;
+    }
+    const auto unit = static_cast<std::int64_t>(volume.f_frsize);
+    return Space{static_cast<std::int64_t>(volume.f_bavail) * unit,
+                 static_cast<std::int64_t>(volume.f_blocks) * unit};
+}
+
+std::int64_t StoreVolume::keptFree(std::int64_t total) {
+    constexpr std::int64_t least = std::int64_t{4} << 20;
+    constexpr std::int64_t most = std::int64_t{256} << 20;
+    return std::clamp(total / 20, least, most);
 }
 
 } // namespace rz

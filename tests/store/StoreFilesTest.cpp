@@ -1,11 +1,14 @@
+#include "ChildProcess.h"
 #include "TestingKeyring.h"
 #include "store/Hashing.h"
 #include "store/Store.h"
 #include "store/StoreTestValues.h"
 #include "support/TemporaryFolder.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace rz {
@@ -49,6 +52,43 @@ TEST(StoreFilesTest, encrypted_store_seals_files_on_disk_and_reads_and_hashes_pl
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0444u);
+}
+
+// A write the system refuses part way (here past a file-size limit, as a
+// full disk would) takes its file with it: nothing cut stays at the final
+// name, and the same document can be stored there once space is back.
+TEST(StoreFilesTest, a_refused_write_leaves_no_file_behind) {
+    for (const bool encrypted : {true, false}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        testing::TemporaryFolder folder;
+        {
+            const auto made =
+                encrypted ? Store::open(folder.path(), testing::testingKeyring(), computer(), now())
+                          : plainStore(folder.path());
+        }
+        testing::ChildProcess child([&](testing::ChildProcess&) {
+            const auto store =
+                Store::open(folder.path(), testing::testingKeyring(), computer(), now());
+            const rlimit limit{64 * 1024, 64 * 1024};
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                return 10;
+            }
+            try {
+                store->saveOriginal(std::vector<std::uint8_t>(300 * 1024, 7), "pdf", 2025, "big");
+                return 11;
+            } catch (const std::filesystem::filesystem_error&) {
+            }
+            if (std::filesystem::exists(folder.path() / "originals/2025/big.pdf")) {
+                return 12;
+            }
+            const auto small = bytesOf("fits");
+            return store->readFile(store->saveOriginal(small, "pdf", 2025, "big").path) == small
+                       ? 0
+                       : 13;
+        });
+        EXPECT_EQ(child.wait(), 0);
+    }
 }
 
 TEST(StoreFilesTest, files_are_never_overwritten_and_missing_files_name_their_path) {
