@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/NumberText.h"
 #include "core/UUIDv7.h"
+#include "records/DatabaseError.h"
 #include "records/DocumentIndex.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unicode/locid.h>
@@ -34,6 +36,7 @@ constexpr auto kinds = rawTextCases<ProblemKind>({
     {ProblemKind::bundle, "bundle"},
     {ProblemKind::orphan, "orphan"},
     {ProblemKind::unfinishedBundle, "unfinishedBundle"},
+    {ProblemKind::damagedDatabase, "damagedDatabase"},
 });
 
 // Found and already mended, or harmless: the books need nothing done.
@@ -63,6 +66,9 @@ struct ClosedPeriod {
 
 struct Gathered {
     std::string integrity;
+    // What of the database could not be read for damage, as phrases ("the
+    // documents"); empty when every part read whole.
+    std::vector<std::string> unread;
     std::vector<SelectedDocument> documents;
     std::vector<std::string> originPaths;
     // Every document's id, deleted ones included: a folder of derived files
@@ -95,43 +101,98 @@ std::string textOr(const DatabaseValue& value) {
     return textOf(value).value_or(std::string());
 }
 
-Gathered gather(Connection& connection) {
-    Gathered gathered;
-    for (const Row& row : connection.fetchAll("PRAGMA integrity_check")) {
-        if (!gathered.integrity.empty()) {
-            gathered.integrity += "; ";
+// Runs one part of the gathering; a part that meets a damaged page keeps the
+// rows read before it and is named among the parts that did not read whole.
+void gatherPart(Gathered& gathered, const std::string& part, const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const DatabaseError& error) {
+        if (!error.isDamage()) {
+            throw;
         }
-        gathered.integrity += textOr(row[0]);
+        gathered.unread.push_back(part);
     }
-    connection.forEachRow(
-        "SELECT id, original_path, original_sha256 FROM document "
-        "WHERE original_path IS NOT NULL AND deleted_at IS NULL",
-        {}, [&](const Row& row) {
-            gathered.documents.push_back({textOr(row[0]), textOr(row[1]), textOf(row[2])});
-        });
-    connection.forEachRow("SELECT id FROM document", {},
-                          [&](const Row& row) { gathered.documentIDs.insert(textOr(row[0])); });
-    connection.forEachRow(
-        "SELECT original_path FROM document_origin WHERE original_path IS NOT NULL", {},
-        [&](const Row& row) { gathered.originPaths.push_back(textOr(row[0])); });
-    connection.forEachRow("SELECT document_id, signed_path FROM signature_event", {},
-                          [&](const Row& row) {
-                              gathered.signedCopies.push_back({textOr(row[0]), textOr(row[1])});
-                          });
-    connection.forEachRow("SELECT path, sha256 FROM bundle", {}, [&](const Row& row) {
-        gathered.bundles.push_back({textOr(row[0]), textOr(row[1])});
-    });
-    std::vector<std::string> periodIDs;
-    connection.forEachRow("SELECT id FROM period WHERE status = 'closed'", {},
-                          [&](const Row& row) { periodIDs.push_back(textOr(row[0])); });
-    for (const std::string& id : periodIDs) {
-        ClosedPeriod period;
+}
+
+void gather(Connection& connection, Gathered& gathered) {
+    try {
+        for (const Row& row : connection.fetchAll("PRAGMA integrity_check")) {
+            if (!gathered.integrity.empty()) {
+                gathered.integrity += "; ";
+            }
+            gathered.integrity += textOr(row[0]);
+        }
+    } catch (const DatabaseError& error) {
+        // A page that does not authenticate stops the integrity check
+        // itself; what it answered is the finding.
+        if (!error.isDamage()) {
+            throw;
+        }
+        gathered.integrity = error.message();
+    }
+    gatherPart(gathered, L("the documents"), [&] {
         connection.forEachRow(
-            "SELECT ledger_no FROM document WHERE period_id = ? AND ledger_no IS NOT NULL", {id},
-            [&](const Row& row) { period.ledgerNumbers.push_back(textOr(row[0])); });
-        gathered.periods.push_back(std::move(period));
+            "SELECT id, original_path, original_sha256 FROM document "
+            "WHERE original_path IS NOT NULL AND deleted_at IS NULL",
+            {}, [&](const Row& row) {
+                gathered.documents.push_back({textOr(row[0]), textOr(row[1]), textOf(row[2])});
+            });
+        connection.forEachRow("SELECT id FROM document", {},
+                              [&](const Row& row) { gathered.documentIDs.insert(textOr(row[0])); });
+    });
+    gatherPart(gathered, L("the documents' further origins"), [&] {
+        connection.forEachRow(
+            "SELECT original_path FROM document_origin WHERE original_path IS NOT NULL", {},
+            [&](const Row& row) { gathered.originPaths.push_back(textOr(row[0])); });
+    });
+    gatherPart(gathered, L("the signed copies"), [&] {
+        connection.forEachRow("SELECT document_id, signed_path FROM signature_event", {},
+                              [&](const Row& row) {
+                                  gathered.signedCopies.push_back({textOr(row[0]), textOr(row[1])});
+                              });
+    });
+    gatherPart(gathered, L("the bundles handed over"), [&] {
+        connection.forEachRow("SELECT path, sha256 FROM bundle", {}, [&](const Row& row) {
+            gathered.bundles.push_back({textOr(row[0]), textOr(row[1])});
+        });
+    });
+    gatherPart(gathered, L("the closed periods"), [&] {
+        std::vector<std::string> periodIDs;
+        connection.forEachRow("SELECT id FROM period WHERE status = 'closed'", {},
+                              [&](const Row& row) { periodIDs.push_back(textOr(row[0])); });
+        for (const std::string& id : periodIDs) {
+            ClosedPeriod period;
+            connection.forEachRow(
+                "SELECT ledger_no FROM document WHERE period_id = ? AND ledger_no IS NOT NULL",
+                {id}, [&](const Row& row) { period.ledgerNumbers.push_back(textOr(row[0])); });
+            gathered.periods.push_back(std::move(period));
+        }
+    });
+}
+
+// What the check says of a damaged database file: what still read, and
+// that the newest backup copy replaces it.
+std::string damagedDatabaseText(const Gathered& gathered) {
+    if (gathered.unread.empty()) {
+        return L("The database file is damaged, but everything in it still reads: %lld "
+                 "documents were checked. Restore the newest backup copy to replace the file "
+                 "(File \u203A Restore from a Backup\u2026).",
+                 {static_cast<long long>(gathered.documentIDs.size())},
+                 "Store check; %lld is how many documents still read.");
     }
-    return gathered;
+    std::string parts;
+    for (std::size_t i = 0; i < gathered.unread.size(); ++i) {
+        if (i > 0) {
+            parts += i + 1 == gathered.unread.size()
+                         ? L(" and ", {}, "Joins the last two of a list.")
+                         : std::string(", ");
+        }
+        parts += gathered.unread[i];
+    }
+    return L("The database file is damaged: %@ can't be read whole, and no file was taken for "
+             "one no record names. What still reads was checked. Restore the newest backup copy "
+             "(File \u203A Restore from a Backup\u2026).",
+             {parts}, "Store check; %@ lists the parts of the database that can't be read.");
 }
 
 // A path recorded in the database that names a file inside the store folder;
@@ -244,6 +305,8 @@ std::string problemText(ProblemKind kind) {
     case ProblemKind::unfinishedBundle:
         return L("An unfinished bundle had left unencrypted copies of originals; they were "
                  "removed");
+    case ProblemKind::damagedDatabase:
+        return L("The database file is damaged");
     }
     return {};
 }
@@ -304,11 +367,24 @@ bool StoreCheck::backgroundDue(std::optional<Instant> lastVerified, Instant now)
 StoreCheck::Report StoreCheck::run(Instant now) {
     const auto started = std::chrono::steady_clock::now();
     Report report;
-    const Gathered gathered = store_.writer().read(gather);
+    Gathered gathered;
+    try {
+        store_.writer().read([&](Connection& connection) { gather(connection, gathered); });
+    } catch (const DatabaseError& error) {
+        // After a damaged page the read's end may fail as well: what was
+        // gathered until then stands, with the damage as its finding.
+        if (!error.isDamage()) {
+            throw;
+        }
+        if (gathered.integrity.empty() || gathered.integrity == "ok") {
+            gathered.integrity = error.message();
+        }
+    }
 
     if (gathered.integrity != "ok") {
         report.database = "Damaged: " + gathered.integrity;
     }
+    const bool databaseWhole = gathered.integrity == "ok" && gathered.unread.empty();
     // Both faults are mended by rebuilding the index from the documents.
     const std::string damagedIndex = "Damaged: rebuild it in Settings \u203A Advanced";
     try {
@@ -333,6 +409,10 @@ StoreCheck::Report StoreCheck::run(Instant now) {
                          std::string text) {
         report.problems.push_back({kind, std::move(path), std::move(documentID), std::move(text)});
     };
+    if (!databaseWhole) {
+        add(ProblemKind::damagedDatabase, "vault.sqlite", std::nullopt,
+            damagedDatabaseText(gathered));
+    }
 
     for (const SelectedDocument& document : gathered.documents) {
         if (!storeFile(store_, document.originalPath)) {
@@ -401,6 +481,10 @@ StoreCheck::Report StoreCheck::run(Instant now) {
             add(ProblemKind::unfinishedBundle, std::move(path), std::nullopt,
                 problemText(ProblemKind::unfinishedBundle));
         }
+    }
+    // A file is taken for an orphan only when every record was read: one
+    // that a damaged page hides still names its file.
+    if (const auto& folder = store_.folder(); folder && gathered.unread.empty()) {
         std::set<std::string> known(gathered.originPaths.begin(), gathered.originPaths.end());
         for (const SelectedDocument& document : gathered.documents) {
             known.insert(document.originalPath);
@@ -443,21 +527,30 @@ StoreCheck::Report StoreCheck::run(Instant now) {
                          countOf(report, {ProblemKind::unfinishedBundle})),
          LogField::duration("took", took)});
 
-    store_.writer().write([&](Connection& connection) {
-        if (report.searchIndex != "OK") {
-            // The index is derived from the documents: whoever runs due
-            // rebuilds mends it.
-            Store::setSetting(DocumentIndex::rebuildDueSetting, "true", std::nullopt, now,
-                              connection);
+    try {
+        store_.writer().write([&](Connection& connection) {
+            if (report.searchIndex != "OK") {
+                // The index is derived from the documents: whoever runs due
+                // rebuilds mends it.
+                Store::setSetting(DocumentIndex::rebuildDueSetting, "true", std::nullopt, now,
+                                  connection);
+            }
+            const auto business = store_.activeEntity(connection);
+            if (!business) {
+                return;
+            }
+            Record::insert(connection, EventRecord{UUIDv7::make(now), business->id, std::nullopt,
+                                                   now, EventRecord::Kind::verified,
+                                                   report.historySummary(), std::nullopt});
+        });
+    } catch (const DatabaseError& error) {
+        // A full disk, or a damaged page where the event would go: the
+        // findings still reach the person, who needs them most then.
+        if (!error.isDamage() && !error.isOutOfSpace()) {
+            throw;
         }
-        const auto business = store_.activeEntity(connection);
-        if (!business) {
-            return;
-        }
-        Record::insert(connection, EventRecord{UUIDv7::make(now), business->id, std::nullopt, now,
-                                               EventRecord::Kind::verified, report.historySummary(),
-                                               std::nullopt});
-    });
+        Log::note("Store check not recorded", LogField::error(error));
+    }
     return report;
 }
 

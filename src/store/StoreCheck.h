@@ -27,6 +27,8 @@ public:
     struct Problem {
         // `unfinishedBundle`: the building folder of a bundle build cut short,
         // holding originals in the clear; the check removes it as it finds it.
+        // `damagedDatabase`: the database file has pages that do not read
+        // (its text says what still read); path "vault.sqlite".
         enum class Kind {
             missing,
             mismatch,
@@ -35,7 +37,8 @@ public:
             gap,
             bundle,
             orphan,
-            unfinishedBundle
+            unfinishedBundle,
+            damagedDatabase
         };
 
         Kind kind;
@@ -83,8 +86,11 @@ public:
 
     explicit StoreCheck(Store& store) : store_(store) {}
 
-    // Throws the database's error when the store cannot be read at all or the
-    // closing event cannot be written; every other finding is a problem. A
+    // Throws the database's error when the store cannot be read at all, or
+    // when the closing event cannot be written for another reason than a
+    // full disk or a damaged page; every other finding is a problem. Pages
+    // that do not read make a `damagedDatabase` problem; the parts after
+    // them are still checked, and then no file is taken for an orphan. A
     // damaged search index also asks for the index to be rebuilt
     // (DocumentIndex::rebuildDueSetting).
     Report run(Instant now);
@@ -92,13 +98,17 @@ public:
 
     // Puts the backup's copy of the problem's file back into the store, when
     // the copy is there and (for a document's original) matches the recorded
-    // digest. False when there was nothing good to restore. Throws when the
-    // database, the copy or the store folder cannot be read or written.
+    // digest. False when there was nothing good to restore. An orphan is
+    // removed instead, when still no row names it (a deleted document's
+    // included); false when one does. Throws when the database, the copy or
+    // the store folder cannot be read or written.
     bool repair(const Problem& problem, const std::filesystem::path& backupFolder);
     // Adds the "original missing" review reason to the document, once.
     void markMissing(std::string_view documentID);
 
 private:
+    bool removeOrphan(const Problem& problem);
+
     Store& store_;
 };
 

@@ -49,6 +49,9 @@ bool StoreCheck::repair(const Problem& problem, const fs::path& backupFolder) {
     if (!folder) {
         return false;
     }
+    if (problem.kind == Problem::Kind::orphan) {
+        return removeOrphan(problem);
+    }
     const std::string storeID = store_.storeID();
     try {
         Store::checkStorePath(problem.path);
@@ -93,6 +96,57 @@ bool StoreCheck::repair(const Problem& problem, const fs::path& backupFolder) {
     }
     std::error_code ignored;
     fs::permissions(target, fs::perms(0444), ignored);
+    return true;
+}
+
+bool StoreCheck::removeOrphan(const Problem& problem) {
+    const fs::path& folder = *store_.folder();
+    try {
+        Store::checkStorePath(problem.path);
+    } catch (const OriginalsError&) {
+        return false;
+    }
+    const std::string_view path = problem.path;
+    const bool original = path.starts_with("originals/");
+    if (!original && !path.starts_with("derived/")) {
+        return false;
+    }
+    // Asked again now, of every row, deleted documents' included: a file
+    // that anything names stays.
+    const bool named = store_.writer().read([&](Connection& connection) {
+        if (original) {
+            return connection
+                       .fetchValue<std::int64_t>(
+                           "SELECT EXISTS (SELECT 1 FROM document WHERE original_path = ?1) "
+                           "OR EXISTS (SELECT 1 FROM document_origin WHERE original_path = ?1)",
+                           {problem.path})
+                       .value_or(1) != 0;
+        }
+        const auto start = path.find('/') + 1;
+        const auto end = path.find('/', start);
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        return connection
+                   .fetchValue<std::int64_t>("SELECT EXISTS (SELECT 1 FROM document WHERE id = ?)",
+                                             {std::string(path.substr(start, end - start))})
+                   .value_or(1) != 0;
+    });
+    if (named) {
+        return false;
+    }
+    const fs::path file = folder / fs::path(problem.path);
+    if (!somethingAt(file)) {
+        return false;
+    }
+    // A link inside the store must not carry the removal out of it.
+    const auto root = fs::canonical(folder);
+    const auto parent = fs::canonical(file.parent_path());
+    const auto relative = parent.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") {
+        throw OriginalsError::invalidPath(problem.path);
+    }
+    fs::remove(file);
     return true;
 }
 

@@ -157,6 +157,72 @@ TEST_F(StoreCheckTest, what_a_killed_bundle_build_left_is_reported_and_removed) 
     EXPECT_TRUE(StoreCheck(*store).run(now()).problems.empty());
 }
 
+// A byte changed inside one page of the database file, which then no longer
+// authenticates: the store still opens, and the check reports the damage,
+// checks what still reads and says what to do, instead of stopping.
+TEST_F(StoreCheckTest, a_damaged_database_page_is_a_finding_of_the_check) {
+    struct Case {
+        const char* btree;
+        bool everythingReads;
+    };
+    for (const Case damaged : {Case{"document_by_sha", true}, Case{"document", false}}) {
+        SCOPED_TRACE(damaged.btree);
+        testing::TemporaryFolder folder;
+        std::int64_t page = 0;
+        std::int64_t pageSize = 0;
+        {
+            const auto store = openStore(folder.path());
+            addBusiness(*store);
+            for (int n = 0; n < 60; ++n) {
+                addDocument(*store, "doc-" + std::to_string(n), "original " + std::to_string(n));
+            }
+            store->writer().read([&](Connection& c) {
+                pageSize = *c.fetchValue<std::int64_t>("PRAGMA page_size");
+                page = *c.fetchValue<std::int64_t>(
+                    "SELECT max(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'",
+                    {std::string(damaged.btree)});
+            });
+        }
+        {
+            std::fstream file(folder.path() / "vault.sqlite",
+                              std::ios::in | std::ios::out | std::ios::binary);
+            const auto at = (page - 1) * pageSize + pageSize / 2;
+            file.seekg(at);
+            const char byte = static_cast<char>(file.get());
+            file.seekp(at);
+            file.put(static_cast<char>(byte ^ 0x5a));
+        }
+
+        const auto store = openStore(folder.path());
+        const auto report = StoreCheck(*store).run(now());
+
+        EXPECT_TRUE(report.database.starts_with("Damaged: ")) << report.database;
+        ASSERT_FALSE(report.problems.empty());
+        const auto& damage = report.problems.front();
+        EXPECT_EQ(damage.kind, Kind::damagedDatabase);
+        EXPECT_EQ(damage.path, "vault.sqlite");
+        EXPECT_NE(damage.text.find("Restore the newest backup copy"), std::string::npos);
+        EXPECT_TRUE(report.needsAttention());
+        EXPECT_EQ(report.serious().size(), report.problems.size());
+        if (damaged.everythingReads) {
+            EXPECT_NE(damage.text.find("everything in it still reads: 60 documents"),
+                      std::string::npos)
+                << damage.text;
+            EXPECT_EQ(report.originalsOK, 60);
+            EXPECT_EQ(report.problems.size(), 1u);
+        } else {
+            // The rows past the damaged page are not read, and their files
+            // are never taken for ones no record names.
+            EXPECT_NE(damage.text.find("the documents can't be read whole"), std::string::npos)
+                << damage.text;
+            EXPECT_LT(report.originalsOK, 60);
+            for (const auto& problem : report.problems) {
+                EXPECT_NE(problem.kind, Kind::orphan) << problem.path;
+            }
+        }
+    }
+}
+
 TEST_F(StoreCheckTest, derived_files_of_no_document_are_orphans) {
     const auto store = openStore(storeFolder_.path());
     addBusiness(*store);
@@ -343,8 +409,8 @@ TEST_F(StoreCheckTest, report_views_count_serious_problems_only) {
 
 TEST_F(StoreCheckTest, problem_kinds_read_back_from_their_raw_texts) {
     const std::vector<std::string_view> raws{
-        "missing", "mismatch", "unreadable", "missingDerived",
-        "gap",     "bundle",   "orphan",     "unfinishedBundle"};
+        "missing", "mismatch", "unreadable",       "missingDerived", "gap",
+        "bundle",  "orphan",   "unfinishedBundle", "damagedDatabase"};
     ASSERT_EQ(allCases<Kind>().size(), raws.size());
     for (std::size_t i = 0; i < raws.size(); ++i) {
         EXPECT_EQ(toRaw(allCases<Kind>()[i]), raws[i]);

@@ -93,9 +93,9 @@ TEST_F(StoreRepairTest, without_a_recorded_digest_the_copy_is_taken_as_it_is) {
     StoreCheck check(*store);
     EXPECT_TRUE(check.repair({Kind::missing, a.path, "a", ""}, destination_.path()));
     EXPECT_EQ(onDisk(storeFolder_.path() / a.path), bytes);
-    // A problem without a document (an orphan's path) is restored without a digest test.
+    // A problem without a document is restored without a digest test.
     fs::remove(storeFolder_.path() / a.path);
-    EXPECT_TRUE(check.repair({Kind::orphan, a.path, std::nullopt, ""}, destination_.path()));
+    EXPECT_TRUE(check.repair({Kind::bundle, a.path, std::nullopt, ""}, destination_.path()));
     EXPECT_EQ(onDisk(storeFolder_.path() / a.path), bytes);
 }
 
@@ -131,17 +131,57 @@ TEST_F(StoreRepairTest, a_copy_under_a_retired_key_comes_back_under_the_current_
     // A copy already under the current key is stored byte for byte.
     const auto backupFolder = destination_.path() / store->storeID();
     writeBytes(backupFolder / "originals/2025/b.pdf", restored);
-    EXPECT_TRUE(StoreCheck(*store).repair({Kind::orphan, "originals/2025/b.pdf", std::nullopt, ""},
+    EXPECT_TRUE(StoreCheck(*store).repair({Kind::bundle, "originals/2025/b.pdf", std::nullopt, ""},
                                           destination_.path()));
     EXPECT_EQ(onDisk(storeFolder_.path() / "originals/2025/b.pdf"), restored);
 
     // A copy under no key the store holds is refused without a change.
     writeBytes(backupFolder / "originals/2025/c.pdf",
                FileCipher(SymmetricKey::generate()).seal(bytesOf(content)));
-    EXPECT_THROW(StoreCheck(*store).repair({Kind::orphan, "originals/2025/c.pdf", std::nullopt, ""},
+    EXPECT_THROW(StoreCheck(*store).repair({Kind::bundle, "originals/2025/c.pdf", std::nullopt, ""},
                                            destination_.path()),
                  FileCipher::Failure);
     EXPECT_FALSE(fs::exists(storeFolder_.path() / "originals/2025/c.pdf"));
+}
+
+// What a refused write or a stopped intake left: gone once repaired, unless
+// some row names it after all; nothing outside the store is touched.
+TEST_F(StoreRepairTest, repair_removes_an_orphan_that_no_row_names) {
+    const auto store = openStore(storeFolder_.path());
+    addBusiness(*store);
+    addDocument(*store, "kept", "kept");
+    const auto deleted = addDocument(*store, "deleted", "deleted document");
+    store->writer().write([](Connection& c) {
+        c.execute("UPDATE document SET deleted_at = '2025-03-02T00:00:00Z' WHERE id = 'deleted'");
+    });
+    store->writeFile(bytesOf("cut sealed orig"), "originals/2025/cut.pdf");
+    store->writeFile(bytesOf("{}"), "derived/never-recorded/text.json");
+
+    StoreCheck check(*store);
+    const auto report = check.run(now());
+    std::vector<std::string> orphans;
+    for (const auto& problem : report.problems) {
+        if (problem.kind == Kind::orphan) {
+            orphans.push_back(problem.path);
+            EXPECT_EQ(check.repair(problem, destination_.path()), problem.path != deleted.path)
+                << problem.path;
+        }
+    }
+    EXPECT_EQ(orphans, (std::vector<std::string>{"originals/2025/cut.pdf", deleted.path,
+                                                 "derived/never-recorded/text.json"}));
+    EXPECT_FALSE(fs::exists(storeFolder_.path() / "originals/2025/cut.pdf"));
+    EXPECT_FALSE(fs::exists(storeFolder_.path() / "derived/never-recorded/text.json"));
+    // A deleted document still names its file.
+    EXPECT_TRUE(fs::exists(storeFolder_.path() / deleted.path));
+    testing::TemporaryFolder outside;
+    writeBytes(outside.path() / "x.pdf", bytesOf("not the store's"));
+    fs::create_directory_symlink(outside.path(), storeFolder_.path() / "originals/2023");
+    EXPECT_THROW(
+        check.repair({Kind::orphan, "originals/2023/x.pdf", std::nullopt, ""}, destination_.path()),
+        OriginalsError);
+    EXPECT_TRUE(fs::exists(outside.path() / "x.pdf"));
+    EXPECT_FALSE(check.repair({Kind::orphan, "originals/2025/cut.pdf", std::nullopt, ""},
+                              destination_.path()));
 }
 
 TEST_F(StoreRepairTest, marking_a_missing_original_adds_its_reason_once_and_keeps_the_others) {
