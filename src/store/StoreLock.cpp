@@ -2,8 +2,8 @@
 
 #include "core/Localized.h"
 #include "core/PrivateFiles.h"
-#include "store/BackupCopy.h"
 #include "records/DatabaseTimestamp.h"
+#include "store/BackupCopy.h"
 #include "store/JSONText.h"
 #include "store/ThisComputer.h"
 
@@ -141,6 +141,13 @@ StoreLock::Failure StoreLock::Failure::busy(Holder holder) {
 }
 
 std::string StoreLock::Failure::description() const {
+    if (!holder_.computer.empty() && holder_.computer == Identity::current().computer) {
+        return L("This store is open in another program on this computer (since %@). Rizozazez "
+                 "Zudur opens a store in one place at a time; close it there first.",
+                 {BackupCopy::Failure::day(holder_.at)},
+                 "Shown when another program of this computer holds the store; %@ is the day "
+                 "and time it opened it.");
+    }
     return L("This store is open on %@ (since %@). Rizozazez Zudur opens a store on one "
              "computer at a time; close it there first.",
              {holder_.host, BackupCopy::Failure::day(holder_.at)});

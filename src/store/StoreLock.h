@@ -53,7 +53,8 @@ public:
 
     Case errorCase() const { return case_; }
     const Holder& holder() const { return holder_; }
-    // "This store is open on …", in the interface language.
+    // "This store is open on …", in the interface language; "… in another
+    // program on this computer" when the holder is of this computer.
     std::string description() const;
     bool operator==(const Failure& other) const {
         return case_ == other.case_ && holder_ == other.holder_;

@@ -213,11 +213,16 @@ TEST(StoreLockTest, the_busy_text_names_the_holder_and_the_time_in_this_computer
     ::tzset();
     Holder holder{"studio", 7, now(), "c", "t"};
     const std::string text = StoreLock::Failure::busy(holder).description();
+    // Another program of this computer is no other computer.
+    holder.computer = StoreLock::Identity::current().computer;
+    const std::string here = StoreLock::Failure::busy(holder).description();
     saved ? ::setenv("TZ", previous.c_str(), 1) : ::unsetenv("TZ");
     // The zone is cached until asked again: later tests must see this one's end.
     ::tzset();
     EXPECT_EQ(text, "This store is open on studio (since 1 Mar 10:30). Rizozazez Zudur opens a "
                     "store on one computer at a time; close it there first.");
+    EXPECT_EQ(here, "This store is open in another program on this computer (since 1 Mar 10:30). "
+                    "Rizozazez Zudur opens a store in one place at a time; close it there first.");
 }
 
 Instant clock() {
