@@ -103,9 +103,13 @@ std::optional<Instant> modifiedAt(const fs::path& file) {
         std::chrono::file_clock::to_sys(written));
 }
 
+// A file the intake did not take because the store's disk keeps too little
+// free: it and the files after it wait.
+struct WaitsForSpace {};
+
 // What became of one file on the worker pool: its report, or the sentence of
 // the failure that stopped it.
-using HandedFile = std::variant<IntakeReport, std::string>;
+using HandedFile = std::variant<IntakeReport, std::string, WaitsForSpace>;
 
 HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, Instant now) {
     try {
@@ -117,6 +121,11 @@ HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, Instant
                         file.string(), std::nullopt, modifiedAt(file));
         return intake.ingestFile(std::move(item), file, LocalFile::Links::follow, std::nullopt,
                                  now);
+    } catch (const IngestError& error) {
+        if (error.errorCase() == IngestError::Case::diskNearlyFull) {
+            return WaitsForSpace{};
+        }
+        return errorText(error).toStdString();
     } catch (const std::exception& error) {
         return errorText(error).toStdString();
     }
@@ -179,6 +188,8 @@ struct IntakeFacet::IntakeRun {
     std::size_t notHere = 0;
     // While the asked files are awaited, the run ends only once the wait has.
     bool waiting = false;
+    // The files not taken in because the disk keeps too little free.
+    std::vector<std::string> waitingForSpace;
     bool reading = false;
 };
 
@@ -366,6 +377,17 @@ void IntakeFacet::takeNextFile(std::shared_ptr<IntakeRun> run) {
                     }
                     const std::string name = file.filename().string();
                     IntakeTally& tally = run->tally;
+                    if (std::holds_alternative<WaitsForSpace>(handed)) {
+                        // Nothing more comes in until space is freed: this
+                        // file and the rest wait, and the run ends here.
+                        for (std::size_t i = run->next; i < run->files.size(); ++i) {
+                            run->waitingForSpace.push_back(run->files[i].filename().string());
+                        }
+                        run->next = run->files.size();
+                        facet->model().endBusy(entry);
+                        facet->takeNextFile(run);
+                        return;
+                    }
                     if (auto* report = std::get_if<IntakeReport>(&handed)) {
                         tally.add(name, *report);
                         const std::vector<std::string> created = report->created();
@@ -416,6 +438,11 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
                            "Intake: files of a sync program that did not come down to this "
                            "computer; %lld is how many"));
     }
+    const auto waiting = static_cast<std::int64_t>(run.waitingForSpace.size());
+    if (waiting > 0) {
+        pieces.push_back(IntakeSentences::diskNearlyFull(waiting));
+        model().services().routines->notifyDiskNearlyFull(model(), waiting);
+    }
     if (!pieces.empty()) {
         model().setToast(intakeText(IntakeSentences::join(pieces)));
     }
@@ -429,10 +456,20 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
         model().services().routines->notifyNewForReview(model(), run.started);
     }
     // Every refused file is named with its reason in one report, rather than
-    // one alert per failure that the next one would replace.
-    if (!tally.refused.empty()) {
-        setIntakeReport(IntakeRefusals{pieces.empty() ? std::string() : pieces.front(),
-                                       tally.refused});
+    // one alert per failure that the next one would replace; the files that
+    // wait for space are named there too.
+    std::vector<RefusedFile> listed = tally.refused;
+    for (const std::string& name : run.waitingForSpace) {
+        listed.push_back({name,
+                          L("waits for space: the disk is nearly full", {},
+                            "Intake report, why a file was not taken in yet."),
+                          true});
+    }
+    if (!listed.empty()) {
+        setIntakeReport(IntakeRefusals{
+            waiting > 0 ? IntakeSentences::diskNearlyFull(waiting)
+                        : (pieces.empty() ? std::string() : pieces.front()),
+            std::move(listed)});
     }
     if (run.asked.empty()) {
         return;

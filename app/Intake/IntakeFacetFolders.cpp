@@ -206,6 +206,10 @@ void IntakeFacet::scan(const SourceRecord& source) {
                         facet->model().services().routines->notifyNewForReview(facet->model(),
                                                                                started);
                     }
+                    if (summary->waitingForSpace > 0) {
+                        facet->model().services().routines->notifyDiskNearlyFull(
+                            facet->model(), summary->waitingForSpace);
+                    }
                 } else {
                     facet->model().setErrorMessage(std::get<QString>(outcome));
                 }

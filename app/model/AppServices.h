@@ -81,6 +81,9 @@ public:
     // A quiet store check finished: tells the user when its report needs
     // attention.
     virtual void notifyCheckProblems(AppModel&, const StoreCheck::Report&) {}
+    // Files handed in stopped short of a disk that keeps too little free:
+    // tells the user how many wait.
+    virtual void notifyDiskNearlyFull(AppModel&, std::int64_t /*waiting*/) {}
     // Asks in the background whether the store's disk is encrypted (by
     // default the model's own check).
     virtual void checkStoreDisk(AppModel&);

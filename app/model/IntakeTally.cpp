@@ -105,5 +105,10 @@ std::string ignoredReason(std::string_view code) {
     return L("not a document", {}, "Why an added file was not taken in.");
 }
 
+std::string diskNearlyFull(std::int64_t waiting) {
+    return L("The disk is nearly full: %lld files wait", {static_cast<long long>(waiting)},
+             "Files handed in that wait for space on the store's disk; %lld is how many.");
+}
+
 } // namespace IntakeSentences
 } // namespace rz

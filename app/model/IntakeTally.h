@@ -78,5 +78,9 @@ std::optional<std::string> intakeSentence(const IntakeTally& tally);
 // pipeline records ("EMPTY_PDF", "MIME_IGNORED:txt"…).
 std::string ignoredReason(std::string_view code);
 
+// "The disk is nearly full: 3 files wait": files handed in that the intake
+// did not take because the store's disk keeps too little free.
+std::string diskNearlyFull(std::int64_t waiting);
+
 } // namespace IntakeSentences
 } // namespace rz

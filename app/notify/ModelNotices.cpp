@@ -355,6 +355,11 @@ void ModelNotices::notifyCheckProblems(AppModel& model, const StoreCheck::Report
     post({NoticeTexts::storeCheck(report)});
 }
 
+void ModelNotices::notifyDiskNearlyFull(AppModel& model, std::int64_t waiting) {
+    if (mayPost(model.settingsPane().notifications(), &NotificationSettings::backup))
+        post({NoticeTexts::diskNearlyFull(waiting)});
+}
+
 void ModelNotices::withdrawInvoiceNotices(AppModel&, const std::string& invoiceID) {
     poster_.withdrawInvoice(QString::fromStdString(invoiceID));
 }
@@ -384,6 +389,10 @@ void NoticeRoutines::notifyStaleBackup(AppModel& model) {
 
 void NoticeRoutines::notifyCheckProblems(AppModel& model, const StoreCheck::Report& report) {
     notices_.notifyCheckProblems(model, report);
+}
+
+void NoticeRoutines::notifyDiskNearlyFull(AppModel& model, std::int64_t waiting) {
+    notices_.notifyDiskNearlyFull(model, waiting);
 }
 
 void NoticeRoutines::withdrawInvoiceNotices(AppModel& model, const std::string& invoiceID) {

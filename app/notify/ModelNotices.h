@@ -62,6 +62,8 @@ public:
     // A store check finished: its report is kept for the notice's answer,
     // and the user is told when it needs attention. Needs no open store.
     void notifyCheckProblems(AppModel& model, const StoreCheck::Report& report);
+    // Files handed in wait for space on the store's disk.
+    void notifyDiskNearlyFull(AppModel& model, std::int64_t waiting);
     // An invoice is paid now: its overdue notices go.
     void withdrawInvoiceNotices(AppModel& model, const std::string& invoiceID);
 
@@ -98,6 +100,7 @@ public:
     void notifyOverdue(AppModel& model) override;
     void notifyStaleBackup(AppModel& model) override;
     void notifyCheckProblems(AppModel& model, const StoreCheck::Report& report) override;
+    void notifyDiskNearlyFull(AppModel& model, std::int64_t waiting) override;
     void withdrawInvoiceNotices(AppModel& model, const std::string& invoiceID) override;
     void applyDockBadge(AppModel& model) override;
     void notifyNewForReview(AppModel& model, Instant since) override;

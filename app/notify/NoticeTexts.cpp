@@ -4,6 +4,7 @@
 #include "core/MoneyFormat.h"
 #include "mail/IMAPError.h"
 #include "model/Format.h"
+#include "model/IntakeTally.h"
 
 #include <chrono>
 
@@ -266,7 +267,11 @@ Notice storeCheck(const StoreCheck::Report& report) {
     notice.thread = QStringLiteral("backup");
     notice.title = noticeText(L("Backup check found a problem", {},
                                 "Notification title when the store check found problems."));
-    if (const auto mismatched = report.mismatched(); mismatched > 0) {
+    if (report.database != "OK") {
+        notice.body = noticeText(
+            L("The store's database file is damaged. Open Backup for details.", {},
+              "Notification body when the store check found the database file damaged."));
+    } else if (const auto mismatched = report.mismatched(); mismatched > 0) {
         notice.body =
             noticeText(L("%lld files don't match their checksum. Open Backup for details.",
                          {static_cast<long long>(mismatched)},
@@ -285,6 +290,18 @@ Notice storeCheck(const StoreCheck::Report& report) {
             L("The database or the search index didn't pass. Open Backup for details.", {},
               "Notification body when the database or the search index failed the check."));
     }
+    return notice;
+}
+
+Notice diskNearlyFull(std::int64_t waiting) {
+    Notice notice;
+    notice.id = QStringLiteral("disk-nearly-full");
+    notice.kind = NoticeKind::backup;
+    notice.thread = QStringLiteral("backup");
+    notice.title = noticeText(L("The disk is nearly full", {},
+                                "Notification title when files wait for space on the store's "
+                                "disk."));
+    notice.body = noticeText(IntakeSentences::diskNearlyFull(waiting));
     return notice;
 }
 

@@ -84,6 +84,8 @@ Notice backup(const Notices::BackupProblem& problem, std::optional<LocalDate> si
 
 // "backup-check": the first finding of the report that needs attention.
 Notice storeCheck(const StoreCheck::Report& report);
+// "The disk is nearly full: 3 files wait", opening the storage settings.
+Notice diskNearlyFull(std::int64_t waiting);
 
 } // namespace NoticeTexts
 } // namespace rz

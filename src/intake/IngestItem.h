@@ -38,8 +38,7 @@ struct IngestItem {
 
     IngestItem() = default;
     IngestItem(std::vector<std::uint8_t> fileData, std::string name,
-               DocumentRecord::OriginKind kind,
-               std::optional<std::string> path = std::nullopt,
+               DocumentRecord::OriginKind kind, std::optional<std::string> path = std::nullopt,
                std::optional<std::string> device = std::nullopt,
                std::optional<Instant> at = std::nullopt,
                std::optional<std::string> label = std::nullopt,
@@ -97,7 +96,9 @@ struct IngestOutcome {
 // The pipeline's three refusals; the caller shows description() to the person.
 class IngestError : public Error {
 public:
-    enum class Case { noEntity, tooLarge, noStoreFolder };
+    // `diskNearlyFull`: the store's disk has less free than the file and the
+    // margin the store keeps (StoreVolume::keptFree); nothing was written.
+    enum class Case { noEntity, tooLarge, noStoreFolder, diskNearlyFull };
 
     explicit IngestError(Case errorCase);
 

@@ -7,6 +7,7 @@
 #include "intake/PipelineReasons.h"
 #include "intake/PipelineRun.h"
 #include "ocr/TextRecognition.h"
+#include "store/StoreVolume.h"
 
 #include <algorithm>
 
@@ -36,6 +37,13 @@ void Pipeline::refuseUnfit(const Store& store, std::int64_t size) {
     }
     if (size > maxBytes) {
         throw IngestError(IngestError::Case::tooLarge);
+    }
+    // Files stop coming in while the disk keeps less than its margin free
+    // once this one is stored: a full disk would refuse the database and
+    // the manifest too, and keep the store from opening.
+    if (const auto space = StoreVolume::space(*store.folder());
+        space && space->available < size + StoreVolume::keptFree(space->total)) {
+        throw IngestError(IngestError::Case::diskNearlyFull);
     }
 }
 

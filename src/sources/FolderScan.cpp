@@ -96,6 +96,9 @@ std::string ScanSummary::sentence() const {
     if (waiting > 0) {
         parts.push_back(n(waiting) + " still being written");
     }
+    if (waitingForSpace > 0) {
+        parts.push_back(n(waitingForSpace) + " waiting for space on the disk");
+    }
     if (downloading > 0) {
         parts.push_back(n(downloading) + " downloading from the cloud");
     }
@@ -131,6 +134,12 @@ std::string ScanSummary::localizedSentence() const {
     if (waiting > 0) {
         parts.push_back(L("%lld still being written", {static_cast<long long>(waiting)},
                           "A folder scan: files another program is still writing."));
+    }
+    if (waitingForSpace > 0) {
+        parts.push_back(L("%lld waiting for space on the disk",
+                          {static_cast<long long>(waitingForSpace)},
+                          "A folder scan: files not taken in because the store's disk is nearly "
+                          "full."));
     }
     if (downloading > 0) {
         parts.push_back(L("%lld downloading from the cloud", {static_cast<long long>(downloading)},
@@ -209,6 +218,7 @@ std::optional<ScanSummary> ScanSummary::read(std::string_view sentence) {
         {" not a document", &ScanSummary::ignored},
         {" not documents", &ScanSummary::ignored},
         {" still being written", &ScanSummary::waiting},
+        {" waiting for space on the disk", &ScanSummary::waitingForSpace},
         {" downloading from the cloud", &ScanSummary::downloading},
         {" couldn't be read", &ScanSummary::failed},
     };
@@ -235,7 +245,7 @@ ScanSummary FolderSource::scan(const SourceRecord& source, Instant now) const {
     try {
         const ScanSummary summary = scanFolder(source, now);
         if (summary.added + summary.duplicates + summary.ignored + summary.failed +
-                summary.notOnThisComputer >
+                summary.notOnThisComputer + summary.waitingForSpace >
             0) {
             Log::note("Watched folder synced", LogField::id("source", source.id),
                       LogField::count("files", summary.checked),
@@ -244,6 +254,7 @@ ScanSummary FolderSource::scan(const SourceRecord& source, Instant now) const {
                       LogField::count("ignored", summary.ignored),
                       LogField::count("waiting", summary.waiting + summary.downloading),
                       LogField::count("not on this computer", summary.notOnThisComputer),
+                      LogField::count("waiting for space", summary.waitingForSpace),
                       LogField::count("failed", summary.failed), LogField::took(started));
         }
         return summary;
@@ -347,6 +358,16 @@ void FolderSource::decide(const SourceRecord& source, const Candidate& candidate
                         source.displayName);
         item.entityID = source.entityId;
         report = intake_(std::move(item), candidate.path, source.id, now);
+    } catch (const IngestError& refused) {
+        // Nothing of the file was taken: it waits for space on the disk and
+        // is tried again at every scan, not only after the failed files' wait.
+        if (refused.errorCase() == IngestError::Case::diskNearlyFull) {
+            remember(source, candidate, Outcome::waiting, std::nullopt, failureText(refused), now);
+            ++summary.waitingForSpace;
+            return;
+        }
+        failedWith(refused);
+        return;
     } catch (const std::exception& failure) {
         failedWith(failure);
         return;

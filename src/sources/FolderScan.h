@@ -19,6 +19,9 @@ struct ScanSummary {
     std::int64_t ignored = 0;
     // Files still being written, left for a later scan.
     std::int64_t waiting = 0;
+    // Files the intake did not take because the store's disk keeps too
+    // little free, left for a later scan.
+    std::int64_t waitingForSpace = 0;
     // Files that could not be read or whose intake failed.
     std::int64_t failed = 0;
     // Files already handled with the same size and modification time, and

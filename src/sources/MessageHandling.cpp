@@ -257,6 +257,7 @@ void MailboxSource::handle(const MessageSummary& message, const std::string& fol
                 reasons.push_back(ignored->reason);
             }
         } catch (const std::exception& failure) {
+            MessageReasons::throwIfWaitingForSpace(failure);
             failedWith(failure);
         }
     }

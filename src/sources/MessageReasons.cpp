@@ -68,6 +68,13 @@ void MessageReasons::throwIfConnectionEnded(const std::exception& failure) {
     }
 }
 
+void MessageReasons::throwIfWaitingForSpace(const std::exception& failure) {
+    if (const auto* ingest = dynamic_cast<const IngestError*>(&failure);
+        ingest != nullptr && ingest->errorCase() == IngestError::Case::diskNearlyFull) {
+        throw;
+    }
+}
+
 std::string MessageReasons::joined(const std::vector<std::string>& reasons) {
     std::string list;
     for (const auto& reason : reasons) {

@@ -25,6 +25,10 @@ std::string failed(const std::exception& failure);
 // which must not be recorded as failed but handed over again by a later sync.
 // Returns for every other failure. Call only inside a catch block.
 void throwIfConnectionEnded(const std::exception& failure);
+// Rethrows `failure` when the intake refused for a disk that keeps too
+// little free: that says nothing about the message either, which stays
+// pending for a later sync. Call only inside a catch block.
+void throwIfWaitingForSpace(const std::exception& failure);
 
 // The entries escaped and joined by ","; empty for no entry.
 std::string joined(const std::vector<std::string>& reasons);

@@ -137,6 +137,7 @@ MailboxSource::receiptEmail(const MessageSummary& message, const SourceRecord& s
         return outcome.asIgnored()->reason;
     } catch (const std::exception& failure) {
         MessageReasons::throwIfConnectionEnded(failure);
+        MessageReasons::throwIfWaitingForSpace(failure);
         ++summary.failed;
         return MessageReasons::failed(failure);
     }

@@ -40,6 +40,8 @@ TEST(ScanSummarySentence, says_what_the_scan_found) {
          "was changed."},
         {{.checked = 3, .ignored = 2, .unchanged = 1},
          "Checked 3 files: 2 not documents. Nothing in the folder was changed."},
+        {{.checked = 2, .waitingForSpace = 2},
+         "Checked 2 files: 2 waiting for space on the disk. Nothing in the folder was changed."},
         {{.checked = 3, .unchanged = 2, .notOnThisComputer = 1},
          "1 file is in the cloud and not on this computer yet. Rizozazez Zudur will ask for it "
          "again at the next sync. Checked 3 files: nothing new. Nothing in the folder was "
@@ -310,6 +312,25 @@ TEST_F(FolderScan, an_intake_report_becomes_counts_and_one_row) {
         EXPECT_EQ(found->reason, expected.reason) << expected.name;
         EXPECT_EQ(found->sha256, std::nullopt);
     }
+}
+
+// The intake took nothing of a file while the disk kept too little free:
+// the file waits, and the very next scan tries it again.
+TEST_F(FolderScan, a_file_refused_for_want_of_space_waits_for_the_next_scan) {
+    writeOldFile(folder.path() / "receipt.pdf", "receipt");
+    reports["receipt.pdf"] = [](const IngestItem&) -> IntakeReport {
+        throw IngestError(IngestError::Case::diskNearlyFull);
+    };
+    EXPECT_EQ(service.scan(watched, now()), (ScanSummary{.checked = 1, .waitingForSpace = 1}));
+    EXPECT_EQ(row(root() / "receipt.pdf")->outcome, Outcome::waiting);
+    EXPECT_EQ(takeHanded().size(), 1u);
+
+    const auto id = document();
+    reports["receipt.pdf"] = [&](const IngestItem& item) {
+        return entries({{item.fileName, IngestOutcome::created(id, "receipt", {})}});
+    };
+    EXPECT_EQ(service.scan(watched, now(60)), (ScanSummary{.checked = 1, .added = 1}));
+    EXPECT_EQ(row(root() / "receipt.pdf")->outcome, Outcome::ingested);
 }
 
 TEST_F(FolderScan, a_failed_file_is_tried_again_when_it_changes_or_after_a_while) {

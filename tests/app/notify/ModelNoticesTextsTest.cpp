@@ -122,9 +122,11 @@ TEST_F(NoticeTextsTest, OutsideNamesArePlainSingleLineText) {
 
 TEST_F(NoticeTextsTest, TheStoreCheckNamesItsFirstKindOfFinding) {
     using Kind = StoreCheck::Problem::Kind;
-    const auto report = [](std::vector<Kind> kinds, std::string index = "OK") {
+    const auto report = [](std::vector<Kind> kinds, std::string index = "OK",
+                           std::string database = "OK") {
         StoreCheck::Report made;
         made.searchIndex = std::move(index);
+        made.database = std::move(database);
         for (const auto kind : kinds) {
             made.problems.push_back({kind, "originals/x.pdf", std::nullopt, "x"});
         }
@@ -143,6 +145,9 @@ TEST_F(NoticeTextsTest, TheStoreCheckNamesItsFirstKindOfFinding) {
          "2 problems found. Open Backup for details."},
         {report({}, "Index damaged"),
          "The database or the search index didn't pass. Open Backup for details."},
+        // The damaged database comes first, whatever else the check found.
+        {report({Kind::damagedDatabase, Kind::mismatch}, "OK", "Damaged: malformed"),
+         "The store's database file is damaged. Open Backup for details."},
     };
     for (const auto& each : cases) {
         const auto notice = NoticeTexts::storeCheck(each.report);
@@ -151,6 +156,17 @@ TEST_F(NoticeTextsTest, TheStoreCheckNamesItsFirstKindOfFinding) {
         EXPECT_EQ(notice.thread, QStringLiteral("backup"));
         EXPECT_EQ(notice.title, QStringLiteral("Backup check found a problem"));
         EXPECT_EQ(notice.body, QString::fromUtf8(each.body));
+    }
+}
+
+TEST_F(NoticeTextsTest, FilesWaitingForSpaceOpenTheStorageSettings) {
+    for (const auto& [waiting, body] :
+         {std::pair{1, "The disk is nearly full: 1 file waits"},
+          std::pair{3, "The disk is nearly full: 3 files wait"}}) {
+        const auto notice = NoticeTexts::diskNearlyFull(waiting);
+        EXPECT_EQ(notice.kind, NoticeKind::backup);
+        EXPECT_EQ(notice.title, QStringLiteral("The disk is nearly full"));
+        EXPECT_EQ(notice.body, QString::fromUtf8(body));
     }
 }
 
