@@ -5,8 +5,7 @@
 #include "bundle/BundleCopy.h"
 #include "bundle/BundleDocuments.h"
 #include "core/Error.h"
-
-#include <unistd.h>
+#include "support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,18 +18,15 @@
 namespace {
 
 const std::filesystem::path& bundleFuzzFile() {
-    static const std::filesystem::path file = [] {
-        const auto folder = std::filesystem::temp_directory_path() /
-                            ("bundle_reader_fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        return folder / "received.zip";
-    }();
+    static const rz::fuzz::ScratchFolder folder("bundle_reader_fuzz");
+    static const std::filesystem::path file = folder.path() / "received.zip";
     return file;
 }
 
 void readList(std::span<const std::uint8_t> bytes, const rz::BundleCopy::Files* files) {
     const auto header = rz::BundleDocuments::header(bytes);
-    if (!header) return;
+    if (!header)
+        return;
     std::optional<rz::BundleDocuments> decoded;
     try {
         decoded.emplace(rz::BundleDocuments::decode(bytes));
@@ -44,7 +40,8 @@ void readList(std::span<const std::uint8_t> bytes, const rz::BundleCopy::Files* 
         again.fields.size() != list.fields.size() || again.text != list.text) {
         std::abort();
     }
-    if (!files) return;
+    if (!files)
+        return;
     for (const auto& [id, file] : list.files) {
         try {
             (void)files->data(file.path);
@@ -68,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const rz::BundleCopy::Files files(file);
         (void)files.has("ledger.csv");
         const auto list = files.data("documents.json");
-        if (list) readList(*list, &files);
+        if (list)
+            readList(*list, &files);
         (void)files.data("annotations.json");
     } catch (const rz::BundleCopy::Failure&) {
     }

@@ -3,6 +3,7 @@
 // throw, and a snapshot stamp that reads must write back to the same text.
 #include "store/BackupCopy.h"
 #include "store/StoreRestore.h"
+#include "support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,11 @@
 
 namespace {
 
-std::filesystem::path folder;
+// Made at the start and removed as the run ends.
+const std::filesystem::path& scratch() {
+    static const rz::fuzz::ScratchFolder folder("rz-backup-fuzz");
+    return folder.path();
+}
 
 void writeText(const std::filesystem::path& file, std::string_view text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
@@ -25,12 +30,7 @@ void writeText(const std::filesystem::path& file, std::string_view text) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Stamps are local times: in UTC every minute has exactly one.
     ::setenv("TZ", "UTC", 1);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "rz-backup-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    folder = pattern;
+    const auto& folder = scratch();
     std::filesystem::create_directories(folder / "store-1");
     writeText(folder / "store-1" / "vault.sqlite", "db");
     return 0;
@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto& folder = scratch();
 
     if (const auto instant = rz::BackupCopy::instantOfStamp(text)) {
         if (rz::BackupCopy::backupStamp(*instant) != text) {

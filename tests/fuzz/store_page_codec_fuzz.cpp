@@ -3,12 +3,14 @@
 // of damages, five bytes each (which file, a 24-bit offset, a byte to XOR),
 // applied to a database and a log that a writer left behind.
 #include "store/crypto/PageCodec.h"
+#include "support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
@@ -38,6 +40,8 @@ void writeWhole(const fs::path& path, const std::string& bytes) {
 }
 
 struct Template {
+    // Removed with the seed and the damaged copies as the run ends.
+    std::unique_ptr<rz::fuzz::ScratchFolder> scratch;
     fs::path folder;
     std::string database;
     std::string log;
@@ -48,11 +52,8 @@ struct Template {
 const Template& original() {
     static const Template made = [] {
         Template result;
-        std::string pattern = (fs::temp_directory_path() / "rz-codec-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        result.folder = pattern;
+        result.scratch = std::make_unique<rz::fuzz::ScratchFolder>("rz-codec-fuzz");
+        result.folder = result.scratch->path();
         const std::string path = (result.folder / "seed.sqlite").string();
         sqlite3* db = openKeyed(path);
         sqlite3_exec(db,
