@@ -86,6 +86,18 @@ FocusScope {
             }
         }
         Text {
+            objectName: "rotateOtherComputers"
+            Layout.fillWidth: true
+            text: (Language.code, Texts.l("Any other computer that opens this store asks once for the recovery key afterwards: the key it kept opens nothing any more."))
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(sheetMetrics.height + 3)
+            font: Theme.fonts.sans(12.5)
+            color: Theme.palette.text
+        }
+        Text {
             Layout.fillWidth: true
             text: (Language.code, Texts.l("Type your 24-word recovery key. It stays the same: the new key is sealed with these words."))
             textFormat: Text.PlainText

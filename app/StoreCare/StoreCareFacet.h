@@ -163,6 +163,11 @@ private:
     // Appends a line to the active business's history of `store`; a failure
     // is ignored (the key change itself is done).
     void logKeyRotation(Store& store, const std::string& summary);
+    // The last quiet check and the store it ran on: one that could not
+    // record its event (a full disk, a damaged page) or failed is not run
+    // again at every tick, and a failure is told once.
+    std::weak_ptr<Store> quietCheckStore_;
+    std::optional<Instant> quietCheckAt_;
     // The background run's end, back on the main thread.
     void finishKeyRotation(const std::shared_ptr<KeyRotationStop>& stop,
                            const std::shared_ptr<Store>& store,
@@ -212,6 +217,9 @@ public:
     // on it from then on. Returns the sentence to show in the restore sheet,
     // none on success; nothing appears in `target` before the restore is
     // whole, and nothing laid out stays after a failure.
+    // Removes the laying folder a restore killed part way left, which the
+    // restore remembers in this computer's preferences while it runs.
+    void removeUnfinishedRestore();
     std::optional<QString> restore(const StoreRestore::Found& found,
                                    const std::optional<std::string>& snapshot,
                                    const std::filesystem::path& target, const QString& words);

@@ -98,6 +98,9 @@ void StoreCareFacet::verifyInBackgroundIfDue() {
     if (state.storeOpen && !state.checkRunning && !state.backupRunning && state.owner) {
         const auto last = lastVerified();
         state.lastVerified = last ? std::optional<Instant>(last->at) : std::nullopt;
+        if (quietCheckAt_ && quietCheckStore_.lock() == model().store() &&
+            (!state.lastVerified || *state.lastVerified < *quietCheckAt_))
+            state.lastVerified = quietCheckAt_;
         state.idleFor = model().services().idle ? model().services().idle->idleFor() : std::nullopt;
         state.onMains = model().services().power ? model().services().power->onMains() : true;
     }
@@ -108,7 +111,12 @@ void StoreCareFacet::verifyInBackgroundIfDue() {
 void StoreCareFacet::startCheck(bool quiet) {
     setVerifyRunning(true);
     QPointer<StoreCareFacet> care(this);
-    auto work = [care, quiet, store = model().store(), now = model().services().clock->now()] {
+    const Instant now = model().services().clock->now();
+    if (quiet) {
+        quietCheckStore_ = model().store();
+        quietCheckAt_ = now;
+    }
+    auto work = [care, quiet, store = model().store(), now] {
         std::variant<StoreCheck::Report, std::exception_ptr> outcome = std::exception_ptr();
         try {
             outcome = StoreCheck(*store).run(now);
@@ -127,13 +135,9 @@ void StoreCareFacet::startCheck(bool quiet) {
                 if (care->model().store() != store)
                     return; // the store was closed or switched meanwhile
                 const auto* report = std::get_if<StoreCheck::Report>(&outcome);
-                if (quiet) {
-                    // A quiet check that failed is tried again by the next tick.
-                    if (report) {
-                        care->model().services().routines->notifyCheckProblems(care->model(),
-                                                                               *report);
-                        care->model().reload();
-                    }
+                if (report && quiet) {
+                    care->model().services().routines->notifyCheckProblems(care->model(), *report);
+                    care->model().reload();
                     return;
                 }
                 if (report) {
@@ -146,8 +150,11 @@ void StoreCareFacet::startCheck(bool quiet) {
                     std::rethrow_exception(std::get<std::exception_ptr>(outcome));
                 } catch (const std::exception& error) {
                     cause = errorText(error);
+                    Log::note("Store check failed", LogField::error(error));
                 } catch (...) {
                 }
+                // A quiet check that failed is told as one asked for is, once:
+                // it is not tried again before the next one is due.
                 care->model().setBlocked(Blocked::make(
                     storeCareText(L("Verify couldn't finish: %@", {cause.toStdString()},
                                     "Shown when checking the store stopped; %@ is the cause."))));

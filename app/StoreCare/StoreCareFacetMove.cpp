@@ -1,6 +1,8 @@
 #include "Intake/IntakeFacet.h"
 #include "StoreCare/StoreCareFacet.h"
 #include "core/Localized.h"
+#include "core/Log.h"
+#include "core/Preferences.h"
 #include "core/UUIDv7.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
@@ -30,6 +32,33 @@ QString placeText(const std::string& text) {
 QString placeText(const fs::path& path) {
     return QString::fromStdString(path.string());
 }
+
+// Where a restore is being laid, kept while it runs: a restore killed part
+// way leaves its laying folder, which the next run of the program removes.
+constexpr std::string_view restoreLayingKey = "Rizozazez.restoreLaying";
+
+// Keeps the laying folder in the preferences for as long as it lives.
+class RememberedLaying {
+public:
+    RememberedLaying(Preferences& preferences, const fs::path& laying) : preferences_(preferences) {
+        try {
+            preferences_.setValue(restoreLayingKey, laying.string());
+        } catch (const PreferencesError& error) {
+            Log::note("Restore's laying folder not remembered", LogField::error(error));
+        }
+    }
+    ~RememberedLaying() {
+        try {
+            preferences_.removeValue(restoreLayingKey);
+        } catch (const PreferencesError&) {
+        }
+    }
+    RememberedLaying(const RememberedLaying&) = delete;
+    RememberedLaying& operator=(const RememberedLaying&) = delete;
+
+private:
+    Preferences& preferences_;
+};
 
 std::string trimmedWords(const QString& words) {
     std::string text = words.toStdString();
@@ -238,12 +267,35 @@ void StoreCareFacet::switchToCopy(const fs::path& from, const fs::path& target) 
         std::move(actions)));
 }
 
+void StoreCareFacet::removeUnfinishedRestore() {
+    Preferences& preferences = *model().services().preferences;
+    const auto value = preferences.value(restoreLayingKey);
+    if (!value)
+        return;
+    // Only a folder named as a laying folder is ever removed: the
+    // preference is a file anyone may edit.
+    if (value->is_string()) {
+        const fs::path laying(value->get<std::string>());
+        if (laying.is_absolute() && StoreRestore::isLayingFolder(laying)) {
+            std::error_code error;
+            if (fs::remove_all(laying, error) > 0)
+                Log::note("Unfinished restore removed");
+        }
+    }
+    try {
+        preferences.removeValue(restoreLayingKey);
+    } catch (const PreferencesError&) {
+    }
+}
+
 std::optional<QString> StoreCareFacet::restore(const StoreRestore::Found& found,
                                                const std::optional<std::string>& snapshot,
                                                const fs::path& target, const QString& words) {
     // The store is laid, opened and finished beside the target and moved
     // into place only then: a restore cut short at any point leaves nothing
     // in the target that opens as a store with originals missing.
+    const RememberedLaying remembered(*model().services().preferences,
+                                      StoreRestore::layingFolder(target));
     fs::path laid;
     try {
         laid = StoreRestore::layAside(found, snapshot, target);

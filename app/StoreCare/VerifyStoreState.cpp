@@ -121,6 +121,7 @@ Actions actions(const StoreCheck::Problem& problem, bool backupSetUp) {
     case Kind::gap:
     case Kind::bundle:
     case Kind::unfinishedBundle:
+    case Kind::damagedDatabase:
         break;
     }
     return {};

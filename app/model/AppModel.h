@@ -376,6 +376,9 @@ private:
     // units take are `AppModelAttaching`'s.
     friend struct AppModelAttaching;
     void closeTakenOverStore(const std::filesystem::path& folder);
+    // Reports a store that cannot open with the action that restores it
+    // from a backup copy.
+    void offerRestore(const QString& message);
     void attachLocked(StorePtr store, const std::filesystem::path& folder);
     void blockLock(const std::filesystem::path& folder, const QString& message,
                    std::function<void()> then);

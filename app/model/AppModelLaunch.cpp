@@ -98,6 +98,7 @@ void AppModel::openOnLaunch() {
         return;
     BundleCopy::purge(services_.folders.bundleCopies, services_.keyring, services_.clock->now(),
                       bundleCopyDays);
+    storeCare().removeUnfinishedRestore();
     auto path = textPreference(services_.preferences.get(), lastStoreFolderKey);
     if (!path)
         path = textPreference(services_.suitePreferences.get(), lastStoreFolderKey);
@@ -134,12 +135,33 @@ void AppModel::openLocked(const std::filesystem::path& folder) {
         AppModelAttaching::releaseUnattachedLock(*this, folder);
         setErrorMessage(errorText(error));
         return;
+    } catch (const StoreError& error) {
+        AppModelAttaching::releaseUnattachedLock(*this, folder);
+        if (error.errorCase() == StoreError::Case::vaultDamaged) {
+            offerRestore(errorText(error));
+            return;
+        }
+        setErrorMessage(errorText(error));
+        return;
     } catch (const std::exception& error) {
         AppModelAttaching::releaseUnattachedLock(*this, folder);
         setErrorMessage(errorText(error));
         return;
     }
     attach(std::move(opened), folder);
+}
+
+void AppModel::offerRestore(const QString& message) {
+    setBlocked(Blocked::make(
+        message, {{QStringLiteral("restoreBackup"),
+                   QString::fromStdString(L("Restore from a Backup\u2026", {},
+                                            "Action of the report on a store whose database "
+                                            "file is damaged.")),
+                   [this] {
+                       setBlocked(std::nullopt);
+                       storeCare().setStoreCareInSettings(false);
+                       storeCare().setRestoring(true);
+                   }}}));
 }
 
 void AppModel::takeLock(const std::filesystem::path& folder, std::function<void()> then) {
@@ -345,6 +367,14 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         return;
     }
 
+    if (const auto& removed = store->unfinishedBundlesRemoved(); !removed.empty()) {
+        // Said once, by the open that removed them: the next one finds none.
+        setErrorMessage(QString::fromStdString(
+            L("A bundle build was cut short before it finished. The unfinished copy it left "
+              "held originals unencrypted; it has been removed. Build the bundle again to hand "
+              "it over.",
+              {}, "Shown once when opening the store removed what a killed bundle build left.")));
+    }
     Business::emptyTrash(*store, trashDays, now);
     try {
         services_.preferences->setValue(lastStoreFolderKey, folder.string());

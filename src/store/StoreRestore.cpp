@@ -199,6 +199,12 @@ fs::path layingFolder(const fs::path& target) {
     return named.parent_path() / ("." + named.filename().string() + ".restoring");
 }
 
+bool isLayingFolder(const fs::path& folder) {
+    const std::string name = (folder.has_filename() ? folder : folder.parent_path()).filename();
+    constexpr std::string_view suffix = ".restoring";
+    return name.size() > suffix.size() + 1 && name.front() == '.' && name.ends_with(suffix);
+}
+
 fs::path layAside(const Found& found, const std::optional<std::string>& snapshot,
                   const fs::path& target, const std::function<void(std::string_view)>& copied) {
     if (!emptyOrAbsent(target)) {

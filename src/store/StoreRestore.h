@@ -81,6 +81,8 @@ void lay(const Found& found, const std::optional<std::string>& snapshot,
 // Where a restore into `target` is laid until it is whole: a hidden folder
 // beside it, named after it.
 std::filesystem::path layingFolder(const std::filesystem::path& target);
+// Whether `folder` is named as `layingFolder` names one.
+bool isLayingFolder(const std::filesystem::path& folder);
 
 // The first half of `lay`: checks the target as `lay` does, then lays the
 // backup into `layingFolder(target)`, replacing whatever an earlier restore

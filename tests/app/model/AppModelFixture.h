@@ -51,6 +51,9 @@ public:
     void notifyStaleBackup(AppModel&) override { calls_->note("notifyStaleBackup"); }
     void checkStoreDisk(AppModel&) override { calls_->note("checkStoreDisk"); }
     void updateMenuBar(AppModel&) override { calls_->note("updateMenuBar"); }
+    void notifyCheckProblems(AppModel&, const StoreCheck::Report&) override {
+        calls_->note("notifyCheckProblems");
+    }
 
 private:
     std::shared_ptr<Calls> calls_;

@@ -547,6 +547,112 @@ TEST(StoreChecks, RepairAndTrashSayWhatStoppedThem) {
     qputenv("HOME", home);
 }
 
+// One byte changed in the page of the database file that the check's own
+// event would go to: the quiet check tells what it found, once, and is not
+// run again at the next tick although no event says it ran.
+TEST(StoreChecks, AQuietCheckOfADamagedStoreTellsOnceAndIsNotRepeatedEveryTick) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Books");
+    {
+        std::int64_t page = 0;
+        std::int64_t pageSize = 0;
+        {
+            const auto store = Store::open(folder, fixture.keyring, store_test::computer(),
+                                           fixedNow());
+            store->writer().read([&](Connection& db) {
+                pageSize = *db.fetchValue<std::int64_t>("PRAGMA page_size");
+                page = *db.fetchValue<std::int64_t>(
+                    "SELECT max(pageno) FROM dbstat WHERE name = 'event_by_document'");
+            });
+        }
+        std::fstream file(folder / "vault.sqlite", std::ios::in | std::ios::out | std::ios::binary);
+        const auto at = (page - 1) * pageSize + pageSize / 2;
+        file.seekg(at);
+        const char byte = static_cast<char>(file.get());
+        file.seekp(at);
+        file.put(static_cast<char>(byte ^ 0x5a));
+    }
+    auto services = fixture.services();
+    auto idle = std::make_shared<FakeIdle>();
+    idle->idle = 660s;
+    services.power = std::make_shared<FakePower>();
+    services.idle = idle;
+    AppModel model(services);
+    model.open(folder);
+    ASSERT_TRUE(model.store());
+    const auto told = [&] {
+        return std::count(fixture.calls->names.begin(), fixture.calls->names.end(),
+                          "notifyCheckProblems");
+    };
+
+    model.storeCare().careTick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told() == 1; }, 20000));
+    EXPECT_FALSE(model.storeCare().lastVerified().has_value());
+    model.storeCare().careTick();
+    EXPECT_FALSE(model.storeCare().verifyRunning());
+    EXPECT_EQ(told(), 1);
+    EXPECT_FALSE(model.blocked().has_value());
+}
+
+// What a program killed part way left is dealt with as the program next
+// runs: a bundle build's unfinished copy is removed by the open and said
+// once; a restore's laying folder, which the restore remembers while it
+// runs, is removed at launch (and only a folder named as one).
+TEST(StoreChecks, WhatAKilledBuildOrRestoreLeftGoesAtTheNextRun) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Books");
+    writeText(folder / "exports" / ".building-killed" / "part.zip", "PK originals in the clear");
+    const auto laying = fixture.home.path() / ".Restored store.restoring";
+    writeText(laying / "vault.sqlite", "sealed pages");
+    fixture.preferences->setValue("Rizozazez.restoreLaying", laying.string());
+    fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
+    {
+        AppModel model(fixture.services());
+        model.openOnLaunch();
+        ASSERT_TRUE(model.store());
+        EXPECT_FALSE(fs::exists(folder / "exports" / ".building-killed"));
+        EXPECT_TRUE(model.errorMessage().contains(QStringLiteral("cut short")))
+            << model.errorMessage().toStdString();
+        EXPECT_FALSE(fs::exists(laying));
+        EXPECT_FALSE(fixture.preferences->value("Rizozazez.restoreLaying"));
+    }
+    AppModel again(fixture.services());
+    again.openOnLaunch();
+    EXPECT_TRUE(again.errorMessage().isEmpty()) << again.errorMessage().toStdString();
+
+    // A remembered folder not named as a laying folder stays.
+    const auto other = fixture.home.path() / "Documents";
+    writeText(other / "keep.txt", "mine");
+    fixture.preferences->setValue("Rizozazez.restoreLaying", other.string());
+    AppModel third(fixture.services());
+    third.openOnLaunch();
+    EXPECT_TRUE(fs::exists(other / "keep.txt"));
+}
+
+// A store whose database file no longer opens under its keys is told as
+// damaged, with the restore of a backup copy offered.
+TEST(StoreChecks, ADamagedDatabaseFileOffersTheRestore) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Books");
+    {
+        std::fstream file(folder / "vault.sqlite", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(5);
+        const char byte = static_cast<char>(file.get());
+        file.seekp(5);
+        file.put(static_cast<char>(byte ^ 0x5a));
+    }
+    AppModel model(fixture.services());
+    model.open(folder);
+    EXPECT_FALSE(model.store());
+    ASSERT_TRUE(model.blocked().has_value());
+    EXPECT_TRUE(model.blocked()->message.contains(QStringLiteral("is damaged")));
+    EXPECT_EQ(model.blocked()->actionTitles(),
+              QStringList{QStringLiteral("Restore from a Backup\u2026")});
+    model.runBlockedAction(QStringLiteral("restoreBackup"));
+    EXPECT_TRUE(model.storeCare().restoring());
+    EXPECT_FALSE(model.blocked().has_value());
+}
+
 TEST(StoreChecks, OnlyADiskKnownToBeUnencryptedRaisesTheWarning) {
     for (const auto& [state, warned] : std::vector<std::pair<std::optional<bool>, bool>>{
              {false, true}, {true, false}, {std::nullopt, false}}) {
