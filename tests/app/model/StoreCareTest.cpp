@@ -557,8 +557,8 @@ TEST(StoreChecks, AQuietCheckOfADamagedStoreTellsOnceAndIsNotRepeatedEveryTick) 
         std::int64_t page = 0;
         std::int64_t pageSize = 0;
         {
-            const auto store = Store::open(folder, fixture.keyring, store_test::computer(),
-                                           fixedNow());
+            const auto store =
+                Store::open(folder, fixture.keyring, store_test::computer(), fixedNow());
             store->writer().read([&](Connection& db) {
                 pageSize = *db.fetchValue<std::int64_t>("PRAGMA page_size");
                 page = *db.fetchValue<std::int64_t>(

@@ -160,9 +160,8 @@ TEST_F(NoticeTextsTest, TheStoreCheckNamesItsFirstKindOfFinding) {
 }
 
 TEST_F(NoticeTextsTest, FilesWaitingForSpaceOpenTheStorageSettings) {
-    for (const auto& [waiting, body] :
-         {std::pair{1, "The disk is nearly full: 1 file waits"},
-          std::pair{3, "The disk is nearly full: 3 files wait"}}) {
+    for (const auto& [waiting, body] : {std::pair{1, "The disk is nearly full: 1 file waits"},
+                                        std::pair{3, "The disk is nearly full: 3 files wait"}}) {
         const auto notice = NoticeTexts::diskNearlyFull(waiting);
         EXPECT_EQ(notice.kind, NoticeKind::backup);
         EXPECT_EQ(notice.title, QStringLiteral("The disk is nearly full"));
