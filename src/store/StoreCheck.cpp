@@ -177,7 +177,7 @@ std::string damagedDatabaseText(const Gathered& gathered) {
         return L("The database file is damaged, but everything in it still reads: %lld "
                  "documents were checked. Restore the newest backup copy to replace the file "
                  "(File \u203A Restore from a Backup\u2026).",
-                 {static_cast<long long>(gathered.documentIDs.size())},
+                 {static_cast<long long>(gathered.documents.size())},
                  "Store check; %lld is how many documents still read.");
     }
     std::string parts;

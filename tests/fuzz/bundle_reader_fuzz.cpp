@@ -5,7 +5,8 @@
 #include "bundle/BundleCopy.h"
 #include "bundle/BundleDocuments.h"
 #include "core/Error.h"
-#include "support/ScratchFolder.h"
+
+#include "../support/TemporaryFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,15 +19,14 @@
 namespace {
 
 const std::filesystem::path& bundleFuzzFile() {
-    static const rz::fuzz::ScratchFolder folder("bundle_reader_fuzz");
+    static const rz::testing::TemporaryFolder folder;
     static const std::filesystem::path file = folder.path() / "received.zip";
     return file;
 }
 
 void readList(std::span<const std::uint8_t> bytes, const rz::BundleCopy::Files* files) {
     const auto header = rz::BundleDocuments::header(bytes);
-    if (!header)
-        return;
+    if (!header) return;
     std::optional<rz::BundleDocuments> decoded;
     try {
         decoded.emplace(rz::BundleDocuments::decode(bytes));
@@ -40,8 +40,7 @@ void readList(std::span<const std::uint8_t> bytes, const rz::BundleCopy::Files* 
         again.fields.size() != list.fields.size() || again.text != list.text) {
         std::abort();
     }
-    if (!files)
-        return;
+    if (!files) return;
     for (const auto& [id, file] : list.files) {
         try {
             (void)files->data(file.path);
@@ -65,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const rz::BundleCopy::Files files(file);
         (void)files.has("ledger.csv");
         const auto list = files.data("documents.json");
-        if (list)
-            readList(*list, &files);
+        if (list) readList(*list, &files);
         (void)files.data("annotations.json");
     } catch (const rz::BundleCopy::Failure&) {
     }

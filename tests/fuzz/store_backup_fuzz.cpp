@@ -3,7 +3,8 @@
 // throw, and a snapshot stamp that reads must write back to the same text.
 #include "store/BackupCopy.h"
 #include "store/StoreRestore.h"
-#include "support/ScratchFolder.h"
+
+#include "../support/TemporaryFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +17,7 @@ namespace {
 
 // Made at the start and removed as the run ends.
 const std::filesystem::path& scratch() {
-    static const rz::fuzz::ScratchFolder folder("rz-backup-fuzz");
+    static const rz::testing::TemporaryFolder folder;
     return folder.path();
 }
 

@@ -3,7 +3,8 @@
 // of damages, five bytes each (which file, a 24-bit offset, a byte to XOR),
 // applied to a database and a log that a writer left behind.
 #include "store/crypto/PageCodec.h"
-#include "support/ScratchFolder.h"
+
+#include "../support/TemporaryFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,7 +42,7 @@ void writeWhole(const fs::path& path, const std::string& bytes) {
 
 struct Template {
     // Removed with the seed and the damaged copies as the run ends.
-    std::unique_ptr<rz::fuzz::ScratchFolder> scratch;
+    std::unique_ptr<rz::testing::TemporaryFolder> scratch;
     fs::path folder;
     std::string database;
     std::string log;
@@ -52,7 +53,7 @@ struct Template {
 const Template& original() {
     static const Template made = [] {
         Template result;
-        result.scratch = std::make_unique<rz::fuzz::ScratchFolder>("rz-codec-fuzz");
+        result.scratch = std::make_unique<rz::testing::TemporaryFolder>();
         result.folder = result.scratch->path();
         const std::string path = (result.folder / "seed.sqlite").string();
         sqlite3* db = openKeyed(path);
