@@ -4,13 +4,14 @@ import Rizozazez
 import Kit
 
 // The documents approved in the newest open period, under the review queue:
-// how many, and the three with the highest ledger numbers with their amounts.
+// how many, named by the period's month, and the three with the highest
+// ledger numbers with their amounts.
 ListSection {
     id: approved
 
     required property var header
 
-    title: (Language.code, Texts.l("Approved this month · %lld", [header.approvedCount]))
+    title: (Language.code, header.approvedTitle)
     rows: header.approvedRows
     delegate: ListSectionRow {
         id: entry

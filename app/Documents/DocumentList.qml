@@ -326,7 +326,12 @@ Item {
                     objectName: "rowClick"
                     anchors.fill: parent
                     acceptedButtons: Qt.LeftButton
-                    onClicked: mouse => rowModel.click(slot.documentID, mouse.modifiers)
+                    onClicked: mouse => {
+                        // The letter keys act on the chosen document, not
+                        // in the search field that found it.
+                        list.forceActiveFocus(Qt.MouseFocusReason)
+                        rowModel.click(slot.documentID, mouse.modifiers)
+                    }
                 }
             }
 

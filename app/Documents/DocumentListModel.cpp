@@ -527,6 +527,7 @@ void DocumentListHeader::modelUpdated() {
         tell(offersMergeAllStrong_, false, &H::offersMergeAllStrongChanged);
         tell(showsApproved_, false, &H::showsApprovedChanged);
         tell(approvedCount_, 0, &H::approvedCountChanged);
+        tell(approvedTitle_, QString(), &H::approvedTitleChanged);
         tell(approvedRows_, QVariantList(), &H::approvedRowsChanged);
         tell(emailCount_, 0, &H::emailCountChanged);
         tell(emailRows_, QVariantList(), &H::emailRowsChanged);
@@ -568,12 +569,7 @@ void DocumentListHeader::modelUpdated() {
     tell(selectedCount_, static_cast<int>(model.multiSelection().size()),
          &H::selectedCountChanged);
     tell(mergedFilter_, merged, &H::mergedFilterChanged);
-    tell(emptyLine_,
-         !library || searched || !merged || !model.documents().library().empty()
-             ? QString()
-             : QString::fromStdString(L("Nothing is merged yet. When you merge a copy into its "
-                                        "original, the original shows here, every file kept.")),
-         &H::emptyLineChanged);
+    tell(emptyLine_, DocumentListTexts::emptyLine(model), &H::emptyLineChanged);
     tell(showsDuplicatesRow_, DocumentListTexts::showsDuplicatesRow(model),
          &H::showsDuplicatesRowChanged);
     tell(duplicatesFilter_, model.reviewFilter() == ReviewFilter::duplicates,
@@ -590,6 +586,8 @@ void DocumentListHeader::modelUpdated() {
          model.section() == Section::review && DocumentListTexts::showsApproved(model, approved),
          &H::showsApprovedChanged);
     tell(approvedCount_, static_cast<int>(approved.count), &H::approvedCountChanged);
+    tell(approvedTitle_, DocumentListTexts::approvedTitle(model, approved.count),
+         &H::approvedTitleChanged);
     QVariantList approvedList;
     for (const auto& document : approved.latest) {
         const auto converted = approvedConverted(document);

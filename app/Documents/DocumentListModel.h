@@ -171,6 +171,8 @@ class DocumentListHeader : public ModelPresenter {
     RZ_TOLD(bool, offersMergeAllStrong)
     RZ_TOLD(bool, showsApproved)
     RZ_TOLD(int, approvedCount)
+    // "Approved in October · 8": the month the rows are of.
+    RZ_TOLD(QString, approvedTitle)
     // [{id, vendor, details, amount, income, converted}]
     RZ_TOLD(QVariantList, approvedRows)
     RZ_TOLD(int, emailCount)

@@ -121,6 +121,39 @@ QString subtitle(const AppModel& model) {
     return q(L("Matches in vendors, numbers and the text of every page."));
 }
 
+QString approvedTitle(const AppModel& model, std::int64_t count) {
+    const auto open = sidebarOpenPeriod(model.periods());
+    const auto names = PeriodMonth::names();
+    const auto month = open ? static_cast<std::size_t>(open->startDate.month()) : 0;
+    if (month < 1 || month > names.size() || names[month - 1].empty()) {
+        return q(L("Approved · %lld", {static_cast<long long>(count)},
+                   "Review queue: the heading of the documents approved lately"));
+    }
+    return q(L("Approved in %@ · %lld", {names[month - 1], static_cast<long long>(count)},
+               "Review queue: the heading of the documents approved in a period; %@ is its "
+               "month, such as October"));
+}
+
+QString emptyLine(const AppModel& model) {
+    if (!inLibrary(model) || !model.documents().library().empty()) {
+        return {};
+    }
+    if (searching(model)) {
+        // Said once the search has run and counted nothing, not while the
+        // typing waits for it.
+        const auto total = model.documents().searchTotal();
+        if (!total || *total != 0 || model.documents().searchEmails().count > 0) {
+            return {};
+        }
+        return q(L("No document matches this search."));
+    }
+    if (model.documents().libraryFilter() != LibraryFilter::merged) {
+        return {};
+    }
+    return q(L("Nothing is merged yet. When you merge a copy into its original, the original "
+               "shows here, every file kept."));
+}
+
 QString sortName(Search::Sort sort) {
     switch (sort) {
     case Search::Sort::relevance:

@@ -31,6 +31,12 @@ QString sortName(Search::Sort sort);
 bool offersSaveSearch(const AppModel& model);
 std::optional<QString> rejectedSwitch(const AppModel& model);
 QString filterSyntax();
+// The title of the approved documents under the queue: those of the open
+// period, named by its month, which need not be this month.
+QString approvedTitle(const AppModel& model, std::int64_t count);
+// The line an empty list shows: a search that found nothing says so, the
+// merged filter with nothing merged says what it would show; otherwise none.
+QString emptyLine(const AppModel& model);
 
 // What stands between the header and the rows in review.
 enum class SelectionArea { none, hint, bar };

@@ -54,7 +54,7 @@ void StoreChooserDialog::accept() {
 
 void chooseStore(AppModel& model, QWidget* parent) {
     StoreChooserDialog dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (execPanel(dialog) != QDialog::Accepted) {
         return;
     }
     if (const auto chosen = dialog.chosen()) {

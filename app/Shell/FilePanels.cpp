@@ -14,6 +14,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QUrl>
 
@@ -83,6 +86,21 @@ void DocumentChooserDialog::accept() {
     }
 }
 
+int execPanel(QDialog& panel) {
+    const QPointer<QWindow> owner = QGuiApplication::focusWindow();
+    if (owner) {
+        panel.winId();
+        if (QWindow* handle = panel.windowHandle()) {
+            handle->setTransientParent(owner);
+        }
+    }
+    const int answer = panel.exec();
+    if (owner) {
+        owner->requestActivate();
+    }
+    return answer;
+}
+
 namespace {
 
 QString rulesFileNameFilter() {
@@ -110,7 +128,7 @@ std::optional<std::filesystem::path> modalSavePlace(const QString& filter, const
     }
     startInHomeFolder(dialog);
     dialog.selectFile(suggestedName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execPanel(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().first().toStdString());
 }
@@ -126,7 +144,7 @@ std::optional<std::filesystem::path> modalOpenFile(const QString& filter,
         dialog.setLabelText(QFileDialog::Accept, acceptLabel);
     }
     startInHomeFolder(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (execPanel(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().first().toStdString());
 }
@@ -137,7 +155,7 @@ void useFilePanels(AppModel& model) {
     model.intake().chooseDocumentFiles =
         [](std::function<void(std::vector<std::filesystem::path>)> then) {
             DocumentChooserDialog dialog;
-            if (dialog.exec() == QDialog::Accepted && !dialog.chosen().empty())
+            if (execPanel(dialog) == QDialog::Accepted && !dialog.chosen().empty())
                 then(dialog.chosen());
         };
     model.chooseFolder = [](const QString& prompt, const QString& message,
@@ -149,7 +167,7 @@ void useFilePanels(AppModel& model) {
         startInHomeFolder(dialog);
         dialog.setLabelText(QFileDialog::Accept, prompt);
         dialog.setWindowTitle(message);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (execPanel(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         then(std::filesystem::path(dialog.selectedFiles().first().toStdString()));
     };
@@ -164,7 +182,7 @@ void useFilePanels(AppModel& model) {
         dialog.setDefaultSuffix(QStringLiteral("pdf"));
         startInHomeFolder(dialog);
         dialog.selectFile(suggestedName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (execPanel(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         then(dialog.selectedFiles().first());
     };

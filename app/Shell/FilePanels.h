@@ -42,6 +42,11 @@ QString documentNameFilter();
 // wherever it was launched from, never where documents are.
 void startInHomeFolder(QFileDialog& dialog);
 
+// Shows a panel modally over the window that has the keyboard, and gives
+// that window the keyboard back when the panel closes: Qt hands it back to
+// widget windows only, and the program's windows are Qt Quick ones.
+int execPanel(QDialog& panel);
+
 // Gives the model the program's file panels: the documents chooser, the
 // folder chooser (moving the store, the backup place, exporting everything),
 // the save panel for a PDF, the save and open panels of an accountant kit,

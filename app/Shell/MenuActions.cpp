@@ -16,13 +16,17 @@ namespace rz {
 
 MenuActions::MenuActions(AppModel& model, LanguageStore& language, QObject* parent)
     : QObject(parent), model_(&model) {
-    // First, so that every binding that reads the commands again on this
-    // signal finds them made anew.
-    connect(this, &MenuActions::itemsChanged, this, [this] { commands_.reset(); });
-    connect(&model, &AppModel::storeChanged, this, &MenuActions::itemsChanged);
-    connect(&model, &AppModel::multiSelectionChanged, this, &MenuActions::itemsChanged);
-    connect(&language, &LanguageStore::languageChanged, this, &MenuActions::itemsChanged);
-    connect(this, &MenuActions::stateChanged, this, &MenuActions::itemsChanged);
+    // The commands are made anew before the items are said to change: QML's
+    // bindings hear a signal before any connection made here does, so a
+    // cache dropped on the signal itself would still be read by them.
+    const auto itemsAltered = [this] {
+        commands_.reset();
+        Q_EMIT itemsChanged();
+    };
+    connect(&model, &AppModel::storeChanged, this, itemsAltered);
+    connect(&model, &AppModel::multiSelectionChanged, this, itemsAltered);
+    connect(&language, &LanguageStore::languageChanged, this, itemsAltered);
+    connect(this, &MenuActions::stateChanged, this, itemsAltered);
     connect(this, &MenuActions::stateChanged, this, &MenuActions::undoChanged);
     connect(&language, &LanguageStore::languageChanged, this, &MenuActions::undoChanged);
     connect(&model, &AppModel::sheetShownChanged, this, &MenuActions::undoChanged);
@@ -160,6 +164,7 @@ void MenuActions::setHook(MenuCommand command, Hook hook) {
     } else {
         hooks_.erase(command);
     }
+    commands_.reset();
     Q_EMIT itemsChanged();
 }
 

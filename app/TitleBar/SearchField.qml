@@ -104,7 +104,7 @@ Item {
             selectedTextColor: Theme.palette.text
             verticalAlignment: TextInput.AlignVCenter
             selectByMouse: true
-            placeholderText: Texts.l("Search vendors, amounts, numbers, text inside pages")
+            placeholderText: Texts.l("Search vendors, amounts, dates, numbers, text inside pages")
             Accessible.name: placeholderText
 
             onTextEdited: search.text = text

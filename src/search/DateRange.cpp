@@ -77,7 +77,114 @@ DateRange lastDays(LocalDate today, int count) {
             L("the last %lld days", {count}, "Search: a date range")};
 }
 
+// The month of a month word, with any "." at its ends ("Oct.").
+std::optional<int> monthWord(std::string_view word) {
+    while (!word.empty() && word.front() == '.') {
+        word.remove_prefix(1);
+    }
+    while (!word.empty() && word.back() == '.') {
+        word.remove_suffix(1);
+    }
+    const auto hit = DateRange::months().find(std::string(word));
+    if (hit == DateRange::months().end()) {
+        return std::nullopt;
+    }
+    return hit->second;
+}
+
+// A whole day written as one word: day, month and year between "/", "-" or
+// ".", or the ISO form.
+std::optional<LocalDate> dayWord(std::string_view word) {
+    if (const auto day = LocalDate::fromIso(word)) {
+        return day;
+    }
+    std::vector<std::int64_t> parts;
+    std::size_t start = 0;
+    while (start <= word.size()) {
+        const auto end = std::min(word.find_first_of("/-.", start), word.size());
+        const auto part = word.substr(start, end - start);
+        if (part.empty() || part.size() > 4 ||
+            part.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        parts.push_back(*integerToken(part));
+        start = end + 1;
+    }
+    if (parts.size() != 3) {
+        return std::nullopt;
+    }
+    const auto year = parts[2] <= 99 ? parts[2] + 2000 : parts[2];
+    return LocalDate::make(year, parts[1], parts[0]);
+}
+
 } // namespace
+
+std::optional<DateRange> DateRange::amongWords(const std::vector<std::string>& typed,
+                                               LocalDate today) {
+    std::vector<std::string> words;
+    for (const auto& word : typed) {
+        words.push_back(RuleText::lowerCased(word));
+    }
+    const auto wholeDay = [](LocalDate day) { return DateRange{day, day, longDate(day)}; };
+    if (words.size() == 1) {
+        if (const auto day = dayWord(words[0])) {
+            return wholeDay(*day);
+        }
+        return std::nullopt;
+    }
+    if (words.size() != 2 && words.size() != 3) {
+        return std::nullopt;
+    }
+    const auto fourDigitYear = [](std::string_view word) -> std::optional<std::int64_t> {
+        if (word.size() != 4 || word.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return integerToken(word);
+    };
+    const auto dayNumber = [](std::string_view word) -> std::optional<std::int64_t> {
+        if (word.empty() || word.size() > 2 ||
+            word.find_first_not_of("0123456789") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return integerToken(word);
+    };
+    if (words.size() == 2) {
+        if (const auto month = monthWord(words[0])) {
+            if (const auto year = fourDigitYear(words[1])) {
+                return monthSpan(*year, *month);
+            }
+        }
+    }
+    // The day and the month word in either order, then perhaps the year.
+    std::optional<int> month = monthWord(words[0]);
+    std::optional<std::int64_t> day = dayNumber(words[1]);
+    if (!month || !day) {
+        month = monthWord(words[1]);
+        day = dayNumber(words[0]);
+    }
+    if (!month || !day) {
+        return std::nullopt;
+    }
+    if (words.size() == 3) {
+        const auto year = fourDigitYear(words[2]);
+        if (!year) {
+            return std::nullopt;
+        }
+        if (const auto date = LocalDate::make(*year, *month, *day)) {
+            return wholeDay(*date);
+        }
+        return std::nullopt;
+    }
+    // Without a year: this year's day, or last year's when that is still to
+    // come (29 February of the last leap year).
+    for (std::int64_t year = today.year(); year >= today.year() - 8; --year) {
+        const auto date = LocalDate::make(year, *month, *day);
+        if (date && !(today < *date)) {
+            return wholeDay(*date);
+        }
+    }
+    return std::nullopt;
+}
 
 const std::map<std::string, int>& DateRange::months() {
     static const std::map<std::string, int> table = [] {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rz {
 
@@ -30,6 +31,14 @@ struct DateRange {
     static std::string shortName(int month);
     // A day as the words show it ("5 Mar 2026" in English).
     static std::string longDate(LocalDate day);
+    // A date written among the free words of the search line, one word to a
+    // string: a whole day ("2018-10-18", "18/10/2018", "18.10.2018"), a day
+    // with a month word ("18 Oct", "Oct 18 2018") or a month word with its
+    // year ("February 2018"). A lone year or month word is not one: there it
+    // is as likely a number or a name. A day without its year is the latest
+    // such day up to `today`.
+    static std::optional<DateRange> amongWords(const std::vector<std::string>& words,
+                                               LocalDate today);
     // English and French month words (lower case) to month numbers.
     static const std::map<std::string, int>& months();
 };

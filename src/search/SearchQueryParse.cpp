@@ -33,6 +33,65 @@ std::string quotedTerm(std::string_view run) {
     return "\"" + std::string(run) + "\"" + (SearchText::characterCount(run) >= 3 ? "*" : "");
 }
 
+// The full-text terms of a folded word: its runs of letters and digits.
+std::vector<std::string> wordTerms(std::string_view folded) {
+    std::vector<std::string> terms;
+    std::string run;
+    for (const auto c : SearchText::codePoints(folded)) {
+        if (SearchText::isLetter(c) || SearchText::isNumeric(c)) {
+            run += SearchText::utf8(c);
+        } else if (!run.empty()) {
+            terms.push_back(quotedTerm(run));
+            run.clear();
+        }
+    }
+    if (!run.empty()) {
+        terms.push_back(quotedTerm(run));
+    }
+    return terms;
+}
+
+// A token that is no filter and no quoted phrase.
+bool plainWord(std::string_view token) {
+    return !token.empty() && token.front() != '"' && token.front() != '-' &&
+           token.find_first_of(":=\"") == std::string_view::npos;
+}
+
+// The longest run of at most three plain words from `first` that reads as a
+// date ("February 2018", "18 Oct"): such words are searched as text or as the
+// documents' date, for a person rarely types the dates she looks for as they
+// stand in the documents. Absent when none does.
+std::optional<std::pair<std::size_t, SearchQuery::Clause>>
+dateAmongWords(const std::vector<std::string>& tokens, std::size_t first, LocalDate today) {
+    std::size_t plain = 0;
+    while (plain < 3 && first + plain < tokens.size() && plainWord(tokens[first + plain])) {
+        ++plain;
+    }
+    for (std::size_t count = plain; count >= 1; --count) {
+        const std::vector<std::string> words(tokens.begin() + static_cast<std::ptrdiff_t>(first),
+                                             tokens.begin() +
+                                                 static_cast<std::ptrdiff_t>(first + count));
+        const auto range = DateRange::amongWords(words, today);
+        if (!range) {
+            continue;
+        }
+        std::vector<std::string> terms;
+        for (const auto& word : words) {
+            const auto more = wordTerms(SearchFold::fold(word));
+            terms.insert(terms.end(), more.begin(), more.end());
+        }
+        SearchQuery::Clause clause;
+        clause.sql = "(d.rowid IN (SELECT rowid FROM document_fts WHERE document_fts MATCH ?) "
+                     "OR d.doc_date BETWEEN ? AND ?)";
+        clause.arguments = {SearchText::joined(terms, " "), range->from.iso(), range->to.iso()};
+        clause.words = L("%@ as text or dated %@", {SearchText::joined(words, " "), range->words},
+                         "Search: free words that read as a date, such as “February 2018 as "
+                         "text or dated 1–28 Feb 2018”");
+        return std::pair{count, std::move(clause)};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 const std::map<std::string, std::string>& SearchQuery::aliases() {
@@ -135,18 +194,8 @@ void SearchQuery::addFree(std::string_view word) {
         }
     }
 
-    std::string run;
-    for (const auto c : points) {
-        if (SearchText::isLetter(c) || SearchText::isNumeric(c)) {
-            run += SearchText::utf8(c);
-        } else if (!run.empty()) {
-            freeText.push_back(quotedTerm(run));
-            run.clear();
-        }
-    }
-    if (!run.empty()) {
-        freeText.push_back(quotedTerm(run));
-    }
+    const auto terms = wordTerms(folded);
+    freeText.insert(freeText.end(), terms.begin(), terms.end());
 
     if (!exactNumber) {
         bool numeric = false;
@@ -176,6 +225,13 @@ SearchQuery SearchQuery::parse(std::string_view line, LocalDate today, int fisca
         }
         const auto separator = token.find_first_of(":=");
         if (separator == std::string_view::npos || separator == 0) {
+            if (auto dated = dateAmongWords(tokens, i, today)) {
+                // Said under the line, so that the date is seen to be read.
+                query.interpretation.push_back(SearchText::capitalized(dated->second.words));
+                query.clauses.push_back(std::move(dated->second));
+                i += dated->first;
+                continue;
+            }
             query.addFree(tokens[i]);
             i = next;
             continue;

@@ -1,5 +1,6 @@
 #include "search/SearchQuery.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace search_query_test {
@@ -95,6 +96,51 @@ TEST(SearchQueryParse, bare_numbers) {
     EXPECT_EQ(query.clauses[0].arguments.front(), "\"12\"");
     EXPECT_EQ(query.clauses[0].arguments.back(), "12");
     EXPECT_TRUE(query.interpretation.empty());
+}
+
+// Dates typed without "date:" are searched as text or as the documents'
+// date; lone years and month words stay text (or a number).
+TEST(SearchQueryParse, dates_among_free_words) {
+    const struct {
+        std::string line;
+        std::string from, to; // empty: no date read
+        Strings interpretation;
+    } cases[] = {
+        {"February 2018", "2018-02-01", "2018-02-28",
+         {"February 2018 as text or dated 1–28 Feb 2018"}},
+        {"18 Oct", "2025-10-18", "2025-10-18", {"18 Oct as text or dated 18 Oct 2025"}},
+        {"10 feb", "2026-02-10", "2026-02-10", {"10 feb as text or dated 10 Feb 2026"}},
+        {"Oct. 18 2024", "2024-10-18", "2024-10-18", {"Oct. 18 2024 as text or dated 18 Oct 2024"}},
+        {"acme 18/10/2018", "2018-10-18", "2018-10-18",
+         {"Text: acme…", "18/10/2018 as text or dated 18 Oct 2018"}},
+        {"18.10.18 kind:receipt", "2018-10-18", "2018-10-18",
+         {"18.10.18 as text or dated 18 Oct 2018", "Kind: receipt"}},
+        {"february", "", "", {"Text: february…"}},
+        {"2018", "", "", {}},
+        {"march foo", "", "", {"Text: march… foo…"}},
+        // No 31 February: the month and its year are read.
+        {"31 feb 2024", "2024-02-01", "2024-02-29", {"Feb 2024 as text or dated 1–29 Feb 2024"}},
+        {"\"18 oct\"", "", "", {"Text: 18 oct"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto query = parsed(c.line);
+        EXPECT_EQ(query.interpretation, c.interpretation);
+        const auto dated = std::find_if(query.clauses.begin(), query.clauses.end(), [](auto& cl) {
+            return cl.sql.find("d.doc_date BETWEEN") != std::string::npos;
+        });
+        if (c.from.empty()) {
+            EXPECT_EQ(dated, query.clauses.end());
+            continue;
+        }
+        ASSERT_NE(dated, query.clauses.end());
+        ASSERT_EQ(dated->arguments.size(), 3u);
+        EXPECT_EQ(dated->arguments[1], c.from);
+        EXPECT_EQ(dated->arguments[2], c.to);
+    }
+    const auto query = parsed("February 2018");
+    EXPECT_TRUE(query.freeText.empty());
+    EXPECT_EQ(query.clauses[0].arguments[0], "\"february\"* \"2018\"*");
 }
 
 TEST(SearchQueryParse, filters) {

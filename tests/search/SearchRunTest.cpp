@@ -219,6 +219,29 @@ TEST_F(SearchRun, filters_orders_rejected_and_exact_numbers) {
     EXPECT_FALSE(Search::sort("price"));
 }
 
+// "February 2018" finds the documents dated then and those that say it.
+TEST_F(SearchRun, a_date_typed_among_words_finds_the_documents_of_that_date) {
+    const auto dated = document("2018-02-14", {"acme", "", "", "", "coffee", ""});
+    const auto saying = document("2019-05-01", {"globex", "", "", "", "due February 2018", ""});
+    const auto after = document("2018-03-01", {"acme", "", "", "", "coffee", ""});
+    const auto onTheDay = document("2018-10-18", {"initech", "", "", "", "tea", ""});
+    const Search search(books.store());
+    const auto found = [&](std::string_view line) {
+        std::vector<std::string> list;
+        for (const auto& hit : search.run(parsed(line), true, Search::Sort::date, 200).hits) {
+            list.push_back(hit.documentID);
+        }
+        return list;
+    };
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(found("February 2018"), (Ids{saying, dated}));
+    EXPECT_EQ(found("acme february 2018"), Ids{dated});
+    EXPECT_EQ(found("18 Oct 2018"), Ids{onTheDay});
+    EXPECT_EQ(found("18/10/2018"), Ids{onTheDay});
+    EXPECT_EQ(found("march 2018"), Ids{after});
+    EXPECT_EQ(search.count(parsed("February 2018"), true), 2);
+}
+
 TEST_F(SearchRun, an_exact_amount_finds_its_documents_through_indexes) {
     for (const std::string line : {"12.50", "amount:12,50", "1250"}) {
         const auto query = parsed(line);
