@@ -3,8 +3,9 @@ import QtQuick.Controls as Controls
 import Rizozazez
 
 // The sidebar's filter groups: document kinds, income lists, saved searches
-// and periods. They fold on the Sources and Sign screens, where a note says
-// that the library filters apply to the documents screens.
+// and periods. They fold on the Sources and Sign screens and, all but the
+// periods, on the ledger, where a note says that the library filters apply
+// to the documents screens.
 Column {
     id: filters
 
@@ -36,6 +37,15 @@ Column {
     }
 
     spacing: 2
+
+    // The periods, with the tree on the ledger: there they come first, the
+    // library's groups folded below them, so the tree has the sidebar's room.
+    SidebarPeriodsGroup {
+        id: ledgerPeriods
+        objectName: "ledgerPeriods"
+        host: filters
+        visible: filters.onLedger && (filters.rows ? filters.rows.showsPeriods : false)
+    }
 
     SidebarGroup {
         id: kinds
@@ -131,18 +141,10 @@ Column {
             }
         }
     }
-    SidebarGroup {
+    SidebarPeriodsGroup {
         id: periodsGroup
-        visible: filters.rows ? filters.rows.showsPeriods : false
-        width: filters.width
-        title: Texts.l("Periods")
-        expanded: visible && filters.isExpanded("periods", filters.live)
-        onExpandRequested: (value) => filters.setExpanded("periods", value)
-        PeriodTree {
-            width: filters.width
-            rows: filters.periodRows
-            onLedger: filters.rows ? filters.rows.onLedger : false
-        }
+        host: filters
+        visible: !filters.onLedger && (filters.rows ? filters.rows.showsPeriods : false)
     }
     Text {
         id: note

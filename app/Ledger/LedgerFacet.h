@@ -58,6 +58,10 @@ public:
     // The period's entries in the ledger table's order.
     std::vector<DocumentRecord> sortedEntries(const QString& periodID);
 
+    // Asks before closing a period, with what closing does: sets
+    // `closePrompt` for the period, whose answer closes it. Nothing for a
+    // period the model does not list.
+    void askToClose(const QString& periodID);
     // Closes a period; documents still in review set `closePrompt`, any other
     // refusal `errorMessage`.
     void close(const QString& periodID, bool acceptPending);

@@ -71,6 +71,24 @@ void LedgerFacet::move(const MovePrompt& prompt) {
                 "number, the old ledger number.")));
 }
 
+void LedgerFacet::askToClose(const QString& periodID) {
+    const std::string id = periodID.toStdString();
+    const auto& periods = model().periods();
+    const auto period = std::find_if(periods.begin(), periods.end(),
+                                     [&id](const PeriodRecord& each) { return each.id == id; });
+    if (period == periods.end()) {
+        return;
+    }
+    model().setClosePrompt(ClosePrompt{
+        periodID,
+        QString::fromStdString(
+            L("Its entries are frozen: their numbers, amounts and dates can't change any more. "
+              "Documents of the period that come later are booked as supplements or in the "
+              "current period. A closed period can be reopened, with a reason.",
+              {}, "Asked before a ledger period is closed")),
+        model().label(*period)});
+}
+
 void LedgerFacet::close(const QString& periodID, bool acceptPending) {
     if (!model().store() || !model().writable()) {
         return;

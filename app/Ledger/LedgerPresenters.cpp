@@ -450,6 +450,11 @@ void LedgerTable::setSort(const QString& sort) {
         model_->ledger().setLedgerSort(order);
 }
 
+void LedgerTable::open(const QString& documentID) {
+    if (model_ && !documentID.isEmpty())
+        model_->openDocument(documentID);
+}
+
 void LedgerTable::modelUpdated() {
     afterBurst([this] {
         refresh();

@@ -182,6 +182,8 @@ public:
 
     // Sets the order of the table; nothing is written when it is already so.
     Q_INVOKABLE void setSort(const QString& sort);
+    // Opens an entry's document where it lies: in review or in the library.
+    Q_INVOKABLE void open(const QString& documentID);
 
 private:
     // What a read of the store was made for: an answer for anything else is

@@ -3,10 +3,15 @@ import Rizozazez
 import Kit
 
 // One entry of the ledger in eight columns. Income is drawn in the good
-// colour; a void entry keeps its line, struck through and faded. A row
-// neither selects nor reacts to the pointer.
+// colour; a void entry keeps its line, struck through and faded. A click
+// makes it the table's current row, a double click opens its document.
 Item {
     id: row
+
+    // Clicked: the table makes the row its current one.
+    signal chosen()
+    // Double-clicked: the table opens the entry's document.
+    signal opened()
 
     required property string documentID
     required property string number
@@ -176,6 +181,14 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         color: row.last ? Theme.palette.paneRule : Theme.palette.hairline
+    }
+
+    MouseArea {
+        objectName: "ledgerRowClick"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        onClicked: row.chosen()
+        onDoubleClicked: row.opened()
     }
 
     function escaped(text) {

@@ -139,6 +139,23 @@ Item {
             cacheBuffer: 0
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
 
+            // A row clicked is the current one, the arrows move it, and
+            // Return opens its document, as a double click does.
+            currentIndex: -1
+            keyNavigationEnabled: true
+            highlightMoveDuration: 0
+            highlightFollowsCurrentItem: true
+            highlight: SelectedRowPlate {
+                plateRadius: 0
+                width: rows.width
+            }
+            function openCurrent() {
+                if (currentItem)
+                    pane.table.open(currentItem.documentID)
+            }
+            Keys.onReturnPressed: openCurrent()
+            Keys.onEnterPressed: openCurrent()
+
             readonly property font monoFace: Theme.fonts.mono(11)
             readonly property font sansFace: Theme.fonts.sans(12)
             FontMetrics {
@@ -154,7 +171,10 @@ Item {
 
             Connections {
                 target: pane.table.rows
-                function onReplaced() { rows.positionViewAtBeginning() }
+                function onReplaced() {
+                    rows.currentIndex = -1
+                    rows.positionViewAtBeginning()
+                }
             }
 
             delegate: LedgerRow {
@@ -162,6 +182,11 @@ Item {
                 height: rows.rowHeight
                 monoFace: rows.monoFace
                 sansFace: rows.sansFace
+                onChosen: {
+                    rows.currentIndex = index
+                    rows.forceActiveFocus(Qt.MouseFocusReason)
+                }
+                onOpened: pane.table.open(documentID)
             }
         }
 

@@ -223,6 +223,11 @@ QString SheetFields::reopenLabel() const {
 }
 
 QString SheetFields::closeTitle() const {
+    if (model_ && model_->closePrompt() && !model_->closePrompt()->label.isEmpty()) {
+        return sheetText(L("Close %@?", {model_->closePrompt()->label.toStdString()},
+                           "Title of the question asked before a ledger period is closed; %@ "
+                           "is the period, such as October 2026."));
+    }
     return sheetText(L("Close anyway?", {},
                        "Title of the question whether to close a period with documents "
                        "still in review."));
@@ -233,6 +238,11 @@ QString SheetFields::closeMessage() const {
 }
 
 QString SheetFields::closeConfirm() const {
+    if (model_ && model_->closePrompt() && !model_->closePrompt()->label.isEmpty()) {
+        return sheetText(L("Close %@", {model_->closePrompt()->label.toStdString()},
+                           "Button: closes a ledger period; %@ is the period, such as October "
+                           "2026."));
+    }
     return sheetText(
         L("Close anyway", {}, "Button: closes a period although documents still need review."));
 }
@@ -276,7 +286,9 @@ void SheetFields::closeAnyway() {
     }
     const ClosePrompt prompt = *model_->closePrompt();
     model_->setClosePrompt(std::nullopt);
-    model_->ledger().close(prompt.periodID, true);
+    // Asked before closing, the ledger may still find documents in review
+    // and ask again; the second answer closes in spite of them.
+    model_->ledger().close(prompt.periodID, prompt.label.isEmpty());
 }
 
 } // namespace rz

@@ -143,7 +143,9 @@ public:
     Q_INVOKABLE void bookLate(bool asSupplement);
     // "Move to …": moves the document as the dialog shows it.
     Q_INVOKABLE void moveDocument();
-    // "Close anyway": closes the period with its documents still in review.
+    // The close question's button: "Close October 2026" closes the period
+    // (the ledger may then ask again), "Close anyway" closes it with its
+    // documents still in review.
     Q_INVOKABLE void closeAnyway();
 
 Q_SIGNALS:

@@ -167,8 +167,9 @@ void TitleBarPresenter::sync() {
 }
 
 void TitleBarPresenter::closePeriod() {
+    // The title ends in "…": closing freezes a month, and is asked first.
     if (model_ && close_ && close_->enabled) {
-        model_->ledger().close(close_->periodID, false);
+        model_->ledger().askToClose(close_->periodID);
     }
 }
 

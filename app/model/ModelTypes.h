@@ -179,12 +179,16 @@ public:
     QString documentID;
 };
 
-// Confirms closing a period that still has documents in review.
+// Confirms closing a period: first what closing does, then, when documents
+// of the period are still in review, whether to close it anyway.
 struct ClosePrompt {
     Q_GADGET
 public:
     QString periodID;
     QString message;
+    // The period's name when the question comes before closing at all;
+    // empty for the close-anyway question.
+    QString label{};
 };
 
 struct KeyRotationStatus {

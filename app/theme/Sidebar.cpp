@@ -2,6 +2,7 @@
 
 #include "Business/BusinessFacet.h"
 #include "Documents/DocumentsFacet.h"
+#include "HandOver/HandOverFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Ledger/LedgerFacet.h"
 #include "core/Localized.h"
@@ -106,8 +107,9 @@ QString ledgerPlaceCount(AppModel& model, const QStringList& months) {
 }
 
 QString handOverPlaceCount(const AppModel& model, const QStringList& months) {
-    const auto open = sidebarOpenPeriod(model.periods());
-    return open ? monthAbbreviation(*open, months) : QString();
+    // The period the hand-over screen opens on.
+    const auto shown = model.handOver().handOverPeriod();
+    return shown ? monthAbbreviation(*shown, months) : QString();
 }
 
 SourcesGlyph sourcesGlyph(const AppModel& model) {
@@ -189,7 +191,7 @@ Sidebar::Sidebar(AppModel& model, std::shared_ptr<Preferences> preferences, Lang
     for (const auto signal :
          {&AppModel::revisionChanged, &AppModel::sectionChanged, &AppModel::reviewChanged,
           &AppModel::entityChanged, &AppModel::periodsChanged, &AppModel::documentCountChanged,
-          &AppModel::storeChanged}) {
+          &AppModel::storeChanged, &AppModel::selectedPeriodIDChanged}) {
         connect(&model_, signal, this, &Sidebar::modelChanged);
     }
     for (const auto signal :

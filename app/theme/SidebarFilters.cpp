@@ -35,7 +35,7 @@ QVariantList sidebarFilterMaps(const std::vector<SidebarFilterRow>& rows) {
 }
 
 bool sidebarFiltersLive(const std::optional<Section>& section) {
-    return section != Section::sources && section != Section::sign;
+    return section != Section::sources && section != Section::sign && section != Section::ledger;
 }
 
 bool sidebarIncomeMayOpen(const std::optional<Section>& section) {

@@ -26,8 +26,9 @@ struct SidebarFilterRow {
     bool operator==(const SidebarFilterRow&) const = default;
 };
 
-// Whether the filter groups may open: on every section but Sources and
-// Sign, and while no section is chosen.
+// Whether the filter groups may open: on every section but Sources, Sign and
+// the ledger, and while no section is chosen. On the ledger the period tree
+// is what the sidebar is for: the library's filters fold to leave it the room.
 bool sidebarFiltersLive(const std::optional<Section>& section);
 // Whether the Income group may open: while live, and on its own two screens.
 bool sidebarIncomeMayOpen(const std::optional<Section>& section);

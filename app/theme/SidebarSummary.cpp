@@ -1,5 +1,6 @@
 #include "theme/SidebarSummary.h"
 
+#include "HandOver/HandOverFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Ledger/LedgerFacet.h"
 #include "core/Localized.h"
@@ -10,10 +11,16 @@
 
 namespace rz {
 
+std::optional<PeriodRecord> sidebarShownPeriod(const AppModel& model) {
+    // The period the ledger shows and the hand-over hands over: the one
+    // chosen, else the first open one.
+    return model.handOver().handOverPeriod();
+}
+
 SidebarSummaryCard sidebarSummary(const AppModel& model, const std::optional<PeriodTotals>& totals) {
     SidebarSummaryCard card;
     card.sourcesActive = !model.intake().mailboxes().empty() || !model.intake().sources().empty();
-    const std::optional<PeriodRecord> open = firstOpenPeriod(model.periods());
+    const std::optional<PeriodRecord> open = sidebarShownPeriod(model);
     if (!open || !totals) {
         return card;
     }
@@ -29,19 +36,19 @@ SidebarSummaryCard sidebarSummary(const AppModel& model, const std::optional<Per
 }
 
 SidebarSummaryCard sidebarSummary(AppModel& model) {
-    const std::optional<PeriodRecord> open = firstOpenPeriod(model.periods());
+    const std::optional<PeriodRecord> open = sidebarShownPeriod(model);
     return sidebarSummary(model, open ? model.ledger().totals(QString::fromStdString(open->id))
                                       : std::nullopt);
 }
 
 SidebarSummary::SidebarSummary(QObject* parent)
-    : ModelPresenter({&AppModel::periodsChanged, &IntakeFacet::mailboxesChanged,
-                      &IntakeFacet::sourcesChanged, &AppModel::revisionChanged},
+    : ModelPresenter({&AppModel::periodsChanged, &AppModel::selectedPeriodIDChanged,
+                      &IntakeFacet::mailboxesChanged, &IntakeFacet::sourcesChanged,
+                      &AppModel::revisionChanged},
                      parent) {}
 
 void SidebarSummary::modelUpdated() {
-    const std::optional<PeriodRecord> open =
-        model_ ? firstOpenPeriod(model_->periods()) : std::nullopt;
+    const std::optional<PeriodRecord> open = model_ ? sidebarShownPeriod(*model_) : std::nullopt;
     if (!model_ || !open || !model_->store() || !model_->services().libraryInBackground) {
         totalsRead_.drop();
         card_ = model_ ? sidebarSummary(*model_) : SidebarSummaryCard{};
@@ -57,7 +64,7 @@ void SidebarSummary::modelUpdated() {
     }
     afterBurst([this] {
         const std::optional<PeriodRecord> period =
-            model_ ? firstOpenPeriod(model_->periods()) : std::nullopt;
+            model_ ? sidebarShownPeriod(*model_) : std::nullopt;
         if (!period || !model_->store()) {
             totalsRead_.drop();
             card_ = model_ ? sidebarSummary(*model_, std::nullopt) : SidebarSummaryCard{};

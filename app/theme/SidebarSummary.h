@@ -3,6 +3,7 @@
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
 #include "income/PeriodTotals.h"
+#include "records/PeriodRecord.h"
 #endif
 #include "model/OffMainThread.h"
 #include "theme/ModelPresenter.h"
@@ -18,8 +19,9 @@ namespace rz {
 class AppModel;
 
 // What the sidebar's summary card shows: the approved expenses and income of
-// the first open period, in the business's base currency and the fixed
-// French amount form, and whether any mailbox or other source exists.
+// the period shown (the one chosen in the ledger, else the first open one),
+// in the business's base currency and the fixed French amount form, and
+// whether any mailbox or other source exists.
 struct SidebarSummaryCard {
     // False without an open period or when its totals cannot be read; the
     // heading and amounts are then empty.
@@ -31,6 +33,8 @@ struct SidebarSummaryCard {
     bool sourcesActive = false;
 };
 
+// The period the card sums up, which the hand-over also hands over.
+std::optional<PeriodRecord> sidebarShownPeriod(const AppModel& model);
 SidebarSummaryCard sidebarSummary(AppModel& model);
 // The card from totals already read (none: they could not be read).
 SidebarSummaryCard sidebarSummary(const AppModel& model, const std::optional<PeriodTotals>& totals);

@@ -1,5 +1,7 @@
 #include "Shell/TitleBarPresenter.h"
 
+#include "Shell/SheetFields.h"
+
 #include "Documents/DocumentsFacet.h"
 #include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
@@ -92,10 +94,28 @@ TEST_F(TitleBarPresenterTest, LedgerOffersToCloseOctoberOnceItHasEnded) {
     EXPECT_TRUE(bar.closeEnabled());
     EXPECT_EQ(bar.closeHelp(), QStringLiteral("Freeze this period's numbers and amounts."));
 
-    // Documents still in review: the model asks before closing.
+    // Closing is asked first, with what it does; answered, the documents
+    // still in review make the ledger ask again, and that answer closes.
     bar.closePeriod();
     ASSERT_TRUE(model.closePrompt().has_value());
     EXPECT_EQ(model.closePrompt()->periodID, october);
+    EXPECT_EQ(model.closePrompt()->label, QStringLiteral("October 2026"));
+    SheetFields fields(model);
+    EXPECT_EQ(fields.closeTitle(), QStringLiteral("Close October 2026?"));
+    EXPECT_TRUE(fields.closeMessage().startsWith(QStringLiteral("Its entries are frozen")));
+    EXPECT_EQ(fields.closeConfirm(), QStringLiteral("Close October 2026"));
+    fields.closeAnyway();
+    ASSERT_TRUE(model.closePrompt().has_value()) << "documents still in review";
+    EXPECT_TRUE(model.closePrompt()->label.isEmpty());
+    EXPECT_EQ(fields.closeConfirm(), QStringLiteral("Close anyway"));
+    fields.closeAnyway();
+    EXPECT_FALSE(model.closePrompt().has_value());
+    const auto& periods = model.periods();
+    const auto closed = std::find_if(periods.begin(), periods.end(), [&](const auto& period) {
+        return QString::fromStdString(period.id) == october;
+    });
+    ASSERT_NE(closed, periods.end());
+    EXPECT_EQ(closed->status, PeriodRecord::Status::closed);
 }
 
 TEST_F(TitleBarPresenterTest, ClosingWaitsForTheDayAfterThePeriodsLastDay) {

@@ -108,8 +108,16 @@ FrameTestCase {
         fakeCard.sourcesActive = false
     }
 
+    // The groups in their order below the ledger's own Periods group,
+    // which comes first and shows only on the ledger.
     function group(index) {
-        return filters.children[index]
+        return filters.children[index + 1]
+    }
+    function ledgerGroup() {
+        return filters.children[0]
+    }
+    function note() {
+        return filters.children[5]
     }
     function itemsOf(list) {
         const items = []
@@ -127,14 +135,15 @@ FrameTestCase {
         verify(group(0).expanded)
         verify(!group(1).expanded && !group(2).expanded)
         verify(group(3).expanded)
-        verify(!filters.children[4].visible)
+        verify(!note().visible)
+        verify(!ledgerGroup().visible)
 
         fakeRows.live = false
         for (let i = 0; i < 4; ++i) {
             verify(!group(i).expanded)
         }
-        verify(filters.children[4].visible)
-        compare(filters.children[4].text, "Library filters apply in Documents.")
+        verify(note().visible)
+        compare(note().text, "Library filters apply in Documents.")
         fakeRows.live = true
         verify(group(0).expanded)
 
@@ -220,8 +229,13 @@ FrameTestCase {
         mouseClick(tree.children[0])
         compare(fakePeriods.calls, ["list p10"])
 
+        // On the ledger the tree comes first, above the folded groups.
         fakeRows.onLedger = true
-        tree = group(3).contentItem
+        verify(!group(3).visible)
+        verify(ledgerGroup().visible)
+        // The column places the group it now shows on the next frame.
+        waitForRendering(filters)
+        tree = ledgerGroup().contentItem
         const lines = itemsOf(tree.children).filter(c => c.modelData !== undefined)
         compare(lines.length, 3)
         const month = lines[2].item.children[0]
@@ -235,8 +249,9 @@ FrameTestCase {
         compare(fakePeriods.calls[1], "tree p9")
 
         fakeRows.showsPeriods = false
-        verify(!group(3).visible)
+        verify(!ledgerGroup().visible)
         fakeRows.showsPeriods = true
+        fakeRows.onLedger = false
     }
 
     function test_summary_hides_the_totals_without_them_and_colours_the_sources() {

@@ -11,7 +11,7 @@ namespace sidebar_filters_test {
 
 using sample_model::SampleModel;
 
-TEST(SidebarFilterGroups, AreLiveEverywhereButSourcesAndSignAndIncomeOpensOnItsOwnScreens) {
+TEST(SidebarFilterGroups, AreLiveEverywhereButSourcesSignAndTheLedgerAndIncomeOpensOnItsOwnScreens) {
     struct Case {
         std::optional<Section> section;
         bool live;
@@ -19,7 +19,7 @@ TEST(SidebarFilterGroups, AreLiveEverywhereButSourcesAndSignAndIncomeOpensOnItsO
     };
     const Case cases[] = {
         {std::nullopt, true, true},     {Section::review, true, true},
-        {Section::ledger, true, true},  {Section::sources, false, false},
+        {Section::ledger, false, false}, {Section::sources, false, false},
         {Section::sign, false, false},  {Section::invoices, true, true},
         {Section::payouts, true, true}, {Section::handOver, true, true},
     };

@@ -4,6 +4,8 @@
 #include "theme/PeriodTree.h"
 #include "theme/SidebarSummary.h"
 
+#include <algorithm>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -235,8 +237,27 @@ TEST(SidebarSummaryOverTheSample, SumsTheOpenPeriodInTheFrenchAmountForm) {
     EXPECT_EQ(quarter.income.toStdString(), "21 600,00 MAD");
 }
 
+// The card sums up the period shown: one chosen in the ledger, closed or
+// not, else the open one.
+TEST(SidebarSummaryOverTheSample, FollowsThePeriodChosenInTheLedger) {
+    SampleModel sample;
+    const auto& periods = sample.model.periods();
+    const auto september = std::find_if(periods.begin(), periods.end(), [](const auto& period) {
+        return period.startDate == *LocalDate::make(2026, 9, 1);
+    });
+    ASSERT_NE(september, periods.end());
+    sample.model.setSelectedPeriodID(QString::fromStdString(september->id));
+    const SidebarSummaryCard card = sidebarSummary(sample.model);
+    ASSERT_TRUE(card.showsTotals);
+    EXPECT_EQ(card.heading.toStdString(), "September · approved");
+    sample.model.setSelectedPeriodID({});
+    EXPECT_EQ(sidebarSummary(sample.model).heading.toStdString(), "October · approved");
+}
+
 TEST(SidebarSummaryOverTheSample, ShowsOnlyTheSourcesLineWithoutAnOpenPeriodOrItsTotals) {
     SampleModel sample;
+    // No period chosen in the ledger: the card would sum that one up.
+    sample.model.setSelectedPeriodID({});
     auto periods = sample.model.periods();
     for (PeriodRecord& period : periods) {
         period.status = PeriodRecord::Status::closed;

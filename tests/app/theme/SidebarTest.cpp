@@ -222,12 +222,16 @@ TEST(SidebarPlaces, AreToldOnceAfterABurstAndOnlyWhenTheyDiffer) {
     EXPECT_TRUE(selected(Section::ledger));
 }
 
-TEST(SidebarPlaces, WithoutAnOpenPeriodTheLedgerAndHandOverCountsAreEmpty) {
+TEST(SidebarPlaces, WithoutAnOpenPeriodTheLedgerCountIsEmptyAndHandOverNamesTheOneShown) {
     SidebarOverStore books;
     books.open([](Store& store, const EntityRecord& entity) {
         addPeriod(store, entity, 1, "2026-06-01", "2026-06-30", PeriodRecord::Status::closed);
     });
     EXPECT_EQ(books.row(Section::ledger).count, QString());
+    // The hand-over names the period it would hand over: the one chosen.
+    books.model->setSelectedPeriodID(QString::fromStdString(newID(1)));
+    EXPECT_EQ(books.row(Section::handOver).count, QStringLiteral("Jun"));
+    books.model->setSelectedPeriodID({});
     EXPECT_EQ(books.row(Section::handOver).count, QString());
     EXPECT_EQ(books.row(Section::review).count, QString()) << "an empty queue shows no count";
     EXPECT_EQ(books.row(Section::library).count, QStringLiteral("0"));
@@ -251,6 +255,12 @@ TEST(SidebarPlaces, TheOpenPeriodGivesItsMonthAbbreviationAndApprovedEntries) {
     });
     EXPECT_EQ(books.row(Section::ledger).count, QStringLiteral("Jun · 3"));
     EXPECT_EQ(books.row(Section::handOver).count, QStringLiteral("Jun"));
+    // The hand-over follows the period shown, as its screen does; the
+    // ledger's count stays the open month's.
+    books.model->setSelectedPeriodID(QString::fromStdString(newID(2)));
+    EXPECT_EQ(books.row(Section::handOver).count, QStringLiteral("Jul"));
+    EXPECT_EQ(books.row(Section::ledger).count, QStringLiteral("Jun · 3"));
+    books.model->setSelectedPeriodID({});
     const auto review = books.row(Section::review);
     EXPECT_EQ(review.count, QString::number(books.model->review().size()));
     EXPECT_TRUE(review.prominent);

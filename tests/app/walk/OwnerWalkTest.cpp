@@ -257,6 +257,13 @@ protected:
         ASSERT_NE(close, nullptr) << person.everythingShown().toStdString();
         ASSERT_TRUE(close->isEnabled()) << "the month has ended";
         person.click(close);
+        // Closing freezes the month: it is asked first, with what it does.
+        QQuickItem* alert = person.waitForNamed(QStringLiteral("closePromptAlert"), 20);
+        ASSERT_NE(alert, nullptr) << person.everythingShown().toStdString();
+        person.shoot(QStringLiteral("ledger-close-asked"));
+        QQuickItem* confirm = person.named(QStringLiteral("alertButton0"), alert);
+        ASSERT_NE(confirm, nullptr) << person.everythingShown().toStdString();
+        person.click(confirm);
         ASSERT_TRUE(Person::waitFor(
             [&] { return person.named(QStringLiteral("closePeriod")) == nullptr; }, 20))
             << person.everythingShown().toStdString();
