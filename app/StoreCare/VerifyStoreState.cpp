@@ -4,8 +4,11 @@
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "model/AppModel.h"
+#include "model/Format.h"
+#include "records/Record.h"
 #include "theme/LanguageStore.h"
 
+#include <QStringList>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -41,8 +44,42 @@ std::string passed(std::int64_t count) {
 } // namespace
 
 QString title(double seconds) {
-    return sheetText(L("VERIFY STORE · %@ S", {Interface::digits(fixedDecimalText(seconds, 1))},
+    // A check shorter than a twentieth of a second would read "0.0 S", as
+    // though it had not run.
+    const std::string duration = seconds < 0.05
+                                     ? "< " + Interface::digits(fixedDecimalText(0.1, 1))
+                                     : Interface::digits(fixedDecimalText(seconds, 1));
+    return sheetText(L("VERIFY STORE · %@ S", {duration},
                        "Verify-store sheet's title; %@ is the check's duration in seconds."));
+}
+
+StoreCheck::Report afterRepairs(StoreCheck::Report report, const QSet<QString>& repaired,
+                                const QSet<QString>& trashed) {
+    auto& problems = report.problems;
+    for (auto problem = problems.begin(); problem != problems.end();) {
+        const QString id = QString::fromStdString(problem->id());
+        if (repaired.contains(id)) {
+            ++report.originalsOK;
+            problem = problems.erase(problem);
+        } else if (trashed.contains(id) && problem->kind == Kind::orphan) {
+            problem = problems.erase(problem);
+        } else {
+            ++problem;
+        }
+    }
+    return report;
+}
+
+QString documentLine(const QString& vendor, const std::optional<std::string>& number,
+                     const std::optional<LocalDate>& date) {
+    QStringList parts;
+    if (!vendor.isEmpty())
+        parts << vendor;
+    if (number && !number->empty())
+        parts << QString::fromStdString(*number);
+    if (date)
+        parts << QString::fromStdString(Format::longDate(*date));
+    return parts.join(QStringLiteral(" \u00B7 "));
 }
 
 QString verdict(const StoreCheck::Report& report) {
@@ -142,9 +179,39 @@ void VerifyStoreState::modelUpdated() {
     if (report && report != report_) {
         report_ = report;
         fixed_.clear();
+        repaired_.clear();
+        trashed_.clear();
         notes_.clear();
+        nameDocuments();
     }
     Q_EMIT changed();
+}
+
+// Read once as the report comes: the rows name their documents for as long
+// as the sheet shows, whatever a repair or a reload changes.
+void VerifyStoreState::nameDocuments() {
+    documents_.clear();
+    if (!model_ || !model_->store() || !report_)
+        return;
+    for (const auto& problem : report_->problems) {
+        if (!problem.documentID || documents_.contains(*problem.documentID))
+            continue;
+        std::optional<DocumentRecord> document;
+        try {
+            document = model_->store()->writer().read([&](Connection& db) {
+                return Record::fetchOne<DocumentRecord>(db, {*problem.documentID});
+            });
+        } catch (const std::exception&) {
+            // The row shows the file instead.
+        }
+        if (document)
+            documents_[*problem.documentID] = verify_store::documentLine(
+                model_->vendorName(*document), document->docNumber, document->docDate);
+    }
+}
+
+StoreCheck::Report VerifyStoreState::shownReport() const {
+    return verify_store::afterRepairs(*report_, repaired_, trashed_);
 }
 
 QString VerifyStoreState::title() const {
@@ -152,14 +219,14 @@ QString VerifyStoreState::title() const {
 }
 
 QString VerifyStoreState::verdict() const {
-    return report_ ? verify_store::verdict(*report_) : QString();
+    return report_ ? verify_store::verdict(shownReport()) : QString();
 }
 
 QVariantList VerifyStoreState::rows() const {
     QVariantList list;
     if (!report_)
         return list;
-    for (const auto& row : verify_store::rows(*report_))
+    for (const auto& row : verify_store::rows(shownReport()))
         list.append(QVariantMap{{QStringLiteral("label"), row.label},
                                 {QStringLiteral("value"), row.value},
                                 {QStringLiteral("danger"), row.danger}});
@@ -177,11 +244,15 @@ QVariantList VerifyStoreState::problems() const {
             continue;
         const auto note = notes_.find(id);
         const auto can = verify_store::actions(problem, backupSetUp);
+        const auto document =
+            problem.documentID ? documents_.find(*problem.documentID) : documents_.end();
+        const QString about = document != documents_.end() && !document->second.isEmpty()
+                                  ? document->second
+                                  : QString::fromStdString(problem.path);
         list.append(QVariantMap{
             {QStringLiteral("id"), id},
             {QStringLiteral("text"), QString::fromStdString(problem.text)},
-            {QStringLiteral("detail"),
-             note != notes_.end() ? note->second : QString::fromStdString(problem.path)},
+            {QStringLiteral("detail"), note != notes_.end() ? note->second : about},
             {QStringLiteral("isNote"), note != notes_.end()},
             {QStringLiteral("repair"), can.repair},
             {QStringLiteral("markMissing"), can.markMissing},
@@ -215,7 +286,10 @@ void VerifyStoreState::repair(const QString& id) {
     const StoreCheck::Problem copy = *found;
     if (!verify_store::actions(copy, model_->storeCare().backupDestination().has_value()).repair)
         return;
-    answered(id, model_->storeCare().repair(copy));
+    const auto failure = model_->storeCare().repair(copy);
+    if (!failure)
+        repaired_.insert(id);
+    answered(id, failure);
 }
 
 void VerifyStoreState::markMissing(const QString& id) {
@@ -235,7 +309,10 @@ void VerifyStoreState::moveToTrash(const QString& id) {
     const StoreCheck::Problem copy = *found;
     if (!verify_store::actions(copy, false).trash)
         return;
-    answered(id, model_->storeCare().trashOrphan(copy));
+    const auto failure = model_->storeCare().trashOrphan(copy);
+    if (!failure)
+        trashed_.insert(id);
+    answered(id, failure);
 }
 
 } // namespace rz

@@ -46,12 +46,26 @@ struct Actions {
 };
 Actions actions(const StoreCheck::Problem& problem, bool backupSetUp);
 
+// The report as it stands once the problems of `repaired` were mended from
+// the backup copy and the orphan files of `trashed` moved out: those
+// originals count as verified, those files are gone. An original marked
+// missing is still missing.
+StoreCheck::Report afterRepairs(StoreCheck::Report report, const QSet<QString>& repaired,
+                                const QSet<QString>& trashed);
+
+// How a problem's document is named on its row: the vendor, the document's
+// number and its date, those it has, between middle dots.
+QString documentLine(const QString& vendor, const std::optional<std::string>& number,
+                     const std::optional<LocalDate>& date);
+
 } // namespace verify_store
 
 // The verify-store sheet for QML, as `VerifyStoreState { model }`: the
-// model's check report, taken as the sheet opens and never changed, with the
-// problems still to deal with and their actions. A problem dealt with leaves
-// the list; a repair that failed keeps its row and shows why.
+// model's check report, taken as the sheet opens, with the problems still to
+// deal with and their actions. A problem dealt with leaves the list, and the
+// verdict and rows then count what a repair mended and what was moved out; a
+// repair that failed keeps its row and shows why. A problem of a document
+// names the document under its text, not the file.
 class VerifyStoreState : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -81,10 +95,16 @@ private:
     const StoreCheck::Problem* problem(const QString& id) const;
     // A problem dealt with, or the sentence of why it could not be.
     void answered(const QString& id, const std::optional<QString>& failure);
+    StoreCheck::Report shownReport() const;
+    void nameDocuments();
 
     std::optional<StoreCheck::Report> report_;
     QSet<QString> fixed_;
+    QSet<QString> repaired_;
+    QSet<QString> trashed_;
     std::map<QString, QString> notes_;
+    // The documents of the report's problems, named, by document id.
+    std::map<std::string, QString> documents_;
 };
 
 } // namespace rz

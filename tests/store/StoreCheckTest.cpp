@@ -396,9 +396,10 @@ TEST_F(StoreCheckTest, report_views_count_serious_problems_only) {
     report.problems = {{Kind::orphan, "originals/x", std::nullopt, "t"},
                        {Kind::gap, "2025-03", std::nullopt, "t"}};
     EXPECT_EQ(report.serious().size(), 1u);
-    EXPECT_EQ(report.summary(), "1,204 originals verified, 1 problems");
+    EXPECT_EQ(report.summary(), "1,204 originals verified, 1 problem");
     EXPECT_EQ(report.historySummary(), "1,204 originals verified, 1 problem");
     report.problems.push_back({Kind::bundle, "exports/b.zip", std::nullopt, "t"});
+    EXPECT_EQ(report.summary(), "1,204 originals verified, 2 problems");
     EXPECT_EQ(report.historySummary(), "1,204 originals verified, 2 problems");
 
     StoreCheck::Report damaged;

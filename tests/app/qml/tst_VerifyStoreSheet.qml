@@ -116,9 +116,11 @@ FrameTestCase {
         tryVerify(() => problemRows(sheet).length === 0)
         verify(!TestSample.storeHas(orphan))
 
-        // The list and its label go; the rows keep the check's counts.
+        // The list and its label go; the verdict counts the original the
+        // backup brought back as verified, the one marked missing as lost.
         verify(!findChild(sheet, "verifyToLookAt").visible)
-        compare(findChild(sheet, "verifyStoreVerdict").text, verdict)
+        const after = findChild(sheet, "verifyStoreVerdict").text
+        verify(after.indexOf("originals verified, 1 problem") > 0 && after !== verdict, after)
 
         const dismissed = createTemporaryObject(spyComponent, testCase,
                                                 { target: sheet, signalName: "dismissed" })
