@@ -38,9 +38,15 @@ bool frameWatchesNothingFound(const AppModel& model) {
            frameSelectedItem(model) == nullptr;
 }
 
-FrameEmptyState frameEmptyState(const std::optional<Section>& section) {
+FrameEmptyState frameEmptyState(const std::optional<Section>& section, std::int64_t documents) {
     if (section == Section::library) {
         return {QString::fromStdString(L("Pick a document")), QString()};
+    }
+    // A business with nothing in it yet has nothing done either.
+    if (documents == 0) {
+        return {QString::fromStdString(L("Nothing here yet")),
+                QString::fromStdString(L("Documents you add, and those your mailboxes and "
+                                         "folders bring, wait here to be reviewed."))};
     }
     return {QString::fromStdString(L("All done")),
             QString::fromStdString(L("Everything that came in is in the ledger."))};
@@ -61,7 +67,7 @@ DocumentsFrame::DocumentsFrame(QObject* parent)
     : ModelPresenter({&AppModel::sectionChanged, &AppModel::reviewChanged,
                       &DocumentsFacet::libraryChanged, &AppModel::selectedReviewIDChanged,
                       &AppModel::selectedLibraryIDChanged, &AppModel::revisionChanged,
-                      &DocumentsFacet::libraryReadingChanged},
+                      &DocumentsFacet::libraryReadingChanged, &AppModel::documentCountChanged},
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &DocumentsFrame::changed);
@@ -98,11 +104,15 @@ bool DocumentsFrame::watchesNothingFound() const {
 }
 
 QString DocumentsFrame::emptyTitle() const {
-    return frameEmptyState(model_ ? model_->section() : std::nullopt).title;
+    return frameEmptyState(model_ ? model_->section() : std::nullopt,
+                           model_ ? model_->documentCount() : 0)
+        .title;
 }
 
 QString DocumentsFrame::emptyBelow() const {
-    return frameEmptyState(model_ ? model_->section() : std::nullopt).below;
+    return frameEmptyState(model_ ? model_->section() : std::nullopt,
+                           model_ ? model_->documentCount() : 0)
+        .below;
 }
 
 void DocumentsFrame::shown() {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -33,12 +34,13 @@ const ReviewItem* frameSelectedItem(const AppModel& model);
 // nothing selected.
 bool frameWatchesNothingFound(const AppModel& model);
 
-// What the detail pane says when it shows no document.
+// What the detail pane says when it shows no document, in a business that
+// holds `documents` of them.
 struct FrameEmptyState {
     QString title;
     QString below;
 };
-FrameEmptyState frameEmptyState(const std::optional<Section>& section);
+FrameEmptyState frameEmptyState(const std::optional<Section>& section, std::int64_t documents);
 
 // The line under the vendor in the detail pane's stand-in: the kind and the
 // document's date.

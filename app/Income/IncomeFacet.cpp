@@ -43,6 +43,19 @@ const InvoiceItem* listedInvoice(const std::vector<InvoiceItem>& invoices, const
     return nullptr;
 }
 
+// The reason typed when the invoice was voided, from the history line that
+// voiding wrote; none when that line is not there.
+std::optional<std::string> voidReason(const IssuedInvoiceRecord& invoice, Connection& db) {
+    const std::string opening = "Invoice " + invoice.number + " voided: ";
+    const auto summary = db.fetchValue<std::string>(
+        "SELECT summary FROM event WHERE entity_id = ? AND kind = 'voided' AND "
+        "substr(summary, 1, length(?)) = ? ORDER BY at DESC, rowid DESC LIMIT 1",
+        {invoice.entityId, opening, opening});
+    if (!summary || summary->size() <= opening.size())
+        return std::nullopt;
+    return summary->substr(opening.size());
+}
+
 } // namespace
 
 IncomeFacet::IncomeFacet(AppModel& model) : ModelFacet(model) {
@@ -93,6 +106,8 @@ std::function<void()> IncomeFacet::readIncome(const EntityRecord& entity, Connec
             item.paidMinor = found->second.amount;
             item.matchCount = found->second.count;
         }
+        if (invoice.status == IssuedInvoiceRecord::Status::void_)
+            item.voidReason = voidReason(invoice, db);
         item.invoice = std::move(invoice);
         invoices.push_back(std::move(item));
     }

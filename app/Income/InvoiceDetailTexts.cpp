@@ -164,6 +164,11 @@ std::vector<ValueLine> values(const InvoiceItem& item, const LedgerValue& ledger
 
 Note note(const InvoiceItem& item, LocalDate today) {
     const IssuedInvoiceRecord& invoice = item.invoice;
+    if (invoice.status == IssuedInvoiceRecord::Status::void_ && item.voidReason)
+        return {QStringLiteral("void"),
+                invoiceDetailText(L("Voided: %@", {*item.voidReason},
+                                    "Issued-invoice detail: why the invoice was voided, as typed "
+                                    "when voiding it"))};
     if (invoice.status == IssuedInvoiceRecord::Status::draft)
         return {QStringLiteral("draft"),
                 invoiceDetailText(L("Not sent yet. Its date is in the future; mark it sent when it "
@@ -211,6 +216,8 @@ std::vector<PaymentLine> payments(const std::vector<Income::Payment>& payments,
 QString noPayments(const InvoiceItem& item) {
     if (item.invoice.status == IssuedInvoiceRecord::Status::paid)
         return invoiceDetailText(L("Marked paid by hand."));
+    if (item.invoice.status == IssuedInvoiceRecord::Status::void_)
+        return invoiceDetailText(L("Void, so no payment is expected."));
     return invoiceDetailText(L("No payout shows it yet. When a Stripe or PayPal payout arrives, "
                                "Rizozazez Zudur suggests the match; or mark it paid by hand."));
 }

@@ -115,6 +115,14 @@ Item {
                         spacing: 0
 
                         ValueRow {
+                            objectName: "payoutReference"
+                            Layout.fillWidth: true
+                            visible: pane.payout.reference !== ""
+                            label: (Language.code, Texts.l("Reference"))
+                            value: pane.payout.reference
+                            mono: true
+                        }
+                        ValueRow {
                             objectName: "payoutGross"
                             Layout.fillWidth: true
                             label: (Language.code, Texts.l("Gross"))
@@ -408,6 +416,7 @@ Item {
                 PaperButton {
                     id: matchButton
                     objectName: "matchMenuButton"
+                    visible: pane.payout.canMatch
                     kind: "secondary"
                     buttonHeight: 34
                     text: (Language.code, Texts.l("Match…"))

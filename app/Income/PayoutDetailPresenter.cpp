@@ -57,9 +57,9 @@ void PayoutDetailPresenter::refresh() {
     menuEntries_.clear();
     if (!item) {
         kicker_ = title_ = gross_ = fees_ = net_ = ledgerEntry_ = sumNote_ = documentID_ =
-            caption_ = previewDocumentID_ = pageLine_ = remainder_ = QString();
+            caption_ = previewDocumentID_ = pageLine_ = remainder_ = reference_ = QString();
         periodID_.reset();
-        hasLedgerEntry_ = crossCurrency_ = false;
+        hasLedgerEntry_ = crossCurrency_ = canMatch_ = false;
         Q_EMIT changed();
         return;
     }
@@ -69,6 +69,8 @@ void PayoutDetailPresenter::refresh() {
     gross_ = payoutPaneText(amountText(payout.grossMinor, payout.currency));
     fees_ = payoutPaneText(PayoutDetailTexts::feesText(payout));
     net_ = payoutPaneText(amountText(payout.netMinor, payout.currency));
+    reference_ = payoutPaneText(payout.reference.value_or(std::string()));
+    canMatch_ = PayoutDetailTexts::paysInvoices(payout);
     const std::string category =
         item->document ? model_->categoryName(*item->document).toStdString() : std::string();
     const auto statementEntry = PayoutDetailTexts::ledgerEntry(item->document, category);

@@ -21,6 +21,11 @@ class PayoutDetailPresenter : public ModelPresenter {
     Q_PROPERTY(QString gross READ gross NOTIFY changed)
     Q_PROPERTY(QString fees READ fees NOTIFY changed)
     Q_PROPERTY(QString net READ net NOTIFY changed)
+    // The payout's own reference, empty when its statement gives none.
+    Q_PROPERTY(QString reference READ reference NOTIFY changed)
+    // Money came in: a payout of refunds alone pays no invoice, and offers
+    // no "Match…".
+    Q_PROPERTY(bool canMatch READ canMatch NOTIFY changed)
     // "—" without an approved statement.
     Q_PROPERTY(QString ledgerEntry READ ledgerEntry NOTIFY changed)
     Q_PROPERTY(bool hasLedgerEntry READ hasLedgerEntry NOTIFY changed)
@@ -55,6 +60,8 @@ public:
     QString gross() const { return gross_; }
     QString fees() const { return fees_; }
     QString net() const { return net_; }
+    QString reference() const { return reference_; }
+    bool canMatch() const { return canMatch_; }
     QString ledgerEntry() const { return ledgerEntry_; }
     bool hasLedgerEntry() const { return hasLedgerEntry_; }
     QString sumNote() const { return sumNote_; }
@@ -91,6 +98,8 @@ private:
     QString gross_;
     QString fees_;
     QString net_;
+    QString reference_;
+    bool canMatch_ = false;
     QString ledgerEntry_;
     bool hasLedgerEntry_ = false;
     QString sumNote_;

@@ -52,6 +52,12 @@ std::string title(const PayoutItem& item) {
     return item.provider() + ", " + amountText(item.payout.netMinor, item.payout.currency);
 }
 
+bool paysInvoices(const PayoutRecord& payout) {
+    // Refunds alone make the gross, and what is paid out, nothing or less.
+    const auto in = payout.grossMinor ? payout.grossMinor : payout.netMinor;
+    return !in || *in > 0;
+}
+
 std::string feesText(const PayoutRecord& payout) {
     return "\u2212 " + amountText(payout.feesMinor, payout.currency);
 }

@@ -38,6 +38,10 @@ std::string period(const PayoutRecord& payout);
 std::string kicker(const PayoutItem& item);
 // "Stripe, €97.00": the provider and the net paid out.
 std::string title(const PayoutItem& item);
+// Whether money came in to pay invoices with: not for a payout of refunds
+// alone, whose gross (else its net) is nothing or less; a payout without
+// amounts may.
+bool paysInvoices(const PayoutRecord& payout);
 // "− €3.00": always led by a minus sign, also before "—".
 std::string feesText(const PayoutRecord& payout);
 

@@ -35,6 +35,8 @@ Row row(AppModel& model, const PayoutItem& item) {
         L("%@ · fees %@",
           {period(payout).toStdString(), IncomeTexts::original(payout.money(payout.feesMinor)).toStdString()},
           "Payout row: the payout's period, then the fees the provider kept"));
+    if (payout.reference && !payout.reference->empty())
+        made.periodFees += QStringLiteral(" · ") + payoutRowText(*payout.reference);
     if (item.matchCount == 0) {
         const auto suggested = static_cast<long long>(model.income().proposals(made.id).size());
         if (suggested > 0)
@@ -43,11 +45,18 @@ Row row(AppModel& model, const PayoutItem& item) {
                   "Payout row: how many invoices the payout may pay, waiting to be confirmed"));
     }
     made.net = IncomeTexts::original(payout.money(payout.netMinor));
-    made.matched =
-        item.matchCount > 0
-            ? payoutRowText(L("%lld invoices", {static_cast<long long>(item.matchCount)},
-                              "Payout row: how many issued invoices the payout is matched to"))
-            : payoutRowText(L("not matched", {}, "Payout row: the payout pays no invoice yet"));
+    if (item.matchCount == 1) {
+        // One invoice paid: its client says who the money came from.
+        const auto matches = model.income().matches(made.id);
+        made.matched = matches.size() == 1 ? model.income().client(matches.front().invoice)
+                                           : QString();
+    }
+    if (made.matched.isEmpty())
+        made.matched =
+            item.matchCount > 0
+                ? payoutRowText(L("%lld invoices", {static_cast<long long>(item.matchCount)},
+                                  "Payout row: how many issued invoices the payout is matched to"))
+                : payoutRowText(L("not matched", {}, "Payout row: the payout pays no invoice yet"));
     if (item.document && item.document->ledgerNo)
         made.ledger = payoutRowText(*item.document->ledgerNo);
     return made;

@@ -20,12 +20,13 @@ QString period(const PayoutRecord& payout);
 struct Row {
     QString id;
     QString provider;
-    // "1 Oct – 31 Oct · fees €12.30"
+    // "1 Oct – 31 Oct · fees €12.30", then the payout's reference when its
+    // statement gives one.
     QString periodFees;
     // "2 suggested matches", or empty when the ledger suggests none.
     QString suggestions;
     QString net;
-    // "2 invoices" or "not matched".
+    // "2 invoices", the client of the one invoice it pays, or "not matched".
     QString matched;
     // The statement's ledger number, or empty.
     QString ledger;

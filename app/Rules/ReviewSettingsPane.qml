@@ -52,7 +52,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 Layout.bottomMargin: 18
-                text: (Language.code, Texts.l("Nothing enters the ledger until it's approved. Approving automatically is for vendors you trust: their documents go straight in when every check passes, and show in Approved this month."))
+                text: (Language.code, Texts.l("Nothing enters the ledger until it's approved. Approving automatically is for vendors you trust: their documents go straight in when every check passes, and show among the approved documents under Needs Review."))
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap

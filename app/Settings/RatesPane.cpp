@@ -36,8 +36,9 @@ QString fetchTitle(const QString& baseCode) {
     return dirham(baseCode) ? text(L("From Bank Al-Maghrib")) : text(L("From the ECB"));
 }
 
-QString status(const QString& message, std::optional<Instant> lastFetch, Instant now) {
-    if (!message.isEmpty())
+QString status(const QString& message, std::optional<Instant> lastFetch,
+               const std::optional<QString>& attemptFailure, Instant now) {
+    if (!message.isEmpty() && message != attemptFailure)
         return message;
     if (!lastFetch)
         return text(L("Not yet"));
@@ -109,10 +110,11 @@ bool RatesSettings::fetchRates() const {
 
 QString RatesSettings::status() const {
     if (!model_)
-        return rates_pane::status({}, std::nullopt, Instant{});
+        return rates_pane::status({}, std::nullopt, std::nullopt, Instant{});
     if (model_->rates().ratesFetching())
         return QString::fromStdString(L("Fetching rates…"));
     return rates_pane::status(model_->rates().ratesMessage(), lastFetch_,
+                              attempt_ ? attempt_->failure : std::nullopt,
                               model_->services().clock->now());
 }
 

@@ -23,8 +23,10 @@ bool dirham(const QString& baseCode);
 // The fetch checkbox's title: the bank the rates come from.
 QString fetchTitle(const QString& baseCode);
 // The line over "Fetch now": the last refresh's own message when there is
-// one, else "Not yet" or how long ago the last download was.
-QString status(const QString& message, std::optional<Instant> lastFetch, Instant now);
+// one, else "Not yet" or how long ago the last download was. A message that
+// is the last attempt's failure is left to the line under it, which says it.
+QString status(const QString& message, std::optional<Instant> lastFetch,
+               const std::optional<QString>& attemptFailure, Instant now);
 // The line under it: how long ago rates were last asked for and, when that
 // failed, why; empty before the first attempt.
 QString attemptLine(const std::optional<RatesFacet::RatesAttempt>& attempt, Instant now);

@@ -7,6 +7,7 @@
 #include "feedback/FeedbackSender.h"
 #include "income/NotificationSettings.h"
 #include "model/ModelTypes.h"
+#include "model/RatesFacet.h"
 #include "store/Business.h"
 #endif
 
@@ -144,6 +145,11 @@ public:
     // When the update checker last asked the update feed, as it keeps it in
     // this computer's preferences; none before the first check.
     std::optional<Instant> lastUpdateCheck() const;
+    // The exchange rates' last contact as the list says it: the failed try
+    // when one came after the last download, else that download ("never").
+    static QString ratesContact(const std::optional<Instant>& fetched,
+                                const std::optional<RatesFacet::RatesAttempt>& attempt,
+                                Instant now);
     // (end of settings operations and network destinations)
 };
 

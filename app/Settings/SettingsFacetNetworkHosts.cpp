@@ -34,6 +34,20 @@ QString firstAllowedHost(NetworkPurpose purpose) {
 
 } // namespace
 
+QString SettingsFacet::ratesContact(const std::optional<Instant>& fetched,
+                                    const std::optional<RatesFacet::RatesAttempt>& attempt,
+                                    Instant now) {
+    // A download tried since the last one that came through was a contact
+    // too, and the rates pane names it: this list says the same.
+    if (attempt && attempt->failure && (!fetched || *fetched < attempt->at)) {
+        return QString::fromStdString(
+            L("%@, failed", {Moments::relative(attempt->at, now).toStdString()},
+              "Network list: when a download was last tried, such as “6 min ago”, and that it "
+              "failed"));
+    }
+    return fetched ? Moments::relative(*fetched, now) : QString::fromStdString(L("never"));
+}
+
 std::optional<Instant> SettingsFacet::lastMailLookup() const {
     // Kept in this computer's preferences by the lookup itself, so that it
     // outlives the run; the gate forgets its contacts when the program ends.
@@ -124,7 +138,7 @@ std::vector<SettingsFacet::NetworkHost> SettingsFacet::networkHosts() const {
              : QString::fromStdString(L("Exchange rates (ECB): the public reference-rate files")),
          hostText(dirham ? RateFetcher::bam : RateFetcher::ecbRecent),
          model().settings().fetchRates ? on : QString::fromStdString(L("off: rates are typed")),
-         age(model().rates().lastRatesFetch())});
+         ratesContact(model().rates().lastRatesFetch(), model().rates().lastRatesAttempt(), now)});
 
     rows.push_back(
         {QString::fromStdString(L("Feedback, only when you press Send in Help › Send Feedback…: "

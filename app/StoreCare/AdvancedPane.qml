@@ -133,7 +133,7 @@ Item {
                 objectName: "advancedBusinessRow"
                 Layout.fillWidth: true
                 label: (Language.code, Texts.l("Another business"))
-                note: (Language.code, Texts.l("Sets up a new, separate store. This one stays as it is; open it again with File › Open Store…."))
+                note: (Language.code, Texts.l("Sets up a new, separate store. This one stays as it is; open it again with File › Open Store."))
 
                 PaperButton {
                     objectName: "advancedSetUpBusiness"

@@ -25,6 +25,8 @@ struct InvoiceItem {
     // In the invoice's currency where a match records it, else the payout's.
     std::int64_t paidMinor = 0;
     std::int64_t matchCount = 0;
+    // Why a void invoice was voided, as typed then; none for the others.
+    std::optional<std::string> voidReason;
 
     const std::string& id() const { return invoice.id; }
     // Sent or overdue: money is still expected.

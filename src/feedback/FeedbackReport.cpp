@@ -43,10 +43,13 @@ std::string description(FeedbackError error) {
                  "reply.");
     case FeedbackError::unreachable:
         return L("Couldn't send it. Check your connection and try again, or use Help › Contact "
-                 "Support….");
+                 "Support.");
     case FeedbackError::busy:
         return L("Too many messages reached us today. Try again tomorrow, or use Help › Contact "
-                 "Support….");
+                 "Support.");
+    case FeedbackError::notSetUp:
+        return L("This copy of the program has no address to send feedback to. Write to us with "
+                 "Help › Contact Support instead.");
     }
     return {};
 }

@@ -40,6 +40,9 @@ enum class FeedbackError {
     badEmail,
     unreachable,
     busy,
+    // The program was built without the address feedback goes to: no
+    // connection would help.
+    notSetUp,
 };
 
 // The sentence shown for an error, localized.

@@ -27,7 +27,10 @@ std::string FeedbackSender::send(const FeedbackReport& report, Instant now) cons
         throw FeedbackFailure(*problem);
     }
     const std::string address = endpoint(base);
-    if (address.empty() || gate == nullptr) {
+    if (address.empty()) {
+        throw FeedbackFailure(FeedbackError::notSetUp);
+    }
+    if (gate == nullptr) {
         throw FeedbackFailure(FeedbackError::unreachable);
     }
     HttpRequest request;

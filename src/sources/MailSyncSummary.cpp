@@ -86,9 +86,11 @@ std::string MailSyncSummary::localizedSentence(std::string_view name) const {
                             "A sync's length in seconds.")
                         : L("%lld min", {static_cast<long long>(roundedCount(seconds / 60))},
                             "A sync's length in minutes."));
-    parts.push_back(L("%@ messages looked at",
-                      {Interface::digits(groupedDigits(messages, interfaceGroupSeparator()))},
-                      "%@ is a count of e-mails, with its digits grouped."));
+    parts.push_back(messages == 1
+                        ? L("1 message looked at", {}, "A mailbox sync looked at one e-mail.")
+                        : L("%@ messages looked at",
+                            {Interface::digits(groupedDigits(messages, interfaceGroupSeparator()))},
+                            "%@ is a count of e-mails, with its digits grouped."));
     parts.push_back(L("%lld attachments fetched", {static_cast<long long>(attachmentsFetched)},
                       "Attachment files downloaded from the mail server in one sync."));
     if (emailsRendered == 1) {

@@ -131,10 +131,13 @@ TEST(FeedbackErrorText, each_error_has_its_sentence) {
     EXPECT_EQ(description(E::empty), "Write a few words first.");
     EXPECT_EQ(description(E::unreachable),
               "Couldn't send it. Check your connection and try again, or use Help › Contact "
-              "Support….");
+              "Support.");
     EXPECT_EQ(description(E::busy),
               "Too many messages reached us today. Try again tomorrow, or use Help › Contact "
-              "Support….");
+              "Support.");
+    EXPECT_EQ(description(E::notSetUp),
+              "This copy of the program has no address to send feedback to. Write to us with "
+              "Help › Contact Support instead.");
 }
 
 TEST(FeedbackSenderAddress, the_path_joins_the_base_with_one_slash) {

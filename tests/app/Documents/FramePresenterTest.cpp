@@ -100,24 +100,36 @@ TEST_F(FramePresenter, AsksWhetherNothingWasFoundOnlyInAnEmptyReviewQueueWithNot
     }
 }
 
-TEST_F(FramePresenter, TheEmptyStateSaysPickInTheLibraryAndAllDoneElsewhereInEachLanguage) {
+TEST_F(FramePresenter, TheEmptyStateSaysPickInTheLibraryAllDoneElsewhereAndNothingYetWhenEmpty) {
     struct Case {
         const char* locale;
         std::optional<Section> section;
+        std::int64_t documents;
         const char* title;
         const char* below;
     };
+    const char* waiting = "Documents you add, and those your mailboxes and folders bring, wait "
+                          "here to be reviewed.";
     for (const Case& c : std::vector<Case>{
-             {"en", Section::library, "Pick a document", ""},
-             {"en", Section::review, "All done", "Everything that came in is in the ledger."},
-             {"en", std::nullopt, "All done", "Everything that came in is in the ledger."},
-             {"fr", Section::library, "Choisissez un document", ""},
-             {"fr", Section::sign, "Tout est fait", "Tout ce qui est arrivé est dans le registre."},
-             {"ar", Section::library, "اختر مستندًا", ""},
-             {"ar", Section::review, "انتهى كل شيء", "كل ما وصل موجود في السجل."},
+             {"en", Section::library, 3, "Pick a document", ""},
+             {"en", Section::review, 3, "All done", "Everything that came in is in the ledger."},
+             {"en", std::nullopt, 1, "All done", "Everything that came in is in the ledger."},
+             // A new, empty business has done nothing yet.
+             {"en", Section::review, 0, "Nothing here yet", waiting},
+             {"fr", Section::library, 3, "Choisissez un document", ""},
+             {"fr", Section::sign, 3, "Tout est fait",
+              "Tout ce qui est arrivé est dans le registre."},
+             {"fr", Section::review, 0, "Rien pour l'instant",
+              "Les documents que vous ajoutez, et ceux qu'apportent vos boîtes aux lettres et "
+              "vos dossiers, attendent ici d'être vérifiés."},
+             {"ar", Section::library, 3, "اختر مستندًا", ""},
+             {"ar", Section::review, 3, "انتهى كل شيء", "كل ما وصل موجود في السجل."},
+             {"ar", Section::review, 0, "لا شيء هنا بعد",
+              "المستندات التي تضيفها، وتلك التي تجلبها صناديق بريدك ومجلداتك، تنتظر هنا "
+              "لتُراجَع."},
          }) {
         Interface::setLocale([&] { return std::string(c.locale); });
-        const FrameEmptyState state = frameEmptyState(c.section);
+        const FrameEmptyState state = frameEmptyState(c.section, c.documents);
         EXPECT_EQ(state.title, QString::fromUtf8(c.title)) << c.locale;
         EXPECT_EQ(state.below, QString::fromUtf8(c.below)) << c.locale;
     }

@@ -171,7 +171,7 @@ TEST_F(FeedbackFormOverGate, a_failed_send_keeps_everything_and_says_why) {
         {500, "https://feedback.test/", unreachable},
         {204, "https://feedback.test/", unreachable},
         // A build without a service address.
-        {201, "", unreachable},
+        {201, "", description(FeedbackError::notSetUp)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);

@@ -58,6 +58,25 @@ TEST_F(PayoutDetail, MatchingThroughASuggestionMovesTheInvoiceToWhatThePayoutPay
     EXPECT_EQ(sample.stored("i").status, Status::sent);
 }
 
+// A payout shows its reference; one of refunds alone pays no invoice and
+// offers no "Match…".
+TEST_F(PayoutDetail, AReferenceShowsAndARefundOnlyPayoutMatchesNothing) {
+    auto referenced = sample.payout("p", day("2026-10-31"), 20'000);
+    referenced.reference = "po_1Q2w3E";
+    sample.store().writer().write([&](Connection& db) { Record::update(db, referenced); });
+    sample.payout("refunds", day("2026-10-31"), -4'500);
+    sample.payout("bare", day("2026-10-31"));
+    model.reload();
+    show("p");
+    EXPECT_EQ(pane.reference(), QStringLiteral("po_1Q2w3E"));
+    EXPECT_TRUE(pane.canMatch());
+    show("refunds");
+    EXPECT_EQ(pane.reference(), QString());
+    EXPECT_FALSE(pane.canMatch());
+    show("bare");
+    EXPECT_TRUE(pane.canMatch()) << "without amounts it may still pay an invoice";
+}
+
 TEST_F(PayoutDetail, SkippingHidesTheSuggestionForThisPayoutOnly) {
     sample.invoice("i", "S-1", Status::sent, 48'000);
     sample.payout("p", day("2026-10-31"), 48'000);

@@ -17,8 +17,11 @@ TEST_F(PayoutRows, EachPayoutShowsItsPeriodFeesNetAndMatches) {
         const char* matched;
     };
     const Case cases[] = {
-        {"payout-stripe", "Stripe", "1 Oct – 31 Oct · fees €55.20", "€1,744.80", "1 invoice"},
-        {"payout-paypal", "PayPal", "15 Oct – 28 Oct · fees $42.00", "$1,158.00", "1 invoice"},
+        // The one invoice paid names who the money came from.
+        {"payout-stripe", "Stripe", "1 Oct – 31 Oct · fees €55.20", "€1,744.80",
+         "Atlas Design Studio SARL"},
+        {"payout-paypal", "PayPal", "15 Oct – 28 Oct · fees $42.00", "$1,158.00",
+         "Orbital Labs Inc."},
         {"payout-bank", "Bank", "30 Oct · fees 0,00 MAD", "9 600,00 MAD", "not matched"},
     };
     for (const Case& c : cases) {
@@ -29,6 +32,11 @@ TEST_F(PayoutRows, EachPayoutShowsItsPeriodFeesNetAndMatches) {
         EXPECT_EQ(row.matched, u(c.matched)) << c.id;
         EXPECT_EQ(row.ledger, QString()) << c.id;
     }
+    // The statement's reference follows the fees.
+    PayoutItem referenced = payout("payout-stripe");
+    referenced.payout.reference = "po_1Q2w3E";
+    EXPECT_EQ(PayoutRowTexts::row(model(), referenced).periodFees,
+              u("1 Oct – 31 Oct · fees €55.20 · po_1Q2w3E"));
 }
 
 // Only an unmatched payout counts the ledger's proposals, less the ones the

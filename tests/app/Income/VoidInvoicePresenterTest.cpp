@@ -1,6 +1,9 @@
 #include "Income/VoidInvoicePresenter.h"
 
 #include "Income/IncomeFacet.h"
+#include "Income/InvoiceDetailTexts.h"
+
+#include <algorithm>
 #include "IncomeSheetsFixture.h"
 
 namespace rz::income_sheets_test {
@@ -44,6 +47,18 @@ TEST_F(VoidInvoiceSheet, VoidingClosesTheSheetAndRecordsTheTrimmedReason) {
     EXPECT_FALSE(model.income().voidingInvoice().has_value());
     EXPECT_EQ(sample.stored("i").status, Status::void_);
     EXPECT_EQ(eventSummaries().back(), "Invoice S-9 voided: Sent twice");
+
+    // The detail tells why, and asks for no payment.
+    const auto& invoices = model.income().invoices();
+    const auto voided = std::find_if(invoices.begin(), invoices.end(),
+                                     [](const InvoiceItem& item) { return item.id() == "i"; });
+    ASSERT_NE(voided, invoices.end());
+    EXPECT_EQ(voided->voidReason, std::optional<std::string>("Sent twice"));
+    const auto note = InvoiceDetailTexts::note(*voided, model.today());
+    EXPECT_EQ(note.kind, QStringLiteral("void"));
+    EXPECT_EQ(note.text, QStringLiteral("Voided: Sent twice"));
+    EXPECT_EQ(InvoiceDetailTexts::noPayments(*voided),
+              QStringLiteral("Void, so no payment is expected."));
 }
 
 TEST_F(VoidInvoiceSheet, AnInvoiceAPayoutPaysIsRefusedAfterTheSheetHasClosed) {

@@ -1,4 +1,5 @@
 #include "Settings/RatesPane.h"
+#include "Settings/SettingsFacet.h"
 
 #include "app/model/LoopbackFeed.h"
 #include "app/model/ModelOverStore.h"
@@ -50,21 +51,29 @@ TEST(RatesPane, TheStatusLineIsTheMessageElseHowLongAgo) {
     const struct {
         const char* message;
         std::optional<std::chrono::seconds> ago;
+        const char* failure; // of the last attempt; none when empty
         const char* shown;
     } cases[] = {
-        {"", std::nullopt, "Not yet"},
-        {"", 30s, "just now"},
-        {"", 59min, "59 min ago"},
-        {"", 60min, "1 h ago"},
-        {"", 1439min, "23 h ago"},
-        {"", 2880min, "2 days ago"},
-        {"Fetched 2 rates.", 2880min, "Fetched 2 rates."},
-        {"www.ecb.europa.eu couldn't be reached.", std::nullopt,
+        {"", std::nullopt, "", "Not yet"},
+        {"", 30s, "", "just now"},
+        {"", 59min, "", "59 min ago"},
+        {"", 60min, "", "1 h ago"},
+        {"", 1439min, "", "23 h ago"},
+        {"", 2880min, "", "2 days ago"},
+        {"Fetched 2 rates.", 2880min, "", "Fetched 2 rates."},
+        {"www.ecb.europa.eu couldn't be reached.", std::nullopt, "",
          "www.ecb.europa.eu couldn't be reached."},
+        // The line under says the failure: this one says what came before.
+        {"www.ecb.europa.eu couldn't be reached.", std::nullopt,
+         "www.ecb.europa.eu couldn't be reached.", "Not yet"},
+        {"www.ecb.europa.eu couldn't be reached.", 2880min,
+         "www.ecb.europa.eu couldn't be reached.", "2 days ago"},
     };
     for (const auto& c : cases) {
         const auto last = c.ago ? std::optional<Instant>(now - *c.ago) : std::nullopt;
-        EXPECT_EQ(rates_pane::status(QString::fromUtf8(c.message), last, now),
+        const auto failure = *c.failure ? std::optional(QString::fromUtf8(c.failure))
+                                        : std::nullopt;
+        EXPECT_EQ(rates_pane::status(QString::fromUtf8(c.message), last, failure, now),
                   QString::fromUtf8(c.shown))
             << c.shown;
     }
@@ -200,6 +209,14 @@ TEST(RatesPane, TheSwitchIsStoredAndSwitchingItOnFetchesAtOnce) {
     EXPECT_EQ(rates.pane.attempt(),
               QStringLiteral("Last attempt just now failed: www.ecb.europa.eu couldn't be "
                              "reached. Check the connection, or enter the rate yourself."));
+    // Said once, under the time of the download that came through.
+    EXPECT_EQ(rates.pane.status(), QStringLiteral("just now"));
+    // The network list says the same try, not "never".
+    const Instant now = model.services().clock->now();
+    EXPECT_EQ(SettingsFacet::ratesContact(std::nullopt, model.rates().lastRatesAttempt(), now),
+              QStringLiteral("just now, failed"));
+    EXPECT_EQ(SettingsFacet::ratesContact(now, model.rates().lastRatesAttempt(), now),
+              QStringLiteral("just now"));
 }
 
 TEST(RatesPane, TheAttemptLineSaysHowLongAgoAndWhyItFailed) {

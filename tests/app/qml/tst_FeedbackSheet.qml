@@ -149,8 +149,9 @@ FrameTestCase {
         mouseClick(findChild(sheet, "feedbackSend"))
         const problem = findChild(sheet, "feedbackProblem")
         tryVerify(() => problem.visible, 10000)
-        compare(problem.text, "Couldn't send it. Check your connection and try again, or use "
-                + "Help › Contact Support….")
+        // This build names no address to send feedback to.
+        compare(problem.text, "This copy of the program has no address to send feedback to. "
+                + "Write to us with Help › Contact Support instead.")
         compare(findChild(sheet, "feedbackMessage").text, "Please read bank statements")
         compare(findChild(sheet, "feedbackRatingText").text, "4 out of 5")
         verify(findChild(sheet, "feedbackDetailsBox").visible)

@@ -773,10 +773,10 @@ const std::vector<ScreenText>& screenTextTable() {
         {"handover-built-glass-light-french", "fra", {"Envoyer à", "messageries"}, Reading::loose},
         // Leaving a shown document for an empty business or store, and the
         // window without a store (StoreChangesWindowsTest.cpp).
-        {"new-business-from-a-document-glass", "eng", {"Atelier Nord", "All done"}},
-        {"new-business-from-a-document-paper", "eng", {"Atelier Sud", "All done"}},
-        {"empty-business-from-a-document", "eng", {"Atelier Est", "All done"}},
-        {"empty-store-from-a-document", "eng", {"Needs Review", "All done"}},
+        {"new-business-from-a-document-glass", "eng", {"Atelier Nord", "Nothing here yet"}},
+        {"new-business-from-a-document-paper", "eng", {"Atelier Sud", "Nothing here yet"}},
+        {"empty-business-from-a-document", "eng", {"Atelier Est", "Nothing here yet"}},
+        {"empty-store-from-a-document", "eng", {"Needs Review", "Nothing here yet"}},
         {"no-store-glass-light", "eng", {"No store is open", "Set Up a Business", "Open Sample Data"}},
         {"no-store-paper-dark", "eng", {"No store is open", "Open Sample Data"}},
         {"no-store-paper-light-french", "fra", {"Aucun dépôt", "Ouvrir un dépôt"}},

@@ -149,9 +149,9 @@ TEST_F(FeedbackService, a_report_with_a_problem_or_no_address_sends_nothing) {
     badAddress.email = "me@example";
     EXPECT_EQ(failureOf([&] { sender("/reply/200/id").send(badAddress, sentAt); }),
               FeedbackError::badEmail);
-    // A build without a service address.
+    // A build without a service address says so: no connection would help.
     EXPECT_EQ(failureOf([&] { FeedbackSender{"", gate_.get()}.send(sampleReport(), sentAt); }),
-              FeedbackError::unreachable);
+              FeedbackError::notSetUp);
     EXPECT_TRUE(gate_->attempts().empty());
     EXPECT_TRUE(server_->linesStartingWith("HIT ", 0, 300ms).empty());
 }
