@@ -36,7 +36,10 @@ std::vector<std::pair<std::string, std::string>> rows(const Search::Email& email
     std::vector<std::pair<std::string, std::string>> lines;
     lines.emplace_back(L("From"), email.from());
     std::string day = email.date ? Search::Email::day(*email.date) : std::string();
-    lines.emplace_back(L("Date"), day.empty() ? dash : day);
+    // The day the mail came, named so: beside a document's fields a bare
+    // "Date" reads as the document's own.
+    lines.emplace_back(L("Received", {}, "E-mail popover: the day the e-mail arrived"),
+                       day.empty() ? dash : day);
     lines.emplace_back(L("Subject"), emailKnown(email.subject) ? *email.subject : dash);
     if (!email.to.empty()) {
         lines.emplace_back(L("To"), emailJoined(email.to, ", "));

@@ -13,7 +13,11 @@
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <set>
 
 namespace rz {
 
@@ -29,7 +33,7 @@ Links links(const Subject& subject) {
         shown.email = subject.signedCopies > 0 ? EmailItem::menu : EmailItem::link;
     }
     shown.move = subject.liveBusinesses >= 2 && !subject.frozen && !rejected;
-    shown.toolsAndSign = subject.hasOriginal && !rejected;
+    shown.toolsAndSign = subject.hasOriginal && subject.originalHasPages && !rejected;
     shown.undoApproval = subject.status == Status::approved && !subject.frozen;
     if (!rejected && !subject.frozen) {
         if (subject.originKind == DocumentRecord::OriginKind::issued) {
@@ -41,6 +45,15 @@ Links links(const Subject& subject) {
         }
     }
     return shown;
+}
+
+bool hasPages(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const std::set<std::string> paged{".pdf",  ".jpg", ".jpeg", ".png", ".heic",
+                                             ".heif", ".tif", ".tiff", ".webp"};
+    return paged.contains(extension);
 }
 
 std::string signedCopyTitle(Instant signedAt) {
@@ -126,6 +139,7 @@ void LinksRowPresenter::refresh() {
     subject.originKind = document.originKind;
     subject.frozen = document.frozen;
     subject.hasOriginal = document.originalPath.has_value();
+    subject.originalHasPages = subject.hasOriginal && links_row::hasPages(*document.originalPath);
     subject.cameByEmail = model_->detail().emailFor(documentID_).has_value();
     const auto businesses = model_->business().liveBusinesses();
     subject.liveBusinesses = businesses.size();

@@ -23,6 +23,9 @@ struct Subject {
     DocumentRecord::OriginKind originKind = DocumentRecord::OriginKind::attachment;
     bool frozen = false;
     bool hasOriginal = false;
+    // The original has pages (a PDF or a picture), which the PDF tools and
+    // signing work on; a CSV statement or an XML file has none.
+    bool originalHasPages = true;
     // The mail it came in is in the store.
     bool cameByEmail = false;
     // Live businesses of the store, the document's own included.
@@ -48,6 +51,9 @@ struct Links {
     bool operator==(const Links&) const = default;
 };
 Links links(const Subject& subject);
+// Whether an original stored under `path` has pages, by its file name's
+// extension.
+bool hasPages(const std::string& path);
 
 // "Signed copy of " and the UTC calendar day of the signing.
 std::string signedCopyTitle(Instant signedAt);

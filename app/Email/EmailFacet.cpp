@@ -54,7 +54,33 @@ std::string bundleTotalText(const PeriodTotals& totals) {
 
 } // namespace
 
-EmailFacet::EmailFacet(AppModel& model) : ModelFacet(model) {}
+EmailFacet::EmailFacet(AppModel& model) : ModelFacet(model) {
+    connect(this, &EmailFacet::emailDraftChanged, this, &EmailFacet::draftChanged);
+}
+
+void EmailFacet::draftChanged() {
+    const auto& now = emailDraft();
+    if (shownDraft_ && (!now || now->id != shownDraft_->id)) {
+        if (!keepCopies_) {
+            discardCopies(shownDraft_->attachments);
+        }
+        keepCopies_ = false;
+    }
+    shownDraft_ = now;
+}
+
+void EmailFacet::discardCopies(const std::vector<EmailDraft::Attachment>& attachments) {
+    if (!model().store() || attachments.empty()) {
+        return;
+    }
+    // Only copies in a day folder of the outbox go: a bundle's parts and the
+    // support log stay where they are.
+    Outbox::Prepared copies;
+    for (const auto& attachment : attachments) {
+        copies.files.push_back(attachment.url);
+    }
+    Outbox(*model().store()).discard(copies);
+}
 
 EmailFacet& EmailFacet::of(const AppModel& model) {
     return model.emails();

@@ -114,6 +114,18 @@ public:
                                   const std::vector<std::string>& recipients) const;
 
 private:
+    // A draft that goes without being handed to the mail program (closed,
+    // cancelled or replaced) takes the readable copies made for it out of
+    // the outbox: they are the only plain form of sealed documents outside
+    // the store.
+    void draftChanged();
+    void discardCopies(const std::vector<EmailDraft::Attachment>& attachments);
+    std::optional<EmailDraft> shownDraft_;
+    // Set while the shown draft is handed off or saved in place: its copies
+    // stay for the mail program (the outbox purges them later) or are the
+    // saved files themselves.
+    bool keepCopies_ = false;
+
     // What follows the mail program's answer on the main thread: the toast,
     // or the fallback of the shown files and the "mailto:" address when it
     // took not every message; then the record, the reminder's stamp and the

@@ -108,7 +108,13 @@ std::optional<QString> EmailFacet::changeCopy(EmailDraft& draft, const std::stri
                                         "another copy.",
                                         {}, "Shown in the e-mail sheet"));
     }
+    discardCopies(draft.attachments);
     draft.attachments = attachments(prepared.files);
+    // The sheet edits a draft of its own: the new copies are the ones to
+    // take out should it be cancelled.
+    if (shownDraft_ && shownDraft_->id == draft.id) {
+        shownDraft_->attachments = draft.attachments;
+    }
     draft.compressNote.reset();
     if (!draft.edited) {
         render(draft, false);
@@ -416,6 +422,7 @@ void EmailFacet::finishHandOff(const EmailDraft& draft, const std::vector<std::s
             Log::note("A reminder's time could not be stored");
         }
     }
+    keepCopies_ = true;
     setEmailDraft(std::nullopt);
     model().setMultiSelection({});
     model().reload();
@@ -478,6 +485,9 @@ std::optional<QString> EmailFacet::saveAttachments(const EmailDraft& draft,
     if (auto* mail = model().services().mail.get()) {
         mail->reveal(targets);
     }
+    // Saved into the outbox itself, the copies are the saved files.
+    keepCopies_ = std::any_of(placements.begin(), placements.end(),
+                              [](const Placement& placement) { return placement.itself; });
     setEmailDraft(std::nullopt);
     return std::nullopt;
 }

@@ -159,7 +159,8 @@ FocusScope {
 
             Text {
                 Layout.fillWidth: true
-                text: Texts.l("Gmail tabs like Promotions aren't folders over IMAP. To skip them, add a sender to “Never pick up from”.")
+                objectName: "folderHint"
+                text: sheet.form.hint
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 lineHeight: 1.2

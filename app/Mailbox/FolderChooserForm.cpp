@@ -99,6 +99,13 @@ QString FolderChooserForm::kicker() const {
                                     "%@ is the mailbox's name."));
 }
 
+QString FolderChooserForm::hint() const {
+    if (!source_ || source_->provider != std::optional<std::string>("gmail"))
+        return {};
+    return QString::fromStdString(L("Gmail tabs like Promotions aren't folders over IMAP. To skip "
+                                    "them, add a sender to “Never pick up from”."));
+}
+
 QVariantList FolderChooserForm::rows() const {
     QVariantList rows;
     for (const auto& choice : folders_) {

@@ -34,6 +34,9 @@ class FolderChooserForm : public QObject {
     // its special use without the backslash, or empty.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    // Advice that fits the mailbox's provider, under the list; empty for
+    // servers that need none (Gmail's tabs are no folders).
+    Q_PROPERTY(QString hint READ hint NOTIFY changed)
 
 public:
     explicit FolderChooserForm(QObject* parent = nullptr);
@@ -50,6 +53,7 @@ public:
     const QString& error() const { return error_; }
     QVariantList rows() const;
     bool canSave() const;
+    QString hint() const;
     const IntakeFacet::FolderChoices& folders() const { return folders_; }
     const std::optional<SourceRecord>& source() const { return source_; }
 

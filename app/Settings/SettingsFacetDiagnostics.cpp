@@ -70,9 +70,9 @@ void SettingsFacet::makeDiagnostics(
         [settings, books, about = std::move(about), now, entry, done = std::move(done)]() mutable {
             std::variant<std::filesystem::path, std::exception_ptr> outcome = std::exception_ptr();
             try {
-                const auto folder =
+                // The archive's own place, its name included.
+                const auto file =
                     Diagnostics::defaultURL(books.get(), now, Diagnostics::scratchRoot());
-                const auto file = folder / Diagnostics::fileName(now);
                 Diagnostics::write(file, books.get(), EngineLog::shared(), about, now);
                 outcome = file;
             } catch (...) {

@@ -35,17 +35,29 @@ QString SetupAssistant::title(Step step) {
     return {};
 }
 
-QVariantList SetupAssistant::progressLabels(Step current) {
+QVariantList SetupAssistant::progressLabels(Step current, const std::set<Step>& passedOver) {
     QVariantList labels;
     for (int raw = 0; raw < stepCount; ++raw) {
         const auto step = static_cast<Step>(raw);
-        const bool earlier = raw < static_cast<int>(current);
+        const bool earlier = raw < static_cast<int>(current) && !passedOver.contains(step);
         labels.append(QVariantMap{
             {QStringLiteral("text"), (earlier ? QStringLiteral("✓ ") : QString()) + title(step)},
             {QStringLiteral("current"), step == current},
         });
     }
     return labels;
+}
+
+QVariantList SetupAssistant::progress() const {
+    // A step before this one that was not gone through (the first source and
+    // scan put off, the recovery key of a store without one) has no tick.
+    std::set<Step> passedOver;
+    for (int raw = 0; raw < static_cast<int>(step_); ++raw) {
+        if (!done_.contains(static_cast<Step>(raw))) {
+            passedOver.insert(static_cast<Step>(raw));
+        }
+    }
+    return progressLabels(step_, passedOver);
 }
 
 QString SetupAssistant::stepName() const {
@@ -79,6 +91,7 @@ void SetupAssistant::go(Step step) {
 
 void SetupAssistant::businessCreated(std::optional<RecoveryKey> key) {
     words_ = std::move(key);
+    done_.insert(Step::business);
     go(words_ ? Step::recovery : Step::source);
 }
 
@@ -103,6 +116,9 @@ void SetupAssistant::back() {
 }
 
 void SetupAssistant::next() {
+    if (step_ != Step::business && step_ != Step::done) {
+        done_.insert(step_);
+    }
     switch (step_) {
     case Step::welcome:
         go(Step::business);
@@ -131,6 +147,8 @@ void SetupAssistant::later() {
     }
     skipped_.emplace_back("source");
     skipped_.emplace_back("scan");
+    done_.erase(Step::source);
+    done_.erase(Step::scan);
     go(Step::accountant);
 }
 
@@ -139,6 +157,7 @@ void SetupAssistant::skipAccountant() {
         return;
     }
     skipped_.emplace_back("accountant");
+    done_.erase(Step::accountant);
     go(Step::done);
 }
 

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <optional>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace rz {
@@ -36,8 +37,9 @@ public:
     // "Welcome", "Business", … in the interface language.
     static QString title(Step step);
     // One label per step in order: {text, current}; earlier steps carry
-    // "✓ " before their title.
-    static QVariantList progressLabels(Step current);
+    // "✓ " before their title, those of `passedOver` (skipped, or never
+    // shown) excepted.
+    static QVariantList progressLabels(Step current, const std::set<Step>& passedOver = {});
 
     int step() const { return static_cast<int>(step_); }
     // "welcome", "business", "recovery", "source", "scan", "accountant", "done".
@@ -45,7 +47,7 @@ public:
     Step currentStep() const { return step_; }
     QStringList skipped() const;
     const std::vector<std::string>& skippedNames() const { return skipped_; }
-    QVariantList progress() const { return progressLabels(step_); }
+    QVariantList progress() const;
     bool hasWords() const { return words_.has_value(); }
     QStringList words() const;
     const std::optional<RecoveryKey>& key() const { return words_; }
@@ -77,6 +79,8 @@ private:
 
     Step step_ = Step::welcome;
     std::vector<std::string> skipped_;
+    // The steps gone through with their own way forward.
+    std::set<Step> done_;
     std::optional<RecoveryKey> words_;
 };
 

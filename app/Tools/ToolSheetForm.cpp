@@ -231,6 +231,9 @@ bool ToolSheetForm::showsForm() const {
 void ToolSheetForm::setText(const QString& text) {
     if (text != text_) {
         text_ = text;
+        // The line said what was wrong with the text as it was: once the
+        // text changes it no longer does.
+        problem_.clear();
         Q_EMIT changed();
     }
 }

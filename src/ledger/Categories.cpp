@@ -7,6 +7,7 @@
 #include "store/Business.h"
 #include "store/Store.h"
 
+#include <algorithm>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -22,6 +23,19 @@ std::vector<CategoryRecord> categoriesOf(const std::string& entityId, Connection
     return Record::fetchAll<CategoryRecord>(
         connection,
         {.where = "entity_id = ?", .arguments = {entityId}, .orderBy = "sort_order, name"});
+}
+
+// Where a kind stands in the list: expenses, income, then the others.
+int kindRank(CategoryRecord::Kind kind) {
+    switch (kind) {
+    case CategoryRecord::Kind::expense:
+        return 0;
+    case CategoryRecord::Kind::income:
+        return 1;
+    case CategoryRecord::Kind::neutral:
+        break;
+    }
+    return 2;
 }
 
 // The name to store: trimmed, present, and not the name of another category
@@ -80,6 +94,26 @@ CategoryRecord Categories::add(std::string_view name, CategoryRecord::Kind kind,
             "SELECT max(sort_order) FROM category WHERE entity_id = ?", {entity->id});
         CategoryRecord category{UUIDv7::make(now), entity->id,           kept, std::nullopt, kind,
                                 std::nullopt,      last.value_or(0) + 1, false};
+        // The list keeps its kinds together, expenses first, then income,
+        // then the others: a new expense goes after the last expense, not
+        // under the income rows, and those after it move down by one.
+        auto list = categoriesOf(entity->id, connection);
+        const auto after = std::find_if(list.rbegin(), list.rend(), [kind](const auto& other) {
+            return kindRank(other.kind) <= kindRank(kind);
+        });
+        const auto at = static_cast<std::size_t>(list.rend() - after);
+        if (at < list.size()) {
+            category.sortOrder = at == 0 ? std::min<std::int64_t>(list.front().sortOrder, 1)
+                                         : list[at - 1].sortOrder + 1;
+            std::int64_t next = category.sortOrder + 1;
+            for (std::size_t later = at; later < list.size(); ++later) {
+                if (list[later].sortOrder < next) {
+                    list[later].sortOrder = next;
+                    Record::update(connection, list[later], {"sort_order"});
+                }
+                next = list[later].sortOrder + 1;
+            }
+        }
         Record::insert(connection, category);
         appendCategoryEvent(entity->id, "Category " + kept + " added", connection, now);
         return category;

@@ -66,6 +66,34 @@ TEST(Categories, names_are_trimmed_present_and_unique_without_regard_to_case) {
     EXPECT_EQ(summaries(books).front(), "Category Office added");
 }
 
+// A new category joins its own kind: expenses, then income, then the others.
+TEST(Categories, a_new_category_goes_after_the_last_of_its_kind) {
+    Books books;
+    Categories categories(books.store());
+    categories.add("Rent", Kind::expense, now());
+    categories.add("Sales", Kind::income, now());
+    categories.add("Transfers", Kind::neutral, now());
+    categories.add("Phone", Kind::expense, now());
+    categories.add("Grants", Kind::income, now());
+    categories.add("Owner", Kind::neutral, now());
+    std::vector<std::string> names;
+    std::vector<std::int64_t> orders;
+    for (const auto& category : listed(books)) {
+        names.push_back(category.name);
+        orders.push_back(category.sortOrder);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Rent", "Phone", "Sales", "Grants", "Transfers",
+                                               "Owner"}));
+    EXPECT_EQ(orders, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+
+    // An expense in a business with only income goes first.
+    const auto other = books.addBusiness("Studio Sud", Currency::mad(), 1);
+    books.store().setActiveEntity(other);
+    Categories(books.store()).add("Fees", Kind::income, now());
+    const auto first = Categories(books.store()).add("Travel", Kind::expense, now());
+    EXPECT_EQ(first.sortOrder, 1);
+}
+
 TEST(Categories, a_category_is_added_to_the_active_business_only) {
     Books books;
     const auto other = books.addBusiness("Studio Sud", Currency::mad(), 1);

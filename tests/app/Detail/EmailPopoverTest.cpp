@@ -50,7 +50,7 @@ TEST(EmailPopoverRows, MissingPartsShowADashOrLeaveTheirLineOut) {
     const Case cases[] = {
         {"everything known", mail(),
          {{"From", "Ines Haddad <billing@atlas-print.example>"},
-          {"Date", "—"},
+          {"Received", "—"},
           {"Subject", "Invoice AP-2207"},
           {"To", "studio@stonebay.example, books@stonebay.example"},
           {"Mailbox", "Studio mail · INBOX"},
@@ -64,14 +64,14 @@ TEST(EmailPopoverRows, MissingPartsShowADashOrLeaveTheirLineOut) {
              m.folder = "Receipts";
              m.attachmentCount.reset();
          }),
-         {{"From", "Unknown sender"}, {"Date", "—"}, {"Subject", "—"}, {"Mailbox", "Receipts"}}},
+         {{"From", "Unknown sender"}, {"Received", "—"}, {"Subject", "—"}, {"Mailbox", "Receipts"}}},
         {"the address alone, no attachments", mail([](Search::Email& m) {
              m.fromName.reset();
              m.attachmentCount = 0;
              m.to = {"studio@stonebay.example"};
          }),
          {{"From", "billing@atlas-print.example"},
-          {"Date", "—"},
+          {"Received", "—"},
           {"Subject", "Invoice AP-2207"},
           {"To", "studio@stonebay.example"},
           {"Mailbox", "Studio mail · INBOX"},

@@ -92,10 +92,19 @@ TEST(LinksRowVisibility, EachLinkShowsOnlyInTheStatesThatAllowIt) {
                   s.issuedInvoiceListed = true;
               }),
          {true, EmailItem::link, true, true, true, true, true, false}},
+        {"a CSV statement has no pages to work on or sign",
+         with(subject(Status::approved), [](auto& s) { s.originalHasPages = false; }),
+         {true, EmailItem::link, true, false, true, false, false, true}},
         {"issued, its invoice not listed",
          with(subject(Status::needsReview), [](auto& s) { s.originKind = Origin::issued; }),
          {true, EmailItem::link, true, true, false, false, true, false}},
     };
+    for (const auto& [path, paged] : std::vector<std::pair<std::string, bool>>{
+             {"originals/2026/a.pdf", true}, {"originals/2026/b.JPG", true},
+             {"originals/2026/c.csv", false}, {"originals/2026/d.xml", false},
+             {"originals/2026/e", false}}) {
+        EXPECT_EQ(links_row::hasPages(path), paged) << path;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Links shown = links_row::links(c.subject);

@@ -156,6 +156,31 @@ TEST(EmailDrafts, TheSelectionBecomesDocumentsWithPreparedCopiesAndAFilledTempla
     EXPECT_FALSE(draft.edited);
 }
 
+// The outbox's readable copies go with a draft that is not sent: cancelled,
+// or given other copies; a draft handed to the mail program keeps them.
+TEST(EmailDrafts, ACancelledDraftTakesItsCopiesOutOfTheOutbox) {
+    EmailModel sample;
+    AppModel& model = sample.model;
+    const auto ids = sample.documentsWithOriginals(1);
+    EmailDraft draft = sample.draftOf(ids);
+    const fs::path first = draft.attachments.at(0).url;
+    ASSERT_TRUE(fs::exists(first));
+    // The sheet changes the copy on a draft of its own.
+    ASSERT_FALSE(model.emails().changeCopy(draft, ids[0], Outbox::Copy::original()));
+    const fs::path second = draft.attachments.at(0).url;
+    EXPECT_FALSE(fs::exists(first)) << "the copy no longer attached";
+    ASSERT_TRUE(fs::exists(second));
+    model.emails().setEmailDraft(std::nullopt);
+    EXPECT_FALSE(fs::exists(second)) << "cancelled";
+
+    const EmailDraft sent = sample.draftOf(ids);
+    bool answered = false;
+    model.emails().handOff(sent, [&](std::optional<QString>) { answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
+    EXPECT_FALSE(model.emails().emailDraft());
+    EXPECT_TRUE(fs::exists(sent.attachments.at(0).url)) << "for the mail program";
+}
+
 TEST(EmailDrafts, MoreThanTwentyDocumentsAreRefusedWithTheOutboxSentence) {
     EmailModel sample;
     std::vector<Outbox::Item> items;
@@ -548,6 +573,8 @@ TEST(EmailSaveInstead, ReplacesOnlyARegularFileAndRefusesFoldersAndLinks) {
         std::ifstream in(file, std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), {}};
     };
+    const std::string firstBytes = content(first);
+    const std::string secondBytes = content(second);
 
     testing::TemporaryFolder target;
     std::ofstream(target.path() / first.filename()) << "older file";
@@ -571,18 +598,23 @@ TEST(EmailSaveInstead, ReplacesOnlyARegularFileAndRefusesFoldersAndLinks) {
     // A regular file is replaced; the sheet closes and the files are shown.
     fs::remove(target.path() / second.filename());
     EXPECT_FALSE(model.emails().saveAttachments(draft, target.path()));
-    EXPECT_EQ(content(target.path() / first.filename()), content(first));
-    EXPECT_EQ(content(target.path() / second.filename()), content(second));
+    EXPECT_EQ(content(target.path() / first.filename()), firstBytes);
+    EXPECT_EQ(content(target.path() / second.filename()), secondBytes);
     EXPECT_FALSE(model.emails().emailDraft());
+    // Saved elsewhere, the outbox's readable copies are not needed any more.
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(second));
     ASSERT_EQ(sample.mail->revealed.size(), 1u);
     EXPECT_EQ(sample.mail->revealed[0],
               (std::vector<fs::path>{target.path() / first.filename(),
                                      target.path() / second.filename()}));
 
     // Saving into the folder the files already lie in leaves them whole.
-    const std::string before = content(first);
-    EXPECT_FALSE(model.emails().saveAttachments(draft, first.parent_path()));
-    EXPECT_EQ(content(first), before);
+    const EmailDraft again = sample.draftOf(sample.documentsWithOriginals(1));
+    const auto kept = again.attachments.at(0).url;
+    const std::string before = content(kept);
+    EXPECT_FALSE(model.emails().saveAttachments(again, kept.parent_path()));
+    EXPECT_EQ(content(kept), before);
 }
 
 TEST(EmailAttachments, CompressingLeavesSignedPdfsAloneAndAChangeOfCopyClearsTheNote) {

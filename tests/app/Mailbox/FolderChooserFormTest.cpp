@@ -56,5 +56,20 @@ TEST(FolderChooserForm, without_a_store_it_says_not_connected_and_cannot_save) {
     EXPECT_EQ(closing.count(), 0);
 }
 
+// Gmail's advice about its tabs shows for a Gmail mailbox only.
+TEST(FolderChooserForm, only_a_gmail_mailbox_gets_the_advice_about_tabs) {
+    FolderChooserForm form;
+    EXPECT_TRUE(form.hint().isEmpty()) << "no mailbox yet";
+    for (const auto& [provider, advised] :
+         std::vector<std::pair<std::optional<std::string>, bool>>{
+             {"gmail", true}, {"fastmail", false}, {"generic", false}, {std::nullopt, false}}) {
+        SourceRecord source = SourceRecord::create("s1", "e1", SourceRecord::Kind::imap, "me",
+                                                   std::nullopt, std::nullopt, Instant{});
+        source.provider = provider;
+        form.setSource(source);
+        EXPECT_EQ(form.hint().contains(u"Gmail"_s), advised) << provider.value_or("none");
+    }
+}
+
 } // namespace folder_chooser_form_test
 } // namespace rz

@@ -98,6 +98,33 @@ TEST(SetupAssistantFrame, TheStepRowTicksEveryEarlierStepAndMarksTheCurrentOne) 
     }
 }
 
+// A step put off or never shown is not ticked: "Later" on the first source
+// leaves the source and the scan unticked, a store without a key its
+// recovery step; going through them later ticks them.
+TEST(SetupAssistantFrame, OnlyTheStepsGoneThroughAreTicked) {
+    const auto texts = [](const SetupAssistant& frame) {
+        std::vector<std::string> shown;
+        for (const QVariant& label : frame.progress())
+            shown.push_back(label.toMap()[QStringLiteral("text")].toString().toStdString());
+        return shown;
+    };
+    SetupAssistant frame;
+    frame.next();
+    frame.businessCreated(std::nullopt);
+    frame.later();
+    EXPECT_EQ(texts(frame), (std::vector<std::string>{"✓ Welcome", "✓ Business", "Recovery key",
+                                                      "First source", "First scan", "Accountant",
+                                                      "Done"}));
+    frame.back();
+    frame.next();
+    frame.next();
+    EXPECT_EQ(frame.currentStep(), Step::accountant);
+    EXPECT_EQ(texts(frame)[3], "✓ First source");
+    EXPECT_EQ(texts(frame)[4], "✓ First scan");
+    frame.skipAccountant();
+    EXPECT_EQ(texts(frame)[5], "Accountant");
+}
+
 TEST(SetupAssistantFrame, RawValuesOutsideTheStepsMakeNoStep) {
     EXPECT_EQ(SetupAssistant::stepOf(-1), std::nullopt);
     EXPECT_EQ(SetupAssistant::stepOf(7), std::nullopt);

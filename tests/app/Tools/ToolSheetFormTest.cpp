@@ -289,14 +289,16 @@ TEST_F(ToolSheetRun, ThePicturesFormReadsTheClipboardWhenShownAndHandsThemOn) {
     EXPECT_EQ(tools.pageCount(pdf), 2);
 }
 
-TEST_F(ToolSheetRun, AnotherToolStartsAfreshAndAFailureStaysUntilTheNextAttempt) {
+TEST_F(ToolSheetRun, AnotherToolStartsAfreshAndAFailureGoesWithTheTextItWasAbout) {
     const std::string id = tools.invoices(2, 9401);
     ask(Kind::removePages, id);
     form.setText(QStringLiteral("x"));
     EXPECT_FALSE(form.run());
     EXPECT_FALSE(form.problem().isEmpty());
+    form.setText(QStringLiteral("x"));
+    EXPECT_FALSE(form.problem().isEmpty()) << "the same text";
     form.setText(QStringLiteral("1"));
-    EXPECT_FALSE(form.problem().isEmpty()) << "editing keeps the problem line";
+    EXPECT_TRUE(form.problem().isEmpty()) << "a corrected text is no longer wrong";
     ask(Kind::stamp, id);
     EXPECT_TRUE(form.text().isEmpty());
     EXPECT_TRUE(form.problem().isEmpty());

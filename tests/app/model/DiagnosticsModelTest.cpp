@@ -132,6 +132,9 @@ TEST(DiagnosticsModel, TheArchiveHoldsNoNameOrAmountOfTheSampleBusiness) {
     EXPECT_EQ(archive->string().rfind(outbox + "/", 0), 0u) << *archive;
     EXPECT_EQ(archive->filename().string().rfind("RizozazezRezir-diagnostics-", 0), 0u);
     EXPECT_EQ(archive->extension(), ".zip");
+    // In the day's folder itself, not in a folder named like the archive.
+    EXPECT_EQ(archive->parent_path().parent_path(), fs::path(outbox)) << *archive;
+    EXPECT_TRUE(fs::is_regular_file(*archive));
 
     const QString zip = QString::fromStdString(archive->string());
     const QStringList entries = toolOutput(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip})

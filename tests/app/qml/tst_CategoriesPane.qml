@@ -115,8 +115,12 @@ FrameTestCase {
         verify(add.enabled)
         findChild(pane, "newCategoryKind").activated("income")
         mouseClick(add)
-        tryVerify(() => pane.rows[8].name === "Rent")
-        compare(pane.rows[8].kindWord, "income")
+        tryVerify(() => pane.rows.some(row => row.name === "Rent"))
+        // With the income rows, before those that are neither.
+        const at = pane.rows.findIndex(row => row.name === "Rent")
+        compare(pane.rows[at].kindWord, "income")
+        verify(pane.rows.slice(0, at).every(row => row.kindWord !== "neither"))
+        verify(pane.rows.slice(at + 1).every(row => row.kindWord === "neither"))
         compare(field.text, "")
         compare(findChild(pane, "categoriesProblem").shown, false)
     }

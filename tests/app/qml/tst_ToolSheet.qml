@@ -85,7 +85,7 @@ FrameTestCase {
         compare(problem.text, "“” isn't a page range. Write it like 1-3, 4, 5-8.")
         typeInto(pages, "99")
         compare(sheet.form.text, "99")
-        verify(problem.visible, "editing keeps the last problem")
+        verify(!problem.visible, "the sentence was about the text before")
         keyClick(Qt.Key_Return)
         verify(problem.text.startsWith("“99” goes past the last page: the document has "), problem.text)
         compare(dismissed.count, 0)
