@@ -135,6 +135,7 @@ ColumnLayout {
 
     FileDialog {
         id: saveDialog
+        objectName: "saveWordsDialog"
 
         fileMode: FileDialog.SaveFile
         nameFilters: [(Language.code, Texts.l("Text files")) + " (*.txt)"]
