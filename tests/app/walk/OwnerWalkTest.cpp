@@ -203,8 +203,13 @@ protected:
             Person::waitFor([&] { return rowOf(QStringLiteral("Studio Vert")) == nullptr; }, 20))
             << person.everythingShown().toStdString();
 
+        approveTheOneBeforeTheLines();
+        if (HasFatalFailure()) {
+            return;
+        }
+
         const QList<QQuickItem*> rows = listedVendors();
-        ASSERT_EQ(rows.size(), 6) << person.everythingShown().toStdString();
+        ASSERT_EQ(rows.size(), 6 - approvedApart) << person.everythingShown().toStdString();
         person.click(rows.first());
         person.click(rows.last(), Qt::ShiftModifier);
         QQuickItem* approve = person.waitForNamed(QStringLiteral("approveSelection"), 10);
@@ -225,6 +230,58 @@ protected:
             << person.everythingShown().toStdString();
         person.shoot(QStringLiteral("review-done"));
     }
+    // The e-invoice carries its seller's lines. The document listed beside
+    // it (before it, or after it where it comes first) is opened and
+    // approved from its detail, the queue moving on; then the e-invoice is
+    // opened from the queue and shows its first lines (the window once
+    // closed here, on a line table replaced while it was laid out).
+    void approveTheOneBeforeTheLines() {
+        const QString eInvoice = QStringLiteral("De Koksmaat");
+        const QList<QQuickItem*> rows = listedVendors();
+        const auto at = std::find_if(rows.begin(), rows.end(), [&](QQuickItem* name) {
+            return name->property("text").toString() == eInvoice;
+        });
+        ASSERT_NE(at, rows.end()) << person.everythingShown().toStdString();
+        ASSERT_GT(rows.size(), 1);
+        const QString before =
+            (at == rows.begin() ? *(at + 1) : *(at - 1))->property("text").toString();
+        open(before);
+        ASSERT_FALSE(HasFatalFailure());
+        QQuickItem* approve = person.named(QStringLiteral("approveButton"));
+        ASSERT_NE(approve, nullptr) << person.everythingShown().toStdString();
+        person.click(approve);
+        ASSERT_TRUE(Person::waitFor([&] { return rowOf(before) == nullptr; }, 30))
+            << person.everythingShown().toStdString();
+        ++approvedApart;
+        // The owner keeps her choice of category to that document: the offer
+        // to make it the vendor's is passed over, and the notes let go
+        // before she reads the list again.
+        person.settle();
+        if (QQuickItem* offer = person.named(QStringLiteral("offer"))) {
+            QQuickItem* justThisOne = person.showing(said("Just this one"), offer);
+            ASSERT_NE(justThisOne, nullptr) << person.everythingShown().toStdString();
+            person.click(justThisOne);
+        }
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                return !person.named(QStringLiteral("offer")) &&
+                       !person.named(QStringLiteral("toast"));
+            },
+            30))
+            << person.everythingShown().toStdString();
+        open(eInvoice);
+        ASSERT_FALSE(HasFatalFailure());
+        QQuickItem* lines = person.waitForNamed(QStringLiteral("lineItems"), 20);
+        ASSERT_NE(lines, nullptr) << person.everythingShown().toStdString();
+        EXPECT_TRUE(Person::waitFor(
+            [&] {
+                return person.allNamed(QStringLiteral("lineDescription"), lines).size() == 6 &&
+                       person.showing(QStringLiteral("PATAT FRITES 10MM 10KG"), lines);
+            },
+            20))
+            << person.everythingShown().toStdString();
+    }
+
     // The ledger of the paperwork's month, chosen in the period tree, and
     // the month closed from the title bar.
     void closeTheMonth(const MonthPaperwork& paperwork) {
@@ -356,6 +413,8 @@ protected:
 
     const QString correctedNumber = QStringLiteral("G-5521-B");
     QString categoryLabel;
+    // The documents approved one by one before the rest go together.
+    int approvedApart = 0;
 };
 
 TEST_F(OwnerWalk, sets_up_takes_the_month_in_reviews_closes_and_hands_it_over) {
