@@ -146,7 +146,7 @@ function(rz_add_tests name)
   target_compile_definitions(${name} PRIVATE
     RZ_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     RZ_PYTHON3="${RZ_PYTHON3}"
-    RZ_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    RZ_SHARED_DIR="${RZ_SHARED_DIR}")
   rz_unity_build(${name} ${RZ_TEST_UNITY_BATCH})
   rz_test_program(${name})
   rz_discover_suites(${name} LABELS ${ARG_LABELS})
