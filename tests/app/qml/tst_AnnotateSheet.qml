@@ -58,12 +58,18 @@ FrameTestCase {
     }
 
     function pick(sheet, name) {
-        // The tool bar's buttons are made anew when a choice changes: the
-        // ones of the last change go first.
-        wait(20)
-        const button = findChild(sheet, name)
-        verify(button, name)
-        mouseClick(button)
+        // The tool bar's buttons are made anew when a choice changes, and
+        // the ones of the last change stay in the bar, first, until they are
+        // deleted: the one to click is the only one left of its name.
+        tryVerify(() => named(sheet, name) === 1, patience, name)
+        mouseClick(findChild(sheet, name))
+    }
+
+    function named(item, name) {
+        let count = item.objectName === name ? 1 : 0
+        for (let i = 0; i < item.children.length; ++i)
+            count += named(item.children[i], name)
+        return count
     }
 
     // How far the colour shown near a point of the page (within 3 pixels)

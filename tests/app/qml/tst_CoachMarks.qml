@@ -127,7 +127,7 @@ FrameTestCase {
         for (let step = 2; step <= steps; ++step) {
             compare(next.text, "Next")
             mouseClick(next)
-            tryVerify(() => kicker.label.endsWith(step + "\u00a0of\u00a0" + steps), 5000, kicker.label)
+            tryVerify(() => kicker.label.endsWith(step + "\u00a0of\u00a0" + steps), patience, kicker.label)
             verify(AppModel.selectedReviewID !== selected)
             selected = AppModel.selectedReviewID
             tryVerify(() => part(screen, "coachMarks").hasTarget)
@@ -211,7 +211,7 @@ FrameTestCase {
         Language.chooseLanguage("ar")
         tryVerify(() => follows() && Math.abs(layer.target.x - english.x) > 1, 5000,
                   "the target follows the mirrored screen")
-        tryVerify(cardBelongs, 5000, "the card stands by the mirrored target")
+        tryVerify(cardBelongs, patience, "the card stands by the mirrored target")
         verify(part(screen, "coachText").text !== englishText, "the instruction is in Arabic")
         const arabic = Qt.rect(layer.target.x, layer.target.y, layer.target.width,
                                layer.target.height)
@@ -220,7 +220,7 @@ FrameTestCase {
         stage.height = 700
         tryVerify(() => follows() && Math.abs(layer.target.x - arabic.x) > 1, 5000,
                   "the target follows a narrower window")
-        tryVerify(cardBelongs, 5000, "the card stands by the moved target")
+        tryVerify(cardBelongs, patience, "the card stands by the moved target")
         stage.LayoutMirroring.enabled = false
         stage.anchors.fill = testCase
     }

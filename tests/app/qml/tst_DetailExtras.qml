@@ -84,7 +84,7 @@ FrameTestCase {
     function openList() {
         mouseClick(chip)
         verify(detail.showingChecks)
-        tryVerify(() => popover().opened, 2000, "the list opens under the chip")
+        tryVerify(() => popover().opened, patience, "the list opens under the chip")
         waitForRendering(ground)
     }
 

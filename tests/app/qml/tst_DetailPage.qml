@@ -41,7 +41,7 @@ FrameTestCase {
         verify(pane)
         tryVerify(() => findChild(pane, "previewPages") !== null)
         pages = findChild(pane, "previewPages")
-        tryVerify(() => pages.contentHeight > pages.height, 5000, "the page is taller than the view")
+        tryVerify(() => pages.contentHeight > pages.height, patience, "the page is taller than the view")
     }
 
     function cleanup() {

@@ -89,25 +89,21 @@ FrameTestCase {
         view.contentY = 0
         waitForRendering(list)
         verify(view.contentHeight > view.height, "the queue must not fit")
-        const inSight = (key) => {
-            const row = list.rows.selectedRow
-            const item = view.itemAtIndex(row)
-            verify(item, key + " row " + row)
-            verify(item.y - view.contentY >= -0.5, key + " row " + row + " above the list")
-            verify(item.y + item.height - view.contentY <= view.height + 0.5,
-                   key + " row " + row + " below the list")
+        // Whole in sight once the list has scrolled after the selection.
+        const inSight = () => {
+            const item = view.itemAtIndex(list.rows.selectedRow)
+            return item !== null && item.y - view.contentY >= -0.5
+                   && item.y + item.height - view.contentY <= view.height + 0.5
         }
         for (let step = 1; step < count; ++step) {
             AppModel.moveSelection(1)
             tryCompare(list.rows, "selectedRow", step)
-            wait(20)
-            inSight("J")
+            tryVerify(inSight, patience, "J row " + step + " in sight")
         }
         for (let step = count - 2; step >= 0; --step) {
             AppModel.moveSelection(-1)
             tryCompare(list.rows, "selectedRow", step)
-            wait(20)
-            inSight("K")
+            tryVerify(inSight, patience, "K row " + step + " in sight")
         }
     }
 

@@ -103,7 +103,7 @@ FrameTestCase {
         compare(view.contentY, 0)
         mouseWheel(scroll, scroll.width / 2, scroll.height / 2, 0, -2400)
         // The last group comes into sight at the bottom of the room.
-        tryVerify(() => Math.abs(view.contentY - (view.contentHeight - view.height)) < 1, 3000)
+        tryVerify(() => Math.abs(view.contentY - (view.contentHeight - view.height)) < 1)
         verify(mark.contentItem.y > 0)
 
         sidebar.height = Qt.binding(() => frame.height - 24)

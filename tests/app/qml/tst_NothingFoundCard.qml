@@ -65,10 +65,10 @@ FrameTestCase {
         // A reading starts: the setup's five minutes have not passed, so
         // the card waits, at once rather than at the next tick.
         AppModel.busy = ["scan.pdf"]
-        tryVerify(() => !card.visible, 5000, "hidden while the scan is young")
+        tryVerify(() => !card.visible, patience, "hidden while the scan is young")
         verify(part(screen, "emptyState").visible)
         AppModel.busy = []
-        tryVerify(() => card.visible, 5000, "back once the scan stopped")
+        tryVerify(() => card.visible, patience, "back once the scan stopped")
 
         // Once the tutorial is done, the queue is just empty.
         AppModel.setup.endTutorial(false)

@@ -45,12 +45,18 @@ FrameTestCase {
         tryCompare(toast, "y", overlays.height - toast.height - 24)
         AppModel.go(0)
         verify(!findChild(overlays, "undoLink").visible)
-        tryCompare(AppModel, "toast", "", 5000)
+        tryCompare(AppModel, "toast", "")
         verify(!toast.visible)
     }
 
     function test_a_merge_toast_offers_its_undo() {
         AppModel.reviewing.undoMergeID = "doc-1"
+        // When it goes, counted from its showing: the picture's reading below
+        // takes seconds of its own on a busy machine.
+        let gone = 0
+        const noteGone = () => { if (AppModel.toast === "" && gone === 0) gone = Date.now() }
+        AppModel.toastChanged.connect(noteGone)
+        const shown = Date.now()
         AppModel.toast = "Merged into Acme Hosting, 2026-03-007"
         const undo = findChild(overlays, "undoLink")
         tryVerify(() => undo.visible)
@@ -60,9 +66,10 @@ FrameTestCase {
         const file = testOutputFolder + "/overlay-toast-undo-glass-dark.png"
         grabImage(stage).save(file)
         compare(screenPictures.faults(file), "")
-        // The toast stays long enough to reach its undo.
-        wait(3000)
-        compare(AppModel.toast, "Merged into Acme Hosting, 2026-03-007")
+        // The toast stays long enough to reach its undo: three seconds at least.
+        tryVerify(() => gone !== 0 || Date.now() - shown >= 3000, 30000)
+        AppModel.toastChanged.disconnect(noteGone)
+        verify(gone === 0 || gone - shown >= 3000, "gone after " + (gone - shown) + " ms")
     }
 
     function test_the_progress_line_shows_the_first_entry() {

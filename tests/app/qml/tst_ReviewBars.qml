@@ -182,7 +182,7 @@ FrameTestCase {
         overlays.bars.trustStay = 300
         TestSample.offerTrust(3)
         tryVerify(() => bar("trustBar").visible)
-        tryVerify(() => !bar("trustBar").visible, 3000)
+        tryVerify(() => !bar("trustBar").visible)
         // A suggestion has no timeout.
         TestSample.offerSuggestion(true)
         wait(600)

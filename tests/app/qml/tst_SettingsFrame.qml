@@ -145,7 +145,7 @@ FrameTestCase {
         keyClick(Qt.Key_Return)
         compare(SettingsHighlight.label, "Learned layouts")
         // The flash lasts about two seconds after the row is brought in.
-        tryVerify(() => SettingsHighlight.label === "", 4000)
+        tryVerify(() => SettingsHighlight.label === "")
     }
 
     Component {

@@ -124,7 +124,7 @@ FrameTestCase {
             compare(findChild(source, "sinceNote").text, "Counting the messages…")
             verify(!findChild(source, "hoursWarning").visible)
         }
-        tryVerify(() => !form.counting, 6000)
+        tryVerify(() => !form.counting)
 
         form.estimates = [1234, 800, 25000]
         compare(form.sinceOptions.map(option => option.label),

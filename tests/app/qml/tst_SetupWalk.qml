@@ -73,7 +73,7 @@ FrameTestCase {
         let step = assistant.stepView.item
         waitForRendering(step)
         const name = findNamed(step, "businessNameField")
-        tryVerify(() => name.activeFocus, 1000, "the name field has the focus")
+        tryVerify(() => name.activeFocus, patience, "the name field has the focus")
         type("Atelier Walk")
         keyClick(Qt.Key_Return)
         tryCompare(frame, "stepName", "recovery")
@@ -86,7 +86,7 @@ FrameTestCase {
         const checkPage = findNamed(step, "recoveryCheckPage")
         verify(checkPage.visible)
         const fields = allNamed(checkPage, "checkWordField")
-        tryVerify(() => fields[0].activeFocus, 1000, "the first word's field has the focus")
+        tryVerify(() => fields[0].activeFocus, patience, "the first word's field has the focus")
         const asked = step.check.asked
         keyClick(Qt.Key_Return)
         compare(frame.stepName, "recovery", "Return does nothing before the words are right")
@@ -122,7 +122,7 @@ FrameTestCase {
         step = assistant.stepView.item
         waitForRendering(step)
         const accountant = findNamed(step, "accountantName")
-        tryVerify(() => accountant.activeFocus, 1000, "the name field has the focus")
+        tryVerify(() => accountant.activeFocus, patience, "the name field has the focus")
         type("Claire Walk")
         keyClick(Qt.Key_Tab)
         type("claire@example.org")

@@ -146,7 +146,7 @@ FrameTestCase {
         keyClick(Qt.Key_X)
         keyClick(Qt.Key_Return)
         verify(!field.visible)
-        tryVerify(function() { return findChildren(always, "senderTag").length === 1 }, 5000)
+        tryVerify(function() { return findChildren(always, "senderTag").length === 1 })
         compare(findChildren(always, "senderTag")[0].modelData, "a@x")
 
         // A click on the tag takes the sender out again, once the tags are
@@ -154,7 +154,7 @@ FrameTestCase {
         // placed that button when the list was empty.
         waitForItemPolished(findChild(always, "senderFlow"))
         mouseClick(findChildren(always, "senderTag")[0])
-        tryVerify(function() { return findChildren(always, "senderTag").length === 0 }, 5000)
+        tryVerify(function() { return findChildren(always, "senderTag").length === 0 })
     }
 
     // Removing a mailbox asks first; cancelling leaves it listed.

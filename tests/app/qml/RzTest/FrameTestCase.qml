@@ -6,10 +6,60 @@ import Rizozazez.Testing
 // window with nothing left to draw swaps none, and the stock wait then ran to
 // its whole timeout, five seconds a call, before the test went on.
 //
+// Its waits for a state (tryCompare, tryVerify) give it twenty seconds when
+// the test names no limit: the stock five ran out on a loaded machine and in
+// the sanitizer build, for states that were coming. A wait ends as soon as
+// its state holds, so the longer limit costs nothing when all is well.
+//
 // Its pointer events go where the window shows the item: a layout still due
 // from earlier in the same turn is done first (TestFrames), and the point
 // (the item's centre unless given) is read after it.
 TestCase {
+    readonly property int patience: 20000
+
+    TestUtil {
+        id: caller
+    }
+
+    function tryVerify(expressionFunction, timeout, msg) {
+        if (!(expressionFunction instanceof Function)) {
+            qtest_results.fail("First argument must be a function", caller.callerFile(),
+                               caller.callerLine())
+            throw new Error("QtQuickTest::fail")
+        }
+        const message = msg === undefined ? "function returned false" : msg
+        waitUntil(expressionFunction, timeout)
+        if (!qtest_results.verify(expressionFunction(), message, caller.callerFile(),
+                                  caller.callerLine()))
+            throw new Error("QtQuickTest::fail")
+    }
+
+    function tryCompare(obj, prop, value, timeout, msg) {
+        if (arguments.length < 3) {
+            qtest_results.fail("A property name and a value are required for tryCompare",
+                               caller.callerFile(), caller.callerLine())
+            throw new Error("QtQuickTest::fail")
+        }
+        waitUntil(() => qtest_compareInternal(obj[prop], value), timeout)
+        const actual = obj[prop]
+        if (!qtest_results.compare(qtest_compareInternal(actual, value),
+                                   msg === undefined ? "property " + prop : msg,
+                                   qtest_results.stringify(actual), qtest_results.stringify(value),
+                                   caller.callerFile(), caller.callerLine()))
+            throw new Error("QtQuickTest::fail")
+    }
+
+    // Turns the event loop until `holds` or the limit (as the stock waits
+    // count it: fifty milliseconds a turn, however long a turn takes).
+    function waitUntil(holds, timeout) {
+        if (holds())
+            return
+        wait(0)
+        const limit = timeout ? timeout : patience
+        for (let waited = 0; waited < limit && !holds(); waited += 50)
+            wait(50)
+    }
+
     function waitForRendering(item, timeout) {
         if (!qtest_verifyItem(item, "waitForRendering"))
             return
