@@ -277,7 +277,7 @@ std::optional<QString> approvedConverted(const DocumentRecord& document) {
     return QStringLiteral("≈ ") +
            DocumentRowTexts::signedText(
                DocumentRowTexts::signedAmount(
-                   document, Money(*document.totalBaseMinor, *document.baseCurrency)),
+                   document, Money{*document.totalBaseMinor, *document.baseCurrency}),
                false, [](const Money& money) { return q(Interface::digits(MoneyFormat::french(money))); });
 }
 

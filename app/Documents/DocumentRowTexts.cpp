@@ -30,7 +30,7 @@ Money signedAmount(const DocumentRecord& document, const Money& amount) {
         amount.minor == std::numeric_limits<std::int64_t>::min()) {
         return amount;
     }
-    return Money(-amount.minor, amount.currency);
+    return Money{-amount.minor, amount.currency};
 }
 
 QString originalMoney(const Money& money) {
@@ -49,7 +49,7 @@ QString signedText(const Money& amount, bool plus,
         if (amount.minor == std::numeric_limits<std::int64_t>::min()) {
             return written(amount);
         }
-        return QStringLiteral("-") + written(Money(-amount.minor, amount.currency));
+        return QStringLiteral("-") + written(Money{-amount.minor, amount.currency});
     }
     return plus ? QStringLiteral("+") + written(amount) : written(amount);
 }

@@ -106,8 +106,8 @@ void itemConversion(ReviewItem& item, const EntityRecord& business, Connection& 
     };
     const Money converted =
         document.totalBaseMinor && document.baseCurrency == business.baseCurrency
-            ? Money(signedMinor(*document.totalBaseMinor), business.baseCurrency)
-            : Conversion::convert(Money(signedMinor(*document.totalMinor), *document.currency),
+            ? Money{signedMinor(*document.totalBaseMinor), business.baseCurrency}
+            : Conversion::convert(Money{signedMinor(*document.totalMinor), *document.currency},
                                   *rate);
     const auto amount = Interface::digits(MoneyFormat::french(converted));
     const auto day =

@@ -42,9 +42,10 @@ TrayFacts TrayFacts::of(const AppModel& model) {
     facts.reviewCount = static_cast<std::int64_t>(model.review().size());
     for (const auto& [sourceID, error] : model.intake().mailErrors()) {
         const auto& mailboxes = model.intake().mailboxes();
-        const auto named = std::find_if(mailboxes.begin(), mailboxes.end(), [&](const auto& box) {
-            return QString::fromStdString(box.id) == sourceID;
-        });
+        const auto named =
+            std::find_if(mailboxes.begin(), mailboxes.end(), [&id = sourceID](const auto& box) {
+                return QString::fromStdString(box.id) == id;
+            });
         QString name = named != mailboxes.end() ? QString::fromStdString(named->displayName)
                                                 : trayItemText(L("A mailbox"));
         facts.mailErrors.emplace_back(std::move(name), error);

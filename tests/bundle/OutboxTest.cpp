@@ -255,7 +255,8 @@ TEST(Outbox, refusals_and_failures_leave_no_copy) {
         {{good, Outbox::Copy::derivedFrom("none")}, "Acme SARL"},
     };
     for (const auto& [item, reference] : cases) {
-        const auto failure = outboxFailureOf([&] { f.outbox.prepare({{good}, item}, sendNow); });
+        const auto failure =
+            outboxFailureOf([&, &missing = item] { f.outbox.prepare({{good}, missing}, sendNow); });
         EXPECT_EQ(failure, Outbox::Failure::missing(reference));
         EXPECT_TRUE(f.onDisk().empty()) << reference;
     }

@@ -1,34 +1,70 @@
 #include "AttachmentPdf.h"
 
 #include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 namespace rz::test {
 
-AttachmentPdf::AttachmentPdf() {
-    pdf_.emptyPDF();
-    auto page = pdf_.makeIndirectObject(
+struct PdfObject::Held {
+    QPDFObjectHandle object;
+};
+
+namespace {
+
+PdfObject kept(QPDFObjectHandle object) {
+    return PdfObject{std::make_shared<PdfObject::Held>(PdfObject::Held{std::move(object)})};
+}
+
+QPDFObjectHandle array(const std::vector<PdfObject>& objects) {
+    std::vector<QPDFObjectHandle> handles;
+    for (const PdfObject& object : objects) {
+        handles.push_back(object.held->object);
+    }
+    return QPDFObjectHandle::newArray(handles);
+}
+
+} // namespace
+
+PdfObject PdfObject::integer(long long value) {
+    return kept(QPDFObjectHandle::newInteger(value));
+}
+
+PdfObject PdfObject::name(std::string_view name) {
+    return kept(QPDFObjectHandle::newName(std::string(name)));
+}
+
+void PdfObject::setKids(const std::vector<PdfObject>& kids) {
+    held->object.replaceKey("/Kids", array(kids));
+}
+
+AttachmentPdf::AttachmentPdf() : pdf_(std::make_unique<QPDF>()) {
+    pdf_->emptyPDF();
+    auto page = pdf_->makeIndirectObject(
         QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 595 842] /Resources << >> >>"));
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf_, "q Q"));
-    QPDFPageDocumentHelper(pdf_).addPage(QPDFPageObjectHelper(page), false);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(pdf_.get(), "q Q"));
+    QPDFPageDocumentHelper(*pdf_).addPage(QPDFPageObjectHelper(page), false);
 }
 
-QPDFObjectHandle AttachmentPdf::stream(std::string_view content) {
-    auto object = QPDFObjectHandle::newStream(&pdf_, std::string(content));
+AttachmentPdf::~AttachmentPdf() = default;
+
+PdfObject AttachmentPdf::stream(std::string_view content) {
+    auto object = QPDFObjectHandle::newStream(pdf_.get(), std::string(content));
     object.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/EmbeddedFile"));
-    return object;
+    return kept(object);
 }
 
-QPDFObjectHandle AttachmentPdf::encodedStream(std::string_view content, std::string_view filter) {
-    auto object = QPDFObjectHandle::newStream(&pdf_);
+PdfObject AttachmentPdf::encodedStream(std::string_view content, std::string_view filter) {
+    auto object = QPDFObjectHandle::newStream(pdf_.get());
     object.replaceStreamData(std::string(content), QPDFObjectHandle::newName(std::string(filter)),
                              QPDFObjectHandle::newNull());
-    return object;
+    return kept(object);
 }
 
-QPDFObjectHandle AttachmentPdf::specification(const Specification& specification) {
+PdfObject AttachmentPdf::specification(const Specification& specification) {
     auto dictionary = QPDFObjectHandle::newDictionary();
     dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/Filespec"));
     if (specification.uf) {
@@ -39,43 +75,43 @@ QPDFObjectHandle AttachmentPdf::specification(const Specification& specification
     }
     auto files = QPDFObjectHandle::newDictionary();
     if (specification.ufStream) {
-        files.replaceKey("/UF", *specification.ufStream);
+        files.replaceKey("/UF", specification.ufStream->held->object);
     }
     if (specification.fStream) {
-        files.replaceKey("/F", *specification.fStream);
+        files.replaceKey("/F", specification.fStream->held->object);
     }
     dictionary.replaceKey("/EF", files);
-    return pdf_.makeIndirectObject(dictionary);
+    return kept(pdf_->makeIndirectObject(dictionary));
 }
 
-QPDFObjectHandle AttachmentPdf::attachment(std::string_view name, std::string_view content) {
+PdfObject AttachmentPdf::attachment(std::string_view name, std::string_view content) {
     return specification({std::string(name), std::nullopt, stream(content), std::nullopt});
 }
 
-QPDFObjectHandle AttachmentPdf::node(const std::vector<QPDFObjectHandle>& names,
-                                     const std::vector<QPDFObjectHandle>& kids) {
+PdfObject AttachmentPdf::node(const std::vector<PdfObject>& names,
+                              const std::vector<PdfObject>& kids) {
     auto dictionary = QPDFObjectHandle::newDictionary();
     if (!names.empty()) {
-        dictionary.replaceKey("/Names", QPDFObjectHandle::newArray(names));
+        dictionary.replaceKey("/Names", array(names));
     }
     if (!kids.empty()) {
-        dictionary.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
+        dictionary.replaceKey("/Kids", array(kids));
     }
-    return pdf_.makeIndirectObject(dictionary);
+    return kept(pdf_->makeIndirectObject(dictionary));
 }
 
-QPDFObjectHandle AttachmentPdf::key(std::string_view text) {
-    return QPDFObjectHandle::newUnicodeString(std::string(text));
+PdfObject AttachmentPdf::key(std::string_view text) {
+    return kept(QPDFObjectHandle::newUnicodeString(std::string(text)));
 }
 
-void AttachmentPdf::setTree(QPDFObjectHandle root) {
+void AttachmentPdf::setTree(const PdfObject& root) {
     auto names = QPDFObjectHandle::newDictionary();
-    names.replaceKey("/EmbeddedFiles", root);
-    pdf_.getRoot().replaceKey("/Names", names);
+    names.replaceKey("/EmbeddedFiles", root.held->object);
+    pdf_->getRoot().replaceKey("/Names", names);
 }
 
 std::vector<std::uint8_t> AttachmentPdf::bytes(bool objectStreams) {
-    QPDFWriter writer(pdf_);
+    QPDFWriter writer(*pdf_);
     writer.setOutputMemory();
     writer.setStaticID(true);
     if (objectStreams) {

@@ -90,7 +90,7 @@ TEST(EmbeddedInvoicesTest, the_first_accepted_attachment_in_walking_order_wins) 
 TEST(EmbeddedInvoicesTest, unusable_content_is_passed_over_and_the_walk_goes_on) {
     struct Case {
         std::string name;
-        std::function<QPDFObjectHandle(AttachmentPdf&)> first;
+        std::function<test::PdfObject(AttachmentPdf&)> first;
     };
     const Case cases[] = {
         {"XML cut off",
@@ -169,8 +169,8 @@ TEST(EmbeddedInvoicesTest, the_tree_is_read_to_depth_fifteen) {
 TEST(EmbeddedInvoicesTest, an_odd_last_name_entry_and_malformed_pairs_are_skipped) {
     AttachmentPdf pdf;
     auto accepted = pdf.attachment("factur-x.xml", ciiXML);
-    pdf.setTree(pdf.node({QPDFObjectHandle::newInteger(1), accepted, AttachmentPdf::key("a"),
-                          QPDFObjectHandle::newName("/NotADictionary"), AttachmentPdf::key("b"),
+    pdf.setTree(pdf.node({test::PdfObject::integer(1), accepted, AttachmentPdf::key("a"),
+                          test::PdfObject::name("/NotADictionary"), AttachmentPdf::key("b"),
                           pdf.attachment("notes.txt", "x"), AttachmentPdf::key("factur-x.xml")}));
     EXPECT_FALSE(findIn(pdf));
 }
@@ -185,13 +185,11 @@ TEST(EmbeddedInvoicesTest, shared_and_cyclic_kids_are_walked_once_each) {
         pdf.node({AttachmentPdf::key("n"), pdf.attachment("notes.txt", "x")}, {pdf.node({}), root});
     for (int depth = 13; depth >= 1; --depth) {
         auto parent = pdf.node({AttachmentPdf::key("n"), pdf.attachment("notes.txt", "x")});
-        std::vector<QPDFObjectHandle> kids(50, level);
-        parent.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
+        parent.setKids(std::vector<test::PdfObject>(50, level));
         level = parent;
     }
     auto last = pdf.node({AttachmentPdf::key("x"), pdf.attachment("factur-x.xml", ciiXML)});
-    root.replaceKey("/Kids",
-                    QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{level, last}));
+    root.setKids({level, last});
     pdf.setTree(root);
     auto found = findIn(pdf);
     ASSERT_TRUE(found);

@@ -229,8 +229,8 @@ TEST(PrintedDocuments, read_as_a_bookkeeper_reads_them) {
         SCOPED_TRACE(c.name);
         const Extraction extraction = extracted(c);
         for (const auto& [name, text] : c.expected) {
-            EXPECT_EQ(fieldText(extraction, name), text) << name << " from " << [&] {
-                const auto found = extraction.fields.find(name);
+            EXPECT_EQ(fieldText(extraction, name), text) << name << " from " << [&, &key = name] {
+                const auto found = extraction.fields.find(key);
                 return found == extraction.fields.end() ? std::string() : found->second.source;
             }();
         }

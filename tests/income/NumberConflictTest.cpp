@@ -182,7 +182,9 @@ TEST_F(Replacement, missing_pieces_and_closed_periods_are_refused) {
           {invoice.id, "no-such-document"},
           {invoice.id, old},
           {invoice.id, withoutFile}}) {
-        EXPECT_EQ(income_books::failureOf([&] { income.replacePDF(invoiceId, documentId, now()); }),
+        EXPECT_EQ(income_books::failureOf([&, &to = invoiceId, &with = documentId] {
+                      income.replacePDF(to, with, now());
+                  }),
                   Income::Failure::notFound())
             << invoiceId << " " << documentId;
     }

@@ -135,7 +135,7 @@ TEST(DuplicateComparison, ranks_originals_and_names_their_files) {
         books.document(books.document([](DocumentRecord& d) { d.mime = "application/xml"; }));
     for (const auto& [language, text] :
          {std::pair{"fr", "Facture électronique XML"}, std::pair{"ar", "فاتورة إلكترونية XML"}}) {
-        Interface::setLocale([language] { return std::string(language); });
+        Interface::setLocale([code = std::string(language)] { return code; });
         const std::string shown = books.read(
             [&](Connection& connection) { return Duplicates::fileDescription(xml, connection); });
         EXPECT_EQ(shown, text);

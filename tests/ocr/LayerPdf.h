@@ -1,5 +1,8 @@
 #pragma once
 
+// Kept to C++17: its source includes qpdf's headers, which clang cannot
+// compile as C++20 against libstdc++ 12.
+
 #include <string>
 #include <vector>
 

@@ -220,7 +220,7 @@ TEST(Seed, the_sample_categories_are_named_in_the_language_it_is_opened_in) {
         {"ar", {"البرمجيات والاستضافة", "الوجبات", "الاستشارات"}},
     };
     for (const auto& [language, names] : cases) {
-        Interface::setLocale([language] { return std::string(language); });
+        Interface::setLocale([code = std::string(language)] { return code; });
         auto store = Store::inMemory();
         StonebayOctober::seed(*store, idTime(), sampleFolder);
         std::set<std::string> named;

@@ -7,6 +7,7 @@
 #include "records/Record.h"
 #include "sources/WatchedFolders.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <thread>
@@ -460,7 +461,7 @@ TEST_F(FolderScan, two_scans_started_together_take_each_file_in_once) {
     auto names = takeHanded();
     std::ranges::sort(names);
     EXPECT_EQ(names.size(), 6u);
-    EXPECT_EQ(std::ranges::unique(names).begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
     EXPECT_EQ(summaries[0].ignored + summaries[1].ignored, 6);
     EXPECT_EQ(summaries[0].unchanged + summaries[1].unchanged, 6);
 }

@@ -435,8 +435,8 @@ TEST(MailboxSyncPaper, receipts_are_drawn_on_letter_paper_for_north_american_bus
              {"us", RenderableEmail::Paper::a4},
              {"FR", RenderableEmail::Paper::a4}}) {
         sync_fixture::Mailbox m;
-        m.books.store->writer().write([&](Connection& connection) {
-            connection.execute("UPDATE entity SET country = ?", {country});
+        m.books.store->writer().write([&, &code = country](Connection& connection) {
+            connection.execute("UPDATE entity SET country = ?", {code});
         });
         m.server->on("EXAMINE", examineAnswer(7, 5, 1));
         m.server->on("UID SEARCH", searchAnswer("4"));

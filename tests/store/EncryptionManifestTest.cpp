@@ -493,7 +493,7 @@ TEST_F(EncryptionManifestTest, a_new_recovery_key_replaces_the_old_one_at_the_ke
     EXPECT_FALSE(replaced.accepts(made.recovery));
     EXPECT_TRUE(replaced.accepts(fresh));
     expectKeyError(StoreKeyError::Case::wrongRecoveryKey,
-                   [&] { replaced.unlock(made.recovery, keyring); });
+                   [&, &manifest = replaced] { manifest.unlock(made.recovery, keyring); });
     EXPECT_EQ(replaced.unlock(fresh, keyring).second.current, made.storeKey);
 }
 

@@ -216,7 +216,7 @@ TEST_F(BulkApproval, LateAndRefusedDocumentsStayAndAreCountedTheRefusedOneSelect
     for (const auto& [language, toast] :
          {std::pair{"fr", "1 approbation annulée. Son numéro reste réservé."},
           std::pair{"ar", "أُلغي 1 اعتماد. يبقى رقمه محجوزًا."}}) {
-        Interface::setLocale([language] { return std::string(language); });
+        Interface::setLocale([code = std::string(language)] { return code; });
         model.reviewing().approveAll({queued[0]});
         ASSERT_TRUE(sample.settle());
         sample.undo.undo();

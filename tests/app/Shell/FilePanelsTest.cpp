@@ -83,7 +83,7 @@ TEST(FileChoosers, TheStoreChoosersFilterNamesFoldersAndBundles) {
         {"ar", "مجلدات المخازن وحزم ZIP (*.zip *.ZIP)"},
     };
     for (const auto& [language, filter] : cases) {
-        Interface::setLocale([language] { return std::string(language); });
+        Interface::setLocale([code = std::string(language)] { return code; });
         StoreChooserDialog store;
         EXPECT_EQ(store.nameFilters(), QStringList{QString::fromUtf8(filter)}) << language;
         EXPECT_EQ(store.fileMode(), QFileDialog::Directory);

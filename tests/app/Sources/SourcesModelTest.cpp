@@ -146,7 +146,7 @@ TEST_F(SourcesModelTest, TheProviderHelpAndTheMissingServerSentenceReadAsWritten
              {"en", "Enter the mail server's address, e.g. imap.example.com."},
              {"fr", "Saisissez l'adresse du serveur de messagerie, par ex. imap.example.com."},
              {"ar", "أدخل عنوان خادم البريد، مثلًا imap.example.com."}}) {
-        Interface::setLocale([language] { return language; });
+        Interface::setLocale([code = language] { return code; });
         std::optional<std::optional<QString>> answer;
         model->intake().addMailbox(QStringLiteral("other"), QString(), 993, std::nullopt,
                                    QStringLiteral("ana@example.org"), QStringLiteral("pw"),

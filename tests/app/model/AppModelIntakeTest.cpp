@@ -254,7 +254,7 @@ TEST(AppModelIntake, a_sync_programs_placeholder_is_read_once_it_has_come_down) 
              {"fr", "1 fichier encore dans le cloud et pas sur cet ordinateur : ajoutez-le à "
                     "nouveau une fois téléchargé"},
              {"ar", "1 ملف ما زال في السحابة وليس على هذا الحاسوب: أضفه مجددًا بعد تنزيله"}}) {
-        Interface::setLocale([language] { return language; });
+        Interface::setLocale([code = language] { return code; });
         model.setToast(QString());
         model.intake().addDocuments({placeholder}, false, std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));

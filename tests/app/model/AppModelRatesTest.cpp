@@ -118,7 +118,11 @@ struct ReceiptAwaitingRate {
 
 TEST(AppModelRates, AMissingRateIsFetchedAndTheDocumentApproved) {
     ReceiptAwaitingRate waiting;
-    auto& [rates, receipt, over, model, feed] = waiting;
+    // Named one by one: clang 14 cannot capture structured bindings.
+    RateBooks& rates = waiting.rates;
+    const std::string& receipt = waiting.receipt;
+    AppModel& model = waiting.model;
+    LoopbackFeed& feed = waiting.feed;
     feed.answers["/recent.xml"] = {200, euroFeed("2026-10-30", "1.2500")};
 
     model.reviewing().approve(QString::fromStdString(receipt));
@@ -133,7 +137,11 @@ TEST(AppModelRates, AMissingRateIsFetchedAndTheDocumentApproved) {
 // rate of a document of the store left, and nothing is said about it.
 TEST(AppModelRates, ADownloadEndingAfterAnotherStoreOpenedAsksNothingThere) {
     ReceiptAwaitingRate waiting;
-    auto& [rates, receipt, over, model, feed] = waiting;
+    // Named one by one: clang 14 cannot capture structured bindings.
+    RateBooks& rates = waiting.rates;
+    const std::string& receipt = waiting.receipt;
+    AppModel& model = waiting.model;
+    LoopbackFeed& feed = waiting.feed;
     feed.answers["/recent.xml"] = {500, ""};
     model.reviewing().approve(QString::fromStdString(receipt));
     ASSERT_EQ(model.busy(), QStringList{QStringLiteral("·Fetching the USD rate…")});

@@ -658,7 +658,7 @@ TEST(StoreChecks, OnlyADiskKnownToBeUnencryptedRaisesTheWarning) {
              {false, true}, {true, false}, {std::nullopt, false}}) {
         OpenBooks books;
         auto& model = *books.model;
-        model.storeCare().diskEncryption = [state](const fs::path&) { return state; };
+        model.storeCare().diskEncryption = [answer = state](const fs::path&) { return answer; };
         QSignalSpy changed(&model.storeCare(), &StoreCareFacet::storeDiskUnencryptedChanged);
         model.storeCare().checkStoreDisk();
         if (warned) {

@@ -174,9 +174,9 @@ TEST(UnlockModel, TwoComputersOpenOneStoreInTurnAskingForTheWordsOnceEach) {
     ModelFixture fixture;
     const auto [folder, words] = madeStore(fixture, "Books", store_test::computer());
     FreshKeyring second;
-    const auto opensWithoutWords = [&](AppServices services) {
+    const auto opensWithoutWords = [&, &store = folder](AppServices services) {
         AppModel model(std::move(services));
-        model.open(folder);
+        model.open(store);
         return model.launch() == Launch::ready();
     };
     {

@@ -98,7 +98,7 @@ TEST(LabelStyles, TheSpaceBarsCapReadsInTheInterfaceLanguage) {
     const std::pair<const char*, QString> cases[] = {
         {"en", QStringLiteral("Space")}, {"fr", QStringLiteral("Espace")}, {"ar", QStringLiteral("مسافة")}};
     for (const auto& [locale, space] : cases) {
-        Interface::setLocale([locale] { return std::string(locale); });
+        Interface::setLocale([code = std::string(locale)] { return code; });
         EXPECT_EQ(keyCapText(QStringLiteral("Space")), space) << locale;
         EXPECT_EQ(keyCapText(QStringLiteral("␣")), space) << locale;
         EXPECT_EQ(keyCapText(QStringLiteral("Ctrl+Space")), QStringLiteral("Ctrl+") + space) << locale;

@@ -56,7 +56,7 @@ std::string secretToolLookup(std::string_view service, const std::string& id) {
 
 TEST_F(SigningKeysSession, keys_are_saved_replaced_and_removed_per_service_and_id) {
     SecretServiceSigningKeys selfMade;
-    SecretServiceSigningKeys imported(std::string(SecretServiceSigningKeys::importedService));
+    SecretServiceSigningKeys imported{std::string(SecretServiceSigningKeys::importedService)};
     const std::string id = "0190f0e2-7c3a-7000-8000-000000000001";
     EXPECT_FALSE(selfMade.load(id));
 
@@ -84,7 +84,7 @@ TEST_F(SigningKeysSession, a_self_made_certificate_signs_with_its_key_from_the_k
         *store, {"Atelier Lune", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"},
         now);
     SecretServiceSigningKeys vault;
-    SecretServiceSigningKeys importedKeys(std::string(SecretServiceSigningKeys::importedService));
+    SecretServiceSigningKeys importedKeys{std::string(SecretServiceSigningKeys::importedService)};
     Certificates certificates(*store, vault, importedKeys);
     const CertificateRecord row = certificates.createSelfMade(now);
     EXPECT_EQ(secretToolLookup("Rizozazez signing key", row.id).size(), 64u);
