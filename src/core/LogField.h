@@ -13,12 +13,23 @@
 
 namespace rz {
 
+// clang before 17 misplaces the destructors of a full-expression's temporaries
+// when the expression also calls a consteval function: they run twice, or on
+// objects never made (a path passed to a function beside a log literal was
+// freed twice). The fuzzing build compiles with clang 14, so there the literal
+// is only constexpr; the program's own compiler still refuses run-time text.
+#if defined(__clang__) && __clang_major__ < 17
+#define RZ_LOG_LITERAL_CONSTEVAL constexpr
+#else
+#define RZ_LOG_LITERAL_CONSTEVAL consteval
+#endif
+
 // A text fixed in the calling code: an event, a field name or a chosen word.
 // Only a compile-time constant can become one, and a constant holding a control
 // character does not compile, so run-time text can never reach a log line this way.
 class LogLiteral {
 public:
-    consteval LogLiteral(const char* text) : text_(text) {
+    RZ_LOG_LITERAL_CONSTEVAL LogLiteral(const char* text) : text_(text) {
         for (const char* c = text; *c != '\0'; ++c) {
             const auto byte = static_cast<unsigned char>(*c);
             if (byte < 0x20 || byte == 0x7F) {
