@@ -13,6 +13,7 @@
 #include "app/Sign/CertificateFiles.h"
 #include "app/model/SampleModel.h"
 #include "app/support/IncomeScreenSample.h"
+#include "app/support/LaidOut.h"
 #include "app/support/RestoreBackups.h"
 #include "app/support/ScreenTexts.h"
 #include "bundle/BundleBuilder.h"
@@ -37,8 +38,6 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 #include <QtQuickTest/quicktest.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -62,33 +61,15 @@ public:
     }
 };
 
-// What a person points at is what the window last drew: a sheet opened, a
-// row added or a text changed earlier in the same turn still stands where
-// the layout left it before, until the window's next pass lays it out. A
-// test's click in that turn went to the old place (the delete button of a
-// sheet whose wrapped text had not yet made it taller lay outside the
-// sheet, and the click was lost). `TestFrames.laidOut(item)` lets the
-// window finish that pass first when one is due; it returns at once
-// otherwise.
+// `TestFrames.laidOut(item)`: the item's window with a layout still due from
+// earlier in the same turn laid out first, as a person sees it before she
+// points (LaidOut.h).
 class TestFrames : public QObject {
     Q_OBJECT
 
 public:
     Q_INVOKABLE void laidOut(QQuickItem* item) const {
-        QQuickWindow* window = item ? item->window() : nullptr;
-        if (window == nullptr || !QQuickTest::qIsPolishScheduled(window))
-            return;
-        // One pass is enough: it repeats until nothing it moved asks for
-        // another. A layout that animates asks again every frame, so a pass
-        // done counts as well as nothing left to do.
-        bool passed = false;
-        const QMetaObject::Connection pass = QObject::connect(
-            window, &QQuickWindow::beforeSynchronizing, window, [&passed] { passed = true; },
-            Qt::DirectConnection);
-        window->update();
-        (void)QTest::qWaitFor(
-            [&] { return passed || !QQuickTest::qIsPolishScheduled(window); }, 30'000);
-        QObject::disconnect(pass);
+        screen_pointer::waitUntilLaidOut(item ? item->window() : nullptr);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "walk/Person.h"
 
+#include "app/support/LaidOut.h"
 #include "app/support/ScreenTexts.h"
 
 #include <QApplication>
@@ -194,6 +195,7 @@ void Person::click(QQuickItem* item, Qt::KeyboardModifiers modifiers) {
         throw std::runtime_error("nothing to click");
     }
     scrollTo(item);
+    screen_pointer::waitUntilLaidOut(window_);
     const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseMove(window_, at);
     QTest::qWait(30);
@@ -206,6 +208,7 @@ void Person::doubleClick(QQuickItem* item) {
         throw std::runtime_error("nothing to click");
     }
     scrollTo(item);
+    screen_pointer::waitUntilLaidOut(window_);
     const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseMove(window_, at);
     QTest::mouseDClick(window_, Qt::LeftButton, Qt::NoModifier, at);

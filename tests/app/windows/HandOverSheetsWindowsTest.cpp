@@ -62,8 +62,7 @@ std::unique_ptr<QObject> handOverWindow() {
 
 void clickOn(QQuickWindow* window, QQuickItem* item) {
     ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    screen_pointer::click(window, item);
 }
 
 } // namespace

@@ -141,9 +141,11 @@ void settle(QQuickWindow* window) {
     // no job on the worker pool and nothing still coming. A screen that never goes still
     // (a turning busy mark) is shot after the short wait once no work is left;
     // work still running (a read on the pool, cells or pictures loading) is
-    // waited for far longer, since a loaded machine may take seconds over it.
+    // waited for as long as it takes, within a minute: a loaded machine took
+    // more than six seconds over the year's statistics, and their screen was
+    // shot blank.
     constexpr qint64 longestAnimated = 450;
-    constexpr qint64 longestWorking = 6000;
+    constexpr qint64 longestWorking = 60000;
     constexpr qint64 quiet = 60;
     // A window with nothing new to draw draws no frame on request: waiting
     // for one ran out the short wait at most pictures, which are settled once
@@ -505,9 +507,7 @@ TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
     ASSERT_NE(addDocument, nullptr);
     // Clicked as a person does: a menu closes on its item's click, which the
     // action alone does not make.
-    const QPointF centre =
-        addDocument->mapToScene(QPointF(addDocument->width() / 2, addDocument->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    screen_pointer::click(window, addDocument);
     EXPECT_TRUE(QTest::qWaitFor([&panels] { return panels != 0; }));
     EXPECT_EQ(panels, 1);
     EXPECT_FALSE(menuShownUnderPanel);

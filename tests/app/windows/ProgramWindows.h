@@ -3,6 +3,7 @@
 #include "Shell/AppEntry.h"
 #include "Shell/MenuActions.h"
 #include "app/model/SampleModel.h"
+#include "app/support/LaidOut.h"
 #include "app/support/ScreenTexts.h"
 #include "look/Skin.h"
 #include "look/UILanguage.h"

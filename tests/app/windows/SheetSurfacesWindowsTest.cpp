@@ -52,8 +52,7 @@ bool sameColour(const QColor& one, const QColor& other) {
 
 void click(QQuickWindow* window, QQuickItem* item) {
     ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      inScene(item).center().toPoint());
+    screen_pointer::click(window, item);
 }
 
 } // namespace
