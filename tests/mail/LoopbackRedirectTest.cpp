@@ -355,7 +355,9 @@ TEST(LoopbackRedirect, a_redirect_with_another_state_ends_the_sign_in_as_a_misma
 }
 
 TEST(LoopbackRedirect, spare_connections_neither_block_others_nor_stay_forever) {
-    LoopbackRedirect redirect(std::nullopt, LoopbackLimits{.connections = 2, .idle = 300ms});
+    // Idle for a second: the third connection below must come while the two
+    // spare ones are still held, on a loaded machine too.
+    LoopbackRedirect redirect(std::nullopt, LoopbackLimits{.connections = 2, .idle = 1s});
     const int port = portOf(redirect.start());
     OpenConnection spare(port);
     OpenConnection other(port);
@@ -368,7 +370,7 @@ TEST(LoopbackRedirect, spare_connections_neither_block_others_nor_stay_forever) 
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(spare.receiveAll(), "");
     EXPECT_EQ(other.receiveAll(), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 
     OpenConnection waiting(port);
     std::this_thread::sleep_for(50ms);

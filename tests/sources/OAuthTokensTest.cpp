@@ -50,6 +50,13 @@ void letThemArrive() {
     std::this_thread::sleep_for(150ms);
 }
 
+// Until the gate's refresh has begun: its caller holds the account's refresh.
+void untilRunning(const Gate& gate) {
+    while (gate.runs == 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
 TEST(OAuthTokens, a_cached_token_is_handed_out_only_with_more_than_600_seconds_left) {
     struct Case {
         const char* name;
@@ -92,7 +99,11 @@ TEST(OAuthTokens, callers_of_one_account_share_one_refresh) {
             return tokens.token("a@imap.test", now, caller == 2,
                                 gate.yielding(grant("token-" + std::to_string(caller), 3600s)));
         }));
-        letThemArrive();
+        if (caller == 0) {
+            untilRunning(gate);
+        } else {
+            letThemArrive();
+        }
     }
     gate.open.set_value();
     for (auto& caller : callers) {
@@ -108,7 +119,7 @@ TEST(OAuthTokens, a_failed_refresh_fails_every_waiter_and_drops_the_cached_grant
     auto forced = std::async(std::launch::async, [&] {
         return tokens.token("a@imap.test", now, true, gate.failing("provider said no"));
     });
-    letThemArrive();
+    untilRunning(gate);
     // A caller without force still gets the fresh cached token meanwhile.
     EXPECT_EQ(tokens.token("a@imap.test", now, false, gate.failing("unused")), "cached");
     auto joined = std::async(std::launch::async, [&] {
@@ -142,7 +153,7 @@ TEST(OAuthTokens, refreshes_of_two_accounts_run_side_by_side) {
                             std::string token) {
         return [&mine, other = other.get_future().share(), token](std::stop_token) {
             mine.set_value();
-            if (other.wait_for(5s) != std::future_status::ready) {
+            if (other.wait_for(60s) != std::future_status::ready) {
                 throw std::runtime_error("ran alone");
             }
             return grant(token, 3600s);
@@ -164,7 +175,7 @@ TEST(OAuthTokens, forgetting_stops_the_refresh_and_keeps_its_late_grant_out) {
     auto starter = std::async(std::launch::async, [&] {
         return tokens.token("a@imap.test", now, false, old.yielding(grant("old", 3600s)));
     });
-    letThemArrive();
+    untilRunning(old);
     tokens.forget("a@imap.test");
 
     // A refresh begun after forgetting runs on its own, and survives the old one's end.

@@ -93,7 +93,6 @@ TEST(DetailPageCache, TheImageProviderDrawsPagesOffTheMainThread) {
     sample_model::SampleModel sample;
     const std::string id = sample.queueIDs().at(0);
     OriginalPageImages provider(sample.model);
-    // Let go once every worker has surely returned from finishing them.
     std::vector<std::unique_ptr<QQuickImageResponse>> responses;
     const auto draw = [&](const QString& source) {
         responses.emplace_back(provider.requestImageResponse(source, QSize(240, 0)));
@@ -109,7 +108,9 @@ TEST(DetailPageCache, TheImageProviderDrawsPagesOffTheMainThread) {
     EXPECT_TRUE(draw(QString::fromStdString(id) + QStringLiteral("/5")).isNull());
     EXPECT_TRUE(draw(QStringLiteral("unknown/0")).isNull());
     EXPECT_TRUE(draw(QStringLiteral("garbage")).isNull());
-    QTest::qWait(100);
+    // Every drawing's worker has returned before its response goes.
+    for (QThreadPool* pool : QCoreApplication::instance()->findChildren<QThreadPool*>())
+        pool->waitForDone();
     responses.clear();
     OriginalPageCache::shared().clear();
 }

@@ -9,6 +9,7 @@
 #include "mail/MessageFile.h"
 #include "mail/ServerAddress.h"
 
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -308,11 +309,13 @@ TEST_F(DovecotPeer, idle_wakes_for_a_message_delivered_during_the_wait) {
     EXPECT_EQ(summaries[0].envelope->messageID, "<receipt-2025-001@cafe-lumiere.example>");
 
     // A wait that nothing interrupts but endIdle ends without new mail.
-    std::thread quiet([&] { newMail = imap->idle(); });
-    std::this_thread::sleep_for(300ms);
-    imap->endIdle();
-    quiet.join();
-    EXPECT_FALSE(newMail);
+    // endIdle does nothing before the wait has begun, so it is asked until
+    // the wait ends.
+    auto quiet = std::async(std::launch::async, [&] { return imap->idle(); });
+    while (quiet.wait_for(50ms) != std::future_status::ready) {
+        imap->endIdle();
+    }
+    EXPECT_FALSE(quiet.get());
     imap->logout();
 }
 
