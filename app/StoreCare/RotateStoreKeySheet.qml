@@ -88,7 +88,7 @@ FocusScope {
         Text {
             objectName: "rotateOtherComputers"
             Layout.fillWidth: true
-            text: (Language.code, Texts.l("Any other computer that opens this store asks once for the recovery key afterwards: the key it kept opens nothing any more."))
+            text: (Language.code, Texts.l("Other computers that open this store then ask once for the recovery key."))
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap

@@ -173,7 +173,10 @@ TEST(AppModelLaunch, AStoreOpenInAnotherProcessWaitsForTheUsersAnswer) {
                          folder);
         }
         ASSERT_TRUE(model.blocked().has_value());
-        EXPECT_NE(model.blocked()->message.indexOf(QStringLiteral("This store is open on")), -1);
+        // The holder is another program of this computer, and is called so.
+        EXPECT_NE(model.blocked()->message.indexOf(
+                      QStringLiteral("open in another program on this computer")),
+                  -1);
         EXPECT_EQ(model.blocked()->actionTitles(),
                   (QStringList{QStringLiteral("Try again"),
                                QStringLiteral("Open it anyway (it isn't open there)")}));
