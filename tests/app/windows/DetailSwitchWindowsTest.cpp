@@ -40,6 +40,14 @@ std::vector<LineItems::Item> linesOf(std::int64_t net, int count) {
     return lines;
 }
 
+// The list view's delegate for its row `index`; none where it has none.
+QQuickItem* rowAt(QQuickItem* view, int index) {
+    QQuickItem* row = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
+                              Q_ARG(int, index));
+    return row;
+}
+
 // The list's row that shows `id`, scrolled into sight; none when the list
 // shown does not hold it.
 QQuickItem* listedRow(QQuickWindow* window, const QString& id) {
@@ -57,10 +65,7 @@ QQuickItem* listedRow(QQuickWindow* window, const QString& id) {
     // ListView.Contain
     QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 4));
     settle(window);
-    QQuickItem* item = nullptr;
-    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
-                              Q_ARG(int, row));
-    return item;
+    return rowAt(view, row);
 }
 
 // Presses the mouse button on the middle of `item`, as a person does.
@@ -150,11 +155,6 @@ TEST(DetailSwitch, AnInvoiceWithLinesIsShownAfterAnotherDocument) {
     }
 }
 
-} // namespace main_window_screenshots_test
-} // namespace rz
-
-namespace rz {
-namespace main_window_screenshots_test {
 namespace detail_walk {
 
 // Copies of the sample's documents in review, `count` of them, each with a
@@ -205,9 +205,7 @@ std::vector<QQuickItem*> shownRows(QQuickWindow* window) {
     }
     const int count = view->property("count").toInt();
     for (int index = 0; index < count; ++index) {
-        QQuickItem* row = nullptr;
-        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
-                                  Q_ARG(int, index));
+        QQuickItem* row = detail_switch::rowAt(view, index);
         const QRectF inView = row ? row->mapRectToItem(view, row->boundingRect()) : QRectF();
         if (row && row->isVisible() && inView.top() >= 0 && inView.bottom() <= view->height()) {
             rows.push_back(row);
