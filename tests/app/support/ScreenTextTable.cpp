@@ -972,11 +972,8 @@ const std::vector<ScreenText>& screenTextTable() {
         {"security-new-words-paper-light", "eng", {"Write these down now", "written them down"}},
         {"security-new-words-glass-light-arabic", "ara", {"الاسترداد"}},
         {"rotate-store-key-glass-light", "eng", {"Rotate store key", "24-word", "this has 25"}},
-        // Its buttons' words are no longer read since the sheet says what other
-        // computers will ask: the line above them stands for them.
         {"rotate-store-key-paper-dark", "eng",
-         {"Rotate store key", "asks once for the recovery key", "A recovery key has 24 words"},
-         Reading::enlarged},
+         {"Rotate store key", "ask once for the recovery key", "Cancel"}, Reading::enlarged},
         {"rotate-store-key-paper-light-arabic", "ara", {"المخزن"}},
         // The storage banner and the verify-store sheet (StorageSheetsWindowsTest.cpp).
         {"storage-backup-paper-light", "eng", {"Your last backup copy is 9 days old", "Back up now", "Open Backup"},
