@@ -7,8 +7,12 @@
 
 namespace rz {
 
-std::chrono::milliseconds toastStay(bool undoOffered) {
-    return undoOffered ? std::chrono::milliseconds(8'000) : std::chrono::milliseconds(2'500);
+std::chrono::milliseconds toastStay(bool undoOffered, const QString& text) {
+    const auto words = static_cast<std::int64_t>(
+        text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    const std::chrono::milliseconds reading(
+        std::min<std::int64_t>(10'000, 2'500 + 250 * std::max<std::int64_t>(0, words - 6)));
+    return undoOffered ? std::max(std::chrono::milliseconds(8'000), reading) : reading;
 }
 
 qreal floatingBase(Section section) {
@@ -117,7 +121,7 @@ void OverlayLines::toastUpdated() {
         return;
     }
     toastTimer_ =
-        delays_->after(toastStay(!model_->reviewing().undoMergeID().isEmpty()), [this, text] {
+        delays_->after(toastStay(!model_->reviewing().undoMergeID().isEmpty(), text), [this, text] {
             toastTimer_.reset();
             settleToast(text);
         });

@@ -21,8 +21,10 @@ namespace rz {
 class AppModel;
 
 // How long a toast stays: long enough to reach its "Undo" while a merge can
-// be undone, a glance otherwise.
-std::chrono::milliseconds toastStay(bool undoOffered);
+// be undone, a glance for a few words, and long enough to read a longer
+// sentence (a signing that got no timestamp says why), a quarter of a
+// second a word past the sixth, up to ten seconds.
+std::chrono::milliseconds toastStay(bool undoOffered, const QString& text = {});
 // How long an unanswered vendor offer stays.
 inline constexpr std::chrono::milliseconds offerStay{12'000};
 // The distance of the lowest floating line (the toast) from the window's

@@ -365,7 +365,7 @@ void SignScreenPresenter::load() {
         }
     }
     if (pageShown()) {
-        box_ = SignBox::placed(pageWidth());
+        box_ = SignBox::placed(pageWidth(), pageHeight(), captionDrop());
     }
     Q_EMIT changed();
 }
@@ -382,7 +382,7 @@ void SignScreenPresenter::dragBox(qreal dx, qreal dy, qreal scale) {
     if (!dragStart_) {
         dragStart_ = box_;
     }
-    box_ = SignBox::moved(*dragStart_, dx, dy, scale, pageWidth(), pageHeight());
+    box_ = SignBox::moved(*dragStart_, dx, dy, scale, pageWidth(), pageHeight(), captionDrop());
     edited();
 }
 

@@ -50,7 +50,7 @@ QRectF onView(const QRectF& box, double pageWidth, double pageHeight, double sca
 }
 
 QRectF moved(const QRectF& start, double dx, double dy, double scale, double pageWidth,
-             double pageHeight) {
+             double pageHeight, double below) {
     if (!(scale > 0)) {
         return start;
     }
@@ -61,7 +61,7 @@ QRectF moved(const QRectF& start, double dx, double dy, double scale, double pag
     const double width = std::abs(start.width());
     const double height = std::abs(start.height());
     const double x = std::min(pageWidth - width, std::max(0.0, corner.x()));
-    const double y = std::min(pageHeight - height, std::max(0.0, corner.y()));
+    const double y = std::min(pageHeight - height, std::max(below, corner.y()));
     return {x, y, start.width(), start.height()};
 }
 
@@ -75,8 +75,15 @@ QRectF resized(const QRectF& start, double dx, double scale, double pageWidth) {
     return {start.x(), start.y(), width, start.height() * width / start.width()};
 }
 
-QRectF placed(double pageWidth) {
-    return {pageWidth - 72 - 180, 110, 180, 60};
+QRectF placed(double pageWidth, double pageHeight, double below) {
+    const double width = std::min(180.0, std::max(narrowest, pageWidth - 2 * 24));
+    const double height = 60 * width / 180;
+    double x = pageWidth - 72 - width;
+    if (x < 24) {
+        x = std::max(0.0, (pageWidth - width) / 2);
+    }
+    const double y = std::max(below, std::min(110.0, pageHeight - height));
+    return {x, y, width, height};
 }
 
 QRectF initial() {

@@ -28,16 +28,20 @@ double scale(double availableWidth, double availableHeight, double pageWidth, do
 QRectF onView(const QRectF& box, double pageWidth, double pageHeight, double scale);
 // Where a box that was at `start` when the drag began lies after a drag of
 // (dx, dy) view points: moved by the drag, kept on the page where it fits
-// (a box larger than the page keeps its left or bottom edge on the page).
+// (a box larger than the page keeps its left or bottom edge on the page),
+// with the caption that hangs `below` points under it on the page too.
 QRectF moved(const QRectF& start, double dx, double dy, double scale, double pageWidth,
-             double pageHeight);
+             double pageHeight, double below = 0);
 // The box resized by a drag of the corner handle by dx view points: the
 // lower-left corner stays, the width follows the drag up to the page's right
 // edge but never below `narrowest`, the height keeps the start's proportion.
 QRectF resized(const QRectF& start, double dx, double scale, double pageWidth);
-// Where the box goes when a page is opened: 72 points in from the right
-// edge, 110 up from the bottom, 180 by 60.
-QRectF placed(double pageWidth);
+// Where the box goes when a page is opened: 180 by 60, 72 points in from
+// the right edge and 110 up from the bottom. On a page too narrow for that
+// (a till slip) it is narrower, keeping its proportion and 24 points at
+// either side, and centred; on a short page it comes down until its top is
+// on the page; its caption, `below` points under it, stays on the page.
+QRectF placed(double pageWidth, double pageHeight, double below = 0);
 // The box before any page is known.
 QRectF initial();
 // How far under the box the caption reaches, in page points, for that

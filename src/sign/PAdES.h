@@ -10,11 +10,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // PAdES signatures of the CAdES-detached kind, made by appending one
 // incremental update to a PDF whose bytes stay as they are.
@@ -76,6 +78,26 @@ Signed sign(DER::ByteView document, const SigningIdentity& identity, const Reque
 // The same with a visible signature when `appearance` is given.
 Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
             const std::optional<Appearance>& appearance);
+
+// A drawing put on a page by an update: a printed, locked annotation whose
+// appearance is what `draw` makes (a signature picture with its caption,
+// initials). The page's own content and text stay as they are.
+struct Mark {
+    // Counted from 0.
+    std::int64_t page = 0;
+    std::function<Appearance::Drawn(const Appearance::Allocate& allocate)> draw;
+};
+
+// The same with the marks drawn in the update that carries the signature,
+// so that the signature covers them.
+Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
+            const std::optional<Appearance>& appearance, const std::vector<Mark>& marks);
+
+// The document with the marks drawn on its pages by one incremental update,
+// its bytes kept as they are before it (a file whose cross-reference layout
+// an update cannot follow is rewritten as a classic PDF first). Throws
+// Failure::structure for a page it lacks or a structure it cannot update.
+DER::Bytes drawn(DER::ByteView document, const std::vector<Mark>& marks);
 
 // The same without an appearance, on a thread of its own while the caller
 // waits at most `timeLimit`: Failure::timedOut after that, the signing then

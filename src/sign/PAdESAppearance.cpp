@@ -248,7 +248,9 @@ Appearance::Drawn Appearance::render(std::string_view signer, Instant date,
             lines.push_back({entry, captionSize});
         }
     }
-    lines.push_back({signedLine(signer, date), signedLineSize});
+    if (withSignedLine) {
+        lines.push_back({signedLine(signer, date), signedLineSize});
+    }
     const auto count = static_cast<double>(lines.size());
 
     double widest = 0;
@@ -256,7 +258,7 @@ Appearance::Drawn Appearance::render(std::string_view signer, Instant date,
         widest = std::max(widest, width(line));
     }
     const double boxWidth = std::max(rect.width, widest + 1);
-    const double band = (count - 1) * lineStep + firstBaseline + 3;
+    const double band = lines.empty() ? 0 : (count - 1) * lineStep + firstBaseline + 3;
 
     Drawn drawn;
     std::string content;
@@ -283,7 +285,9 @@ Appearance::Drawn Appearance::render(std::string_view signer, Instant date,
     const bool fontText = std::all_of(lines.begin(), lines.end(), [](const Line& line) {
         return windows1252(line.text).has_value();
     });
-    if (fontText) {
+    if (lines.empty()) {
+        // Nothing written under the picture.
+    } else if (fontText) {
         const std::int64_t font = allocate();
         drawn.objects.push_back(
             {font,
@@ -321,6 +325,33 @@ Appearance::Drawn Appearance::render(std::string_view signer, Instant date,
                              DER::Bytes(content.begin(), content.end())});
     drawn.form = form;
     drawn.rect = {rect.minX(), rect.minY() - band, boxWidth, rect.height + band};
+    return drawn;
+}
+
+Appearance::Drawn Appearance::pictureForm(const Picture& picture, const PageRect& box,
+                                          const Allocate& allocate) {
+    const double aspect = static_cast<double>(picture.width) /
+                          static_cast<double>(picture.height <= 1 ? 1 : picture.height);
+    double width = std::abs(box.width);
+    double height = width / aspect;
+    if (height > std::abs(box.height)) {
+        height = std::abs(box.height);
+        width = aspect * height;
+    }
+    Drawn drawn;
+    auto [image, objects] = imageObjects(picture, allocate);
+    drawn.objects = std::move(objects);
+    const std::string content =
+        "q " + fixed(width, 3) + " 0 0 " + fixed(height, 3) + " 0 0 cm /Im1 Do Q\n";
+    const std::int64_t form = allocate();
+    drawn.objects.push_back({form,
+                             "<< /Type /XObject /Subtype /Form /BBox [0 0 " + fixed(width, 2) +
+                                 " " + fixed(height, 2) + "] /Resources << /XObject << /Im1 " +
+                                 std::to_string(image) + " 0 R >> >> /Length " +
+                                 std::to_string(content.size()) + " >>",
+                             DER::Bytes(content.begin(), content.end())});
+    drawn.form = form;
+    drawn.rect = {box.minX(), box.minY(), width, height};
     return drawn;
 }
 

@@ -59,6 +59,9 @@ struct Appearance {
     std::optional<DER::Bytes> png{};
     // Lines shown above the signed line; empty ones are left out.
     std::vector<std::string> caption{};
+    // The text band ends with the signed line; a signature drawn without a
+    // certificate shows its caption alone.
+    bool withSignedLine = true;
 
     bool operator==(const Appearance&) const = default;
 
@@ -66,6 +69,11 @@ struct Appearance {
     // that does not decode is left out, and text that cannot be drawn leaves
     // the band empty. `allocate` is called once per object made.
     Drawn render(std::string_view signer, Instant date, const Allocate& allocate) const;
+
+    // The picture fitted into `box` at its lower-left corner, keeping its
+    // proportions, as a form of its own.
+    static Drawn pictureForm(const Picture& picture, const PageRect& box,
+                             const Allocate& allocate);
 
     // "Cryptographically signed · " + signer + " · " + the day as "5 Mar 2025"
     // in this computer's time zone.

@@ -11,6 +11,7 @@
 #include "sign/TimeText.h"
 
 #include <algorithm>
+#include <map>
 #include <fmt/format.h>
 #include <unicode/utf8.h>
 
@@ -274,8 +275,78 @@ namespace {
 // program that only signs invisibly needs no drawing library.
 using Drawing = std::function<Appearance::Drawn(const Appearance::Allocate& allocate)>;
 
+// The leaf page of that index, or Failure::structure.
+const PDFStructure::Object& pageAt(const PDFStructure& structure, std::int64_t index) {
+    if (index < 0 || index >= static_cast<std::int64_t>(structure.pages.size())) {
+        throw Failure::structure("no page " + std::to_string(index + 1));
+    }
+    return structure.pages[static_cast<std::size_t>(index)];
+}
+
+// The page bodies an update rewrites, by object number, each with the
+// annotations added to it so far.
+using PageBodies = std::map<std::int64_t, std::string>;
+
+// Adds the annotation to its page's body, taken from the document the first
+// time the page is touched.
+void annotate(PageBodies& bodies, const PDFStructure::Object& page, std::int64_t annotation,
+              std::string_view documentText) {
+    const auto found = bodies.find(page.number);
+    const std::string_view body = found == bodies.end() ? std::string_view(page.body)
+                                                        : std::string_view(found->second);
+    bodies[page.number] = addingAnnotation(annotation, body, documentText);
+}
+
+// Each mark's objects and its annotation into `created`, and the annotation
+// onto its page.
+void addMarks(const std::vector<Mark>& marks, const PDFStructure& structure,
+              std::string_view documentText, const Appearance::Allocate& allocate,
+              std::vector<UpdateObject>& created, PageBodies& bodies) {
+    for (const Mark& mark : marks) {
+        const PDFStructure::Object& page = pageAt(structure, mark.page);
+        Appearance::Drawn drawing = mark.draw(allocate);
+        for (Appearance::Object& object : drawing.objects) {
+            created.push_back(
+                {object.number, std::move(object.dictionary), std::move(object.stream)});
+        }
+        const std::int64_t annotation = allocate();
+        // Printed and locked, as the signature's widget is.
+        created.push_back({annotation,
+                           "<< /Type /Annot /Subtype /Stamp /Rect " + rectangleText(drawing.rect) +
+                               " /F 132 /P " + std::to_string(page.number) + " 0 R /AP << /N " +
+                               std::to_string(drawing.form) + " 0 R >> >>",
+                           std::nullopt});
+        annotate(bodies, page, annotation, documentText);
+    }
+}
+
+// The rewritten objects must be distinct objects of the revision the update
+// follows: a tree whose catalog is its own page, or whose objects lie past
+// /Size, would be overwritten by the update's own.
+void checkRewritten(std::vector<std::int64_t> rewritten, const PDFStructure& structure) {
+    std::sort(rewritten.begin(), rewritten.end());
+    if (rewritten.empty()) {
+        return;
+    }
+    if (std::adjacent_find(rewritten.begin(), rewritten.end()) != rewritten.end() ||
+        rewritten.front() < 0 || rewritten.back() >= structure.size) {
+        throw Failure::structure("the page tree is damaged");
+    }
+}
+
+// The document as an update can follow it: cross-reference streams, object
+// streams and linearization are read by qpdf, which writes the document
+// anew in the classic layout; the text reader then finds every object it
+// needs. None when it is followed as it is.
+std::optional<DER::Bytes> classicLayout(DER::ByteView given) {
+    if (ClassicRewrite::needed(given)) {
+        return ClassicRewrite::rewrite(given);
+    }
+    return std::nullopt;
+}
+
 Signed signDrawn(DER::ByteView given, const SigningIdentity& identity, const Request& request,
-                 std::int64_t pageIndex, const Drawing* drawing) {
+                 std::int64_t pageIndex, const Drawing* drawing, const std::vector<Mark>& marks) {
     const auto started = std::chrono::steady_clock::now();
     const std::vector<Report> existing = verify(given);
     for (const Report& report : existing) {
@@ -283,13 +354,7 @@ Signed signDrawn(DER::ByteView given, const SigningIdentity& identity, const Req
             throw Failure::locked(report.signer);
         }
     }
-    // Cross-reference streams, object streams and linearization are read
-    // by qpdf, which writes the document anew in the layout an update can
-    // follow; the text reader then finds every object it needs.
-    std::optional<DER::Bytes> classic;
-    if (ClassicRewrite::needed(given)) {
-        classic = ClassicRewrite::rewrite(given);
-    }
+    const std::optional<DER::Bytes> classic = classicLayout(given);
     const DER::ByteView document = classic ? DER::ByteView(*classic) : given;
 
     const std::string_view documentText(reinterpret_cast<const char*>(document.data()),
@@ -297,10 +362,7 @@ Signed signDrawn(DER::ByteView given, const SigningIdentity& identity, const Req
     const PDFStructure structure = PDFStructure::read(document);
     checkNewestRevision(documentText, structure);
 
-    if (pageIndex < 0 || pageIndex >= static_cast<std::int64_t>(structure.pages.size())) {
-        throw Failure::structure("no page " + std::to_string(pageIndex + 1));
-    }
-    const PDFStructure::Object& page = structure.pages[static_cast<std::size_t>(pageIndex)];
+    const PDFStructure::Object& page = pageAt(structure, pageIndex);
     const bool certifying = request.lock && existing.empty() &&
                             structure.catalog.body.find("/Perms") == std::string::npos;
 
@@ -361,20 +423,18 @@ Signed signDrawn(DER::ByteView given, const SigningIdentity& identity, const Req
     if (certifying) {
         catalogBody += " /Perms << /DocMDP " + std::to_string(signature) + " 0 R >>";
     }
-    const std::string pageBody = addingAnnotation(widget, page.body, documentText);
+    PageBodies pageBodies;
+    annotate(pageBodies, page, widget, documentText);
+    addMarks(marks, structure, documentText, allocate, created, pageBodies);
 
-    // The rewritten objects must be three distinct objects of the signed
-    // revision: a tree whose catalog is its own page, or whose objects lie
-    // past /Size, would be overwritten by the update's own.
-    std::vector<std::int64_t> rewritten{structure.catalog.number, page.number};
+    std::vector<std::int64_t> rewritten{structure.catalog.number};
     if (formObject) {
         rewritten.push_back(formObject->number);
     }
-    std::sort(rewritten.begin(), rewritten.end());
-    if (std::adjacent_find(rewritten.begin(), rewritten.end()) != rewritten.end() ||
-        rewritten.front() < 0 || rewritten.back() >= structure.size) {
-        throw Failure::structure("the page tree is damaged");
+    for (const auto& [number, body] : pageBodies) {
+        rewritten.push_back(number);
     }
+    checkRewritten(rewritten, structure);
 
     // The update with room for `room` bytes of signed data, its byte ranges
     // written; `contents` is the offset of the "<" that opens the room.
@@ -390,7 +450,9 @@ Signed signDrawn(DER::ByteView given, const SigningIdentity& identity, const Req
             writer.rewritten(formObject->number, formObject->body);
         }
         writer.rewritten(structure.catalog.number, catalogBody);
-        writer.rewritten(page.number, pageBody);
+        for (const auto& [number, body] : pageBodies) {
+            writer.rewritten(number, body);
+        }
         const std::string update = writer.finish(counter, structure);
         if (static_cast<std::uint64_t>(document.size()) + update.size() >
             static_cast<std::uint64_t>(largestSignedFile)) {
@@ -464,18 +526,55 @@ Signed signDrawn(DER::ByteView given, const SigningIdentity& identity, const Req
 } // namespace
 
 Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request) {
-    return signDrawn(document, identity, request, 0, nullptr);
+    return signDrawn(document, identity, request, 0, nullptr, {});
 }
 
 Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
             const std::optional<Appearance>& appearance) {
+    return sign(document, identity, request, appearance, {});
+}
+
+Signed sign(DER::ByteView document, const SigningIdentity& identity, const Request& request,
+            const std::optional<Appearance>& appearance, const std::vector<Mark>& marks) {
     if (!appearance) {
-        return sign(document, identity, request);
+        return signDrawn(document, identity, request, 0, nullptr, marks);
     }
     const Drawing drawing = [&](const Appearance::Allocate& allocate) {
         return appearance->render(request.signerName, request.now, allocate);
     };
-    return signDrawn(document, identity, request, appearance->page, &drawing);
+    return signDrawn(document, identity, request, appearance->page, &drawing, marks);
+}
+
+DER::Bytes drawn(DER::ByteView given, const std::vector<Mark>& marks) {
+    const std::optional<DER::Bytes> classic = classicLayout(given);
+    const DER::ByteView document = classic ? DER::ByteView(*classic) : given;
+    const std::string_view documentText(reinterpret_cast<const char*>(document.data()),
+                                        document.size());
+    const PDFStructure structure = PDFStructure::read(document);
+    checkNewestRevision(documentText, structure);
+
+    std::int64_t counter = structure.size;
+    const auto allocate = [&counter] { return counter++; };
+    std::vector<UpdateObject> created;
+    PageBodies pageBodies;
+    addMarks(marks, structure, documentText, allocate, created, pageBodies);
+    std::vector<std::int64_t> rewritten;
+    for (const auto& [number, body] : pageBodies) {
+        rewritten.push_back(number);
+    }
+    checkRewritten(rewritten, structure);
+
+    UpdateWriter writer(document.size());
+    for (const UpdateObject& object : created) {
+        writer.object(object.number, object.dictionary, object.stream);
+    }
+    for (const auto& [number, body] : pageBodies) {
+        writer.rewritten(number, body);
+    }
+    const std::string update = writer.finish(counter, structure);
+    DER::Bytes output(document.begin(), document.end());
+    output.insert(output.end(), update.begin(), update.end());
+    return output;
 }
 
 } // namespace rz::PAdES

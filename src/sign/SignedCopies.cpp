@@ -9,6 +9,7 @@
 #include "sign/Signing.h"
 #include "store/Store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -57,6 +58,42 @@ void placeSignature(SignatureEventRecord& row, const Signing::Placement& placeme
     row.bboxJson = Signing::bboxJSON(placement.rect);
 }
 
+// The pages of a received PDF, which its signed copy keeps as they are;
+// none for a picture, which is made into a PDF first.
+std::optional<std::vector<Signing::Page>> receivedPDFPages(const DER::Bytes& bytes) {
+    static constexpr std::string_view magic = "%PDF";
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
+                                std::min<std::size_t>(bytes.size(), 1024));
+    if (text.find(magic) == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return Signing::pages(bytes);
+}
+
+// The initials on every page but the signature's, each fitted into its box.
+std::vector<PAdES::Mark> initialsMarks(const std::vector<Signing::Page>& pages,
+                                       std::int64_t signaturePage,
+                                       const std::optional<std::pair<Signing::Initials, Picture>>&
+                                           initials) {
+    std::vector<PAdES::Mark> marks;
+    if (!initials) {
+        return marks;
+    }
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        if (static_cast<std::int64_t>(index) == signaturePage) {
+            continue;
+        }
+        const PageRect box =
+            Signing::initialsBox(initials->first, pages[index].width, pages[index].height);
+        const Picture& picture = initials->second;
+        marks.push_back({static_cast<std::int64_t>(index),
+                         [box, &picture](const PAdES::Appearance::Allocate& allocate) {
+                             return PAdES::Appearance::pictureForm(picture, box, allocate);
+                         }});
+    }
+    return marks;
+}
+
 std::string lastPathComponent(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -102,12 +139,39 @@ Signing::SignedCopy Signing::signVisible(std::string_view documentID, const Plac
         throw Failure::noOriginal();
     }
     const DER::Bytes original = store_.readFile(*document.originalPath);
-    const Picture signature = decodedPicture(*this, placement.imageID).second;
+    const auto [signatureBytes, signature] = decodedPicture(*this, placement.imageID);
     std::optional<std::pair<Initials, Picture>> initialsPicture;
     if (initials) {
         initialsPicture.emplace(*initials, decodedPicture(*this, initials->imageID).second);
     }
-    const Rendered rendered = render(original, placement, signature, initialsPicture);
+    // A received PDF keeps its bytes, pages and text: the signature and the
+    // initials are drawn on its pages by an update after them. A picture,
+    // or a PDF whose structure an update cannot follow, is drawn anew.
+    Rendered rendered;
+    if (const auto received = receivedPDFPages(original)) {
+        const auto count = static_cast<std::int64_t>(received->size());
+        if (placement.page < 0 || placement.page >= count) {
+            throw Failure::pageOutOfRange(placement.page);
+        }
+        std::vector<PAdES::Mark> marks = initialsMarks(*received, placement.page, initialsPicture);
+        const PAdES::Appearance picture{.page = placement.page,
+                                        .rect = placement.rect,
+                                        .png = signatureBytes,
+                                        .caption = placement.caption,
+                                        .withSignedLine = false};
+        marks.insert(marks.begin(),
+                     PAdES::Mark{placement.page, [&picture](const auto& allocate) {
+                                     return picture.render({}, Instant{}, allocate);
+                                 }});
+        try {
+            rendered = {PAdES::drawn(original, marks), count};
+        } catch (const PAdES::Failure&) {
+            rendered = {};
+        }
+    }
+    if (rendered.bytes.empty()) {
+        rendered = render(original, placement, signature, initialsPicture);
+    }
 
     const std::string path = signedPath(document.id, now);
     store_.writeFile(rendered.bytes, path);
@@ -156,6 +220,9 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
 
     DER::Bytes toSign;
     std::int64_t pageCount = 0;
+    std::optional<std::pair<Initials, Picture>> initialsPicture;
+    std::vector<PAdES::Mark> marks;
+    bool receivedAsIs = false;
     if (!reports.empty()) {
         for (const PAdES::Report& report : reports) {
             if (report.docMDP == PAdES::toRaw(PAdES::Lock::final)) {
@@ -174,8 +241,25 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
         // signer); the signatures already in it then no longer match their
         // bytes, which the event says.
         toSign = sourceBytes;
+    } else if (const auto received = receivedPDFPages(sourceBytes)) {
+        // The received PDF is signed as it is: the update that carries the
+        // signature draws its box and the initials on its pages, so that the
+        // received bytes stay the signed copy's first bytes.
+        pageCount = static_cast<std::int64_t>(received->size());
+        if (request.placement &&
+            (request.placement->page < 0 || request.placement->page >= pageCount)) {
+            throw Failure::pageOutOfRange(request.placement->page);
+        }
+        if (request.initials && request.placement) {
+            initialsPicture.emplace(*request.initials,
+                                    decodedPicture(*this, request.initials->imageID).second);
+        }
+        marks = initialsMarks(*received, request.placement ? request.placement->page : -1,
+                              initialsPicture);
+        toSign = sourceBytes;
+        receivedAsIs = true;
     } else {
-        std::optional<std::pair<Initials, Picture>> initialsPicture;
+        // A picture becomes a PDF of one page first.
         if (request.initials) {
             initialsPicture.emplace(*request.initials,
                                     decodedPicture(*this, request.initials->imageID).second);
@@ -195,14 +279,28 @@ Signing::Certified Signing::signCertified(std::string_view documentID, const Cer
     }
     const std::string signer = CertificateInfo::read(identity->certificate()).subjectCN;
     const std::optional<PAdES::Lock> lock = reports.empty() ? request.lock : std::nullopt;
-    const PAdES::Signed made = PAdES::sign(toSign, *identity,
-                                           {.signerName = signer,
-                                            .reason = request.reason,
-                                            .location = request.location,
-                                            .lock = lock,
-                                            .timestamp = request.timestamp,
-                                            .now = now},
-                                           appearance);
+    const auto signedWith = [&](const DER::Bytes& bytes, const std::vector<PAdES::Mark>& with) {
+        return PAdES::sign(bytes, *identity,
+                           {.signerName = signer,
+                            .reason = request.reason,
+                            .location = request.location,
+                            .lock = lock,
+                            .timestamp = request.timestamp,
+                            .now = now},
+                           appearance, with);
+    };
+    PAdES::Signed made;
+    try {
+        made = signedWith(toSign, marks);
+    } catch (const PAdES::Failure& failure) {
+        if (!receivedAsIs || failure.errorCase() != PAdES::Failure::Case::structure) {
+            throw;
+        }
+        // A received PDF whose structure an update cannot follow (a damaged
+        // cross-reference table) is drawn anew, its initials with it.
+        made = signedWith(render(sourceBytes, request.placement, std::nullopt, initialsPicture).bytes,
+                          {});
+    }
 
     const std::string path = signedPath(document.id, now);
     store_.writeFile(made.bytes, path);

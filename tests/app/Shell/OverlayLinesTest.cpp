@@ -45,6 +45,27 @@ TEST(OverlayToast, a_plain_toast_stays_two_and_a_half_seconds) {
     EXPECT_FALSE(fixture.lines.showsToast());
 }
 
+// A sentence stays long enough to be read: a signing that got no timestamp
+// says why in some thirty words.
+TEST(OverlayToast, a_longer_sentence_stays_long_enough_to_read) {
+    using std::chrono::milliseconds;
+    EXPECT_EQ(toastStay(false, QStringLiteral("Saved")), milliseconds(2'500));
+    EXPECT_EQ(toastStay(false, QStringLiteral("one two three four five six")), milliseconds(2'500));
+    const QString warning = QStringLiteral(
+        "Signed copy saved: signed-2026-10-31-101500.pdf, cryptographically signed (B-B). The "
+        "timestamp service couldn't be reached, so the signing time is this computer's clock.");
+    EXPECT_EQ(toastStay(false, warning), milliseconds(2'500 + 250 * 15));
+    EXPECT_EQ(toastStay(false, QString(QStringLiteral("word ")).repeated(100)), milliseconds(10'000));
+    EXPECT_EQ(toastStay(true, QStringLiteral("Merged")), milliseconds(8'000));
+
+    Lines fixture;
+    fixture.model.setToast(warning);
+    fixture.clock->advance(milliseconds(2'500 + 250 * 15 - 1));
+    EXPECT_EQ(fixture.model.toast(), warning);
+    fixture.clock->advance(milliseconds(1));
+    EXPECT_TRUE(fixture.model.toast().isEmpty());
+}
+
 TEST(OverlayToast, a_toast_with_an_undo_stays_eight_seconds_and_takes_the_undo_with_it) {
     Lines fixture;
     fixture.model.reviewing().setUndoMergeID(QStringLiteral("doc-1"));

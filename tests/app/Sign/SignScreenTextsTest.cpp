@@ -70,6 +70,9 @@ TEST(SignBoxGeometry, the_box_follows_drags_in_page_points_and_stays_on_the_page
         expectRect(SignBox::moved(start, move.dx, move.dy, move.scale, width, height),
                    move.expected);
     }
+    // The caption hanging under the box stays on the page too.
+    expectRect(SignBox::moved(start, 0, 5000, 1, width, height, 23), {343, 23, 180, 60});
+    expectRect(SignBox::moved(start, 0, -5000, 1, width, height, 23), {343, 782, 180, 60});
     // A box wider than the page: the page's right edge is applied last, so
     // the box sticks out on the left.
     expectRect(SignBox::moved({10, 10, 700, 60}, 0, 0, 1, width, height), {-105, 10, 700, 60});
@@ -102,7 +105,13 @@ TEST(SignBoxGeometry, the_page_fits_its_room_and_the_box_lands_on_its_spot) {
                                             595, 842);
         expectRect(moved, {130, 160, 180, 60});
     }
-    expectRect(SignBox::placed(595), {343, 110, 180, 60});
+    expectRect(SignBox::placed(595, 842), {343, 110, 180, 60});
+    // A till slip: narrower, centred, on the page.
+    expectRect(SignBox::placed(200, 600, 12), {24, 110, 152, 152.0 / 3});
+    expectRect(SignBox::placed(90, 600, 12), {15, 110, 60, 20});
+    // A short page brings the box down onto it, its caption under it kept.
+    expectRect(SignBox::placed(595, 100, 12), {343, 40, 180, 60});
+    expectRect(SignBox::placed(595, 60, 23), {343, 23, 180, 60});
     expectRect(SignBox::initial(), {330, 110, 180, 60});
     EXPECT_EQ(SignBox::captionDrop(0), 0);
     EXPECT_EQ(SignBox::captionDrop(1), 12);

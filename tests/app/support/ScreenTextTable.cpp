@@ -837,6 +837,8 @@ const std::vector<ScreenText>& screenTextTable() {
         {"feedback-refused-paper-dark-arabic", "ara", {"التقييم", "إرسال"}, Reading::inverted},
         {"feedback-sent-glass-light-arabic", "ara", {"شكرًا"}},
         // SignScreenWindowsTest.cpp
+        {"sign-box-at-the-foot-glass-light", "eng", {"Sign this document", "Nadia Benali"}, Reading::loose},
+        {"sign-box-at-the-foot-paper-dark-arabic", "ara", {"المستند"}, Reading::inverted},
         {"sign-box-paper-light", "eng", {"Sign this document", "Sign and save copy", "Drag the box"},
          Reading::enlarged},
         {"sign-box-glass-dark", "eng", {"Sign this document", "Cancel"}, Reading::inverted},

@@ -125,6 +125,38 @@ TEST(SignScreenWindows, TheBoxPlacedWithItsCaptionIsDrawnInBothSkinsAndThreeLang
         });
 }
 
+// Dragged as far down as it goes, the box keeps its caption on the page.
+TEST(SignScreenWindows, TheBoxDraggedDownKeepsItsCaptionOnThePage) {
+    ASSERT_NE(mainWindow(), nullptr);
+    const SignWindowsSetUp setUp = signWindowsSetUp();
+    shootSigning(
+        {
+            {Skin::glass, AppearanceChoice::light, UILanguage::en, "sign-box-at-the-foot-glass-light"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::ar,
+             "sign-box-at-the-foot-paper-dark-arabic"},
+        },
+        [&](SignScreenPresenter& presenter, QQuickWindow* window) {
+            presenter.setImageID(QString::fromStdString(setUp.picture));
+            presenter.setCertificateID(QString::fromStdString(setUp.certificate));
+            presenter.setName(QStringLiteral("Nadia Benali"));
+            QQuickItem* box = drawnItem(window->contentItem(), QStringLiteral("signatureBox"));
+            QQuickItem* page = drawnItem(window->contentItem(), QStringLiteral("signPage"));
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(page, nullptr);
+            presenter.dragBox(0, 5000, box->property("scale").toReal());
+            presenter.endDrag();
+            settle(window);
+            QQuickItem* caption = drawnItem(box, QStringLiteral("signCaptionPreview"));
+            ASSERT_NE(caption, nullptr);
+            const QRectF onPage = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+            const QRectF shown =
+                caption->mapRectToScene(QRectF(0, 0, caption->width(), caption->height()));
+            EXPECT_LE(shown.bottom(), onPage.bottom() + 1) << "the caption stays on the page";
+            EXPECT_GE(box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).top(),
+                      onPage.top());
+        });
+}
+
 // The certificate section scrolled into view with a certificate chosen: its
 // level line and the lock picker.
 TEST(SignScreenWindows, TheCertificatePanelIsDrawnInBothSkinsAndThreeLanguages) {

@@ -10,6 +10,7 @@
 #include "store/StoreTestValues.h"
 #include "store/TestingKeyring.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // Certified copies written into a store, as pdfsig and qpdf read them: the
@@ -33,35 +34,112 @@ std::size_t validSignatures(const std::string& pdfsigOutput) {
     return valid;
 }
 
-TEST(SignedCopiesPeer, a_certified_copy_and_a_copy_signed_over_it_pass_pdfsig_and_qpdf) {
+// A store with a business, a saved signature picture and initials, a
+// self-made certificate and a received two-page contract.
+struct SigningBooks {
     testing::ScratchFolder folder;
-    const std::shared_ptr<Store> store =
+    std::shared_ptr<Store> store =
         Store::open(folder.path(), testing::testingKeyring(), store_test::computer(), now);
-    const std::string business = Business::add(*store,
-                                               {"Atelier Lune", std::nullopt, "FR", Currency::eur(),
-                                                false, std::nullopt, 1, "fr"},
-                                               now)
-                                     .id;
-    Picture ink{240, 80, {}};
-    for (std::int64_t pixel = 0; pixel < 240 * 80; ++pixel) {
-        const bool stroke = pixel % 240 > 40 && pixel % 240 < 200 && pixel / 240 % 20 < 6;
-        ink.rgba.insert(ink.rgba.end(), {10, 20, 90, stroke ? std::uint8_t(255) : std::uint8_t(0)});
-    }
-    Signing signing(*store);
-    const std::string picture =
-        signing.saveImage(*ink.png(), SignatureImageRecord::Kind::signature, "Mine", now).id;
+    std::string business = Business::add(*store,
+                                         {"Atelier Lune", std::nullopt, "FR", Currency::eur(),
+                                          false, std::nullopt, 1, "fr"},
+                                         now)
+                               .id;
+    Signing signing{*store};
+    std::string picture = saved(SignatureImageRecord::Kind::signature);
+    std::string initials = saved(SignatureImageRecord::Kind::initials);
     MemorySigningKeys vault;
     MemorySigningKeys importedKeys;
-    const CertificateRecord certificate =
-        Certificates(*store, vault, importedKeys).createSelfMade(now);
+    CertificateRecord certificate = Certificates(*store, vault, importedKeys).createSelfMade(now);
+    DER::Bytes received = pdf_fixture::bytes(pdf_fixture::write(pdf_fixture::pagesDocument(2)));
+    DocumentRecord document = receivedDocument();
 
-    DocumentRecord document =
-        DocumentRecord::create("doc-1", business, DocumentRecord::Kind::contract,
-                               DocumentRecord::OriginKind::manual, now, now);
-    document.originalPath = "originals/doc-1.pdf";
-    store->writeFile(pdf_fixture::bytes(pdf_fixture::write(pdf_fixture::pagesDocument(2))),
-                     *document.originalPath);
-    store->writer().write([&](Connection& connection) { Record::insert(connection, document); });
+    std::string saved(SignatureImageRecord::Kind kind) {
+        Picture ink{240, 80, {}};
+        for (std::int64_t pixel = 0; pixel < 240 * 80; ++pixel) {
+            const bool stroke = pixel % 240 > 40 && pixel % 240 < 200 && pixel / 240 % 20 < 6;
+            ink.rgba.insert(ink.rgba.end(),
+                            {10, 20, 90, stroke ? std::uint8_t(255) : std::uint8_t(0)});
+        }
+        return signing.saveImage(*ink.png(), kind, "Mine", now).id;
+    }
+    DocumentRecord receivedDocument() {
+        DocumentRecord made =
+            DocumentRecord::create("doc-1", business, DocumentRecord::Kind::contract,
+                                   DocumentRecord::OriginKind::manual, now, now);
+        made.originalPath = "originals/doc-1.pdf";
+        store->writeFile(received, *made.originalPath);
+        store->writer().write([&](Connection& connection) { Record::insert(connection, made); });
+        return made;
+    }
+};
+
+bool startsWith(const DER::Bytes& bytes, const DER::Bytes& prefix) {
+    return bytes.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// The signed copies keep the received file as it came and draw on its pages
+// by an update after it: its bytes are their first bytes, its text reads the
+// same, and the signature's box and the initials are annotations of the
+// update, which the signature covers.
+TEST(SignedCopiesPeer, signed_copies_are_updates_over_the_received_bytes) {
+    SigningBooks books;
+    Signing& signing = books.signing;
+    const Signing::Placement placement{
+        .page = 1, .rect = {72, 120, 180, 60}, .imageID = books.picture, .caption = {"Nadia Benali"}};
+    const Signing::Initials initials{
+        .imageID = books.initials, .width = Signing::initialsWidth, .height = 32};
+    const Signing::SignedCopy drawn = signing.signVisible(books.document.id, placement, initials,
+                                                          std::nullopt, std::nullopt, now);
+    const Signing::Certified certified = signing.signCertified(
+        books.document.id,
+        {.placement = placement, .initials = initials, .certificate = books.certificate},
+        books.vault, books.importedKeys, now + 1s);
+
+    Workshop work;
+    const std::string original = work.write("received.pdf", books.received);
+    const std::string receivedText = work.run({"pdftotext", original, "-"}).output;
+    for (const auto& [name, path] : {std::pair{"drawn", drawn.path}, {"certified", certified.copy.path}}) {
+        SCOPED_TRACE(name);
+        const DER::Bytes bytes = books.store->readFile(path);
+        EXPECT_TRUE(startsWith(bytes, books.received)) << "the received bytes come first";
+        const std::string file = work.write(std::string(name) + ".pdf", bytes);
+        const Result sound = work.run({"qpdf", "--check", file});
+        EXPECT_EQ(sound.status, 0) << sound.output;
+        // The pages' own text as it was, then the box's caption.
+        const std::string text = work.run({"pdftotext", file, "-"}).output;
+        EXPECT_TRUE(text.starts_with(receivedText.substr(0, receivedText.rfind("\n\n\f"))))
+            << text;
+        EXPECT_NE(text.find("Nadia Benali"), std::string::npos) << text;
+        // The initials on the first page, the signature's box on the second.
+        const std::string update(bytes.begin() + static_cast<std::ptrdiff_t>(books.received.size()),
+                                 bytes.end());
+        std::size_t stamps = 0;
+        for (std::size_t at = update.find("/Subtype /Stamp"); at != std::string::npos;
+             at = update.find("/Subtype /Stamp", at + 1)) {
+            ++stamps;
+        }
+        EXPECT_EQ(stamps, std::string(name) == "drawn" ? 2u : 1u);
+        const Result shown = work.run({"pdftoppm", "-r", "30", "-png", file, work.file(name)});
+        EXPECT_EQ(shown.status, 0) << shown.output;
+    }
+    const std::string certifiedFile =
+        work.write("certified-check.pdf", books.store->readFile(certified.copy.path));
+    const Result checked = work.run({"pdfsig", certifiedFile});
+    EXPECT_EQ(validSignatures(checked.output), 1u) << checked.output;
+    EXPECT_NE(checked.output.find("Total document signed"), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("[0 - "), std::string::npos) << checked.output;
+}
+
+TEST(SignedCopiesPeer, a_certified_copy_and_a_copy_signed_over_it_pass_pdfsig_and_qpdf) {
+    SigningBooks books;
+    Signing& signing = books.signing;
+    const std::shared_ptr<Store>& store = books.store;
+    const DocumentRecord& document = books.document;
+    const std::string& picture = books.picture;
+    MemorySigningKeys& vault = books.vault;
+    MemorySigningKeys& importedKeys = books.importedKeys;
+    const CertificateRecord& certificate = books.certificate;
 
     const Signing::Placement placement{
         .page = 1, .rect = {72, 120, 180, 60}, .imageID = picture, .caption = {"Nadia Benali"}};
