@@ -356,6 +356,45 @@ Item {
                 }
             }
 
+            // A folder's files that brought no document, each with why: the
+            // scan's own line says only what changed since the last one.
+            ColumnLayout {
+                objectName: "sourceNotTakenIn"
+                visible: detail.notTakenIn.length > 0
+                Layout.fillWidth: true
+                spacing: 8
+                SectionLabel {
+                    label: (Language.code, Texts.l("Not taken in"))
+                }
+                Rule {
+                    Layout.fillWidth: true
+                }
+                // A positioner, not a layout: its rows come and go with
+                // every scan.
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: detail.notTakenIn
+                        delegate: Text {
+                            required property var modelData
+                            width: parent ? parent.width : 0
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                            textFormat: Text.StyledText
+                            text: pane.escaped(modelData.name) + " <font color=\""
+                                  + (modelData.failed ? Theme.palette.danger
+                                                      : Theme.palette.textSecondary) + "\">"
+                                  + pane.escaped(modelData.reason) + "</font>"
+                            font: Theme.fonts.mono(11)
+                            color: Theme.palette.text
+                        }
+                    }
+                }
+            }
+
             Item {
                 Layout.fillHeight: true
                 Layout.fillWidth: true

@@ -181,6 +181,24 @@ QVariantList SourceDetailModel::log() const {
     return lines;
 }
 
+QVariantList SourceDetailModel::notTakenIn() const {
+    QVariantList files;
+    if (!source_ || mailbox()) {
+        return files;
+    }
+    const std::string folder = detailFolderPath(source_->displayName).toStdString() + "/";
+    for (const FileNotTakenIn& file : numbers_.notTakenIn) {
+        const std::string name = file.path.starts_with(folder)
+                                     ? file.path.substr(folder.size())
+                                     : std::filesystem::path(file.path).filename().string();
+        files << QVariantMap{
+            {QStringLiteral("name"), QString::fromStdString(name)},
+            {QStringLiteral("reason"), folderFileReason(file)},
+            {QStringLiteral("failed"), file.failed}};
+    }
+    return files;
+}
+
 bool SourceDetailModel::signsInWithBrowser() const {
     return mailbox() && source_->auth == "oauth2";
 }

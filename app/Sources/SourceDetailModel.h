@@ -39,6 +39,9 @@ class SourceDetailModel : public ModelPresenter {
     Q_PROPERTY(QStringList denySenders READ denySenders NOTIFY changed)
     // [{id, time, text}], the last sync first.
     Q_PROPERTY(QVariantList log READ log NOTIFY changed)
+    // [{name, reason, failed}]: a folder's files that brought no document,
+    // named from the folder down, the newest first.
+    Q_PROPERTY(QVariantList notTakenIn READ notTakenIn NOTIFY changed)
     Q_PROPERTY(bool signsInWithBrowser READ signsInWithBrowser NOTIFY changed)
     Q_PROPERTY(QString removeTitle READ removeTitle NOTIFY changed)
 
@@ -60,6 +63,7 @@ public:
     QStringList allowSenders() const;
     QStringList denySenders() const;
     QVariantList log() const;
+    QVariantList notTakenIn() const;
     bool signsInWithBrowser() const;
     QString removeTitle() const;
     const std::optional<SourceRecord>& source() const { return source_; }

@@ -3,6 +3,7 @@
 #include "core/Localized.h"
 #include "look/ScreenDates.h"
 #include "model/Format.h"
+#include "model/IntakeTally.h"
 #include "sources/FolderScan.h"
 #include "sources/MailSyncSummary.h"
 #include "store/Business.h"
@@ -214,6 +215,65 @@ std::vector<std::string> withoutSender(const std::vector<std::string>& senders,
         }
     }
     return kept;
+}
+
+namespace {
+
+// Whether a piece of a stored list of reasons starts a reason of its own: an
+// intake code ("LOW_SCORE", "MIME_IGNORED:txt") or a file set aside inside
+// an archive ("damaged:scans.zip/a.pdf"). Any other piece is the rest of a
+// name that held a comma.
+bool startsReason(std::string_view piece) {
+    const std::size_t colon = piece.find(':');
+    const std::string_view head = piece.substr(0, colon);
+    if (!head.empty() && std::all_of(head.begin(), head.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || c == '_';
+        })) {
+        return true;
+    }
+    return colon != std::string_view::npos && fromRaw<IntakeReport::SkipReason>(head).has_value();
+}
+
+} // namespace
+
+QString folderFileReason(const FileNotTakenIn& file) {
+    const std::string stored = file.reason.value_or("");
+    if (file.failed) {
+        return QString::fromStdString(stored);
+    }
+    std::vector<std::string> reasons;
+    for (std::size_t start = 0; start <= stored.size();) {
+        const std::size_t comma = std::min(stored.find(',', start), stored.size());
+        const std::string piece = stored.substr(start, comma - start);
+        if (reasons.empty() || startsReason(piece)) {
+            reasons.push_back(piece);
+        } else {
+            reasons.back() += "," + piece;
+        }
+        start = comma + 1;
+    }
+    QStringList words;
+    for (const std::string& reason : reasons) {
+        if (reason.empty() || reason == "NO_RENDERER") {
+            continue;
+        }
+        const std::size_t colon = reason.find(':');
+        QString word;
+        if (const auto skip = fromRaw<IntakeReport::SkipReason>(reason.substr(0, colon));
+            skip && colon != std::string::npos) {
+            word = QString::fromStdString(reason.substr(colon + 1) + " (" +
+                                          IntakeReport::text(*skip) + ")");
+        } else {
+            word = QString::fromStdString(IntakeSentences::ignoredReason(reason));
+        }
+        if (!words.contains(word)) {
+            words << word;
+        }
+    }
+    if (words.isEmpty()) {
+        return QString::fromStdString(IntakeSentences::ignoredReason(""));
+    }
+    return words.join(QStringLiteral("; "));
 }
 
 QString shownSyncLine(const std::string& stored) {

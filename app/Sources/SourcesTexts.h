@@ -3,6 +3,7 @@
 #include "core/Instant.h"
 #include "core/LocalDate.h"
 #include "records/EventRecord.h"
+#include "model/SourceNumbers.h"
 #include "records/SourceRecord.h"
 
 #include <QString>
@@ -68,6 +69,10 @@ std::vector<std::string> withoutSender(const std::vector<std::string>& senders,
 // sentence after the folder's name and ": ", or a mailbox sync's line. Any
 // other text is shown as stored.
 QString shownSyncLine(const std::string& stored);
+
+// Why a watched folder's file brought no document, in words: the failure as
+// it was told, or each reason the intake let it (or files inside it) go.
+QString folderFileReason(const FileNotTakenIn& file);
 
 // One line of a source's log.
 struct SourceLogLine {

@@ -81,8 +81,8 @@ std::optional<std::string> intakeSentence(const IntakeTally& tally) {
 
 std::string ignoredReason(std::string_view code) {
     if (code == "EMPTY_PDF") {
-        return L("too short to be a whole PDF (damaged or empty)", {},
-                 "Why an added file was not taken in: a PDF of under 2,000 bytes.");
+        return L("an empty PDF, without a page", {},
+                 "Why an added file was not taken in: a PDF with nothing in it.");
     }
     if (code == "PART_TOO_LARGE") {
         return IntakeReport::text(IntakeReport::SkipReason::tooLarge);

@@ -111,6 +111,14 @@ SourceNumbers sourceNumbers(const SourceRecord& source, Connection& connection,
         if (!forms.empty()) {
             kindRows = connection.fetchAll(sql, arguments);
         }
+        connection.forEachRow(
+            "SELECT path, outcome, reason FROM folder_file_state WHERE source_id = ? AND "
+            "outcome IN ('ignored', 'failed') ORDER BY seen_at DESC, path LIMIT 50",
+            {source.id}, [&](const Row& row) {
+                numbers.notTakenIn.push_back({row.get<std::string>(0),
+                                              row.get<std::string>(1) == "failed",
+                                              row.get<std::optional<std::string>>(2)});
+            });
     }
     for (const auto& row : kindRows) {
         const auto count = row.get<std::int64_t>(1);

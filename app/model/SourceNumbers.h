@@ -14,6 +14,17 @@
 
 namespace rz {
 
+// A watched folder's file that brought no document, as its scan left it.
+struct FileNotTakenIn {
+    std::string path;
+    // It could not be read or taken in; otherwise the intake let it go.
+    bool failed = false;
+    // The failure's text, or the intake's reasons joined by ",".
+    std::optional<std::string> reason;
+
+    bool operator==(const FileNotTakenIn&) const = default;
+};
+
 // What the sources screen shows of one mailbox or watched folder.
 struct SourceNumbers {
     // Files seen in the folder, or messages seen in the mailbox.
@@ -24,6 +35,9 @@ struct SourceNumbers {
     std::map<std::string, std::int64_t> kinds;
     // The newest events that name the source, at most 8.
     std::vector<EventRecord> lastEvents;
+    // A folder's files that brought no document: let go by the intake or
+    // failed, each with its stored reason, the newest first, at most 50.
+    std::vector<FileNotTakenIn> notTakenIn;
 
     bool operator==(const SourceNumbers&) const = default;
 };

@@ -133,6 +133,12 @@ std::string pathExtension(std::string_view fileName) {
     return extension;
 }
 
+bool holdsNoPage(std::span<const std::uint8_t> data) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+    return bytes.find("/Page") == std::string_view::npos &&
+           bytes.find("/ObjStm") == std::string_view::npos;
+}
+
 std::string mime(std::string_view fileName) {
     const auto extension = pathExtension(fileName);
     for (const auto& [known, type] : mimeByExtension) {

@@ -39,6 +39,10 @@ ReviewReason newVendor(const std::string& vendorName);
 // component; empty when there is no dot.
 std::string pathExtension(std::string_view fileName);
 
+// Whether a file that cannot be opened as a PDF holds nothing that could be
+// a page: no page object and no compressed objects that might hide one.
+bool holdsNoPage(std::span<const std::uint8_t> data);
+
 // The MIME type recorded for a stored original, by its name's extension;
 // "application/octet-stream" for anything not in the table.
 std::string mime(std::string_view fileName);

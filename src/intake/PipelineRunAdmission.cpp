@@ -165,6 +165,15 @@ void Pipeline::readText(Run& run) const {
 }
 
 std::optional<IngestOutcome> Pipeline::classify(Run& run) const {
+    const bool encrypted =
+        std::find(run.flags.begin(), run.flags.end(), "PDF_ENCRYPTED") != run.flags.end();
+    // Empty is what reading found: a PDF that opens and has no page, or one
+    // that does not open and holds no page to open (nor a compressed object
+    // that might hold one). A damaged file with pages in it is kept, flagged.
+    if (run.isPDF && !encrypted && !run.eInvoice &&
+        (run.result ? run.result->pageCount == 0 : PipelineReasons::holdsNoPage(run.item.data))) {
+        return IngestOutcome::ignored("EMPTY_PDF");
+    }
     if (run.eInvoice) {
         run.classification = Classification(run.eInvoice->kind, 1.0, Classification::Decision::kept,
                                             PipelineReasons::eInvoiceExplanation(*run.eInvoice));
@@ -174,8 +183,6 @@ std::optional<IngestOutcome> Pipeline::classify(Run& run) const {
         run.classification =
             Classification("unknown", 0.5, Classification::Decision::keptUnsure, "");
     }
-    const bool encrypted =
-        std::find(run.flags.begin(), run.flags.end(), "PDF_ENCRYPTED") != run.flags.end();
     if (run.classification.decision == Classification::Decision::ignored && !run.forcedKeep &&
         !encrypted) {
         return IngestOutcome::ignored("LOW_SCORE");

@@ -28,7 +28,6 @@ RZ_RAW_TEXT_CASES(StageA::FileType, fileTypeCases);
 namespace StageA {
 namespace {
 
-constexpr std::int64_t smallestPDF = 2'000;
 constexpr std::int64_t largestPart = 25'000'000;
 constexpr std::int64_t largestXML = 20'000'000;
 constexpr std::int64_t smallestAttachedImage = 40'000;
@@ -116,9 +115,8 @@ bool anySenderPatternFits(const std::vector<std::string>& patterns, std::string_
 std::optional<std::string> sizeVerdict(const Input& input, FileType type) {
     switch (type) {
     case FileType::pdf:
-        if (input.bytes < smallestPDF) {
-            return "EMPTY_PDF";
-        }
+        // A PDF is judged by reading it: a whole one-page invoice fits in
+        // a few hundred bytes, so no size is too small to hold a document.
         if (input.bytes > largestPart && !input.pickAllPDFs) {
             return "PART_TOO_LARGE";
         }

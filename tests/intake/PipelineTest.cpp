@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -54,6 +55,30 @@ std::string imageBomb() {
     header += std::string("\x08\x00\x00\x00\x00", 5); // 8-bit grey
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", "x") +
            chunk("IEND", "");
+}
+
+// A whole PDF whose page tree holds no page.
+std::string pagelessPdf() {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (const char* object : {"<< /Type /Catalog /Pages 2 0 R >>",
+                               "<< /Type /Pages /Kids [] /Count 0 >>"}) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj " + object + " endobj\n";
+    }
+    const std::size_t table = pdf.size();
+    pdf += "xref\n0 3\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        const std::string digits = std::to_string(offset);
+        pdf += std::string(10 - digits.size(), '0') + digits + " 00000 n \n";
+    }
+    pdf += "trailer << /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+    return pdf;
+}
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(RZ_SOURCE_DIR "/tests/intake/fixtures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct PipelineTest : ::testing::Test {
@@ -129,6 +154,10 @@ TEST_F(PipelineTest, files_that_cannot_be_read_are_kept_or_ignored_with_their_re
     };
     const std::vector<Case> cases{
         {"empty.pdf", "", "EMPTY_PDF", {}},
+        {"no-pages.pdf", pagelessPdf(), "EMPTY_PDF", {}},
+        {"nothing-in-it.pdf", "%PDF-1.4\n%%EOF\n", "EMPTY_PDF", {}},
+        {"cut-off.pdf", fixture("small-invoice.pdf").substr(0, 300), std::nullopt,
+         {"KIND_UNSURE", "NO_TEXT"}},
         {"notes.xml", "<notes><note>call back</note></notes>", "MIME_IGNORED:xml", {}},
         {"huge.png", imageBomb(), std::nullopt, {"KIND_UNSURE", "NO_TEXT"}},
         {"letter.docx", "PK\x03\x04 not really a document", std::nullopt, {"NEEDS_PDF"}},
@@ -151,7 +180,19 @@ TEST_F(PipelineTest, files_that_cannot_be_read_are_kept_or_ignored_with_their_re
         EXPECT_FALSE(books.store->fileExists("derived/" + created->documentID + "/text.json"));
     }
     // The ignored files left nothing behind.
-    EXPECT_EQ(books.documents().size(), 2u);
+    EXPECT_EQ(books.documents().size(), 3u);
+}
+
+TEST_F(PipelineTest, a_whole_pdf_of_a_few_hundred_bytes_is_read_like_any_other) {
+    const std::string pdf = fixture("small-invoice.pdf");
+    ASSERT_LT(pdf.size(), 2'000u);
+    const auto outcome = pipeline.ingest(manualItem(pdf, "facture.pdf"), now());
+    const auto* created = outcome.asCreated();
+    ASSERT_NE(created, nullptr) << "ignored as " << (outcome.asIgnored() ? outcome.asIgnored()->reason : "");
+    const DocumentRecord document = books.documents().at(0);
+    EXPECT_EQ(document.kind, DocumentRecord::Kind::invoice);
+    EXPECT_EQ(document.docNumber, "F-2026-0077");
+    EXPECT_EQ(document.totalMinor, 12000);
 }
 
 TEST_F(PipelineTest, refusals_leave_nothing_behind) {

@@ -84,15 +84,15 @@ void expectDecisions(const std::vector<TriageCase>& cases) {
 
 TEST(StageATriage, sizes_and_types_decide_before_any_name_is_read) {
     expectDecisions({
-        {"a PDF under 2,000 bytes is empty", dropped("invoice.pdf", 1'999),
-         Decision::ignore("EMPTY_PDF")},
-        {"a PDF of 2,000 bytes goes on", dropped("scan.pdf", 2'000), Decision::candidate(0.35)},
+        {"a small PDF is read, not judged by its size", dropped("scan.pdf", 1'999),
+         Decision::candidate(0.35)},
+        {"so is a PDF of no bytes at all", dropped("scan.pdf", 0), Decision::candidate(0.35)},
         {"a PDF over 25 MB is too large", dropped("invoice.pdf", 25'000'001),
          Decision::ignore("PART_TOO_LARGE")},
         {"a source that picks all PDFs keeps a large one", pickingAllPDFs("big.pdf", 25'000'001),
          Decision::forceKeep()},
-        {"picking all PDFs does not save an empty one", pickingAllPDFs("invoice.pdf", 500),
-         Decision::ignore("EMPTY_PDF")},
+        {"picking all PDFs keeps a small one", pickingAllPDFs("invoice.pdf", 500),
+         Decision::forceKeep()},
         {"a small attached image", attached("logo.png", 39'999, std::nullopt, std::nullopt),
          Decision::ignore("IMAGE_TOO_SMALL")},
         {"a small dropped image is scored", dropped("photo.jpg", 39'999),

@@ -87,20 +87,19 @@ TEST_F(IntakeSentenceTexts, the_tally_names_each_refused_file_with_its_reason) {
     EXPECT_EQ(run.inside.size(), 1u);
     const std::vector<RefusedFile> refused{
         {"notes.txt", "not a kind of file it reads", false},
-        {"scans.zip/empty.pdf", "too short to be a whole PDF (damaged or empty)", false},
+        {"scans.zip/empty.pdf", "an empty PDF, without a page", false},
         {"scans.zip/inner.zip", "a zip inside a zip", false},
         {"broken.pdf", "the file could not be read", true},
     };
     EXPECT_EQ(run.refused, refused);
 }
 
-// Triage knows only the size of a PDF under 2,000 bytes: a truncated file is
-// not called empty.
-TEST_F(IntakeSentenceTexts, a_pdf_too_small_to_read_may_be_damaged_or_empty) {
+// A PDF is let go as empty only once reading found no page in it.
+TEST_F(IntakeSentenceTexts, an_empty_pdf_is_called_empty_in_each_language) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en", "too short to be a whole PDF (damaged or empty)"},
-        {"fr", "trop court pour être un PDF complet (endommagé ou vide)"},
-        {"ar", "أقصر من أن يكون ملف PDF كاملاً (تالف أو فارغ)"},
+        {"en", "an empty PDF, without a page"},
+        {"fr", "un PDF vide, sans aucune page"},
+        {"ar", "ملف PDF فارغ بلا أي صفحة"},
     };
     for (const auto& [language, text] : cases) {
         speak(language);

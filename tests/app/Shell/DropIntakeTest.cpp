@@ -71,13 +71,13 @@ TEST(DropIntake, the_report_names_each_file_let_go_and_why) {
     for (const Case& c : std::vector<Case>{
              {{"empty.pdf"},
               "1 not a document",
-              {{"empty.pdf", "too short to be a whole PDF (damaged or empty)", false}}},
+              {{"empty.pdf", "an empty PDF, without a page", false}}},
              {{"a.pdf", "b.txt", "c.pdf", "d.pdf"},
               "4 not a document",
-              {{"a.pdf", "too short to be a whole PDF (damaged or empty)", false},
+              {{"a.pdf", "an empty PDF, without a page", false},
                {"b.txt", "not a kind of file it reads", false},
-               {"c.pdf", "too short to be a whole PDF (damaged or empty)", false},
-               {"d.pdf", "too short to be a whole PDF (damaged or empty)", false}}},
+               {"c.pdf", "an empty PDF, without a page", false},
+               {"d.pdf", "an empty PDF, without a page", false}}},
          }) {
         model.setToast({});
         const fs::path folder = temporary.path() / std::to_string(c.files.size());
