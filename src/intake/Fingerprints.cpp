@@ -367,18 +367,32 @@ std::string describe(const DocumentRecord& document, std::string_view vendor) {
 
 std::optional<ReviewReason> match(const DocumentFingerprintRecord& fingerprint,
                                   std::string_view kind, std::string_view entityID, Connection& db,
-                                  LocalDate todayUTC) {
-    if (!fingerprint.vendorNorm || kind == "statement") {
+                                  LocalDate todayUTC, std::span<const std::string> madeFrom) {
+    const bool compared = fingerprint.vendorNorm && kind != "statement";
+    if (!compared && madeFrom.empty()) {
         return std::nullopt;
     }
+    const auto isSource = [&](const std::string& id) {
+        return std::find(madeFrom.begin(), madeFrom.end(), id) != madeFrom.end();
+    };
 
     // Only the receiving business's documents are candidates: a paper filed
     // under another business of the store is not this business's duplicate.
-    const std::vector<DocumentRecord> candidates = Record::fetchAllFromSql<DocumentRecord>(
-        db,
-        "SELECT * FROM document WHERE entity_id = ? AND status IN ('needs_review', 'approved') "
-        "AND vendor_id IS NOT NULL ORDER BY rowid",
-        {std::string(entityID)});
+    // Sources are compared even without a vendor of their own.
+    std::string sql = "SELECT * FROM document WHERE entity_id = ? AND status IN "
+                      "('needs_review', 'approved') AND (vendor_id IS NOT NULL";
+    Arguments arguments{std::string(entityID)};
+    if (!madeFrom.empty()) {
+        sql += " OR id IN (";
+        for (std::size_t i = 0; i < madeFrom.size(); ++i) {
+            sql += i == 0 ? "?" : ", ?";
+            arguments.emplace_back(madeFrom[i]);
+        }
+        sql += ")";
+    }
+    sql += ") ORDER BY rowid";
+    const std::vector<DocumentRecord> candidates =
+        Record::fetchAllFromSql<DocumentRecord>(db, sql, arguments);
 
     std::unordered_map<std::string, std::string> vendorNames;
     db.forEachRow("SELECT id, name FROM vendor", {}, [&](const Row& row) {
@@ -414,21 +428,12 @@ std::optional<ReviewReason> match(const DocumentFingerprintRecord& fingerprint,
         if (candidate.id == fingerprint.documentId) {
             continue;
         }
-        const auto vendor = vendorNames.find(*candidate.vendorId);
-        if (vendor == vendorNames.end() ||
-            Extractor::normalizeVendor(vendor->second) != *fingerprint.vendorNorm) {
-            continue;
-        }
-        if (kind != toRaw(candidate.kind) || !isMatchedKind(kind)) {
-            continue;
-        }
         const std::string pairKey = candidate.id < fingerprint.documentId
                                         ? candidate.id + "|" + fingerprint.documentId
                                         : fingerprint.documentId + "|" + candidate.id;
         if (decidedPairs.contains(pairKey)) {
             continue;
         }
-
         const std::optional<std::string> candidateNumber = comparableNumber(candidate.docNumber);
         const bool bothNumbers =
             fingerprint.docNumberNorm && !fingerprint.docNumberNorm->empty() && candidateNumber;
@@ -438,6 +443,23 @@ std::optional<ReviewReason> match(const DocumentFingerprintRecord& fingerprint,
             candidate.currency ? std::optional(candidate.currency->code()) : std::nullopt;
         const bool closeTotal = bothTotals && candidateCurrency == fingerprint.currency &&
                                 withinOneMinorUnit(*fingerprint.totalMinor, *candidate.totalMinor);
+        const auto vendor =
+            candidate.vendorId ? vendorNames.find(*candidate.vendorId) : vendorNames.end();
+        if (sameNumber && closeTotal && isSource(candidate.id)) {
+            return duplicateReason(
+                candidate.id, "strong",
+                describe(candidate, vendor != vendorNames.end()
+                                        ? std::string_view(vendor->second)
+                                        : std::string_view(candidate.counterpartyName.value_or(
+                                              std::string()))));
+        }
+        if (!compared || vendor == vendorNames.end() ||
+            Extractor::normalizeVendor(vendor->second) != *fingerprint.vendorNorm) {
+            continue;
+        }
+        if (kind != toRaw(candidate.kind) || !isMatchedKind(kind)) {
+            continue;
+        }
         const bool closeDate =
             fingerprint.docDate && candidate.docDate &&
             std::abs(fingerprint.docDate->dayNumber() - candidate.docDate->dayNumber()) < 4;

@@ -77,12 +77,16 @@ std::string describe(const DocumentRecord& document, std::string_view vendor);
 // documents of business `entityID` in review or approved: "strong" (same
 // number and total, and close dates or one marked as a copy), "weak" (a
 // nearly-same number, or close dates and similar first pages) or
-// "different_total" (same number, another total). Pairs already decided are
-// never reported again; `todayUTC` is the day against which vendors' pauses of
-// the text comparison are read. Database errors pass unchanged.
+// "different_total" (same number, another total). A document the new one was
+// made from (`madeFrom`) whose number and total it repeats is "strong"
+// whatever the dates, vendor and kind: a part or a merge often lacks the page
+// that carries them. Pairs already decided are never reported again;
+// `todayUTC` is the day against which vendors' pauses of the text comparison
+// are read. Database errors pass unchanged.
 std::optional<ReviewReason> match(const DocumentFingerprintRecord& fingerprint,
                                   std::string_view kind, std::string_view entityID, Connection& db,
-                                  LocalDate todayUTC);
+                                  LocalDate todayUTC,
+                                  std::span<const std::string> madeFrom = {});
 
 } // namespace Fingerprints
 } // namespace rz

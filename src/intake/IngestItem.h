@@ -35,6 +35,9 @@ struct IngestItem {
     std::optional<std::vector<std::uint8_t>> emailSource;
     // The business the document joins; none means the store's active business.
     std::optional<std::string> entityID;
+    // The documents this file was made from (merged or split from them):
+    // one that repeats a source's number and total is that source again.
+    std::vector<std::string> madeFrom;
 
     IngestItem() = default;
     IngestItem(std::vector<std::uint8_t> fileData, std::string name,

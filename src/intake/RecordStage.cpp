@@ -297,7 +297,8 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
     const DocumentFingerprintRecord fingerprint =
         Fingerprints::make(input.id, document, vendorName, input.text, item.fileName);
     if (auto duplicate =
-            Fingerprints::match(fingerprint, kind, input.entity.id, db, utcDayOf(input.now))) {
+            Fingerprints::match(fingerprint, kind, input.entity.id, db, utcDayOf(input.now),
+                                item.madeFrom)) {
         reasons.insert(reasons.begin(), std::move(*duplicate));
     }
 

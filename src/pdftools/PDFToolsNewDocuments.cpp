@@ -224,6 +224,7 @@ std::string PDFTools::merge(const std::vector<std::string>& documentIDs, const P
     item.entityID = business;
     // The person asked for this document: triage never turns it away.
     item.pickAllPDFs = true;
+    item.madeFrom = documentIDs;
     const std::string id = recordedID(pipeline.ingest(item, now));
     std::string joined;
     for (const std::string& name : names) {
@@ -262,6 +263,7 @@ std::vector<std::string> PDFTools::splitIntoDocuments(std::string_view documentI
                         DocumentRecord::OriginKind::manual);
         item.entityID = source.document.entityId;
         item.pickAllPDFs = true;
+        item.madeFrom = {std::string(documentID)};
         const std::string id = recordedID(pipeline.ingest(item, now));
         nlohmann::ordered_json details;
         details["sources"] = std::vector<std::string>{std::string(documentID)};

@@ -1,4 +1,5 @@
 #include "intake/Pipeline.h"
+#include "extract/Extraction.h"
 #include "pdftools/ToolsFixture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,63 @@ TEST_F(NewDocuments, split_along_ranges_into_parts_named_after_the_source) {
               "Split from bundle.scan: part 2 of 2, pages 5");
     EXPECT_EQ(library.events(parts[1]).at(0).detailsJson,
               R"({"sources":[")" + source + R"("],"pages":"5"})");
+}
+
+// A two-page invoice whose second page repeats its vendor, number and total
+// but not its date, taken in as any arrival.
+std::string takenInInvoice(Pipeline& pipeline) {
+    PDFDocument joined = PDFDocument::empty();
+    for (const std::vector<pipeline_fixture::PrintedLine>& page :
+         {pipeline_fixture::invoiceLines("F-2026-0077"),
+          std::vector<pipeline_fixture::PrintedLine>{
+              {"Atelier Lumière SARL", "", 16},
+              {"SIRET 812 345 678 00012 · TVA FR40812345678"},
+              {"FACTURE N° F-2026-0077 (suite)", "", 14},
+              {"Impression du catalogue, 2e partie", "0,00 €"},
+              {"Total TTC", "120,00 €"}}}) {
+        const std::optional<PDFDocument> printed =
+            PDFDocument::open(tools_fixture::bytesOf(pipeline_fixture::printedPdf(page)));
+        joined.appendPage(*printed, 0);
+    }
+    IngestItem item(joined.data(), "facture-0077.pdf", DocumentRecord::OriginKind::manual);
+    const IngestOutcome outcome = pipeline.ingest(item, at());
+    return outcome.asCreated() ? outcome.asCreated()->documentID : std::string();
+}
+
+// The document a reason says this one may repeat; none without such a reason.
+std::optional<std::string> possibleDuplicateOf(const DocumentRecord& document) {
+    for (const ReviewReason& reason : decodeReviewReasons(document.reviewReasonsJson)) {
+        if (reason.code == "POSSIBLE_DUPLICATE") {
+            return reason.documentId;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(NewDocuments, parts_and_merges_that_repeat_their_sources_number_and_total_are_duplicates) {
+    const std::string source = takenInInvoice(pipeline);
+    ASSERT_FALSE(source.empty());
+    const DocumentRecord original = library.document(source);
+    ASSERT_EQ(original.docNumber, "F-2026-0077");
+    ASSERT_EQ(original.totalMinor, 12000);
+
+    const std::vector<std::string> parts = tools.splitIntoDocuments(source, "1, 2", pipeline, at(1));
+    ASSERT_EQ(parts.size(), 2u);
+    // Joined the other way round: a new file, not the source again.
+    const std::string merged = tools.merge({parts[1], parts[0]}, pipeline, at(2));
+    ASSERT_NE(merged, source);
+
+    // The second part has no date to compare: its source is what it repeats.
+    const DocumentRecord second = library.document(parts[1]);
+    ASSERT_EQ(second.docNumber, original.docNumber);
+    ASSERT_EQ(second.totalMinor, original.totalMinor);
+    EXPECT_EQ(possibleDuplicateOf(second), source);
+    EXPECT_EQ(possibleDuplicateOf(library.document(parts[0])), source);
+    const std::optional<std::string> mergedRepeats = possibleDuplicateOf(library.document(merged));
+    ASSERT_TRUE(mergedRepeats);
+    EXPECT_TRUE(*mergedRepeats == source || *mergedRepeats == parts[0] ||
+                *mergedRepeats == parts[1])
+        << *mergedRepeats;
 }
 
 TEST_F(NewDocuments, from_pictures_are_taken_in_and_say_so) {
