@@ -116,28 +116,36 @@ void StoreCareFacet::backUpNow() {
          destination = *destination, now = model().services().clock->now()]() mutable {
             std::variant<BackupCopy::Result, std::exception_ptr> outcome = std::exception_ptr();
             bool unreachable = false;
+            std::optional<std::filesystem::path> fileInItsPlace;
             try {
                 outcome = BackupCopy(*store).run(destination, false, now);
             } catch (...) {
                 outcome = std::current_exception();
                 // Asked here, off the main thread: an unplugged network
-                // folder can take long to answer.
+                // folder can take long to answer. Only a folder that is not
+                // there may come back; a file in its place never will.
                 std::error_code error;
-                unreachable = !std::filesystem::is_directory(destination, error);
+                const auto there = std::filesystem::symlink_status(destination, error);
+                if (std::filesystem::exists(there) &&
+                    !std::filesystem::is_directory(std::filesystem::status(destination, error)))
+                    fileInItsPlace = destination;
+                else
+                    unreachable = !std::filesystem::is_directory(destination, error);
             }
             writing.reset();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [care, outcome = std::move(outcome), store, unreachable]() mutable {
+                [care, outcome = std::move(outcome), store, unreachable, fileInItsPlace]() mutable {
                     if (care)
-                        care->finishBackup(std::move(outcome), store, unreachable);
+                        care->finishBackup(std::move(outcome), store, unreachable, fileInItsPlace);
                 },
                 Qt::QueuedConnection);
         });
 }
 
 void StoreCareFacet::finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
-                                  const std::shared_ptr<Store>& copied, bool unreachable) {
+                                  const std::shared_ptr<Store>& copied, bool unreachable,
+                                  const std::optional<std::filesystem::path>& fileInItsPlace) {
     setBackupRunning(false);
     startMoveWhenQuiet();
     if (copied != model().store()) {
@@ -174,7 +182,14 @@ void StoreCareFacet::finishBackup(std::variant<BackupCopy::Result, std::exceptio
     try {
         std::rethrow_exception(std::get<std::exception_ptr>(outcome));
     } catch (const std::exception& error) {
-        setBackupMessage(errorText(error));
+        if (fileInItsPlace)
+            setBackupMessage(QString::fromStdString(
+                L("“%@” is a file, not a folder, so no backup copy could be made there. Choose "
+                  "the backup folder again.",
+                  {fileInItsPlace->string()},
+                  "Status line after a failed backup; %@ is the path chosen for the backups.")));
+        else
+            setBackupMessage(errorText(error));
     } catch (...) {
         setBackupMessage(QString::fromStdString(
             L("The backup copy could not be made.", {}, "Status line after a failed backup.")));

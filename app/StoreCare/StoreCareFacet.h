@@ -135,9 +135,11 @@ public:
     QPointer<QTimer> backupTimer;
 
 private:
-    // `unreachable`: a failed copy's folder was not there.
+    // `unreachable`: a failed copy's folder was not there; `fileInItsPlace`:
+    // something other than a folder stands where it should be.
     void finishBackup(std::variant<BackupCopy::Result, std::exception_ptr> outcome,
-                      const std::shared_ptr<Store>& copied, bool unreachable);
+                      const std::shared_ptr<Store>& copied, bool unreachable,
+                      const std::optional<std::filesystem::path>& fileInItsPlace);
     void startCheck(bool quiet);
 
 public:

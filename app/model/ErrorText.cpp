@@ -25,6 +25,7 @@
 #include "sign/PAdESFailure.h"
 #include "sign/SigningFailure.h"
 #include "sources/WatchedFolders.h"
+#include "store/BackupCopy.h"
 #include "store/Business.h"
 #include "store/BusinessLifecycle.h"
 #include "store/Profile.h"
@@ -65,7 +66,7 @@ std::optional<QString> ownErrorText(const std::exception& error) {
                        FolderSourceError, Outbox::Failure, MailProgram::Failure,
                        ExportPresets::Failure, AccountantKit::Failure,
                        ExportPresetValidationError, SigningFailure, PAdES::Failure,
-                       CertificatesFailure>(error);
+                       CertificatesFailure, BackupCopy::Failure>(error);
     if (!own)
         return std::nullopt;
     return QString::fromStdString(*own);

@@ -2,6 +2,7 @@
 #include "StoreCare/StoreCareFacet.h"
 #include "app/model/AppModelFixture.h"
 #include "core/EngineLog.h"
+#include "model/ErrorText.h"
 #include "model/StoreCareRules.h"
 #include "records/DocumentIndex.h"
 #include "store/BackupCopy.h"
@@ -375,6 +376,34 @@ TEST(Backups, AnUnreachableFolderIsReportedAsAFailure) {
     // Out of reach for less than a day: no banner yet.
     QTest::qWait(200);
     EXPECT_FALSE(model.storeCare().backupHealth().has_value());
+}
+
+// A file put where the backup folder was never comes back by itself: the
+// banner's failed state shows at once, with the reason in words.
+TEST(Backups, AFileInPlaceOfTheFolderRaisesTheFailedBannerWithItsReason) {
+    OpenBooks books;
+    auto& model = *books.model;
+    const auto backups = books.fixture.home.path() / "Rizozazez Backup";
+    books.useBackupFolder(backups, "manual");
+    model.storeCare().backUpNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().backupRunning(); }, 20000));
+    ASSERT_FALSE(StoreCareFacet::backupFailed);
+
+    fs::remove_all(backups);
+    std::ofstream(backups) << "not a folder";
+    model.storeCare().backUpNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.storeCare().backupRunning(); }, 20000));
+    EXPECT_TRUE(StoreCareFacet::backupFailed);
+    EXPECT_EQ(model.storeCare().backupMessage().toStdString(),
+              "“" + backups.string() +
+                  "” is a file, not a folder, so no backup copy could be made there. Choose the "
+                  "backup folder again.");
+    ASSERT_TRUE(model.storeCare().backupHealth().has_value());
+    EXPECT_EQ(model.storeCare().backupHealth()->problem, Notices::BackupProblem::Case::failed);
+
+    // Every other failure of a copy is told in its own words too.
+    const QString noSpace = errorText(BackupCopy::Failure::noSpace(5'000'000));
+    EXPECT_TRUE(noSpace.startsWith(QStringLiteral("The backup needs "))) << noSpace.toStdString();
 }
 
 // Counts a failure without showing a notice.
