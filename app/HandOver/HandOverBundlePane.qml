@@ -232,11 +232,22 @@ Flickable {
                 Item {
                     Layout.fillWidth: true
                 }
+                // The button draws only the label put inside it.
                 PlainTextButton {
                     objectName: "buildSupplement"
-                    text: pane.handOver.supplement
-                    font: Theme.fonts.mono(11)
+                    implicitWidth: supplementLabel.implicitWidth
+                    implicitHeight: supplementLabel.implicitHeight
+                    Accessible.name: supplementLabel.text
                     onClicked: pane.handOver.buildSupplement()
+                    Text {
+                        id: supplementLabel
+                        width: parent ? parent.width : implicitWidth
+                        text: pane.handOver.supplement
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font: Theme.fonts.mono(11)
+                        color: Theme.palette.text
+                    }
                 }
             }
         }

@@ -439,10 +439,17 @@ void HandOverPresenter::showInFiles() {
 }
 
 void HandOverPresenter::buildSupplement() {
-    if (!model_ || !period_)
+    if (!model_ || !period_ || supplement_.isEmpty())
         return;
+    // The late documents reach the accountant the way a month does: the
+    // bundle goes to the mail program once it is built.
+    QPointer<AppModel> model = model_;
     model_->handOver().buildBundle(BundleScope::ofSupplement(period_->id),
-                                   model_->handOver().bundleOptions().preset, std::nullopt);
+                                   model_->handOver().bundleOptions().preset, std::nullopt,
+                                   [model](const BundleResult& bundle) {
+                                       if (model)
+                                           model->emails().openInMail(bundle);
+                                   });
 }
 
 bool HandOverPresenter::coverPreviewShown() const {

@@ -1,5 +1,6 @@
 #include "HandOver/HandOverPresenter.h"
 
+#include "Email/EmailFacet.h"
 #include "HandOver/HandOverFacet.h"
 #include "app/model/SampleModel.h"
 #include "bundle/BundleBuilder.h"
@@ -162,6 +163,33 @@ TEST_F(HandOverScreenReads, TheCoverSheetRowIsLockedOnAndAllOriginalsFollowsEver
     presenter.setOption(QStringLiteral("originals"), false);
     presenter.refresh();
     EXPECT_TRUE(option(QStringLiteral("allOriginals")).isEmpty());
+}
+
+// A closed month's late entries go out as their own bundle, handed to the
+// mail program like any other, and are no longer waiting once built.
+TEST_F(HandOverScreenReads, AClosedMonthsSupplementIsBuiltAndHandedOver) {
+    const QString september = QString::fromStdString(sample.period("2026-09-01").id);
+    model.setSelectedPeriodID(september);
+    presenter.refresh();
+    ASSERT_EQ(model.handOver().pendingSupplements(september), 2);
+    EXPECT_EQ(presenter.supplement(), QStringLiteral("Supplement · 2 documents · build"));
+
+    presenter.buildSupplement();
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(model.errorMessage().isEmpty()) << model.errorMessage().toStdString();
+    const auto& draft = model.emails().emailDraft();
+    ASSERT_TRUE(draft.has_value());
+    const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft->purpose);
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->result.record.supplementNo, 1);
+    EXPECT_EQ(bundle->result.documents, 2);
+    ASSERT_FALSE(draft->attachments.empty());
+    EXPECT_EQ(draft->attachments.front().url, bundle->result.files.front());
+    EXPECT_EQ(model.handOver().pendingSupplements(september), 0);
+    presenter.refresh();
+    EXPECT_TRUE(presenter.supplement().isEmpty());
+    // The supplement is not the month's bundle.
+    EXPECT_FALSE(presenter.built());
 }
 
 TEST(HandOverSaving, ACopyThatFailsIsPassedOverAndEveryDestinationIsShown) {

@@ -1,4 +1,5 @@
 #include "Documents/DocumentsTypes.h"
+#include "Email/EmailFacet.h"
 #include "HandOver/HandOverFacet.h"
 #include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
@@ -233,6 +234,7 @@ public:
             model.setSelectedReviewID({});
             model.setSelectedLibraryID({});
             model.setMultiSelection({});
+            model.emails().setEmailDraft(std::nullopt);
             model.setup().setTutorial(std::nullopt);
             model.setSection(Section::review);
         }
@@ -259,6 +261,14 @@ public:
             return Record::fetchOne<DocumentRecord>(c, {id.toStdString()});
         });
         return record ? QString::fromLatin1(names[static_cast<int>(record->status)]) : QString();
+    }
+    // The id of the business's period that starts on `isoStart`.
+    Q_INVOKABLE QString periodID(const QString& isoStart) const {
+        for (const PeriodRecord& period : model.periods()) {
+            if (period.startDate.iso() == isoStart.toStdString())
+                return QString::fromStdString(period.id);
+        }
+        return {};
     }
     // An approved document frozen as closing its period freezes it; its id.
     Q_INVOKABLE QString closedPeriodDocument() {

@@ -165,6 +165,24 @@ FrameTestCase {
         tryCompare(presenter, "built", true)
     }
 
+    // The closed September has two late documents: the row beside "also"
+    // names them, and its button builds their bundle and hands it on.
+    function test_aClosedMonthsSupplementIsNamedAndBuilt() {
+        AppModel.selectedPeriodID = TestSample.periodID("2026-09-01")
+        const screen = createTemporaryObject(screenComponent, testCase)
+        verify(screen)
+        screenHolder = screen
+        tryVerify(() => findChild(screen, "handOverTitle").text === "September 2026")
+        const button = findChild(screen, "buildSupplement")
+        tryVerify(() => button.visible && button.width > 0 && button.height > 0)
+        compare(button.Accessible.name, "Supplement · 2 documents · build")
+        mouseClick(button)
+        tryCompare(AppModel.busy, "length", 0, 60000)
+        compare(AppModel.errorMessage, "")
+        tryVerify(() => !findChild(screen, "detailSupplement").visible)
+        AppModel.selectedPeriodID = TestSample.periodID("2026-10-01")
+    }
+
     function test_aFailedBuildSaysWhyAndLeavesNothingHalfWritten() {
         const screen = made()
         const presenter = findChild(screen, "handOverPresenter")
