@@ -3,6 +3,7 @@
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
 #include "bundle/BundleResult.h"
+#include "bundle/MailProgram.h"
 #include "bundle/EmailTemplates.h"
 #include "bundle/Outbox.h"
 #include "core/LocalDate.h"
@@ -84,14 +85,15 @@ public:
     // Re-saves the PDF attachments with smaller images, leaving signed PDFs
     // and PDFs with embedded files alone, and notes what it gained.
     void compressAttachments(EmailDraft& draft);
-    // Opens one message per message group in the mail program (or, when it
-    // takes no attachments, shows the files and opens a "mailto:" address),
-    // records the hand-off, stamps a reminded invoice and closes the draft.
-    // The mail program runs off the main thread, which it may hold for
-    // seconds a message; `done` then gets, on the main thread, the sentence
-    // of a recipient the mail program cannot take (the draft stays open and
-    // nothing is recorded), or none. Without a store nothing happens and
-    // `done` gets none at once.
+    // Opens one message per message group in the mail program, records the
+    // hand-off, stamps a reminded invoice and closes the draft. When the mail
+    // program took not every message nothing is recorded: the draft closes
+    // and the blocking report says so, with the files' full paths to copy and
+    // the messages to save as e-mail files. The mail program runs off the
+    // main thread, which it may hold for seconds a message; `done` then gets,
+    // on the main thread, the sentence of a recipient the mail program cannot
+    // take (the draft stays open and nothing is recorded), or none. Without
+    // a store nothing happens and `done` gets none at once.
     void handOff(const EmailDraft& draft, std::function<void(std::optional<QString>)> done = {});
     // Asks for a folder, then saves the attachments there (see below). `done`
     // gets the sentence of a refusal, or none once saved; never called when
@@ -105,6 +107,15 @@ public:
     // the target is left as it is.
     std::optional<QString> saveAttachments(const EmailDraft& draft,
                                            const std::filesystem::path& folder);
+    // Writes the messages as e-mail files at `place` (one message), or beside
+    // it numbered by part, each with its attachments read afresh; the toast
+    // then says where. The sentence of a failure, or none.
+    std::optional<QString> saveMessageFiles(const std::vector<MailDraft>& messages,
+                                            const std::filesystem::path& place);
+    // Set by the window: a save panel for e-mail files that starts with the
+    // suggested name; none when cancelled.
+    std::function<std::optional<std::filesystem::path>(const QString& suggestedName)>
+        chooseMessageSavePlace;
     // Stores the contact's preferred template (none: the usual one) and
     // reloads; a failure becomes the blocking report and nothing reloads.
     // Nothing without a store.
@@ -126,12 +137,15 @@ private:
     // saved files themselves.
     bool keepCopies_ = false;
 
-    // What follows the mail program's answer on the main thread: the toast,
-    // or the fallback of the shown files and the "mailto:" address when it
-    // took not every message; then the record, the reminder's stamp and the
-    // draft closed.
+    // What follows the mail program's taking every message, on the main
+    // thread: the toast, the record, the reminder's stamp and the draft closed.
     void finishHandOff(const EmailDraft& draft, const std::vector<std::string>& recipients,
-                       bool composed, const std::function<void(std::optional<QString>)>& done);
+                       const std::function<void(std::optional<QString>)>& done);
+    // What follows a mail program that took `taken` of the messages and no
+    // more, or none: nothing is recorded, the draft closes and the report
+    // offers the files' paths and the messages as e-mail files.
+    void reportNotHandedOver(const EmailDraft& draft, std::vector<MailDraft> messages,
+                             std::size_t taken);
     EmailDraft newDraft(EmailTemplateRecord::Key key, EmailDraft::Purpose purpose,
                         const std::string& to);
     std::map<std::string, std::string>

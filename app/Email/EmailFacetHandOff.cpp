@@ -7,6 +7,7 @@
 #include "model/ErrorText.h"
 #include "model/Format.h"
 #include "model/MailHandOff.h"
+#include "mail/DraftMessage.h"
 #include "pdftools/PDFTools.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/Record.h"
@@ -162,62 +163,6 @@ void EmailFacet::compressAttachments(EmailDraft& draft) {
     }
 }
 
-namespace {
-
-// What the person reads when the mail app took no message: what was shown
-// and what was opened, and where the files lie when nothing shows them,
-// with a button that copies their paths.
-Blocked mailFallbackReport(const std::vector<std::filesystem::path>& files, bool shown,
-                           bool opened) {
-    const bool one = files.size() == 1;
-    if (shown && opened) {
-        return Blocked::make(QString::fromStdString(
-            one ? L("Your mail app didn't accept the attachment. The file is shown in your "
-                    "file manager and your mail app is open with the subject and text; drag it "
-                    "into the message.")
-                : L("Your mail app didn't accept the attachment. The files are shown in "
-                    "your file manager and your mail app is open with the subject and text; drag "
-                    "them into the message.")));
-    }
-    if (shown) {
-        return Blocked::make(QString::fromStdString(
-            one ? L("Your mail app couldn't be opened. The file is shown in your file manager: "
-                    "attach it to a new message.")
-                : L("Your mail app couldn't be opened. The files are shown in your file manager: "
-                    "attach them to a new message.")));
-    }
-    QStringList paths;
-    for (const auto& file : files) {
-        paths << QString::fromStdString(file.string());
-    }
-    const std::string listed = paths.join(QLatin1Char('\n')).toStdString();
-    std::string message;
-    if (opened) {
-        message = one ? L("Your mail app didn't accept the attachment, and no file manager could "
-                          "show it. Your mail app is open with the subject and text; attach "
-                          "this file:\n%@",
-                          {listed})
-                      : L("Your mail app didn't accept the attachments, and no file manager could "
-                          "show them. Your mail app is open with the subject and text; attach "
-                          "these files:\n%@",
-                          {listed});
-    } else {
-        message = one ? L("Neither your mail app nor your file manager could be opened. Attach "
-                          "this file to a new message yourself:\n%@",
-                          {listed})
-                      : L("Neither your mail app nor your file manager could be opened. Attach "
-                          "these files to a new message yourself:\n%@",
-                          {listed});
-    }
-    const QString copied = paths.join(QLatin1Char('\n'));
-    Blocked::Action copy{QStringLiteral("copyPath"),
-                         QString::fromStdString(one ? L("Copy Path") : L("Copy Paths")),
-                         [copied] { QGuiApplication::clipboard()->setText(copied); }};
-    return Blocked::make(QString::fromStdString(message), {std::move(copy)});
-}
-
-} // namespace
-
 Outbox::HandOff EmailFacet::handOffRecord(const EmailDraft& draft,
                                           const std::vector<std::string>& recipients) const {
     const EmailTemplateRecord* chosen = nullptr;
@@ -256,22 +201,41 @@ Outbox::HandOff EmailFacet::handOffRecord(const EmailDraft& draft,
 
 namespace {
 
-// Why the mail program took not every message: the failure it gave, or
-// none when it took them all.
-using ComposeOutcome = std::optional<MailProgram::Failure>;
+// How far the mail program came with the messages: how many it took, in
+// order, and why it took no more (none when it took them all).
+struct ComposeOutcome {
+    std::size_t taken = 0;
+    std::optional<MailProgram::Failure> failure;
+};
 
 ComposeOutcome composeAll(MailHandOff& mail, const std::vector<MailDraft>& messages) {
+    ComposeOutcome outcome;
     try {
         for (const auto& message : messages) {
             mail.compose(message);
+            ++outcome.taken;
         }
-        return std::nullopt;
     } catch (const MailProgram::Failure& failure) {
-        return failure;
+        outcome.failure = failure;
     } catch (const std::exception& error) {
         Log::note("The mail program could not be run", LogField::error(error));
-        return MailProgram::Failure::unavailable();
+        outcome.failure = MailProgram::Failure::unavailable();
     }
+    return outcome;
+}
+
+// A name for an e-mail file of the draft: its subject without what a file
+// name cannot hold, "Message" when nothing is left.
+QString messageFileName(const std::string& subject) {
+    QString name = QString::fromStdString(subject).simplified();
+    for (const QChar c : {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'}) {
+        name.replace(c, u' ');
+    }
+    name = name.simplified().left(80).trimmed();
+    while (name.startsWith(u'.')) {
+        name.remove(0, 1);
+    }
+    return (name.isEmpty() ? QStringLiteral("Message") : name) + QStringLiteral(".eml");
 }
 
 } // namespace
@@ -325,7 +289,10 @@ void EmailFacet::handOff(const EmailDraft& draft,
 
     const std::shared_ptr<MailHandOff> mail = model().services().mail;
     if (!mail) {
-        finishHandOff(draft, recipients, false, done);
+        reportNotHandedOver(draft, std::move(messages), 0);
+        if (done) {
+            done(std::nullopt);
+        }
         return;
     }
     // Marked as a whole line of its own, not a file being read.
@@ -342,21 +309,25 @@ void EmailFacet::handOff(const EmailDraft& draft,
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [facet, store, draft = std::move(draft), recipients = std::move(recipients), entry,
-             outcome = std::move(outcome), done = std::move(done)] {
+             messages = std::move(messages), outcome = std::move(outcome),
+             done = std::move(done)]() mutable {
                 if (!facet) {
                     return;
                 }
                 facet->model().endBusy(entry);
                 std::optional<QString> refused;
+                const auto& failure = outcome.failure;
                 if (facet->model().store() != store) {
                     // Closed, or another store opened, while the mail program
                     // worked: the draft's store is not there to record it.
-                } else if (outcome &&
-                           outcome->failureCase() == MailProgram::Failure::Case::unusableAddress) {
+                } else if (failure &&
+                           failure->failureCase() == MailProgram::Failure::Case::unusableAddress) {
                     // Nothing was opened: the person corrects the address first.
-                    refused = QString::fromStdString(outcome->description());
+                    refused = QString::fromStdString(failure->description());
+                } else if (failure) {
+                    facet->reportNotHandedOver(draft, std::move(messages), outcome.taken);
                 } else {
-                    facet->finishHandOff(draft, recipients, !outcome, done);
+                    facet->finishHandOff(draft, recipients, done);
                     return;
                 }
                 if (done) {
@@ -368,40 +339,8 @@ void EmailFacet::handOff(const EmailDraft& draft,
 }
 
 void EmailFacet::finishHandOff(const EmailDraft& draft, const std::vector<std::string>& recipients,
-                               bool composed,
                                const std::function<void(std::optional<QString>)>& done) {
-    const auto answer = [&done](std::optional<QString> sentence) {
-        if (done) {
-            done(std::move(sentence));
-        }
-    };
-    if (composed) {
-        model().setToast(
-            QString::fromStdString(L("Opened in your mail program — press Send there.")));
-    } else {
-        std::vector<std::filesystem::path> files;
-        for (const auto& attachment : draft.attachments) {
-            files.push_back(attachment.url);
-        }
-        auto* mail = model().services().mail.get();
-        const bool shown = mail && !files.empty() && mail->reveal(files);
-        bool opened = false;
-        if (const auto address = mailtoAddress(recipients, draft.subject, draft.body);
-            address && mail) {
-            opened = mail->openAddress(*address);
-        }
-        if (files.empty() && !opened) {
-            // Nothing reached the desktop: the draft stays open and nothing
-            // is recorded as handed over.
-            answer(QString::fromStdString(
-                L("Your mail app couldn't be opened, so the message wasn't handed over.")));
-            return;
-        }
-        if (!files.empty()) {
-            model().setBlocked(mailFallbackReport(files, shown, opened));
-        }
-    }
-
+    model().setToast(QString::fromStdString(L("Opened in your mail program — press Send there.")));
     const Instant now = model().services().clock->now();
     try {
         Outbox(*model().store()).record(handOffRecord(draft, recipients), now);
@@ -426,7 +365,126 @@ void EmailFacet::finishHandOff(const EmailDraft& draft, const std::vector<std::s
     setEmailDraft(std::nullopt);
     model().setMultiSelection({});
     model().reload();
-    answer(std::nullopt);
+    if (done) {
+        done(std::nullopt);
+    }
+}
+
+void EmailFacet::reportNotHandedOver(const EmailDraft& draft, std::vector<MailDraft> messages,
+                                     std::size_t taken) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& attachment : draft.attachments) {
+        files.push_back(attachment.url);
+    }
+    // Said as it is: no mail program has the message, so nothing counts as
+    // handed over, and the person gets what she needs to send it herself.
+    std::string message =
+        taken == 0 ? L("No mail program took the message, so it wasn't sent and nothing was "
+                       "recorded as handed over.",
+                       {}, "Shown when the mail program could not be opened or refused an e-mail")
+                   : L("The mail program didn't take every message, so nothing was recorded as "
+                       "handed over.",
+                       {}, "Shown when the mail program refused one of the messages of an e-mail");
+    QStringList paths;
+    for (const auto& file : files) {
+        paths << QString::fromStdString(file.string());
+    }
+    if (files.empty()) {
+        message += " " + L("Save it as an e-mail file to open in your mail program.", {},
+                           "Follows the sentence that no mail program took an e-mail");
+    } else {
+        message += " " + (files.size() == 1
+                              ? L("Save it as an e-mail file to open in your mail program, or "
+                                  "attach this file yourself:\n%@",
+                                  {paths.join(QLatin1Char('\n')).toStdString()},
+                                  "Follows the sentence that no mail program took an e-mail; "
+                                  "%@ is the file's full path")
+                              : L("Save it as an e-mail file to open in your mail program, or "
+                                  "attach these files yourself:\n%@",
+                                  {paths.join(QLatin1Char('\n')).toStdString()},
+                                  "Follows the sentence that no mail program took an e-mail; "
+                                  "%@ is the files' full paths, one a line"));
+    }
+    std::vector<Blocked::Action> actions;
+    QPointer<EmailFacet> facet(this);
+    const QString suggested = messageFileName(draft.subject);
+    actions.push_back(
+        {QStringLiteral("saveMessage"),
+         QString::fromStdString(L("Save as E-mail File…", {},
+                                  "Button: writes an e-mail the mail program did not take into "
+                                  "a file")),
+         [facet, messages = std::move(messages), suggested] {
+             if (!facet || !facet->chooseMessageSavePlace) {
+                 return;
+             }
+             const auto place = facet->chooseMessageSavePlace(suggested);
+             if (!place) {
+                 return;
+             }
+             if (const auto refused = facet->saveMessageFiles(messages, *place)) {
+                 facet->model().setBlocked(Blocked::make(*refused));
+             }
+         }});
+    if (!files.empty()) {
+        const QString copied = paths.join(QLatin1Char('\n'));
+        actions.push_back({QStringLiteral("copyPath"),
+                           QString::fromStdString(files.size() == 1 ? L("Copy Path")
+                                                                    : L("Copy Paths")),
+                           [copied] { QGuiApplication::clipboard()->setText(copied); }});
+    }
+    Log::note("Hand-off not recorded: the mail program took no message",
+              LogField::count("messages taken", static_cast<std::int64_t>(taken)));
+    // The copies stay for the person to attach or save, as for a message
+    // the mail program took; the outbox clears them later.
+    keepCopies_ = true;
+    setEmailDraft(std::nullopt);
+    model().setBlocked(Blocked::make(QString::fromStdString(message), std::move(actions)));
+}
+
+std::optional<QString> EmailFacet::saveMessageFiles(const std::vector<MailDraft>& messages,
+                                                    const std::filesystem::path& place) {
+    const Instant now = model().services().clock->now();
+    std::vector<std::filesystem::path> written;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const MailDraft& message = messages[i];
+        DraftMessage file{message.recipients, message.subject, message.body, {}};
+        bool read = true;
+        for (const auto& attachment : message.attachments) {
+            auto bytes = readAttachmentBytes(attachment);
+            read = read && bytes.has_value();
+            file.attachments.push_back({attachment.filename().string(), bytes.value_or("")});
+        }
+        std::filesystem::path target = place;
+        if (messages.size() > 1) {
+            target.replace_filename(
+                place.stem().string() + " " +
+                L("(part %lld of %lld)",
+                  {static_cast<long long>(i + 1), static_cast<long long>(messages.size())},
+                  "Added to the subject of each message of a split e-mail") +
+                place.extension().string());
+        }
+        std::string text;
+        try {
+            text = file.text(now);
+        } catch (const std::exception&) {
+            read = false;
+        }
+        if (!read || !replaceAttachmentFile(target, text)) {
+            Log::note("An e-mail file could not be written");
+            return QString::fromStdString(
+                L("The e-mail file couldn't be saved there. Choose another folder and try again.",
+                  {}, "Shown when saving an e-mail the mail program did not take failed"));
+        }
+        written.push_back(target);
+    }
+    model().setToast(QString::fromStdString(
+        L("Saved “%@”: open it in your mail program to send it.",
+          {written.front().filename().string()},
+          "Toast after an e-mail was saved as a file; %@ is the file's name")));
+    if (model().showSavedFile) {
+        model().showSavedFile(QString::fromStdString(written.front().string()));
+    }
+    return std::nullopt;
 }
 
 void EmailFacet::saveInstead(const EmailDraft& draft,

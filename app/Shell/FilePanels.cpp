@@ -1,6 +1,7 @@
 #include "Shell/FilePanels.h"
 
 #include "Business/BusinessFacet.h"
+#include "Email/EmailFacet.h"
 #include "HandOver/HandOverFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Review/ReviewFacet.h"
@@ -185,6 +186,12 @@ void useFilePanels(AppModel& model) {
         if (execPanel(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         then(dialog.selectedFiles().first());
+    };
+    model.emails().chooseMessageSavePlace = [](const QString& suggestedName) {
+        return modalSavePlace(QString::fromStdString(L("E-mail messages")) +
+                                  QStringLiteral(" (*.eml *.EML)"),
+                              QStringLiteral("eml"), QString::fromStdString(L("Save")),
+                              suggestedName);
     };
     model.reviewing().chooseRulesSavePlace = [](const QString& suggestedName) {
         return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),

@@ -9,6 +9,7 @@
 #include "Email/EmailSheetForm.h"
 #include "Income/IncomeFacet.h"
 #include "app/model/SampleModel.h"
+#include "mail/MessageFile.h"
 #include "model/MailHandOff.h"
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
@@ -356,115 +357,135 @@ TEST(EmailHandOff, TheMailProgramIsWaitedForOffTheMainThread) {
     EXPECT_EQ(sample.handOffSummaries().size(), 2u);
 }
 
-TEST(EmailHandOff, WithoutAMailProgramTheFilesAreShownAndTheAddressOpened) {
-    EmailModel sample;
-    AppModel& model = sample.model;
-    sample.mail->refuse = MailProgram::Failure::unavailable();
-    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(2));
-    draft.to = "a@example.com";
-
-    EXPECT_FALSE(handedOver(model, draft));
-    ASSERT_EQ(sample.mail->revealed.size(), 1u);
-    EXPECT_EQ(sample.mail->revealed[0].size(), 2u);
-    ASSERT_EQ(sample.mail->addresses.size(), 1u);
-    EXPECT_TRUE(sample.mail->addresses[0].starts_with("mailto:a@example.com?subject="));
-    ASSERT_TRUE(model.blocked());
-    EXPECT_TRUE(model.blocked()->message.contains(QStringLiteral("The files are shown")));
-    EXPECT_TRUE(model.toast().isEmpty());
-    EXPECT_FALSE(model.emails().emailDraft());
-    EXPECT_EQ(sample.handOffSummaries().size(), 2u);
-
-    // No attachment: only the address opens.
-    sample.mail->revealed.clear();
-    model.setBlocked({});
-    EmailDraft bare = draft;
-    bare.attachments.clear();
-    handedOver(model, bare);
-    EXPECT_TRUE(sample.mail->revealed.empty());
-    EXPECT_EQ(sample.mail->addresses.size(), 2u);
-    EXPECT_FALSE(model.blocked());
+// The action of the blocking report with this id; none when it offers none.
+const Blocked::Action* reportAction(const AppModel& model, const QString& id) {
+    if (!model.blocked()) {
+        return nullptr;
+    }
+    for (const auto& action : model.blocked()->actions) {
+        if (action.id == id) {
+            return &action;
+        }
+    }
+    return nullptr;
 }
 
-// What the report says follows what the desktop did: it never says the
-// files are shown or the mail app open when they are not, and gives the
-// files' full paths, with a button that copies them, when nothing shows them.
-TEST(EmailHandOff, TheFallbackSaysWhatTheDesktopDidAndWhereTheFilesAre) {
+// A mail program that takes nothing: nothing counts as handed over, the
+// desktop is not told it opened anything, and the report says so in each
+// language with the files' full paths to copy and the message to save.
+TEST(EmailHandOff, ARefusedHandOffRecordsNothingAndSaysNoMailProgramTookIt) {
     struct Case {
         const char* language;
         int files;
-        bool shows;
-        bool opens;
+        MailProgram::Failure failure;
         const char* opening;
-        bool paths;
     };
     const Case cases[] = {
-        {"en", 1, true, true, "Your mail app didn't accept the attachment. The file is shown",
-         false},
-        {"en", 2, true, false, "Your mail app couldn't be opened. The files are shown", false},
-        {"en", 1, false, true,
-         "Your mail app didn't accept the attachment, and no file manager could show it. Your "
-         "mail app is open with the subject and text; attach this file:\n",
-         true},
-        {"en", 1, false, false,
-         "Neither your mail app nor your file manager could be opened. Attach this file to a new "
-         "message yourself:\n",
-         true},
-        {"en", 2, false, false,
-         "Neither your mail app nor your file manager could be opened. Attach these files to a "
-         "new message yourself:\n",
-         true},
-        {"fr", 1, false, false,
-         "Ni votre messagerie ni votre gestionnaire de fichiers n’ont pu être ouverts. Joignez "
-         "vous-même ce fichier à un nouveau message :\n",
-         true},
-        {"ar", 1, false, false,
-         "تعذّر فتح تطبيق البريد ومدير الملفات كليهما. أرفق هذا الملف برسالة جديدة بنفسك:\n", true},
+        {"en", 1, MailProgram::Failure::refused(3),
+         "No mail program took the message, so it wasn't sent and nothing was recorded as handed "
+         "over. Save it as an e-mail file to open in your mail program, or attach this file "
+         "yourself:\n"},
+        {"en", 2, MailProgram::Failure::unavailable(),
+         "No mail program took the message, so it wasn't sent and nothing was recorded as handed "
+         "over. Save it as an e-mail file to open in your mail program, or attach these files "
+         "yourself:\n"},
+        {"en", 0, MailProgram::Failure::unavailable(),
+         "No mail program took the message, so it wasn't sent and nothing was recorded as handed "
+         "over. Save it as an e-mail file to open in your mail program."},
+        {"fr", 1, MailProgram::Failure::refused(3),
+         "Aucune messagerie n’a pris le message : il n’a pas été envoyé et rien n’a été noté comme "
+         "remis."},
+        {"ar", 1, MailProgram::Failure::refused(3),
+         "لم يستلم أي برنامج بريد الرسالة، فلم تُرسل ولم يُسجَّل شيء على أنه سُلِّم."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.files));
         EmailModel sample;
         AppModel& model = sample.model;
         Interface::setLocale([&c] { return std::string(c.language); });
-        sample.mail->refuse = MailProgram::Failure::unavailable();
-        sample.mail->shows = c.shows;
-        sample.mail->opens = c.opens;
-        EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(c.files));
+        sample.mail->refuse = c.failure;
+        EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(std::max(c.files, 1)));
         draft.to = "a@example.com";
-        ASSERT_EQ(draft.attachments.size(), static_cast<std::size_t>(c.files));
+        if (c.files == 0) {
+            draft.attachments.clear();
+        }
         EXPECT_FALSE(handedOver(model, draft));
-        ASSERT_TRUE(model.blocked()) << c.opening;
+        EXPECT_TRUE(sample.handOffSummaries().empty());
+        EXPECT_TRUE(sample.mail->addresses.empty());
+        EXPECT_TRUE(sample.mail->revealed.empty());
+        EXPECT_TRUE(model.toast().isEmpty());
+        EXPECT_FALSE(model.emails().emailDraft());
+        ASSERT_TRUE(model.blocked());
         const QString message = model.blocked()->message;
         EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.opening))) << message.toStdString();
         QStringList paths;
         for (const auto& attachment : draft.attachments) {
             paths << QString::fromStdString(attachment.url.string());
         }
-        EXPECT_EQ(message.endsWith(paths.join(u'\n')), c.paths) << message.toStdString();
-        const auto& actions = model.blocked()->actions;
-        ASSERT_EQ(actions.size(), c.paths ? 1u : 0u) << message.toStdString();
-        if (c.paths) {
-            EXPECT_EQ(actions[0].title.isEmpty(), false);
+        EXPECT_TRUE(reportAction(model, QStringLiteral("saveMessage")));
+        const Blocked::Action* copy = reportAction(model, QStringLiteral("copyPath"));
+        ASSERT_EQ(copy != nullptr, c.files > 0);
+        if (copy) {
+            EXPECT_TRUE(message.endsWith(paths.join(u'\n'))) << message.toStdString();
             QGuiApplication::clipboard()->clear();
-            actions[0].run();
+            copy->run();
             EXPECT_EQ(QGuiApplication::clipboard()->text(), paths.join(u'\n'));
         }
     }
     Interface::setLocale(nullptr);
 }
 
-// Nothing to attach and no mail app: the draft stays open and no hand-off is
-// recorded.
-TEST(EmailHandOff, WithoutAnyMailAppABareMessageStaysADraft) {
+// The message the mail program did not take, saved as a file another mail
+// program opens: the recipients, subject, text and every attachment.
+TEST(EmailHandOff, TheMessageNoMailProgramTookIsSavedAsAnEmailFile) {
     EmailModel sample;
+    AppModel& model = sample.model;
     sample.mail->refuse = MailProgram::Failure::unavailable();
-    sample.mail->opens = false;
-    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
-    draft.to = "a@example.com";
-    draft.attachments.clear();
-    EXPECT_EQ(handedOver(sample.model, draft),
-              QStringLiteral("Your mail app couldn't be opened, so the message wasn't handed "
-                             "over."));
-    EXPECT_TRUE(sample.model.emails().emailDraft());
-    EXPECT_TRUE(sample.handOffSummaries().empty());
+    EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(2));
+    draft.to = "a@example.com, b@example.com";
+    handedOver(model, draft);
+    const Blocked::Action* save = reportAction(model, QStringLiteral("saveMessage"));
+    ASSERT_TRUE(save);
+
+    testing::TemporaryFolder chosen;
+    QString suggested;
+    model.emails().chooseMessageSavePlace = [&](const QString& name) {
+        suggested = name;
+        return std::optional<fs::path>(chosen.path() / "Pieces.eml");
+    };
+    const auto run = save->run;
+    model.setBlocked({});
+    run();
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral(".eml"))) << suggested.toStdString();
+    EXPECT_FALSE(model.blocked()) << model.blocked()->message.toStdString();
+    EXPECT_EQ(model.toast(),
+              QStringLiteral("Saved “Pieces.eml”: open it in your mail program to send it."));
+
+    std::ifstream in(chosen.path() / "Pieces.eml", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const auto message = MessageFile::parse(std::vector<std::uint8_t>(text.begin(), text.end()));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->subject, draft.subject);
+    ASSERT_EQ(message->to.size(), 2u);
+    EXPECT_EQ(message->to[1].email, "b@example.com");
+    std::vector<std::string> names;
+    for (const auto& part : message->parts) {
+        if (part.info.disposition == "attachment") {
+            names.push_back(part.info.fileName.value_or(""));
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{draft.attachments[0].url.filename().string(),
+                                               draft.attachments[1].url.filename().string()}));
+
+    // A place that cannot be written says so and leaves nothing half-made.
+    model.emails().chooseMessageSavePlace = [&](const QString&) {
+        return std::optional<fs::path>(chosen.path() / "missing folder" / "Pieces.eml");
+    };
+    run();
+    ASSERT_TRUE(model.blocked());
+    EXPECT_EQ(model.blocked()->message,
+              QStringLiteral("The e-mail file couldn't be saved there. Choose another folder and "
+                             "try again."));
 }
 
 TEST(EmailHandOff, AnAddressTheMailProgramCannotTakeKeepsTheDraftOpen) {
@@ -546,6 +567,29 @@ TEST(EmailHandOff, XdgEmailGetsEveryTextAsOneArgumentPerMessage) {
     }
     EXPECT_EQ(recorded, expected);
     EXPECT_FALSE(fs::exists(fs::current_path() / "id"));
+}
+
+// The desktop's own hand-off, to a mail program that exits with a failure
+// and to one that is not there: neither counts as sent.
+TEST(EmailHandOff, AFailingOrMissingXdgEmailRecordsNothing) {
+    testing::TemporaryFolder scratch;
+    const fs::path failing = scratch.path() / "xdg-email";
+    std::ofstream(failing) << "#!/bin/sh\nexit 3\n";
+    fs::permissions(failing, fs::perms(0700));
+    for (const fs::path& program : {failing, scratch.path() / "no-such-program"}) {
+        SCOPED_TRACE(program.filename().string());
+        auto desktop = std::make_shared<DesktopMailHandOff>(
+            std::make_unique<DesktopMailProgram>(program, std::chrono::seconds(30)));
+        EmailModel sample(desktop);
+        EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
+        draft.to = "a@example.com";
+        EXPECT_FALSE(handedOver(sample.model, draft));
+        EXPECT_TRUE(sample.handOffSummaries().empty());
+        ASSERT_TRUE(sample.model.blocked());
+        EXPECT_TRUE(sample.model.blocked()->message.startsWith(
+            QStringLiteral("No mail program took the message")));
+        EXPECT_TRUE(sample.model.toast().isEmpty());
+    }
 }
 
 TEST(EmailHandOff, ALeadingDashRecipientNeverReachesXdgEmail) {
