@@ -4,9 +4,14 @@
 #include "Review/ReviewFacet.h"
 #include "bundle/BundleCopy.h"
 #include "core/Localized.h"
+#include "core/Log.h"
+#include "core/LogField.h"
 #include "intake/FileIntake.h"
+#include "intake/HandedInJournal.h"
 #include "intake/LocalFile.h"
 #include "intake/Pipeline.h"
+#include "pdftools/PDFTools.h"
+#include "Sign/SigningFacet.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "sources/CloudFiles.h"
@@ -111,14 +116,27 @@ struct WaitsForSpace {};
 // the failure that stopped it.
 using HandedFile = std::variant<IntakeReport, std::string, WaitsForSpace>;
 
-HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, Instant now) {
+// How one file of a run was handed in: under which name and path, into
+// which business (none: the active one), and where the journal has it.
+struct HandedAs {
+    std::optional<std::string> name;
+    std::optional<std::string> originPath;
+    std::optional<std::string> business;
+    std::string journalRun;
+    std::size_t journalItem = 0;
+};
+
+HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, const HandedAs& as,
+                         Instant now) {
     try {
         // Read by its path only up to the intake's limit: a file larger than
         // the intake takes is refused before any of it is loaded, and one
         // that is already stored or set aside by its name and size is only
         // read in pieces. The user may have handed over a link to their file.
-        IngestItem item({}, file.filename().string(), DocumentRecord::OriginKind::manual,
-                        file.string(), std::nullopt, modifiedAt(file));
+        IngestItem item({}, as.name.value_or(file.filename().string()),
+                        DocumentRecord::OriginKind::manual, as.originPath.value_or(file.string()),
+                        std::nullopt, modifiedAt(file));
+        item.entityID = as.business;
         return intake.ingestFile(std::move(item), file, LocalFile::Links::follow, std::nullopt,
                                  now);
     } catch (const IngestError& error) {
@@ -191,7 +209,150 @@ struct IntakeFacet::IntakeRun {
     // The files not taken in because the disk keeps too little free.
     std::vector<std::string> waitingForSpace;
     bool reading = false;
+    // How each file was handed in, by its place in `files` (missing at the
+    // end: by hand, now, into the active business, not written down).
+    std::vector<HandedAs> handed;
+    // Files handed in before the program last closed, taken in by this run.
+    std::int64_t handedBefore = 0;
+
+    HandedAs handedAs(std::size_t index) const {
+        return index < handed.size() ? handed[index] : HandedAs{};
+    }
 };
+
+HandedInJournal* IntakeFacet::handedInJournal() {
+    const fs::path& folder = model().services().folders.handedIn;
+    if (folder.empty()) {
+        return nullptr;
+    }
+    if (!journal_ || journal_->folder() != folder) {
+        journal_ = std::make_unique<HandedInJournal>(folder);
+    }
+    return journal_.get();
+}
+
+void IntakeFacet::journalFiles(IntakeRun& run, std::size_t first) {
+    run.handed.resize(run.files.size());
+    HandedInJournal* journal = handedInJournal();
+    if (!journal || !run.store || first >= run.files.size()) {
+        return;
+    }
+    const std::optional<std::string> business =
+        model().entity() ? std::optional<std::string>(model().entity()->id) : std::nullopt;
+    std::vector<HandedInJournal::Handed> handed;
+    for (std::size_t index = first; index < run.files.size(); ++index) {
+        const fs::path& file = run.files[index];
+        // A drop's own copies go with its inbox: the journal keeps its own.
+        const bool dropped =
+            run.inbox && file.string().starts_with(run.inbox->string() + "/");
+        handed.push_back({file.filename().string(), file, dropped, std::nullopt});
+    }
+    std::string id;
+    try {
+        id = journal->begin(run.store->storeID(), business, "files", std::nullopt, handed,
+                            model().services().clock->now());
+    } catch (const std::exception& error) {
+        // Taken in all the same; only a crash before the end would lose them.
+        Log::note("Handed-in files not written down", LogField::error(error));
+        return;
+    }
+    ownJournalRuns_.insert(id);
+    for (std::size_t index = first; index < run.files.size(); ++index) {
+        run.handed[index].business = business;
+        run.handed[index].journalRun = id;
+        run.handed[index].journalItem = index - first;
+    }
+}
+
+void IntakeFacet::takeInHandedBefore() {
+    HandedInJournal* journal = handedInJournal();
+    if (!journal || !model().store() || !model().writable() || model().bundleCopy()) {
+        return;
+    }
+    const std::string storeID = model().store()->storeID();
+    if (!handedBeforeTaken_.insert(storeID).second) {
+        return;
+    }
+    std::vector<HandedInJournal::Run> runs;
+    try {
+        runs = journal->pending(storeID);
+    } catch (const std::exception& error) {
+        Log::note("The journal of handed-in files could not be read", LogField::error(error));
+        return;
+    }
+    auto run = std::make_shared<IntakeRun>();
+    for (const HandedInJournal::Run& left : runs) {
+        if (ownJournalRuns_.contains(left.id)) {
+            continue;
+        }
+        const auto placeOf = [](const HandedInJournal::Item& item) {
+            return item.kept ? *item.kept : item.original.value_or(fs::path());
+        };
+        const auto there = [](const fs::path& file) {
+            std::error_code error;
+            return !file.empty() && fs::is_regular_file(file, error);
+        };
+        if (left.kind == "pictures") {
+            std::vector<std::vector<std::uint8_t>> pictures;
+            for (const std::size_t index : left.pending) {
+                const fs::path file = placeOf(left.items[index]);
+                std::optional<std::vector<std::uint8_t>> bytes;
+                if (there(file)) {
+                    try {
+                        bytes = LocalFile::read(file, Pipeline::maxBytes, LocalFile::Links::refuse);
+                    } catch (const std::exception&) {
+                    }
+                }
+                if (bytes) {
+                    pictures.push_back(std::move(*bytes));
+                }
+            }
+            const auto fit = fromRaw<PDFTools::PageFit>(left.fit.value_or(""));
+            if (pictures.size() == left.pending.size() && fit) {
+                // Its own toast tells of the new document.
+                model().signing().newDocument(pictures, *fit, left.businessID, left.id,
+                                              left.pending);
+                continue;
+            }
+            for (const std::size_t index : left.pending) {
+                run->tally.fail(left.items[index].name,
+                                L("the picture could not be read back", {},
+                                  "Why a picture pasted before the program closed was not "
+                                  "taken in"));
+                journal->done(left.id, index);
+            }
+            continue;
+        }
+        for (const std::size_t index : left.pending) {
+            const HandedInJournal::Item& item = left.items[index];
+            const fs::path file = placeOf(item);
+            if (!there(file)) {
+                run->tally.fail(item.name,
+                                L("the file is no longer there (%@)",
+                                  {item.original.value_or(fs::path(item.name)).string()},
+                                  "Why a file added before the program closed was not taken in; "
+                                  "%@ is where it was"));
+                journal->done(left.id, index);
+                continue;
+            }
+            run->files.push_back(file);
+            run->handed.push_back({item.name, item.original ? std::optional(item.original->string())
+                                                            : std::optional(item.name),
+                                   left.businessID, left.id, index});
+        }
+    }
+    run->handedBefore += static_cast<std::int64_t>(run->files.size());
+    if (run->files.empty() && run->tally.refused.empty()) {
+        return;
+    }
+    run->started = model().services().clock->now();
+    run->store = model().store();
+    run->intake = std::make_shared<const FileIntake>(Pipeline(*model().store()),
+                                                     model().services().emailRenderer);
+    run->inboxRoot = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
+    setIntakeReport(std::nullopt);
+    takeNextFile(std::move(run));
+}
 
 void IntakeFacet::discardInbox(const fs::path& inbox) {
     const std::string prefix = inbox.string() + "/";
@@ -334,6 +495,9 @@ void IntakeFacet::addDocuments(const std::vector<fs::path>& files, bool fromMenu
     run->intake = std::make_shared<const FileIntake>(Pipeline(*model().store()),
                                                      model().services().emailRenderer);
     run->inboxRoot = dropInboxRoot.empty() ? DroppedFiles::inboxRoot() : dropInboxRoot;
+    // Written down before anything is read: a program that closes during
+    // the run takes the rest in at its next start.
+    journalFiles(*run, 0);
     setIntakeReport(std::nullopt);
     takeNextFile(std::move(run));
 }
@@ -352,13 +516,15 @@ void IntakeFacet::takeNextFile(std::shared_ptr<IntakeRun> run) {
     model().beginBusy(entry);
     QPointer<IntakeFacet> facet(this);
     const Instant now = model().services().clock->now();
+    const HandedAs as = run->handedAs(run->next);
     QThreadPool::globalInstance()->start(
-        [facet, run, file, entry, now, writing = model().beginWriting({run->store, {}})]() mutable {
-            HandedFile handed = takeInOneFile(*run->intake, file, now);
+        [facet, run, file, as, entry, now,
+         writing = model().beginWriting({run->store, {}})]() mutable {
+            HandedFile handed = takeInOneFile(*run->intake, file, as, now);
             writing.reset();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [facet, run, file, entry, handed = std::move(handed)]() mutable {
+                [facet, run, file, as, entry, handed = std::move(handed)]() mutable {
                     if (!facet) {
                         // Nobody is left to show the rest: the files stay where
                         // they are, the inbox's copies go.
@@ -375,13 +541,14 @@ void IntakeFacet::takeNextFile(std::shared_ptr<IntakeRun> run) {
                         facet->model().endBusy(entry);
                         return;
                     }
-                    const std::string name = file.filename().string();
+                    const std::string name = as.name.value_or(file.filename().string());
                     IntakeTally& tally = run->tally;
                     if (std::holds_alternative<WaitsForSpace>(handed)) {
                         // Nothing more comes in until space is freed: this
                         // file and the rest wait, and the run ends here.
                         for (std::size_t i = run->next; i < run->files.size(); ++i) {
-                            run->waitingForSpace.push_back(run->files[i].filename().string());
+                            run->waitingForSpace.push_back(run->handedAs(i).name.value_or(
+                                run->files[i].filename().string()));
                         }
                         run->next = run->files.size();
                         facet->model().endBusy(entry);
@@ -411,6 +578,11 @@ void IntakeFacet::takeNextFile(std::shared_ptr<IntakeRun> run) {
                     } else {
                         tally.fail(name, std::get<std::string>(handed));
                     }
+                    // Recorded, or refused with the reason the report shows.
+                    if (HandedInJournal* journal = facet->handedInJournal();
+                        journal && !as.journalRun.empty()) {
+                        journal->done(as.journalRun, as.journalItem);
+                    }
                     ++tally.count;
                     facet->model().reload();
                     facet->model().endBusy(entry);
@@ -427,6 +599,12 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
     }
     const IntakeTally& tally = run.tally;
     std::vector<std::string> pieces;
+    if (run.handedBefore > 0) {
+        pieces.push_back(L("%lld documents added before the program closed were taken in now",
+                           {static_cast<long long>(run.handedBefore)},
+                           "Toast at a start: files handed in before the program closed, "
+                           "taken in again; %lld is how many"));
+    }
     // A run that read nothing (its files all in the cloud) has no tally to tell.
     if (auto sentence = tally.count > 0 ? IntakeSentences::intakeSentence(tally) : std::nullopt) {
         pieces.push_back(std::move(*sentence));
@@ -467,8 +645,7 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
     }
     if (!listed.empty()) {
         setIntakeReport(IntakeRefusals{
-            waiting > 0 ? IntakeSentences::diskNearlyFull(waiting)
-                        : (pieces.empty() ? std::string() : pieces.front()),
+            waiting > 0 ? IntakeSentences::diskNearlyFull(waiting) : IntakeSentences::join(pieces),
             std::move(listed)});
     }
     if (run.asked.empty()) {
@@ -501,7 +678,9 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
                     if (!facet || facet->model().store() != late->store) {
                         return;
                     }
+                    const std::size_t first = late->files.size();
                     late->files.insert(late->files.end(), batch.begin(), batch.end());
+                    facet->journalFiles(*late, first);
                     if (!late->reading) {
                         facet->takeNextFile(late);
                     }

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <variant>
@@ -39,6 +40,7 @@ namespace rz {
 
 class EmailRenderer;
 class FolderWatcher;
+class HandedInJournal;
 
 // The intake section of the model: documents added by hand, watched folders
 // and mailboxes with their scans, syncs, watches and timers, the sources
@@ -129,6 +131,19 @@ public:
     RZ_OBSERVED(OptionalIntakeRefusals, intakeReport, setIntakeReport, {})
 
 public:
+    // The journal of what was handed in and not taken in yet, in the folder
+    // the services name; none when they name none.
+    HandedInJournal* handedInJournal();
+    // A journal run this program wrote: never taken for one left behind.
+    void noteOwnJournalRun(const std::string& id) { ownJournalRuns_.insert(id); }
+    // Takes in what was handed in to the open store before the program last
+    // closed and was not recorded then, once per store while the program
+    // runs: the files that are still there in one run of the intake, whose
+    // toast says how many came back; a file that is gone is named in the
+    // intake report; pictures become their document again.
+    void takeInHandedBefore();
+
+public:
     // Asks for a folder (through `chooseFolder`) and watches it: owner
     // profile, an open store and the edit gate's consent first.
     Q_INVOKABLE void chooseFolderToWatch();
@@ -181,6 +196,13 @@ private:
     struct IntakeRun;
     void takeNextFile(std::shared_ptr<IntakeRun> run);
     void finishIntake(IntakeRun& run);
+    // Writes files about to be taken in to the journal, as the run's files
+    // from `first` on.
+    void journalFiles(IntakeRun& run, std::size_t first);
+    std::unique_ptr<HandedInJournal> journal_;
+    std::set<std::string> ownJournalRuns_;
+    // Stores whose leftovers were taken in already.
+    std::set<std::string> handedBeforeTaken_;
     std::map<std::string, std::shared_ptr<FolderWatcher>> folderWatchers_;
     // Each waiting rescan, stopped by its stop source.
     std::map<std::string, std::shared_ptr<std::stop_source>> cloudRetries_;

@@ -204,7 +204,14 @@ public:
     // the intake pipeline takes in on the worker pool under "·Making a
     // PDF…"; the new document is then selected in review. Nothing happens
     // without a store or without pictures.
+    // The pictures are written to the journal of what was handed in first,
+    // and crossed out once the document is made or refused.
     void newDocument(const std::vector<std::vector<std::uint8_t>>& pictures, PDFTools::PageFit fit);
+    // The same for pictures the journal already holds (run `journalRun`),
+    // into the business they were handed to (none: the active one).
+    void newDocument(const std::vector<std::vector<std::uint8_t>>& pictures, PDFTools::PageFit fit,
+                     const std::optional<std::string>& business, const std::string& journalRun,
+                     std::vector<std::size_t> journalItems);
     // Saves a compressed copy of the document now and confirms it with both
     // sizes; a refusal (the copy would not be smaller) or failure becomes
     // the blocking report.
@@ -228,12 +235,14 @@ public:
     // under `entry`, then `done` with its outcome on the main thread while
     // the same store and business are still open; a failure becomes the
     // blocking report. The model's merge of the selection runs on it too.
-    // The entry goes whatever happens. False without a store.
+    // The entry goes whatever happens; `settled`, when given, follows `done`
+    // or the report. False without a store.
     template <typename Result>
     bool
     runOnPipeline(const QString& entry,
                   std::function<Result(PDFTools&, const Pipeline&, const JobTicket&, Instant)> work,
-                  std::function<void(AppModel&, const Result&)> done);
+                  std::function<void(AppModel&, const Result&)> done,
+                  std::function<void(AppModel&)> settled = {});
 
     // Redact sheet
 

@@ -1,6 +1,10 @@
 #include "Sign/SigningFacet.h"
 #include "core/FileSizeText.h"
 #include "core/Localized.h"
+#include "Intake/IntakeFacet.h"
+#include "core/Log.h"
+#include "core/LogField.h"
+#include "intake/HandedInJournal.h"
 #include "intake/Pipeline.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
@@ -81,7 +85,7 @@ template <typename Result>
 bool SigningFacet::runOnPipeline(
     const QString& entry,
     std::function<Result(PDFTools&, const Pipeline&, const JobTicket&, Instant)> work,
-    std::function<void(AppModel&, const Result&)> done) {
+    std::function<void(AppModel&, const Result&)> done, std::function<void(AppModel&)> settled) {
     if (!model().store()) {
         return false;
     }
@@ -93,8 +97,8 @@ bool SigningFacet::runOnPipeline(
     // The new PDFs are built and taken in away from the interface; the
     // store is held until they are.
     QThreadPool::globalInstance()->start([guard, ticket, writing = std::move(writing), now, entry,
-                                          work = std::move(work),
-                                          done = std::move(done)]() mutable {
+                                          work = std::move(work), done = std::move(done),
+                                          settled = std::move(settled)]() mutable {
         std::optional<Result> made;
         std::exception_ptr failure;
         try {
@@ -107,7 +111,7 @@ bool SigningFacet::runOnPipeline(
         writing.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [guard, ticket, entry, done, made = std::move(made), failure]() {
+            [guard, ticket, entry, done, settled, made = std::move(made), failure]() {
                 if (!guard) {
                     return;
                 }
@@ -128,9 +132,12 @@ bool SigningFacet::runOnPipeline(
                         text = errorText(std::runtime_error("unknown failure"));
                     }
                     model.setBlocked(Blocked::make(text));
-                    return;
+                } else {
+                    done(model, *made);
                 }
-                done(model, *made);
+                if (settled) {
+                    settled(model);
+                }
             },
             Qt::QueuedConnection);
     });
@@ -205,14 +212,47 @@ void SigningFacet::newDocument(const std::vector<std::vector<std::uint8_t>>& pic
     if (!model().store() || pictures.empty()) {
         return;
     }
+    // The pictures live only in memory: the journal keeps them until the
+    // document is made, in case the program closes before.
+    std::string journalRun;
+    std::vector<std::size_t> items;
+    if (HandedInJournal* journal = model().intake().handedInJournal()) {
+        std::vector<HandedInJournal::Handed> handed;
+        for (const auto& picture : pictures) {
+            handed.push_back({L("Pasted picture", {}, "Name of a picture added from the clipboard"),
+                              std::nullopt, false,
+                              std::string(picture.begin(), picture.end())});
+            items.push_back(items.size());
+        }
+        try {
+            journalRun = journal->begin(
+                model().store()->storeID(),
+                model().entity() ? std::optional<std::string>(model().entity()->id) : std::nullopt,
+                "pictures", std::string(toRaw(fit)), handed, model().services().clock->now());
+            model().intake().noteOwnJournalRun(journalRun);
+        } catch (const std::exception& error) {
+            Log::note("Pictures handed in not written down", LogField::error(error));
+        }
+    }
+    newDocument(pictures, fit, std::nullopt, journalRun, std::move(items));
+}
+
+void SigningFacet::newDocument(const std::vector<std::vector<std::uint8_t>>& pictures,
+                               PDFTools::PageFit fit, const std::optional<std::string>& business,
+                               const std::string& journalRun,
+                               std::vector<std::size_t> journalItems) {
+    if (!model().store() || pictures.empty()) {
+        return;
+    }
     const auto count = static_cast<long long>(pictures.size());
     runOnPipeline<std::string>(
         picturesBusyText(),
-        [pictures, fit](PDFTools& tools, const Pipeline& pipeline, const JobTicket& ticket,
-                        Instant now) {
+        [pictures, fit, business](PDFTools& tools, const Pipeline& pipeline,
+                                  const JobTicket& ticket, Instant now) {
             // Filed under the business shown when it was asked for, even
             // if another one is active by the time it is taken in.
-            return tools.newDocument(pictures, fit, pipeline, now, ticket.businessID);
+            return tools.newDocument(pictures, fit, pipeline, now,
+                                     business ? business : ticket.businessID);
         },
         [count](AppModel& model, const std::string& made) {
             model.reload();
@@ -223,6 +263,14 @@ void SigningFacet::newDocument(const std::vector<std::vector<std::uint8_t>>& pic
             model.setToast(QString::fromStdString(
                 count == 1 ? L("New document from the picture, in review.")
                            : L("New document from %lld pictures, in review.", {count})));
+        },
+        [journalRun, items = std::move(journalItems)](AppModel& model) {
+            if (HandedInJournal* journal = model.intake().handedInJournal();
+                journal && !journalRun.empty()) {
+                for (const std::size_t item : items) {
+                    journal->done(journalRun, item);
+                }
+            }
         });
 }
 

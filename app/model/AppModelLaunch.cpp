@@ -62,7 +62,7 @@ bool somethingAt(const std::filesystem::path& path) {
 
 AppFolders AppFolders::standard() {
     const auto bundles = BundleCopy::root();
-    return {bundles.parent_path() / "Sample store", bundles};
+    return {bundles.parent_path() / "Sample store", bundles, bundles.parent_path() / "Handed in"};
 }
 
 AppServices AppServices::standard() {
@@ -402,6 +402,7 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     routines.notifyStaleBackup(*this);
     routines.checkStoreDisk(*this);
     AppModelAttaching::selectAfterAttach(*this, true);
+    intake().takeInHandedBefore();
 }
 
 void AppModelAttaching::selectAfterAttach(AppModel& model, bool ordinary) {

@@ -109,9 +109,12 @@ struct AppFolders {
     std::filesystem::path sampleStore;
     // Where received bundles are opened as read-only copies.
     std::filesystem::path bundleCopies;
+    // The journal of what was handed in by hand and not taken in yet; none
+    // keeps no journal.
+    std::filesystem::path handedIn;
 
-    // "Rizozazez/Sample store" and "Rizozazez/Bundles" in this user's
-    // application data folder.
+    // "Rizozazez/Sample store", "Rizozazez/Bundles" and "Rizozazez/Handed
+    // in" in this user's application data folder.
     static AppFolders standard();
 };
 

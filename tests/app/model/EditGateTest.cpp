@@ -262,6 +262,8 @@ TEST(EditGate, EveryOperationThatEditsTheBooksIsInTheTable) {
         {"recentApproved", "reads"},
         {"income", "the income operations' shared step, gated"},
         {"change", "the income facet's shared step of its operations, gated"},
+        {"takeInHandedBefore", "runs at opening, only when the gate lets the store be written; "
+                               "takes in again what a gated addition was handed"},
     };
     std::set<std::string> listed;
     for (const auto& operation : gatedOperations())
