@@ -96,8 +96,10 @@ RowLayout {
                         height: 16
                         radius: 8
                         color: swatch.modelData.color
-                        border.width: 0.5
-                        border.color: Theme.palette.edge
+                        // An outline that shows on any ground: the black
+                        // swatch on a dark sheet, the white one on a light.
+                        border.width: 1
+                        border.color: Theme.palette.textTertiary
                     }
                 }
                 onClicked: bar.presenter.colour = modelData.value

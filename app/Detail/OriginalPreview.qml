@@ -59,6 +59,7 @@ Item {
         id: none
 
         NoOriginal {
+            onPage: true
             text: (Language.code, file.placeholder)
         }
     }

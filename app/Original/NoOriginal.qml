@@ -4,11 +4,16 @@ import Kit
 
 // What stands where an original would show when there is none: a document
 // symbol over "No original" (or the text given, for a file without pages),
-// in the middle of the place.
+// in the middle of the place. On a preview the place is drawn as a page,
+// white in every appearance (`onPage`): the page's own colours keep the words
+// readable there.
 Item {
     id: place
 
     property string text: Texts.l("No original")
+    property bool onPage: false
+    readonly property color ink: onPage ? Theme.pagePalette.textSecondary
+                                        : Theme.palette.textSecondary
 
     Column {
         anchors.centerIn: parent
@@ -19,7 +24,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "doc"
             size: 40
-            color: Theme.palette.textTertiary
+            color: place.ink
         }
         Text {
             objectName: "noOriginal"
@@ -30,7 +35,7 @@ Item {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             font: Theme.fonts.sans(17, Font.DemiBold)
-            color: Theme.palette.textSecondary
+            color: place.ink
         }
     }
 }

@@ -33,6 +33,7 @@ Item {
                 label: (Language.code, panel.presenter.headerLine)
                 size: 11
                 tracking: 0
+                color: Theme.palette.textSecondary
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

@@ -67,7 +67,11 @@ ButtonLook paperButtonLook(Skin skin, ButtonKind kind, double height, ControlSta
         look.shadow =
             secondary ? Shadow{&Palette::shadow, 1, 1, 1} : Shadow{&Palette::primary, 0.35, 3, 2};
     }
-    look.opacity = (state.pressed ? 0.75 : 1) * (state.enabled ? 1 : 0.35);
+    // A disabled paper button of a filled kind still says what it would do
+    // ("Close October…" before the month ends): faded less, its words stay
+    // readable on its fill, dark ink on light and light on dark alike.
+    const double disabledOpacity = !glass && !secondary ? 0.55 : 0.35;
+    look.opacity = (state.pressed ? 0.75 : 1) * (state.enabled ? 1 : disabledOpacity);
     look.pointingHand = state.enabled;
     return look;
 }

@@ -98,6 +98,11 @@ TEST(ButtonStyles, PressAndDisabledFadeTheWholeButtonAndOnlyEnabledOnesPoint) {
         paperButtonLook(Skin::glass, ButtonKind::primary, 28, disabledUnderPointer);
     EXPECT_EQ(disabled.opacity, 0.35);
     EXPECT_FALSE(disabled.pointingHand);
+    // A filled paper button fades less: its label stays readable on its fill.
+    EXPECT_EQ(paperButtonLook(Skin::paper, ButtonKind::primary, 28, disabledUnderPointer).opacity,
+              0.55);
+    EXPECT_EQ(paperButtonLook(Skin::paper, ButtonKind::secondary, 28, disabledUnderPointer).opacity,
+              0.35);
     EXPECT_TRUE(paperButtonLook(Skin::glass, ButtonKind::primary, 28, atRest).pointingHand);
 }
 
