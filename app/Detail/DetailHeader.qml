@@ -14,7 +14,7 @@ ColumnLayout {
     required property var fields
     required property Item detail
     readonly property bool glass: Theme.skin === "glass"
-    readonly property bool pageShown: detail.showPage && detail.width >= 640
+    readonly property bool pageShown: detail.pageShown
 
     spacing: 8
 

@@ -1,6 +1,7 @@
 #include "Detail/DetailHeaderTexts.h"
 
 #include "Detail/DetailFieldsTexts.h"
+#include "Detail/DetailPage.h"
 #include "core/Localized.h"
 #include "model/Format.h"
 
@@ -107,7 +108,7 @@ bool offersDaysRate(const DocumentRecord& document, const std::optional<Currency
 }
 
 bool pageShown(bool showPage, double paneWidth) {
-    return showPage && paneWidth >= 640;
+    return pageColumnShown(showPage, paneWidth);
 }
 
 std::string pageToggleTip(bool shown) {

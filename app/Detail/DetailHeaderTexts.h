@@ -50,7 +50,7 @@ std::optional<std::string> missingRate(const ReviewItem& item,
 bool offersRateChange(const DocumentRecord& document, const std::optional<Currency>& businessBase);
 bool offersDaysRate(const DocumentRecord& document, const std::optional<Currency>& businessBase);
 
-// Whether the page column shows: wanted and the pane at least 640 wide.
+// Whether the page column shows, as the pane lays it out.
 bool pageShown(bool showPage, double paneWidth);
 // "Hide the page (P)" or "Show the page (P)".
 std::string pageToggleTip(bool shown);

@@ -27,7 +27,7 @@ bool pageColumnShown(bool showPage, double paneWidth) {
 }
 
 double pageColumnWidth(double paneWidth) {
-    return paneWidth * 0.5;
+    return std::max(std::min(paneWidth * 0.5, paneWidth - fieldsColumnRoom), 0.0);
 }
 
 PageToggle pageToggle(bool showPage, double paneWidth, const std::optional<PaneWindow>& window,

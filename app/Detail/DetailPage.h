@@ -16,12 +16,17 @@ class QQuickItem;
 
 namespace rz {
 
-// The pane is wide enough for the page column from this width (inclusive).
-inline constexpr double pageColumnMinimumWidth = 640;
+// The pane is wide enough for the page column from this width (inclusive):
+// the pane of the window's default size is, in either skin.
+inline constexpr double pageColumnMinimumWidth = 600;
+// What the fields column keeps beside the page column, for its values, the
+// confidence column and its buttons.
+inline constexpr double fieldsColumnRoom = 380;
 
-// Whether the page column is shown: wanted, and the pane at least 640 wide.
+// Whether the page column is shown: wanted, and the pane at least 600 wide.
 bool pageColumnShown(bool showPage, double paneWidth);
-// The page column's width: half the pane's.
+// The page column's width: half of a pane of 760 points or more, what the
+// fields column leaves of a narrower one.
 double pageColumnWidth(double paneWidth);
 
 // The window that holds the pane, as the page toggle sees it: its frame and
@@ -97,6 +102,11 @@ public:
     // The page toggle for the pane `pane` (whose window may grow) at its
     // measured width; keeps the new choice and returns it.
     Q_INVOKABLE bool togglePage(QQuickItem* pane, double paneWidth);
+    // The column's place in a pane that wide: whether it shows, its width.
+    Q_INVOKABLE bool columnShown(bool showPage, double paneWidth) const {
+        return pageColumnShown(showPage, paneWidth);
+    }
+    Q_INVOKABLE double columnWidth(double paneWidth) const { return pageColumnWidth(paneWidth); }
     // The pane's start-up work: where each field lies, in words, by field
     // key ...
     Q_INVOKABLE QVariantMap spokenAnchors() const;

@@ -132,7 +132,7 @@ Item {
         running: true
         onTriggered: {
             detail.fieldAnchors = detailPage.spokenAnchors()
-            detailPage.prefetchNext(Math.round(Math.max(320, detail.width * 0.5 - 40)
+            detailPage.prefetchNext(Math.round(Math.max(320, detailPage.columnWidth(detail.width) - 40)
                                          * Screen.devicePixelRatio))
         }
     }
@@ -154,9 +154,9 @@ Item {
             id: pageColumn
 
             objectName: "pageColumn"
-            visible: detail.showPage && detail.width >= 640
-            Layout.preferredWidth: detail.width * 0.5
-            Layout.maximumWidth: detail.width * 0.5
+            visible: detailPage.columnShown(detail.showPage, detail.width)
+            Layout.preferredWidth: detailPage.columnWidth(detail.width)
+            Layout.maximumWidth: detailPage.columnWidth(detail.width)
             Layout.fillHeight: true
             detail: detail
             page: detailPage

@@ -153,11 +153,11 @@ TEST(DetailHeaderControls, KindMenuAndPageToggle) {
     EXPECT_EQ(kinds[2], Kind::creditNote);
     EXPECT_EQ(kinds.back(), Kind::other);
 
-    EXPECT_FALSE(pageShown(true, 639));
-    EXPECT_TRUE(pageShown(true, 640));
+    EXPECT_FALSE(pageShown(true, 599));
+    EXPECT_TRUE(pageShown(true, 600));
     EXPECT_FALSE(pageShown(false, 1000));
-    EXPECT_EQ(pageToggleTip(pageShown(true, 639)), "Show the page (P)");
-    EXPECT_EQ(pageToggleTip(pageShown(true, 640)), "Hide the page (P)");
+    EXPECT_EQ(pageToggleTip(pageShown(true, 599)), "Show the page (P)");
+    EXPECT_EQ(pageToggleTip(pageShown(true, 600)), "Hide the page (P)");
 }
 
 VendorRecord vendorNamed(std::string id, std::string name) {

@@ -24,17 +24,21 @@ struct InterfaceIn {
     ~InterfaceIn() { Interface::setLocale(nullptr); }
 };
 
-TEST(DetailPageLayout, TheColumnNeedsTheWishAndSixHundredFortyPoints) {
+// The page shows beside the fields from the pane of the default window on,
+// the fields keeping their room in a narrow pane.
+TEST(DetailPageLayout, TheColumnNeedsTheWishAndSixHundredPointsAndLeavesTheFieldsTheirRoom) {
     struct Case {
         bool showPage;
         double width;
         bool shown;
     };
-    for (const Case& c : {Case{true, 639, false}, Case{true, 640, true}, Case{false, 1200, false},
+    for (const Case& c : {Case{true, 599, false}, Case{true, 600, true}, Case{false, 1200, false},
                           Case{true, 0, false}}) {
         EXPECT_EQ(pageColumnShown(c.showPage, c.width), c.shown) << c.width;
     }
-    EXPECT_DOUBLE_EQ(pageColumnWidth(640), 320);
+    EXPECT_DOUBLE_EQ(pageColumnWidth(600), 220);
+    EXPECT_DOUBLE_EQ(pageColumnWidth(638), 258);
+    EXPECT_DOUBLE_EQ(pageColumnWidth(760), 380);
     EXPECT_DOUBLE_EQ(pageColumnWidth(1000), 500);
 }
 
@@ -61,42 +65,42 @@ TEST(DetailPageLayout, ThePageToggleHidesGrowsTheWindowOrFallsBackToQuickLook) {
              {"wide and hidden: only shows", false, 800, window(100, 1000), true, {}},
              {"grows by the shortfall and one, left edge kept",
               false,
-              600,
+              560,
               window(100, 1000),
               true,
               {.showPage = true, .frame = QRect(100, 40, 1041, 700), .quickLook = false}},
              {"shown but too narrow: grows instead of hiding",
               true,
-              600,
+              560,
               window(100, 1000),
               true,
               {.showPage = true, .frame = QRect(100, 40, 1041, 700), .quickLook = false}},
              {"right edge would leave the screen: moves left",
               false,
-              600,
+              560,
               window(560, 1000),
               true,
               {.showPage = true, .frame = QRect(559, 40, 1041, 700), .quickLook = false}},
              {"full screen: Quick Look",
               false,
-              600,
+              560,
               window(0, 1600, true),
               true,
               {.showPage = true, .frame = std::nullopt, .quickLook = true}},
              {"full screen without an original: nothing",
               false,
-              600,
+              560,
               window(0, 1600, true),
               false,
               {}},
-             {"screen too narrow", false, 600, window(0, 1570), true, {.showPage = true, .frame = std::nullopt, .quickLook = true}},
-             {"no window", false, 600, std::nullopt, true, {.showPage = true, .frame = std::nullopt, .quickLook = true}},
-             {"not measured yet: 640 short",
+             {"screen too narrow", false, 560, window(0, 1570), true, {.showPage = true, .frame = std::nullopt, .quickLook = true}},
+             {"no window", false, 560, std::nullopt, true, {.showPage = true, .frame = std::nullopt, .quickLook = true}},
+             {"not measured yet: 600 short",
               false,
               0,
               std::optional(PaneWindow{QRect(0, 0, 700, 500), screen, false}),
               true,
-              {.showPage = true, .frame = QRect(0, 0, 1341, 500), .quickLook = false}},
+              {.showPage = true, .frame = QRect(0, 0, 1301, 500), .quickLook = false}},
          }) {
         EXPECT_EQ(pageToggle(c.showPage, c.paneWidth, c.window, c.hasOriginal), c.expected)
             << c.name;

@@ -162,12 +162,16 @@ FrameTestCase {
         pane.showPage = false
         keyClick(Qt.Key_F, Qt.ControlModifier)
         compare(pane.finding, false)
-        pane.width = 639
+        pane.width = 599
         pane.showPage = true
         compare(findChild(pane, "pageColumn").visible, false)
         keyClick(Qt.Key_F, Qt.ControlModifier)
         compare(pane.finding, false)
-        pane.width = 640
-        tryCompare(findChild(pane, "pageColumn"), "width", 320)
+        // From 600 wide the page shows, leaving the fields their room; a
+        // wide pane gives it half.
+        pane.width = 600
+        tryCompare(findChild(pane, "pageColumn"), "width", 220)
+        pane.width = 900
+        tryCompare(findChild(pane, "pageColumn"), "width", 450)
     }
 }

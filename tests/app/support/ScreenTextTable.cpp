@@ -539,6 +539,13 @@ const std::vector<ScreenText>& screenTextTable() {
          {"Taux de change", "Seulement pour ce document", "Le plus proche connu"}},
         {"rate-sheet-paper-light-arabic", "ara", {"سعر الصرف", "لهذا المستند فقط"}},
         // The detail pane's page column (DetailPaneWindowsTest.cpp).
+        {"detail-default-glass-light", "eng", {"Vendor", "Approve"}, Reading::loose},
+        {"detail-default-paper-dark", "eng", {"Vendor", "Approve"}, Reading::inverted},
+        {"detail-default-paper-light-french", "fra", {"Fournisseur", "Approuver"}, Reading::loose},
+        {"detail-default-glass-dark-arabic", "ara", {"اعتماد"}, Reading::inverted},
+        {"detail-smallest-paper-light", "eng", {"Vendor", "Approve"}, Reading::loose},
+        {"detail-smallest-glass-light-french", "fra", {"Fournisseur", "Approuver"}, Reading::loose},
+        {"detail-smallest-paper-dark-arabic", "ara", {"اعتماد"}, Reading::inverted},
         {"detail-pane-pdf-paper-light", "eng", {"Banque du Littoral"}},
         {"detail-pane-pdf-find-glass-dark", "eng", {"Banque du Littoral", "Done", "Date"},
          Reading::inverted},

@@ -152,5 +152,66 @@ TEST(DetailPane, ThePageColumnIsDrawnForAPdfAScanAndAnEInvoice) {
     }
 }
 
+// At the window's default size, and at its smallest, the pane shows the
+// page beside the fields in either skin, and the fields column keeps room
+// for its values.
+TEST(DetailPane, ThePageShowsBesideTheFieldsAtTheDefaultAndTheSmallestWindow) {
+    AppModel& model = windows->sample->model;
+    const PaneDocuments documents = paneDocuments(model);
+    ASSERT_FALSE(documents.pdf.empty());
+    const QString reviewSelection = model.selectedReviewID();
+    const int attached = windows->notifierAttached;
+    const auto restore = qScopeGuard([&] {
+        model.go(Section::review);
+        model.setSelectedReviewID(reviewSelection);
+        LanguageStore::shared().choose(UILanguage::en);
+        ThemeStore::shared().choose(Skin::glass);
+        ThemeStore::shared().choose(AppearanceChoice::light);
+        reopenedMainWindow()->resize(1280, 820);
+        windows->notifierAttached = attached;
+    });
+    struct Shot {
+        QSize size;
+        Skin skin;
+        AppearanceChoice appearance;
+        UILanguage language;
+        const char* name;
+    };
+    const auto light = AppearanceChoice::light;
+    const auto dark = AppearanceChoice::dark;
+    QQuickWindow* window = mainWindow();
+    for (const Shot& shot : {
+             Shot{{1280, 820}, Skin::glass, light, UILanguage::en, "detail-default-glass-light"},
+             Shot{{1280, 820}, Skin::paper, dark, UILanguage::en, "detail-default-paper-dark"},
+             Shot{{1280, 820}, Skin::paper, light, UILanguage::fr,
+                  "detail-default-paper-light-french"},
+             Shot{{1280, 820}, Skin::glass, dark, UILanguage::ar, "detail-default-glass-dark-arabic"},
+             Shot{{1180, 700}, Skin::paper, light, UILanguage::en, "detail-smallest-paper-light"},
+             Shot{{1180, 700}, Skin::glass, light, UILanguage::fr,
+                  "detail-smallest-glass-light-french"},
+             Shot{{1180, 700}, Skin::paper, dark, UILanguage::ar,
+                  "detail-smallest-paper-dark-arabic"},
+         }) {
+        ThemeStore::shared().choose(shot.skin);
+        ThemeStore::shared().choose(shot.appearance);
+        if (LanguageStore::shared().choice() != shot.language) {
+            LanguageStore::shared().choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        window->resize(shot.size);
+        select(model, documents.pdf);
+        settle(window);
+        QQuickItem* detail = pane(window);
+        ASSERT_NE(detail, nullptr) << shot.name;
+        // The smallest window leaves the pane too narrow for the page.
+        EXPECT_EQ(detail->property("pageShown").toBool(), shot.size.width() == 1280) << shot.name;
+        QQuickItem* fields = drawnItem(detail, QStringLiteral("fieldsColumn"));
+        ASSERT_NE(fields, nullptr) << shot.name;
+        EXPECT_GE(fields->width(), 360) << shot.name << ": room for the values";
+        shoot(window, QString::fromLatin1(shot.name));
+    }
+}
+
 } // namespace main_window_screenshots_test
 } // namespace rz
