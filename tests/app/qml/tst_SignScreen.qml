@@ -78,11 +78,13 @@ FrameTestCase {
         fuzzyCompare(presenter.box.x, start.x - 60 / scale, 1.5)
         fuzzyCompare(presenter.box.y, start.y + 30 / scale, 1.5)
 
-        // Far down and to the left: it stops at the page's corner.
+        // Far down and to the left: it stops at the page's corner, high
+        // enough for its caption to stay on the page under it.
         at = centreOnPage(box, page)
         mouseDrag(page, at.x, at.y, -3000, 3000)
+        verify(presenter.captionDrop > 0)
         fuzzyCompare(presenter.box.x, 0, 0.01)
-        fuzzyCompare(presenter.box.y, 0, 0.01)
+        fuzzyCompare(presenter.box.y, presenter.captionDrop, 0.01)
         verifyOnPage(screen)
 
         // Far up and to the right: its other corner stops at the page's.
