@@ -186,8 +186,13 @@ bool domainMatches(const std::string& sender, const std::string& stored) {
 // TRASPORTO").
 std::string withoutAddressOrTitle(std::string_view text) {
     static const Pattern addresses("\\s*(?:[\\w.+\\-]+@[\\w\\-]+(?:\\.[\\w\\-]+)+|(?:https?://|www\\.)\\S+)");
+    // The words that say which invoice or receipt it is ("Commercial
+    // Invoice", "Final Invoice") are the title's, not a name.
     static const Pattern title(
-        "(?<=\\S)\\s+(?:tax\\s+)?(?:invoice|facture|factura(?:\\s+rectificativa)?|fattura|rechnung|"
+        "(?:^|(?<=\\S)\\s+)(?:(?:commercial|sales|pro[- "
+        "]?forma|final|interim|simplified|itemi[sz]ed|"
+        "original|duplicate|electronic|payment|tax|vat|gst)\\s+)*"
+        "(?:invoice|facture|factura(?:\\s+rectificativa)?|fattura|rechnung|"
         "factuur|fatura|receipt|quittung|re[çc]u|credit note|avoir|gutschrift|creditnota|nota di "
         "credito|nota de cr[eé]dito|documento di trasporto|delivery note|bon de livraison|"
         "lieferschein|albar[aá]n|pakbon|angebot|preventivo|presupuesto|offerte|devis)\\s*$");
@@ -361,9 +366,12 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
             isIssuerDetail(line.text)) {
             continue;
         }
-        if (std::string bare = withoutAddressOrTitle(part.text); !bare.empty()) {
-            part.text = std::move(bare);
+        // A line that is all title or address names no one.
+        std::string bare = withoutAddressOrTitle(part.text);
+        if (bare.empty()) {
+            continue;
         }
+        part.text = std::move(bare);
         // A line recognition was unsure of is specks or a logo, not a name.
         if (line.conf < 0.5 || !passesNewVendorTest(part, ownNames) ||
             isCustomerLine(line, page1) || insideAnAddress(line, page1) ||
@@ -646,25 +654,37 @@ std::string cleanName(std::string_view name, const std::vector<ExLine>& page1,
     return recognisedLine ? withWordsSpeltAsOnThePage(spelt, recognisedLine->bbox.h, page1) : spelt;
 }
 
+// Whether `other` stands in the block `line` heads: on it, or under it in
+// its column, at most eight of its heights down.
+bool inBlockOf(const ExLine& line, const ExLine& other) {
+    const Box& b = line.bbox;
+    const Box& o = other.bbox;
+    return other.page == line.page &&
+           (other.index == line.index ||
+            (o.maxY() < b.y + 1 && b.y - o.maxY() <= 8 * b.h && o.x < b.maxX() && b.x < o.maxX()));
+}
+
+// Whether a line prints the business's own VAT number, `own` in capitals
+// without spaces (empty when the business has none).
+bool holdsTheBusinessNumber(const ExLine& line, std::string_view own) {
+    return !own.empty() && withoutSpacesUpperCased(line.text).find(own) != std::string::npos;
+}
+
 // Whether the issuer's identifiers are printed in the block a line heads:
 // on it or on the lines under it in its column, at most eight of its
 // heights down, a tax identifier or an IBAN found on the page, or a VAT,
-// tax or registration number with its label.
+// tax or registration number with its label. The business's own number
+// marks the addressee's block, never the issuer's.
 bool headsABlockWithIdentifiers(const ExLine& line, const std::vector<ExLine>& page1,
                                 const std::vector<TaxID>& taxIDs,
-                                const std::vector<std::string>& ibans) {
-    static const Pattern labelled(
-        "(?<![\\p{L}])(?:vat|tva|ust|mwst|btw|iva|gst|sst|tax id|tin|siret|siren|rcs|kvk|hrb|ice|nif|"
-        "cif|company (?:no|number|reg)|registered in|reg(?:istration)?\\.? no)(?![\\p{L}])[^\\d]{0,20}"
-        "\\d{5,}");
-    const Box& b = line.bbox;
+                                const std::vector<std::string>& ibans, std::string_view own) {
+    static const Pattern labelled("(?<![\\p{L}])(?:vat|tva|ust|mwst|btw|iva|gst|sst|tax "
+                                  "id|tin|siret|siren|rcs|kvk|hrb|ice|nif|"
+                                  "cif|company (?:no|number|reg)|registered "
+                                  "in|reg(?:istration)?\\.? no)(?![\\p{L}])[^\\d]{0,20}"
+                                  "\\d{5,}");
     for (const ExLine& other : page1) {
-        const Box& o = other.bbox;
-        const bool inBlock =
-            other.page == line.page &&
-            (other.index == line.index ||
-             (o.maxY() < b.y + 1 && b.y - o.maxY() <= 8 * b.h && o.x < b.maxX() && b.x < o.maxX()));
-        if (!inBlock) {
+        if (!inBlockOf(line, other) || holdsTheBusinessNumber(other, own)) {
             continue;
         }
         const std::string compact = withoutSpacesUpperCased(other.text);
@@ -680,6 +700,15 @@ bool headsABlockWithIdentifiers(const ExLine& line, const std::vector<ExLine>& p
         }
     }
     return false;
+}
+
+// Whether a line heads the block that prints the business's own VAT number:
+// the business's own block, printed as the addressee's.
+bool headsTheBusinessBlock(const ExLine& line, const std::vector<ExLine>& page1,
+                           std::string_view own) {
+    return std::any_of(page1.begin(), page1.end(), [&](const ExLine& other) {
+        return inBlockOf(line, other) && holdsTheBusinessNumber(other, own);
+    });
 }
 
 // Whether a name's line prints its company number in brackets with the
@@ -1074,6 +1103,17 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     if (!best || best->line) {
         candidates = vendorCandidates(page1, &header, ctx);
     }
+    // The name heading the block of the business's own VAT number is the
+    // business's, under whatever name it was written: the addressee.
+    const std::string own =
+        ctx.entityVATNumber ? withoutSpacesUpperCased(*ctx.entityVATNumber) : std::string();
+    std::erase_if(candidates, [&](const VendorCandidate& candidate) {
+        if (!candidate.line || !headsTheBusinessBlock(*candidate.line, page1, own)) {
+            return false;
+        }
+        ownNames.push_back(normalizeVendor(candidate.line->text));
+        return true;
+    });
     // A known vendor found only by its name, printed below another company
     // that heads the issuer's block (its registration or tax number under
     // it, or its company number after it) while its own block prints none,
@@ -1083,9 +1123,9 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         const ExLine& issuer = *candidates.front().line;
         if (higher(issuer, *best->line) &&
             !shareANameWord(candidates.front().name, best->vendor->name) &&
-            (headsABlockWithIdentifiers(issuer, page1, taxIDs, ibans) ||
+            (headsABlockWithIdentifiers(issuer, page1, taxIDs, ibans, own) ||
              namesItsCompanyNumber(issuer)) &&
-            !headsABlockWithIdentifiers(*best->line, page1, taxIDs, ibans) &&
+            !headsABlockWithIdentifiers(*best->line, page1, taxIDs, ibans, own) &&
             !namesItsCompanyNumber(*best->line)) {
             best.reset();
         }
@@ -1102,11 +1142,11 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
     // Of two parties named at the top, the issuer is the one whose block
     // prints the VAT number, the IBAN or the registration line.
     if (candidates.size() > 1 && candidates.front().line &&
-        !headsABlockWithIdentifiers(*candidates.front().line, page1, taxIDs, ibans)) {
+        !headsABlockWithIdentifiers(*candidates.front().line, page1, taxIDs, ibans, own)) {
         const auto issuer =
             std::find_if(candidates.begin() + 1, candidates.end(), [&](const VendorCandidate& c) {
                 return c.line && c.line->bbox.midY() > 0.7 * header.height_pt &&
-                       headsABlockWithIdentifiers(*c.line, page1, taxIDs, ibans);
+                       headsABlockWithIdentifiers(*c.line, page1, taxIDs, ibans, own);
             });
         if (issuer != candidates.end()) {
             std::rotate(candidates.begin(), issuer, issuer + 1);

@@ -1,0 +1,92 @@
+#include "extract/Extractor.h"
+#include "extract/LineFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace rz::Extractor {
+namespace issuer_and_addressee_test {
+
+using fixtures::Placed;
+
+// A line `row` rows from the top of an A4 page, at column `x`, `size`
+// points high.
+Placed at(int row, const std::string& text, double x = 40, double size = 12) {
+    return Placed{text, Box{x, 800.0 - 20.0 * row,
+                            0.5 * size * static_cast<double>(scalarCount(text)), size}};
+}
+
+// The business that receives the invoices: its name, its legal name and its
+// VAT number.
+ExtractionContext business() {
+    return ExtractionContext("Atelier Vernet", "Atelier Vernet SAS", "FR", "FR40303265045", true,
+                             {Decimal(20)}, {}, std::nullopt, std::nullopt,
+                             *LocalDate::make(2025, 12, 20));
+}
+
+struct Case {
+    std::string name;
+    std::vector<Placed> lines;
+    std::string vendor;
+};
+
+TEST(IssuerAndAddressee, the_issuer_is_the_party_of_the_letterhead_and_numbers_not_the_addressee) {
+    const std::vector<Case> cases = {
+        {"the business's legal name heading the page, under no label, is the addressee",
+         {at(0, "Atelier Vernet SAS", 40, 16), at(1, "12 rue des Lilas"),
+          at(2, "69002 Lyon, France"), at(0, "Brightwater Design Ltd", 330),
+          at(1, "14 Canal Street, Manchester M1 3HE", 330), at(2, "VAT Reg No: GB123456789", 330),
+          at(5, "INVOICE"), at(6, "Invoice No: INV-00417"), at(7, "Date: 13/04/2024"),
+          at(9, "Total GBP 180.00")},
+         "Brightwater Design Ltd"},
+        {"the business's VAT number marks its block as the addressee's",
+         {at(0, "Vernet & Fils", 40, 16), at(1, "TVA FR40303265045"), at(2, "69002 Lyon"),
+          at(0, "Druckhaus Weber GmbH", 330), at(1, "Industriestraße 8, 70565 Stuttgart", 330),
+          at(5, "Rechnung"), at(6, "Rechnungsnummer RE-2025-117"), at(7, "Datum: 07.02.2025"),
+          at(9, "Gesamtbetrag 595,00 EUR"), at(30, "USt-IdNr. DE811234567")},
+         "Druckhaus Weber GmbH"},
+        {"the name after a label of the addressee on its own line is the addressee's",
+         {at(0, "Contoso", 330, 16), at(1, "VAT Registration No: GB 123 4567 89", 330),
+          at(2, "INVOICE"), at(4, "To MICROSOFT LTD Invoice No 12345678"),
+          at(5, "Invoice Date 19/2/2024"), at(9, "Total GBP 180.00")},
+         "Contoso"},
+        {"the block under Rechnungsempfänger, printed first, is the addressee's",
+         {at(0, "Rechnungsempfänger:"), at(1, "Müller Webdesign GmbH"), at(2, "Hauptstraße 12"),
+          at(3, "10115 Berlin"), at(0, "Schneider & Partner", 330), at(1, "Königsallee 4", 330),
+          at(2, "40212 Düsseldorf", 330), at(3, "USt-IdNr. DE812345670", 330),
+          at(6, "Rechnung Nr. 2025-031"), at(7, "Datum: 07.02.2025"),
+          at(9, "Gesamtbetrag 1.190,00 EUR")},
+         "Schneider & Partner"},
+        {"a guest's name on a hotel's folio is no vendor",
+         {at(0, "Guest name: John Smith"), at(1, "Room 412"), at(3, "Hôtel du Parc", 330, 16),
+          at(4, "2 place Bellecour, 69002 Lyon", 330), at(5, "SIRET 552 100 554 00014", 330),
+          at(7, "Facture n° F-2025-0412"), at(8, "Date : 28/03/2025"),
+          at(10, "Total TTC 104,92 €")},
+         "Hôtel du Parc"},
+        {"a label with its value is no name",
+         {at(0, "Date of issue April 13, 2024"), at(1, "Invoice number 87B37C9-0152"),
+          at(3, "Northgate Print Services", 40, 16), at(4, "Unit 5, Mill Lane, Leeds LS9 8AB"),
+          at(5, "VAT No. GB123456789"), at(8, "Total £180.00")},
+         "Northgate Print Services"},
+        {"a person's e-mail address is no name",
+         {at(0, "jane.doe@gmail.com"), at(2, "Harbour & Finch LLP", 40, 16),
+          at(3, "2 Quay Road, Bristol BS1 4DJ"), at(5, "Invoice No: INV/2025/017"),
+          at(6, "Date: 07/02/2025"), at(8, "Total £1,200.00")},
+         "Harbour & Finch LLP"},
+        {"a document's title naming its kind is no name",
+         {at(0, "Commercial Invoice", 40, 16), at(2, "Noisebridge"), at(3, "272 Capp St"),
+          at(4, "San Francisco, CA 94110"), at(6, "Invoice number 87B37C9-0152"),
+          at(7, "Date of issue July 19, 2024"), at(9, "Amount due $10.00")},
+         "Noisebridge"},
+    };
+    for (const Case& c : cases) {
+        TextDocument document;
+        document.pages.push_back(fixtures::page(0, c.lines));
+        const Extraction extraction = extract(document, "invoice", business(), std::nullopt);
+        const auto vendor = extraction.fields.find("vendor");
+        ASSERT_NE(vendor, extraction.fields.end()) << c.name;
+        EXPECT_EQ(vendor->second.text, c.vendor) << c.name;
+    }
+}
+
+} // namespace issuer_and_addressee_test
+} // namespace rz::Extractor
