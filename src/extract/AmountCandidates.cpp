@@ -43,6 +43,29 @@ bool headsColumn(const AmountToken& top, const std::vector<AmountToken>& amounts
     });
 }
 
+// Whether an amount alone on its line heads a column of a table: another
+// amount stands right under it, in its column, with no label between them.
+// In a totals block that prints each amount under its label the next amount
+// has its label between.
+bool headsTable(const AmountToken& top, const std::vector<AmountToken>& amounts,
+                const std::vector<ExLine>& lines) {
+    const Box& row = top.line->bbox;
+    const Box box = top.box();
+    static const Pattern word("\\p{L}{2,}");
+    return std::any_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
+        const Box& next = token.line->bbox;
+        const Box other = token.box();
+        if (&token == &top || token.line->page != top.line->page || !(next.maxY() < row.y + 1) ||
+            row.y - next.maxY() > 1.5 * row.h || other.maxX() < box.x || other.x > box.maxX()) {
+            return false;
+        }
+        return std::none_of(lines.begin(), lines.end(), [&](const ExLine& between) {
+            return between.page == top.line->page && between.bbox.midY() < row.y &&
+                   between.bbox.midY() > next.maxY() && word.foundIn(between.text);
+        });
+    });
+}
+
 } // namespace
 
 bool pairsWith(const AmountToken& token, const ExLine& label, const std::vector<ExLine>& lines) {
@@ -193,24 +216,45 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
             // header of several columns ("Taux HT TVA TTC") reads each column's
             // own amount.
             const double height = line.bbox.h;
+            // The label's span, widened a little before it and more after it.
+            const auto withinSpan = [&](const Box& box) {
+                return rightToLeft ? box.x <= labelBox.maxX() + height &&
+                                         box.maxX() >= labelBox.x - 8 * height
+                                   : box.maxX() >= labelBox.x - height &&
+                                         box.x <= labelBox.maxX() + 8 * height;
+            };
+            const auto aloneOnItsRow = [&](const AmountToken& token) {
+                const Box box = token.box();
+                return !printsWordBefore(token) &&
+                       (rightToLeft ? box.maxX() <= labelBox.maxX() + height
+                                    : box.x >= labelBox.x - height) &&
+                       std::none_of(lines.begin(), lines.end(), [&](const ExLine& other) {
+                           return !(other.page == token.line->page &&
+                                    other.index == token.line->index) &&
+                                  levelWith(other, *token.line);
+                       });
+            };
             const AmountToken* under = nullptr;
             for (const AmountToken& token : amounts) {
                 const Box& tokenLine = token.line->bbox;
                 const Box box = token.box();
-                // The label's span, widened a little before it and more after it.
-                const bool reaches = rightToLeft ? box.x <= labelBox.maxX() + height &&
-                                                       box.maxX() >= labelBox.x - 8 * height
-                                                 : box.maxX() >= labelBox.x - height &&
-                                                       box.x <= labelBox.maxX() + 8 * height;
+                // An amount in the label's span, or one alone on the line
+                // right under the label in the column of amounts at the far
+                // side of the page: a totals block that prints each amount
+                // on the line under its label.
                 if (token.line->page == line.page && tokenLine.maxY() < line.bbox.y + 1 &&
-                    line.bbox.y - tokenLine.maxY() <= 1.5 * height && reaches &&
+                    line.bbox.y - tokenLine.maxY() <= 1.5 * height &&
+                    (aloneOnItsRow(token) || withinSpan(box)) &&
                     (!under || nearerUnder(token, *under, labelBox))) {
                     under = &token;
                 }
             }
             // A label heading a column of amounts, one under the other,
             // heads the lines of a table: none of them is the one it names.
-            if (under && !headsColumn(*under, amounts)) {
+            // An amount alone on its row may stand in a totals column, where
+            // each amount's label stands between it and the next.
+            if (under && (aloneOnItsRow(*under) ? !headsTable(*under, amounts, lines)
+                                                : !headsColumn(*under, amounts))) {
                 candidates.push_back(value(*under, Confidence::adjusted(c, -0.06)));
             }
         }

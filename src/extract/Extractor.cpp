@@ -457,6 +457,30 @@ std::string_view netExclusions() {
 // payment the change was given back from), the change or the tax summary,
 // nor an amount its own label names as the tax, a count, a discount or the
 // rounding.
+// The amount a card was charged, printed after the card's name on a till's
+// slip ("VISA 43.59", "Visa 5047: 43.59", "EC-Karte 8,28", "CB sans contact
+// 12,10"), on its line or level with it to its left, with its cents: the
+// last such when there are several.
+std::optional<FieldValue> cardCharge(const std::vector<ExLine>& lines,
+                                     const std::vector<AmountToken>& amounts) {
+    static const Pattern card(
+        "(?<![\\p{L}])(?:visa(?: debit)?|mastercard|master card|amex|american express|maestro|"
+        "debit(?: card)?|credit(?: card)?|ec[- ]?karte|girocard|kartenzahlung|cb(?: sans contact| "
+        "emv)?|carte(?: bancaire)?|tarjeta|bancomat|pin|mada|مدى)(?![\\p{L}])[^\\p{L}\\d]{0,3}"
+        "(?:\\d{4}\\s*:?\\s*)?(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?$");
+    std::optional<FieldValue> charged;
+    for (const AmountToken& token : amounts) {
+        if (token.decimals == 2 && !token.value.isNegative() && !token.value.isZero() &&
+            (card.foundIn(ownLabel(token)) || [&] {
+                const ExLine* label = printsWordBefore(token) ? nullptr : rowLabel(token, lines);
+                return label && card.foundIn(label->text);
+            }())) {
+            charged = value(token, 0.85);
+        }
+    }
+    return charged;
+}
+
 std::vector<AmountToken> payingAmounts(const std::vector<AmountToken>& amounts,
                                        const std::vector<ExLine>& lines) {
     const std::optional<FieldValue> handedOver = paymentHandedOver(lines, amounts);
@@ -709,6 +733,19 @@ void gatherAmounts(Extraction& extraction, Candidates& candidates, Candidates& r
         });
         if (!included.empty()) {
             candidates["total"] = {included.front()};
+        }
+    }
+    // What a card was charged on a till's slip is what the slip totals: it
+    // stands for a total whose figures the scan lost, and for one read
+    // without its cents ("Total: 2" over "Visa 5047: 43.59").
+    if (extraction.kind == "receipt") {
+        if (const std::optional<FieldValue> charged = cardCharge(lines, amounts)) {
+            std::vector<FieldValue>& read = candidates["total"];
+            const AmountToken* token = read.empty() ? nullptr : tokenOf(read.front(), amounts);
+            if (read.empty() ||
+                (token && token->decimals == 0 && amountOf(read.front()) < amountOf(*charged))) {
+                read = {*charged};
+            }
         }
     }
     const auto total = candidates.find("total");

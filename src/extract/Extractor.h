@@ -90,7 +90,7 @@ inline constexpr std::string_view net =
     "excluding tax|excluding (?:tax|vat|gst|sst)|excl\\.? tax|amount before tax|total net|net "
     "total|subtotal|nettobetrag|netto|zwischensumme|base imponible|imponibile|valor "
     "l[ií]quido|subtotaal|hors taxes|taxable (?:amount|value)|المبلغ قبل الضريبة|المجموع بدون "
-    "ضريبة|totaal "
+    "ضريبة|المجموع قبل الضريبة|totaal "
     "excl\\.?(?: btw)?|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? (?:mwst|ust)|ohne "
     "(?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder btw|summe "
     "netto|excl\\.? ?(?:gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)";

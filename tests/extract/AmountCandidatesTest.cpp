@@ -108,7 +108,9 @@ TEST(AmountCandidates, amounts_level_with_or_just_under_a_lone_label) {
         {"level, left of the label's end", {60, 700, 36, 12}, {}},
         {"next line, under the label", {40, 684, 36, 12}, {"118@0.89"}},
         {"next line, eight heights right", {166, 684, 36, 12}, {"118@0.89"}},
-        {"next line, nine heights right", {180, 684, 36, 12}, {}},
+        // Alone on its row, far right: a totals column that prints each
+        // amount under its label.
+        {"next line, alone far right", {480, 684, 36, 12}, {"118@0.89"}},
         {"next line, ending a height left of the label", {-8, 684, 36, 12}, {"118@0.89"}},
         {"two line heights below", {40, 664, 36, 12}, {}},
         {"above the label", {40, 716, 36, 12}, {}},
@@ -118,6 +120,11 @@ TEST(AmountCandidates, amounts_level_with_or_just_under_a_lone_label) {
                                         exLine("118.00", c.amount, 0, 1)};
         EXPECT_EQ(candidates(lines, "total", std::nullopt, 0.95), c.expected) << c.what;
     }
+    // Far right on a row that prints something else is another column's.
+    const std::vector<ExLine> beside{exLine("Total", label, 0, 0),
+                                     exLine("Carriage", {200, 684, 48, 12}, 0, 1),
+                                     exLine("118.00", {480, 684, 36, 12}, 0, 2)};
+    EXPECT_EQ(candidates(beside, "total", std::nullopt, 0.95), Texts{});
     // A level amount on another page is not on the label's row.
     const std::vector<ExLine> otherPage{exLine("Total", label, 0, 0),
                                         exLine("118.00", {400, 700, 36, 12}, 1, 0)};
@@ -136,7 +143,7 @@ TEST(AmountCandidates, in_a_right_to_left_table_the_amount_stands_left_of_its_la
         {"level, to the right", {300, 483, 52, 12}, {}},
         {"next line, under the label's right end", {203, 468, 52, 12}, {"2457@0.87"}},
         {"next line, eight heights left", {42, 468, 52, 12}, {"2457@0.87"}},
-        {"next line, nine heights left", {30, 468, 52, 12}, {}},
+        {"next line, alone far left", {10, 468, 52, 12}, {"2457@0.87"}},
     };
     for (const auto& c : cases) {
         const std::vector<ExLine> lines{
