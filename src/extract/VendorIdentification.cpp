@@ -325,8 +325,19 @@ bool insideAnAddress(const ExLine& line, const std::vector<ExLine>& page1) {
     const auto print = [](const ExLine& other) { return other.conf >= 0.5; };
     const auto below = std::find_if(at + 1, page1.end(), print);
     const auto above = std::find_if(std::make_reverse_iterator(at), page1.rend(), print);
-    return above != page1.rend() && below != page1.end() && above->page == line.page &&
-           below->page == line.page && isAddressLine(above->text) && isAddressLine(below->text);
+    // The two address lines stand in the line's own block: right above and
+    // right under it, across its span. The last line of the addressee's
+    // block read before the issuer's name set apart beside it is no part of
+    // the issuer's address.
+    const auto near = [&](const ExLine& other) {
+        const Box& a = line.bbox;
+        const Box& b = other.bbox;
+        const double gap = a.midY() > b.midY() ? a.y - b.maxY() : b.y - a.maxY();
+        return other.page == line.page && gap <= 1.5 * std::max(a.h, b.h) && b.x < a.maxX() &&
+               a.x < b.maxX();
+    };
+    return above != page1.rend() && below != page1.end() && near(*above) && near(*below) &&
+           isAddressLine(above->text) && isAddressLine(below->text);
 }
 
 // Whether the line is the label of the one its row goes on with after a
@@ -703,12 +714,36 @@ bool headsABlockWithIdentifiers(const ExLine& line, const std::vector<ExLine>& p
 }
 
 // Whether a line heads the block that prints the business's own VAT number:
-// the business's own block, printed as the addressee's.
+// the business's own block, printed as the addressee's. The block is the
+// line and those under it in its column, each close under the one before.
 bool headsTheBusinessBlock(const ExLine& line, const std::vector<ExLine>& page1,
                            std::string_view own) {
-    return std::any_of(page1.begin(), page1.end(), [&](const ExLine& other) {
-        return inBlockOf(line, other) && holdsTheBusinessNumber(other, own);
-    });
+    if (own.empty()) {
+        return false;
+    }
+    const ExLine* last = &line;
+    for (bool grown = true; grown;) {
+        if (holdsTheBusinessNumber(*last, own)) {
+            return true;
+        }
+        grown = false;
+        const ExLine* next = nullptr;
+        for (const ExLine& other : page1) {
+            const Box& b = last->bbox;
+            const Box& o = other.bbox;
+            if (&other != last && other.page == line.page && o.midY() < b.midY() &&
+                o.maxY() < b.y + 1 && b.y - o.maxY() <= 1.5 * std::max(b.h, o.h) &&
+                o.x < line.bbox.maxX() && line.bbox.x < o.maxX() &&
+                (!next || o.midY() > next->bbox.midY())) {
+                next = &other;
+            }
+        }
+        if (next) {
+            last = next;
+            grown = true;
+        }
+    }
+    return false;
 }
 
 // Whether a name's line prints its company number in brackets with the
