@@ -221,19 +221,20 @@ constexpr std::array<std::string_view, 10> tillSigns = {{
     "counter|terminal|till(?: no)?|pos (?:no|id)|table(?: no)?|pax|caisse n|kasse(?: nr)?",
     "total (?:qty|quantity|items?)|items? count|item\\(s\\)|no\\.? of items?|items? sold",
     "come again|thank you for shopping|a bient[oô]t|vielen dank f[uü]r ihren einkauf|"
-    "gracias por su compra|grazie per l['’]acquisto|bedankt voor uw (?:bezoek|aankoop)",
+    "gracias por su compra|grazie per l['’]acquisto|bedankt voor uw (?:bezoek|aankoop)|"
+    "شكرا لزيارتكم|شكرا لتسوقكم",
     "auth(?:ori[sz]ation)?\\.? ?(?:code|#|no)|approval ?(?:code|#|no)|aid:? ?a0{4}|tvr|"
     "pin verified|chip read|contactless|kontaktlos|sans contact|kartenzahlung|girocard|"
     "ec[- ]?karte|ec[- ]?cash|maestro|v pay|trace[- ]?nr|card type|trans(?:action)?\\.? type|"
-    "carte bancaire|paiement cb|pinnen|betaald met "
-    "pin|(?:visa|mastercard|amex|debit|credit|tarjeta)(?: card)?\\s*"
+    "carte bancaire|paiement cb|pinnen|betaald met pin|mada|مدى|"
+    "(?:visa|mastercard|amex|debit|credit|tarjeta|بطاقة)(?: card)?\\s*"
     "(?:[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[$€£]\\s*)?\\d",
     "bon[- ]?nr|beleg[- ]?nr|bon ?#|kundenbeleg|h[aä]ndlerbeleg|beleg aufbewahren|customer copy|"
     "merchant copy|cardholder copy|keep (?:this|your) receipt|scontrino|documento commerciale|"
     "kassabon|ticket (?:n[°o]|#)|n[°o] (?:de )?ticket",
-    "\\d{1,2}[./-]\\d{1,2}[./"
-    "-]\\d{2,4},?\\s+\\d{1,2}[:.]\\d{2}|\\d{1,2}:\\d{2}(?::\\d{2})?\\s*(?:uhr|am|pm)|"
-    "uhrzeit",
+    "\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4},?\\s+\\d{1,2}[:.]\\d{2}|"
+    "\\d{1,2}:\\d{2}\\s+\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}|"
+    "\\d{1,2}:\\d{2}(?::\\d{2})?\\s*(?:uhr|am|pm)|uhrzeit",
 }};
 constexpr std::size_t tillSignsOfASlip = 3;
 constexpr double tillSlipBonus = 5.0;

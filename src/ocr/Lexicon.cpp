@@ -40,16 +40,19 @@ constexpr std::array<KindWords, 15> kindTable = {{
      "pax|table no|bill no|slip no|ticket no|item count|no\\.? of items?|total items?|"
      "(?:thank you[.,!]?\\s*)?please come again|goods sold are not (?:returnable|refundable|"
      "exchangeable)|a bient[oô]t|vielen dank f[uü]r ihren einkauf|gracias por su compra|"
-     "grazie per l['’]acquisto|bedankt voor uw (?:bezoek|aankoop)",
+     "grazie per l['’]acquisto|bedankt voor uw (?:bezoek|aankoop)|شكرا لزيارتكم|شكرا "
+     "لتسوقكم",
      1.0},
     // What a till and its card terminal print in every country: the
     // terminal's approval and chip data, the copy handed to the customer,
-    // the slip's own number, the sum rung up and the change.
+    // the slip's own number, the sum rung up and the change, and the name
+    // the law gives a till's slip where every sale's is a tax invoice.
     {"receipt",
      "auth(?:ori[sz]ation)?\\.? ?code|approval code|aid:? ?a0{4}|tvr|pin verified|chip read|"
      "kartenzahlung|girocard|ec[- ]?karte|kontaktlos|sans contact|customer copy|cardholder copy|"
      "kundenbeleg|beleg[- ]?nr|bon[- ]?nr|beleg aufbewahren|summe|r[uü]ckgeld|gegeben|"
-     "scontrino|documento commerciale|kassabon|pinnen|betaald met pin",
+     "scontrino|documento commerciale|kassabon|pinnen|betaald met pin|mada|مدى|simplified tax "
+     "invoice|فاتورة ضريبية مبسطة|factura simplificada",
      1.4},
     {"credit_note",
      "credit note|avoir(?=\\s*(?:n[°o]|num|$))|facture d['’]\\s?avoir|nota de "
