@@ -28,7 +28,7 @@ struct Named {
 };
 
 // Countries by their names in their own and the main European languages.
-constexpr std::array<Named, 33> countryNames = {{
+constexpr std::array<Named, 34> countryNames = {{
     {"united states(?: of america)?|[eé]tats[- ]unis|estados unidos|vereinigte staaten", "US"},
     {"deutschland|germany|allemagne|alemania|germania|duitsland", "DE"},
     {"france|frankreich|francia|frankrijk", "FR"},
@@ -66,6 +66,7 @@ constexpr std::array<Named, 33> countryNames = {{
     {"polska|poland", "PL"},
     {"[cč]esk[aá] republika|czech republic|czechia", "CZ"},
     {"united arab emirates|dubai", "AE"},
+    {"saudi arabia|riyadh|jeddah|المملكة العربية السعودية|السعودية|الرياض|جدة", "SA"},
 }};
 
 // International dialling codes.
