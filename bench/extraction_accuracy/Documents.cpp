@@ -1,6 +1,7 @@
 #include "Documents.h"
 
 #include "AmountLayouts.h"
+#include "AnywhereLayouts.h"
 #include "Layout.h"
 #include "PartyLayouts.h"
 
@@ -1202,7 +1203,8 @@ Business businessFor(const std::string& language) {
         {"it", {"Atlas Studio", "Atlas Studio S.r.l.", "IT", "IT01234567890", {"22", "10"}}},
         {"ar", {"استوديو أطلس", "مؤسسة استوديو أطلس", "SA", "300011122200003", {"15"}}},
         // A British business buying from Indian suppliers.
-        {"in", {"Atlas Studio", "Atlas Studio Ltd", "GB", "GB123456789", {"20", "5"}}}};
+        {"in", {"Atlas Studio", "Atlas Studio Ltd", "GB", "GB123456789", {"20", "5"}}},
+        {"us", {"Atlas Studio", "Atlas Studio LLC", "US", "", {}}}};
     return table.at(language);
 }
 
@@ -1254,6 +1256,7 @@ std::vector<Document> documents(unsigned seed) {
     addPartyLayouts(all, seed);
     addAmountLayouts(all, seed);
     addHardLayouts(all, seed);
+    addAnywhereLayouts(all, seed);
     return all;
 }
 

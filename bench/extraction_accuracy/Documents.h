@@ -41,10 +41,14 @@ struct Document {
     double skew = 0;
     // The resolution its scan is drawn at; 0 for the set's usual 150 or 200 dpi.
     double dpi = 0;
+    // The language whose business reads it, when that business is of another
+    // country than the document's; empty for the document's own.
+    std::string readBy;
     unsigned seed = 0;
 };
 
-// The business that receives the documents of one language.
+// The business that receives the documents of one language ("us": a business
+// in the United States, which no document of the set is written for).
 struct Business {
     std::string name;
     std::string legalName;

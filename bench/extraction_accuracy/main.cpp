@@ -9,10 +9,11 @@
 // a total at all, and how many have vendor, date and total right.
 //
 //   extraction_accuracy [--seed N] [--only pdf|scan|corpus] [--language xx]
-//                       [--jobs N] [--show] [--write FOLDER] [--dump ID]
+//                       [--ids TEXT] [--jobs N] [--show] [--write FOLDER] [--dump ID]
 //                       [--receipts FOLDER] [--paper FOLDER] [--set receipts|paper]
 //                       [--results FILE] [--no-corpus]
 //
+// --ids reads only the generated documents whose id holds TEXT ("-w");
 // --show prints every wrong field (of the development sets, only those of
 // their first halves); --write keeps the PDFs and PNGs made; --dump ID reads
 // only that document and prints the lines read and the fields filed (a file
@@ -30,6 +31,7 @@
 #include "core/Instant.h"
 #include "extract/Extractor.h"
 #include "extract/VendorIdentification.h"
+#include "intake/Classification.h"
 #include "ocr/ExLine.h"
 #include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
@@ -61,6 +63,8 @@ struct Options {
     std::string write;
     // A document whose lines and fields are printed.
     std::string dump;
+    // Only the generated documents whose id holds this text.
+    std::string ids;
     std::string receipts = std::string(RZ_SHARED_DIR) + "/corpus/receipts";
     std::string paper = std::string(RZ_SHARED_DIR) + "/corpus/paper";
     std::string set;
@@ -162,9 +166,10 @@ rz::ExtractionContext contextFor(const std::string& language) {
     for (const auto& rate : business.rates) {
         rates.push_back(*rz::Decimal::fromText(rate));
     }
-    return rz::ExtractionContext(business.name, business.legalName, business.country,
-                                 business.vatNumber, true, rates, {}, std::nullopt, std::nullopt,
-                                 *rz::LocalDate::make(2025, 12, 31));
+    return rz::ExtractionContext(
+        business.name, business.legalName, business.country,
+        business.vatNumber.empty() ? std::nullopt : std::optional(business.vatNumber), true, rates,
+        {}, std::nullopt, std::nullopt, *rz::LocalDate::make(2025, 12, 31));
 }
 
 std::string readValue(const rz::Extraction& extraction, const std::string& field) {
@@ -176,9 +181,10 @@ std::string readValue(const rz::Extraction& extraction, const std::string& field
 }
 
 Outcome run(const Document& document, const std::string& medium, const Options& options) {
-    const rz::ExtractionContext context = contextFor(document.language);
+    const std::string& reader = document.readBy.empty() ? document.language : document.readBy;
+    const rz::ExtractionContext context = contextFor(reader);
     const std::vector<std::string> languages =
-        rz::TextReader::languagesForCountry(businessFor(document.language).country);
+        rz::TextReader::languagesForCountry(businessFor(reader).country);
     const rz::Instant now =
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
     rz::TextResult result;
@@ -207,8 +213,16 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
                       std::ios::binary)
             << bytes;
     }
-    const rz::Extraction extraction =
-        rz::Extractor::extract(result.text, document.kind, context, std::nullopt);
+    // A document that files its kind as truth is classified as the intake
+    // classifies it.
+    std::string kind = document.kind;
+    if (document.truth.contains("kind")) {
+        const rz::Classification classified = rz::StageB::classify(result.text, result.pageCount);
+        kind =
+            classified.decision == rz::Classification::Decision::kept ? classified.kind : "unknown";
+    }
+    const rz::Extraction extraction = rz::Extractor::extract(
+        result.text, kind == "unknown" ? document.kind : kind, context, std::nullopt);
     if (options.dump == document.id) {
         static std::mutex printing;
         const std::lock_guard lock(printing);
@@ -219,7 +233,7 @@ Outcome run(const Document& document, const std::string& medium, const Options& 
                     medium,      medium == "scan" && document.quarterTurns != 0,
                     {},          {}};
     for (const auto& [field, truth] : document.truth) {
-        const std::string read = readValue(extraction, field);
+        const std::string read = field == "kind" ? kind : readValue(extraction, field);
         outcome.fields[field] = {truth, read};
         outcome.ok[field] = right(field, truth, read, document.kind);
     }
@@ -282,6 +296,8 @@ int main(int argc, char** argv) {
             options.jobs = static_cast<unsigned>(std::max(1ul, std::stoul(next())));
         } else if (arg == "--dump") {
             options.dump = next();
+        } else if (arg == "--ids") {
+            options.ids = next();
         } else if (arg == "--receipts") {
             options.receipts = next();
         } else if (arg == "--paper") {
@@ -316,6 +332,7 @@ int main(int argc, char** argv) {
             break;
         }
         if ((!options.language.empty() && document.language != options.language) ||
+            (!options.ids.empty() && document.id.find(options.ids) == std::string::npos) ||
             (!options.dump.empty() && document.id != options.dump)) {
             continue;
         }
