@@ -61,6 +61,34 @@ TEST(HandOverScreen, AMonthWithDocumentsInReviewIsDrawnInBothSkinsAndThreeLangua
         });
 }
 
+// The closed September with two late documents: the supplement row beside
+// "also" names them.
+TEST(HandOverScreen, AClosedMonthShowsItsSupplementBesideAlso) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    const QString before = model.selectedPeriodID();
+    QString september;
+    for (const PeriodRecord& period : model.periods()) {
+        if (period.startDate.iso() == "2026-09-01")
+            september = QString::fromStdString(period.id);
+    }
+    ASSERT_FALSE(september.isEmpty());
+    const auto restore = qScopeGuard([&] { model.setSelectedPeriodID(before); });
+    shootHandOver(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en,
+             "handover-supplement-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::fr,
+             "handover-supplement-glass-dark-french"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::ar,
+             "handover-supplement-paper-dark-arabic"},
+        },
+        [&] {
+            model.setSelectedPeriodID(september);
+            EXPECT_EQ(model.handOver().pendingSupplements(september), 2);
+        });
+}
+
 // The fiscal quarter around October, and a custom range of months.
 TEST(HandOverScreen, AQuarterAndACustomRangeAreDrawn) {
     ASSERT_NE(mainWindow(), nullptr);

@@ -1,7 +1,9 @@
 #include "Intake/IntakeFacet.h"
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "records/FolderFileStateRecord.h"
 #include "records/Record.h"
+#include "sources/WatchedFolders.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -42,9 +44,22 @@ void addSampleSources(AppModel& model) {
     // Stored in English as the scan writes it; shown in the interface language.
     folder.lastSyncSummary = "Checked 12 files: 2 new documents, 1 not a document. Nothing in "
                              "the folder was changed.";
+    // Two files the folder's scans did not take in, each with why.
+    const auto notTakenIn = [&](const char* name, FolderFileStateRecord::Outcome outcome,
+                                const char* reason) {
+        return FolderFileStateRecord{"windows-folder",
+                                     FolderSource::userHome().string() +
+                                         "/Documents/Scans/Stonebay/" + name,
+                                     1200, "2026-10-30T08:00:00.000Z", std::nullopt, outcome,
+                                     std::nullopt, std::string(reason), now};
+    };
     model.store()->writer().write([&](Connection& db) {
         Record::insert(db, mailbox);
         Record::insert(db, folder);
+        Record::insert(db, notTakenIn("2026/leaflet-spring.pdf",
+                                      FolderFileStateRecord::Outcome::ignored, "LOW_SCORE"));
+        Record::insert(db, notTakenIn("notes-from-the-printer.pdf",
+                                      FolderFileStateRecord::Outcome::ignored, "EMPTY_PDF"));
     });
     model.reload();
     model.intake().setMailErrors(
@@ -55,6 +70,7 @@ void addSampleSources(AppModel& model) {
 
 void removeSampleSources(AppModel& model) {
     model.store()->writer().write([](Connection& db) {
+        db.execute("DELETE FROM folder_file_state WHERE source_id = 'windows-folder'");
         db.execute("DELETE FROM source WHERE id IN ('windows-mailbox', 'windows-folder')");
     });
     model.intake().setMailErrors({});
