@@ -3,8 +3,8 @@
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
 #include "bundle/BundleResult.h"
-#include "bundle/MailProgram.h"
 #include "bundle/EmailTemplates.h"
+#include "bundle/MailProgram.h"
 #include "bundle/Outbox.h"
 #include "core/LocalDate.h"
 #include "core/Money.h"

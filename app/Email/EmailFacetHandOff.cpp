@@ -3,11 +3,11 @@
 #include "core/Localized.h"
 #include "core/Log.h"
 #include "core/LogField.h"
+#include "mail/DraftMessage.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/Format.h"
 #include "model/MailHandOff.h"
-#include "mail/DraftMessage.h"
 #include "pdftools/PDFTools.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/Record.h"
@@ -427,10 +427,10 @@ void EmailFacet::reportNotHandedOver(const EmailDraft& draft, std::vector<MailDr
          }});
     if (!files.empty()) {
         const QString copied = paths.join(QLatin1Char('\n'));
-        actions.push_back({QStringLiteral("copyPath"),
-                           QString::fromStdString(files.size() == 1 ? L("Copy Path")
-                                                                    : L("Copy Paths")),
-                           [copied] { QGuiApplication::clipboard()->setText(copied); }});
+        actions.push_back(
+            {QStringLiteral("copyPath"),
+             QString::fromStdString(files.size() == 1 ? L("Copy Path") : L("Copy Paths")),
+             [copied] { QGuiApplication::clipboard()->setText(copied); }});
     }
     Log::note("Hand-off not recorded: the mail program took no message",
               LogField::count("messages taken", static_cast<std::int64_t>(taken)));

@@ -2,6 +2,7 @@
 
 #include "Business/BusinessFacet.h"
 #include "Review/ReviewFacet.h"
+#include "Sign/SigningFacet.h"
 #include "bundle/BundleCopy.h"
 #include "core/Localized.h"
 #include "core/Log.h"
@@ -10,10 +11,9 @@
 #include "intake/HandedInJournal.h"
 #include "intake/LocalFile.h"
 #include "intake/Pipeline.h"
-#include "pdftools/PDFTools.h"
-#include "Sign/SigningFacet.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
+#include "pdftools/PDFTools.h"
 #include "sources/CloudFiles.h"
 #include "sources/ContinuousClock.h"
 #include "sources/DroppedFiles.h"
@@ -243,8 +243,7 @@ void IntakeFacet::journalFiles(IntakeRun& run, std::size_t first) {
     for (std::size_t index = first; index < run.files.size(); ++index) {
         const fs::path& file = run.files[index];
         // A drop's own copies go with its inbox: the journal keeps its own.
-        const bool dropped =
-            run.inbox && file.string().starts_with(run.inbox->string() + "/");
+        const bool dropped = run.inbox && file.string().starts_with(run.inbox->string() + "/");
         handed.push_back({file.filename().string(), file, dropped, std::nullopt});
     }
     std::string id;
@@ -336,9 +335,10 @@ void IntakeFacet::takeInHandedBefore() {
                 continue;
             }
             run->files.push_back(file);
-            run->handed.push_back({item.name, item.original ? std::optional(item.original->string())
-                                                            : std::optional(item.name),
-                                   left.businessID, left.id, index});
+            run->handed.push_back(
+                {item.name,
+                 item.original ? std::optional(item.original->string()) : std::optional(item.name),
+                 left.businessID, left.id, index});
         }
     }
     run->handedBefore += static_cast<std::int64_t>(run->files.size());
@@ -547,8 +547,8 @@ void IntakeFacet::takeNextFile(std::shared_ptr<IntakeRun> run) {
                         // Nothing more comes in until space is freed: this
                         // file and the rest wait, and the run ends here.
                         for (std::size_t i = run->next; i < run->files.size(); ++i) {
-                            run->waitingForSpace.push_back(run->handedAs(i).name.value_or(
-                                run->files[i].filename().string()));
+                            run->waitingForSpace.push_back(
+                                run->handedAs(i).name.value_or(run->files[i].filename().string()));
                         }
                         run->next = run->files.size();
                         facet->model().endBusy(entry);
@@ -644,9 +644,9 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
                           true});
     }
     if (!listed.empty()) {
-        setIntakeReport(IntakeRefusals{
-            waiting > 0 ? IntakeSentences::diskNearlyFull(waiting) : IntakeSentences::join(pieces),
-            std::move(listed)});
+        setIntakeReport(IntakeRefusals{waiting > 0 ? IntakeSentences::diskNearlyFull(waiting)
+                                                   : IntakeSentences::join(pieces),
+                                       std::move(listed)});
     }
     if (run.asked.empty()) {
         return;

@@ -17,9 +17,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QWindow>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 
 namespace rz {
 
@@ -188,10 +188,9 @@ void useFilePanels(AppModel& model) {
         then(dialog.selectedFiles().first());
     };
     model.emails().chooseMessageSavePlace = [](const QString& suggestedName) {
-        return modalSavePlace(QString::fromStdString(L("E-mail messages")) +
-                                  QStringLiteral(" (*.eml *.EML)"),
-                              QStringLiteral("eml"), QString::fromStdString(L("Save")),
-                              suggestedName);
+        return modalSavePlace(
+            QString::fromStdString(L("E-mail messages")) + QStringLiteral(" (*.eml *.EML)"),
+            QStringLiteral("eml"), QString::fromStdString(L("Save")), suggestedName);
     };
     model.reviewing().chooseRulesSavePlace = [](const QString& suggestedName) {
         return modalSavePlace(rulesFileNameFilter(), QStringLiteral("json"),

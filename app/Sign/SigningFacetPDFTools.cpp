@@ -1,7 +1,7 @@
+#include "Intake/IntakeFacet.h"
 #include "Sign/SigningFacet.h"
 #include "core/FileSizeText.h"
 #include "core/Localized.h"
-#include "Intake/IntakeFacet.h"
 #include "core/Log.h"
 #include "core/LogField.h"
 #include "intake/HandedInJournal.h"
@@ -220,8 +220,7 @@ void SigningFacet::newDocument(const std::vector<std::vector<std::uint8_t>>& pic
         std::vector<HandedInJournal::Handed> handed;
         for (const auto& picture : pictures) {
             handed.push_back({L("Pasted picture", {}, "Name of a picture added from the clipboard"),
-                              std::nullopt, false,
-                              std::string(picture.begin(), picture.end())});
+                              std::nullopt, false, std::string(picture.begin(), picture.end())});
             items.push_back(items.size());
         }
         try {

@@ -191,10 +191,9 @@ QVariantList SourceDetailModel::notTakenIn() const {
         const std::string name = file.path.starts_with(folder)
                                      ? file.path.substr(folder.size())
                                      : std::filesystem::path(file.path).filename().string();
-        files << QVariantMap{
-            {QStringLiteral("name"), QString::fromStdString(name)},
-            {QStringLiteral("reason"), folderFileReason(file)},
-            {QStringLiteral("failed"), file.failed}};
+        files << QVariantMap{{QStringLiteral("name"), QString::fromStdString(name)},
+                             {QStringLiteral("reason"), folderFileReason(file)},
+                             {QStringLiteral("failed"), file.failed}};
     }
     return files;
 }

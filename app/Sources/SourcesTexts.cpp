@@ -226,9 +226,8 @@ namespace {
 bool startsReason(std::string_view piece) {
     const std::size_t colon = piece.find(':');
     const std::string_view head = piece.substr(0, colon);
-    if (!head.empty() && std::all_of(head.begin(), head.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || c == '_';
-        })) {
+    if (!head.empty() && std::all_of(head.begin(), head.end(),
+                                     [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; })) {
         return true;
     }
     return colon != std::string_view::npos && fromRaw<IntakeReport::SkipReason>(head).has_value();

@@ -2,8 +2,8 @@
 
 #include "core/Instant.h"
 #include "core/LocalDate.h"
-#include "records/EventRecord.h"
 #include "model/SourceNumbers.h"
+#include "records/EventRecord.h"
 #include "records/SourceRecord.h"
 
 #include <QString>

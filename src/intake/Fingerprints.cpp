@@ -450,8 +450,8 @@ std::optional<ReviewReason> match(const DocumentFingerprintRecord& fingerprint,
                 candidate.id, "strong",
                 describe(candidate, vendor != vendorNames.end()
                                         ? std::string_view(vendor->second)
-                                        : std::string_view(candidate.counterpartyName.value_or(
-                                              std::string()))));
+                                        : std::string_view(
+                                              candidate.counterpartyName.value_or(std::string()))));
         }
         if (!compared || vendor == vendorNames.end() ||
             Extractor::normalizeVendor(vendor->second) != *fingerprint.vendorNorm) {

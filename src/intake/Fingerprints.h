@@ -85,8 +85,7 @@ std::string describe(const DocumentRecord& document, std::string_view vendor);
 // are read. Database errors pass unchanged.
 std::optional<ReviewReason> match(const DocumentFingerprintRecord& fingerprint,
                                   std::string_view kind, std::string_view entityID, Connection& db,
-                                  LocalDate todayUTC,
-                                  std::span<const std::string> madeFrom = {});
+                                  LocalDate todayUTC, std::span<const std::string> madeFrom = {});
 
 } // namespace Fingerprints
 } // namespace rz

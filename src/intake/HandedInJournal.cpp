@@ -12,8 +12,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace rz {
@@ -76,7 +76,8 @@ void copyDurably(const fs::path& from, const fs::path& to) {
             copied = read == 0;
             break;
         }
-        copied = PrivateFiles::writeAll(target, std::string_view(buffer, static_cast<std::size_t>(read)));
+        copied = PrivateFiles::writeAll(target,
+                                        std::string_view(buffer, static_cast<std::size_t>(read)));
     }
     copied = copied && ::fsync(target) == 0;
     const int error = errno;
@@ -89,10 +90,9 @@ void copyDurably(const fs::path& from, const fs::path& to) {
 
 // A run folder's name as the journal makes them: an id's letters only.
 bool isRunName(std::string_view name) {
-    return !name.empty() && name.size() <= 64 &&
-           std::all_of(name.begin(), name.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
-           });
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
+    });
 }
 
 std::optional<std::string> optionalText(const nlohmann::json& object, const char* key) {
@@ -216,8 +216,8 @@ std::string HandedInJournal::begin(std::string_view storeID,
         nlohmann::json list{
             {"store", std::string(storeID)},
             {"kind", std::string(kind)},
-            {"at", std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
-                       .count()},
+            {"at",
+             std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count()},
             {"items", std::move(items)}};
         if (businessID) {
             list["business"] = *businessID;
@@ -270,8 +270,8 @@ void HandedInJournal::done(std::string_view id, std::size_t index) {
         forget(id);
         return;
     }
-    const int log = ::open((run / doneName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                           0600);
+    const int log =
+        ::open((run / doneName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const std::string line = std::to_string(index) + "\n";
     const bool written = log >= 0 && PrivateFiles::writeAll(log, line) && ::fsync(log) == 0;
     if (log >= 0) {

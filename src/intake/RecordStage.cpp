@@ -296,9 +296,8 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
         vendor ? std::optional(vendor->name) : std::nullopt;
     const DocumentFingerprintRecord fingerprint =
         Fingerprints::make(input.id, document, vendorName, input.text, item.fileName);
-    if (auto duplicate =
-            Fingerprints::match(fingerprint, kind, input.entity.id, db, utcDayOf(input.now),
-                                item.madeFrom)) {
+    if (auto duplicate = Fingerprints::match(fingerprint, kind, input.entity.id, db,
+                                             utcDayOf(input.now), item.madeFrom)) {
         reasons.insert(reasons.begin(), std::move(*duplicate));
     }
 

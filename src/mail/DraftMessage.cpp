@@ -81,8 +81,8 @@ std::string headerText(std::string_view text) {
         if (!encoded.empty()) {
             encoded += "\r\n ";
         }
-        encoded += "=?UTF-8?B?" + MailText::base64(std::string_view(valid).substr(at, end - at)) +
-                   "?=";
+        encoded +=
+            "=?UTF-8?B?" + MailText::base64(std::string_view(valid).substr(at, end - at)) + "?=";
         at = end;
     }
     return encoded;
@@ -238,8 +238,8 @@ std::string DraftMessage::text(Instant date) const {
         const std::string name = fileName(attachment.name);
         message += "--" + boundary + std::string(crlf);
         message += "Content-Type: " + mediaType(name) + parameter("name", name) + std::string(crlf);
-        message += "Content-Disposition: attachment" + parameter("filename", name) +
-                   std::string(crlf);
+        message +=
+            "Content-Disposition: attachment" + parameter("filename", name) + std::string(crlf);
         message += "Content-Transfer-Encoding: base64\r\n\r\n";
         message += base64Lines(attachment.bytes);
     }

@@ -43,10 +43,11 @@ TEST_F(Journal, a_run_written_by_a_program_that_was_killed_is_found_whole_by_the
     ASSERT_GE(child, 0);
     if (child == 0) {
         HandedInJournal journal(root);
-        const std::string id = journal.begin(
-            "store-1", std::string("business-1"), "files", std::nullopt,
-            {{"invoice.pdf", invoice, false, std::nullopt}, {"dropped.pdf", dropped, true, std::nullopt}},
-            at());
+        const std::string id =
+            journal.begin("store-1", std::string("business-1"), "files", std::nullopt,
+                          {{"invoice.pdf", invoice, false, std::nullopt},
+                           {"dropped.pdf", dropped, true, std::nullopt}},
+                          at());
         journal.done(id, 5); // a stray mark crosses out nothing that is there
         ::raise(SIGKILL);
         ::_exit(0);
@@ -87,9 +88,9 @@ TEST_F(Journal, a_run_written_by_a_program_that_was_killed_is_found_whole_by_the
 
 TEST_F(Journal, pictures_are_kept_as_bytes_and_broken_runs_are_passed_over) {
     HandedInJournal journal(root);
-    const std::string id = journal.begin("store-1", std::nullopt, "pictures", std::string("a4"),
-                                         {{"Pasted picture", std::nullopt, false, std::string("PNG\0x", 5)}},
-                                         at());
+    const std::string id =
+        journal.begin("store-1", std::nullopt, "pictures", std::string("a4"),
+                      {{"Pasted picture", std::nullopt, false, std::string("PNG\0x", 5)}}, at());
     // A run half written, a list that is not one, and a cut-off cross-out.
     fs::create_directories(root / ".0190-partial");
     fs::create_directories(root / "0190abcd");
@@ -107,7 +108,8 @@ TEST_F(Journal, pictures_are_kept_as_bytes_and_broken_runs_are_passed_over) {
 
     // A file that cannot be read leaves nothing of the run behind.
     EXPECT_THROW(journal.begin("store-1", std::nullopt, "files", std::nullopt,
-                               {{"gone.pdf", folder.path() / "gone.pdf", true, std::nullopt}}, at(1)),
+                               {{"gone.pdf", folder.path() / "gone.pdf", true, std::nullopt}},
+                               at(1)),
                  fs::filesystem_error);
     EXPECT_EQ(journal.pending("store-1").size(), 1u);
 }

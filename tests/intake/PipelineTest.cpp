@@ -61,8 +61,8 @@ std::string imageBomb() {
 std::string pagelessPdf() {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
-    for (const char* object : {"<< /Type /Catalog /Pages 2 0 R >>",
-                               "<< /Type /Pages /Kids [] /Count 0 >>"}) {
+    for (const char* object :
+         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}) {
         offsets.push_back(pdf.size());
         pdf += std::to_string(offsets.size()) + " 0 obj " + object + " endobj\n";
     }
@@ -156,7 +156,9 @@ TEST_F(PipelineTest, files_that_cannot_be_read_are_kept_or_ignored_with_their_re
         {"empty.pdf", "", "EMPTY_PDF", {}},
         {"no-pages.pdf", pagelessPdf(), "EMPTY_PDF", {}},
         {"nothing-in-it.pdf", "%PDF-1.4\n%%EOF\n", "EMPTY_PDF", {}},
-        {"cut-off.pdf", fixture("small-invoice.pdf").substr(0, 300), std::nullopt,
+        {"cut-off.pdf",
+         fixture("small-invoice.pdf").substr(0, 300),
+         std::nullopt,
          {"KIND_UNSURE", "NO_TEXT"}},
         {"notes.xml", "<notes><note>call back</note></notes>", "MIME_IGNORED:xml", {}},
         {"huge.png", imageBomb(), std::nullopt, {"KIND_UNSURE", "NO_TEXT"}},
@@ -188,7 +190,8 @@ TEST_F(PipelineTest, a_whole_pdf_of_a_few_hundred_bytes_is_read_like_any_other) 
     ASSERT_LT(pdf.size(), 2'000u);
     const auto outcome = pipeline.ingest(manualItem(pdf, "facture.pdf"), now());
     const auto* created = outcome.asCreated();
-    ASSERT_NE(created, nullptr) << "ignored as " << (outcome.asIgnored() ? outcome.asIgnored()->reason : "");
+    ASSERT_NE(created, nullptr) << "ignored as "
+                                << (outcome.asIgnored() ? outcome.asIgnored()->reason : "");
     const DocumentRecord document = books.documents().at(0);
     EXPECT_EQ(document.kind, DocumentRecord::Kind::invoice);
     EXPECT_EQ(document.docNumber, "F-2026-0077");

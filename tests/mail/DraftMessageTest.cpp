@@ -1,6 +1,7 @@
 // A message saved for the person's own mail program, read back by Python's
 // email package (an independent reader) and by the engine's own reader.
 #include "mail/DraftMessage.h"
+
 #include "mail/MessageFile.h"
 #include "support/CommandOutput.h"
 
@@ -41,8 +42,9 @@ nlohmann::json pythonReading(const std::string& message) {
     const fs::path file =
         fs::temp_directory_path() / ("rz-draft-message-" + std::to_string(getpid()) + ".eml");
     std::ofstream(file, std::ios::binary) << message;
-    const std::string command = std::string(RZ_PYTHON3) + " '" RZ_SOURCE_DIR
-                                "/tests/mail/email_oracle.py' '" + file.string() + "'";
+    const std::string command = std::string(RZ_PYTHON3) +
+                                " '" RZ_SOURCE_DIR "/tests/mail/email_oracle.py' '" +
+                                file.string() + "'";
     const std::string output = testing::commandOutput(command);
     fs::remove(file);
     const nlohmann::json all = nlohmann::json::parse(output, nullptr, false);

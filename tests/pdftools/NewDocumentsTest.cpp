@@ -1,5 +1,5 @@
-#include "intake/Pipeline.h"
 #include "extract/Extraction.h"
+#include "intake/Pipeline.h"
 #include "pdftools/ToolsFixture.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +191,8 @@ TEST_F(NewDocuments, parts_and_merges_that_repeat_their_sources_number_and_total
     ASSERT_EQ(original.docNumber, "F-2026-0077");
     ASSERT_EQ(original.totalMinor, 12000);
 
-    const std::vector<std::string> parts = tools.splitIntoDocuments(source, "1, 2", pipeline, at(1));
+    const std::vector<std::string> parts =
+        tools.splitIntoDocuments(source, "1, 2", pipeline, at(1));
     ASSERT_EQ(parts.size(), 2u);
     // Joined the other way round: a new file, not the source again.
     const std::string merged = tools.merge({parts[1], parts[0]}, pipeline, at(2));

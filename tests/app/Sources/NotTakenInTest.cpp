@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 void writeFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(ledger_books::now() -
-                                                                std::chrono::hours(24)));
+    fs::last_write_time(
+        path, std::chrono::file_clock::from_sys(ledger_books::now() - std::chrono::hours(24)));
 }
 
 std::string fixture(const std::string& name) {
@@ -53,8 +53,7 @@ TEST(NotTakenIn, a_small_real_pdf_comes_in_and_every_file_left_out_is_named_with
     const auto scanned = [&] { return !model.toast().isEmpty() && model.busy().isEmpty(); };
     ASSERT_TRUE(QTest::qWaitFor(scanned, 60'000));
     const SourceRecord source = model.intake().allFolders().at(0);
-    EXPECT_EQ(model.toast().toStdString(),
-              source.displayName + ": 1 new document to review");
+    EXPECT_EQ(model.toast().toStdString(), source.displayName + ": 1 new document to review");
 
     // The next scan has nothing new to say of them; the source still names them.
     model.setToast({});

@@ -34,10 +34,10 @@ struct Leftovers {
     std::string business;
 
     Leftovers() {
-        const auto store =
-            Store::open(books, fixture.keyring, store_test::computer(), fixedNow());
+        const auto store = Store::open(books, fixture.keyring, store_test::computer(), fixedNow());
         storeID = store->storeID();
-        business = store->writer().read([&](Connection& db) { return store->activeEntity(db)->id; });
+        business =
+            store->writer().read([&](Connection& db) { return store->activeEntity(db)->id; });
     }
     AppServices services() {
         AppServices made = fixture.services();

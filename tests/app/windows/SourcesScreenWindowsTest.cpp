@@ -50,8 +50,13 @@ void addSampleSources(AppModel& model) {
         return FolderFileStateRecord{"windows-folder",
                                      FolderSource::userHome().string() +
                                          "/Documents/Scans/Stonebay/" + name,
-                                     1200, "2026-10-30T08:00:00.000Z", std::nullopt, outcome,
-                                     std::nullopt, std::string(reason), now};
+                                     1200,
+                                     "2026-10-30T08:00:00.000Z",
+                                     std::nullopt,
+                                     outcome,
+                                     std::nullopt,
+                                     std::string(reason),
+                                     now};
     };
     model.store()->writer().write([&](Connection& db) {
         Record::insert(db, mailbox);
