@@ -82,9 +82,10 @@ QString railLedgerCount(AppModel& model) {
 
 QString railInvoiceCount(const AppModel& model) {
     const auto& invoices = model.income().invoices();
-    const auto late = std::count_if(invoices.begin(), invoices.end(), [](const InvoiceItem& item) {
-        return item.invoice.status == IssuedInvoiceRecord::Status::overdue;
-    });
+    const LocalDate today = model.today();
+    const auto late =
+        std::count_if(invoices.begin(), invoices.end(),
+                      [today](const InvoiceItem& item) { return item.isOverdue(today); });
     if (late > 0) {
         return railText(L("%lld · %lld late",
                           {static_cast<long long>(invoices.size()), static_cast<long long>(late)}));

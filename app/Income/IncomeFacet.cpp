@@ -164,7 +164,7 @@ void IncomeFacet::assignIncome(InvoiceItems invoices, PayoutItems payouts, std::
 }
 
 IncomeFacet::InvoiceItems IncomeFacet::visibleInvoices() const {
-    return rz::visibleInvoices(invoices_, invoiceFilter_);
+    return rz::visibleInvoices(invoices_, invoiceFilter_, model().today());
 }
 
 void IncomeFacet::refreshIncome() {

@@ -322,7 +322,7 @@ void InvoiceDetailPresenter::refresh() {
     const InvoiceItem item = *found;
     AppModel& model = *model_;
     const LocalDate today = model.today();
-    status_ = QString::fromLatin1(statusKey(item.invoice.status));
+    status_ = QString::fromLatin1(statusKey(item.invoice.statusOn(today)));
     const bool hasFile = item.document && item.document->originalPath;
     previewDocumentID_ = hasFile ? incomeText(item.document->id) : QString();
     caption_ = InvoiceDetailTexts::caption(item);

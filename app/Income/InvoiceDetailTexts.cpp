@@ -174,9 +174,9 @@ Note note(const InvoiceItem& item, LocalDate today) {
                 invoiceDetailText(L("Not sent yet. Its date is in the future; mark it sent when it "
                                     "goes out, and Rizozazez Zudur starts counting to its due "
                                     "date."))};
-    // Overdue means a due date that has passed; a status left "overdue" on
-    // an invoice whose due date was cleared or moved on tells nothing late.
-    if (invoice.status == IssuedInvoiceRecord::Status::overdue && item.isOverdue(today)) {
+    // Overdue means a due date that has passed, whether or not the overdue
+    // check has stored it yet.
+    if (item.isOverdue(today)) {
         const std::int64_t days = today.dayNumber() - invoice.dueDate->dayNumber();
         const std::string due = Format::longDate(*invoice.dueDate);
         return {QStringLiteral("overdue"),

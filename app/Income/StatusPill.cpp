@@ -8,7 +8,7 @@ Pill describe(const IssuedInvoiceRecord& invoice, LocalDate today,
               std::optional<std::int64_t> paidPercent) {
     using Status = IssuedInvoiceRecord::Status;
     const auto text = [](const std::string& localized) { return QString::fromStdString(localized); };
-    switch (invoice.status) {
+    switch (invoice.statusOn(today)) {
     case Status::draft:
         return {text(L("DRAFT")), QStringLiteral("grey")};
     case Status::sent:

@@ -23,7 +23,7 @@ bool InvoiceItem::isOpen() const {
 }
 
 bool InvoiceItem::isOverdue(LocalDate today) const {
-    return isOpen() && invoice.dueDate && *invoice.dueDate < today;
+    return invoice.isOverdue(today);
 }
 
 bool InvoiceItem::paidByPayouts() const {
@@ -60,17 +60,17 @@ std::string PayoutItem::provider() const {
 }
 
 std::vector<InvoiceItem> visibleInvoices(const std::vector<InvoiceItem>& invoices,
-                                         InvoiceFilter filter) {
+                                         InvoiceFilter filter, LocalDate today) {
     std::vector<InvoiceItem> shown;
     std::copy_if(invoices.begin(), invoices.end(), std::back_inserter(shown),
-                 [filter](const InvoiceItem& item) {
+                 [filter, today](const InvoiceItem& item) {
                      switch (filter) {
                      case InvoiceFilter::all:
                          return true;
                      case InvoiceFilter::open:
                          return item.isOpen();
                      case InvoiceFilter::overdue:
-                         return item.invoice.status == IssuedInvoiceRecord::Status::overdue;
+                         return item.isOverdue(today);
                      case InvoiceFilter::paid:
                          return item.invoice.status == IssuedInvoiceRecord::Status::paid;
                      }

@@ -302,8 +302,8 @@ struct TutorialState {
 };
 
 // The invoices the filter shows, in their order: draft and void invoices
-// only under `all`.
+// only under `all`; overdue by the invoices' own rule as of `today`.
 std::vector<InvoiceItem> visibleInvoices(const std::vector<InvoiceItem>& invoices,
-                                         InvoiceFilter filter);
+                                         InvoiceFilter filter, LocalDate today);
 
 } // namespace rz

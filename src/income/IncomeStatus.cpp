@@ -73,7 +73,7 @@ std::vector<IssuedInvoiceRecord> Income::refreshOverdue(LocalDate today, Instant
         auto invoices = Record::fetchAll<IssuedInvoiceRecord>(
             connection, {.where = "status IN ('sent', 'overdue')", .orderBy = "rowid"});
         for (auto& invoice : invoices) {
-            const bool due = invoice.dueDate && *invoice.dueDate < today;
+            const bool due = invoice.isOverdue(today);
             if (due && invoice.status == IssuedInvoiceRecord::Status::sent) {
                 invoice.status = IssuedInvoiceRecord::Status::overdue;
                 invoice.reminderLastAt.reset();

@@ -42,6 +42,17 @@ std::optional<Money> IssuedInvoiceRecord::total() const {
     return Money{*totalMinor, *currency};
 }
 
+bool IssuedInvoiceRecord::isOverdue(LocalDate today) const {
+    return (status == Status::sent || status == Status::overdue) && dueDate && *dueDate < today;
+}
+
+IssuedInvoiceRecord::Status IssuedInvoiceRecord::statusOn(LocalDate today) const {
+    if (isOverdue(today)) {
+        return Status::overdue;
+    }
+    return status == Status::overdue ? Status::sent : status;
+}
+
 RZ_RAW_TEXT_CASES(IssuedInvoiceRecord::Status, issuedInvoiceStatuses);
 
 } // namespace rz

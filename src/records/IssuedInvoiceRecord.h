@@ -47,6 +47,15 @@ struct IssuedInvoiceRecord {
 
     // `totalMinor` in `currency`; absent unless both are there.
     std::optional<Money> total() const;
+    // The one overdue rule: money still expected (sent, or already marked
+    // overdue) and a due date before `today` (the due day itself is not
+    // late). The stored status follows it at each overdue check; what is
+    // shown, filtered and reminded follows it at once.
+    bool isOverdue(LocalDate today) const;
+    // The status as of `today` by that rule: "overdue" for an open invoice
+    // past its due day, "sent" for one stored overdue that no longer is,
+    // the stored status otherwise.
+    Status statusOn(LocalDate today) const;
 
     bool operator==(const IssuedInvoiceRecord&) const = default;
 

@@ -141,8 +141,11 @@ TEST_F(RailRowsTest, TheLedgerCountIsTheOpenMonthCutToThreeCharactersAndItsAppro
 TEST_F(RailRowsTest, TheInvoiceCountSaysHowManyAreLateWhenAnyIs) {
     InvoiceItem sent;
     sent.invoice.status = IssuedInvoiceRecord::Status::sent;
+    // Late by the invoices' own rule: 32 days past due, whether or not the
+    // overdue check has stored it yet.
     InvoiceItem overdue = sent;
-    overdue.invoice.status = IssuedInvoiceRecord::Status::overdue;
+    overdue.invoice.dueDate = LocalDate::fromDayNumber(sample.model.today().dayNumber() - 32);
+    sent.invoice.dueDate = sample.model.today();
     struct Case {
         const char* locale;
         int late;

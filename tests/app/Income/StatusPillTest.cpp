@@ -24,8 +24,10 @@ protected:
     void TearDown() override { Interface::setLocale(nullptr); }
 };
 
-// The status decides; the paid share counts only for a sent invoice, the
-// day count only for an overdue one, and neither is bounded.
+// The status as of today decides: an open invoice past its due day is
+// overdue whether or not the overdue check has stored it, one stored overdue
+// that is not past its due day any more is sent. The paid share counts only
+// for a sent invoice, the day count only for an overdue one.
 TEST_F(InvoiceStatusPillTexts, TextAndToneByStatusInThreeLanguages) {
     struct Case {
         Status status;
@@ -40,23 +42,25 @@ TEST_F(InvoiceStatusPillTexts, TextAndToneByStatusInThreeLanguages) {
     const auto due = pillDay("2026-10-21");
     const Case cases[] = {
         {Status::draft, due, "2026-10-31", 40, "DRAFT", "BROUILLON", "مسودة", "grey"},
-        {Status::sent, due, "2026-10-31", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة", "blue"},
-        {Status::sent, due, "2026-10-31", 40, "PAID 40 %", "PAYÉE 40 %", "مدفوعة 40 %", "blue"},
+        {Status::sent, due, "2026-10-20", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة", "blue"},
+        // The due day itself is not late.
+        {Status::sent, due, "2026-10-21", 40, "PAID 40 %", "PAYÉE 40 %", "مدفوعة 40 %", "blue"},
         // Less than one percent paid still shows the share.
-        {Status::sent, due, "2026-10-31", 0, "PAID 0 %", "PAYÉE 0 %", "مدفوعة 0 %", "blue"},
+        {Status::sent, std::nullopt, "2026-10-31", 0, "PAID 0 %", "PAYÉE 0 %", "مدفوعة 0 %",
+         "blue"},
         {Status::paid, due, "2026-10-31", 40, "PAID", "PAYÉE", "مدفوعة", "green"},
         {Status::overdue, due, "2026-10-31", std::nullopt, "OVERDUE · 10 DAYS",
          "EN RETARD · 10 JOURS", "متأخرة · 10 أيام", "amber"},
+        // Recorded by hand, or not yet checked: stored as sent, late all the same.
+        {Status::sent, due, "2026-10-31", 40, "OVERDUE · 10 DAYS", "EN RETARD · 10 JOURS",
+         "متأخرة · 10 أيام", "amber"},
         // Part paid and overdue: the days, not the share.
         {Status::overdue, due, "2026-10-22", 50, "OVERDUE · 1 DAY", "EN RETARD · 1 JOUR",
          "متأخرة · 1 يوم", "amber"},
-        {Status::overdue, due, "2026-10-21", std::nullopt, "OVERDUE · 0 DAYS",
-         "EN RETARD · 0 JOUR", "متأخرة · 0 يوم", "amber"},
-        {Status::overdue, std::nullopt, "2026-10-31", std::nullopt, "OVERDUE · 0 DAYS",
-         "EN RETARD · 0 JOUR", "متأخرة · 0 يوم", "amber"},
-        // A due day after today counts down, sign and all.
-        {Status::overdue, due, "2026-10-19", std::nullopt, "OVERDUE · -2 DAYS",
-         "EN RETARD · -2 JOURS", "متأخرة · -2 يومان", "amber"},
+        // Stored overdue, then its due day moved on or was cleared.
+        {Status::overdue, due, "2026-10-21", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة", "blue"},
+        {Status::overdue, std::nullopt, "2026-10-31", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة",
+         "blue"},
         {Status::void_, due, "2026-10-31", 40, "VOID", "ANNULÉE", "ملغاة", "grey"},
     };
     for (const Case& c : cases) {

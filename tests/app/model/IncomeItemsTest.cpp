@@ -70,22 +70,39 @@ TEST(InvoiceItems, PaidPercentShowsOnlyOnOpenInvoicesAndStopsShortOfAHundred) {
     }
 }
 
+// Overdue is one rule, the invoice's own: the filter takes an open invoice
+// past its due day whatever status the last overdue check stored.
 TEST(InvoiceItems, EachFilterKeepsItsStatusesInListOrder) {
+    const LocalDate today = *LocalDate::fromIso("2026-11-22");
+    const auto due = [](const char* iso, InvoiceItem made) {
+        made.invoice.dueDate = LocalDate::fromIso(iso);
+        return made;
+    };
     const std::vector<InvoiceItem> all{
-        item(Status::draft, 1, 0, 0, "d"), item(Status::overdue, 1, 0, 0, "o"),
-        item(Status::paid, 1, 0, 0, "p"),  item(Status::sent, 1, 0, 0, "s"),
+        item(Status::draft, 1, 0, 0, "d"),
+        due("2026-11-01", item(Status::overdue, 1, 0, 0, "o")),
+        item(Status::paid, 1, 0, 0, "p"),
+        due("2026-11-22", item(Status::sent, 1, 0, 0, "s")),
+        // 32 days past due, the overdue check not yet run.
+        due("2026-10-21", item(Status::sent, 1, 0, 0, "l")),
+        // Stored overdue, its due day since moved on.
+        due("2026-12-01", item(Status::overdue, 1, 0, 0, "m")),
         item(Status::void_, 1, 0, 0, "v"),
     };
     const auto ids = [&](InvoiceFilter filter) {
         std::string shown;
-        for (const auto& each : visibleInvoices(all, filter))
+        for (const auto& each : visibleInvoices(all, filter, today))
             shown += each.invoice.id;
         return shown;
     };
-    EXPECT_EQ(ids(InvoiceFilter::all), "dopsv");
-    EXPECT_EQ(ids(InvoiceFilter::open), "os");
-    EXPECT_EQ(ids(InvoiceFilter::overdue), "o");
+    EXPECT_EQ(ids(InvoiceFilter::all), "dopslmv");
+    EXPECT_EQ(ids(InvoiceFilter::open), "oslm");
+    EXPECT_EQ(ids(InvoiceFilter::overdue), "ol");
     EXPECT_EQ(ids(InvoiceFilter::paid), "p");
+    for (const InvoiceItem& each : all) {
+        EXPECT_EQ(each.isOverdue(today), each.invoice.id == "o" || each.invoice.id == "l")
+            << each.invoice.id;
+    }
 }
 
 TEST(PayoutItems, ProviderNamesTheServiceOrTheStatementsVendor) {
