@@ -7,6 +7,7 @@
 #include "ledger/Edits.h"
 #include "model/Format.h"
 #include "model/Spoken.h"
+#include "model/TypedNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,7 @@
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 namespace rz::detail_fields {
 
@@ -43,39 +42,6 @@ std::optional<double> detailFieldsConfidence(const ReviewItem& item, std::string
         return std::nullopt;
     }
     return found->second;
-}
-
-// The typed text with the interface's digits as ASCII ones, the Arabic
-// decimal separator as "." and its thousands separator, direction marks and
-// the true minus sign dropped or made plain.
-std::string detailFieldsPlainDigits(std::string_view typed) {
-    std::string out;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(typed.data());
-    const auto length = static_cast<std::int32_t>(typed.size());
-    std::int32_t offset = 0;
-    while (offset < length) {
-        const std::int32_t start = offset;
-        UChar32 scalar = 0;
-        U8_NEXT(bytes, offset, length, scalar);
-        if (scalar < 0) {
-            out.append(typed.substr(static_cast<std::size_t>(start),
-                                    static_cast<std::size_t>(offset - start)));
-            continue;
-        }
-        if (scalar >= 0x80 && u_charType(scalar) == U_DECIMAL_DIGIT_NUMBER) {
-            out.push_back(static_cast<char>('0' + u_charDigitValue(scalar)));
-        } else if (scalar == 0x066B) {
-            out.push_back('.');
-        } else if (scalar == 0x066C || scalar == 0x200E || scalar == 0x200F || scalar == 0x061C) {
-            // Grouping and direction marks carry no value.
-        } else if (scalar == 0x2212) {
-            out.push_back('-');
-        } else {
-            out.append(typed.substr(static_cast<std::size_t>(start),
-                                    static_cast<std::size_t>(offset - start)));
-        }
-    }
-    return out;
 }
 
 // A day as the interface locale writes it (its long or its numeric form),
@@ -380,7 +346,7 @@ std::string ledgerInput(std::string_view key, std::string_view typed) {
     if (!amount && !date) {
         return std::string(typed);
     }
-    const std::string plain = detailFieldsPlainDigits(typed);
+    const std::string plain = asciiDigits(typed);
     if (amount) {
         return plain;
     }

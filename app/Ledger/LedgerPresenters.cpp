@@ -6,6 +6,7 @@
 #include "model/DocumentLookups.h"
 #include "model/Format.h"
 #include "model/Moments.h"
+#include "model/RateText.h"
 #include "model/RatesFacet.h"
 #include "theme/LanguageStore.h"
 #include "theme/PeriodTree.h"
@@ -871,18 +872,20 @@ QString RateSheetPresenter::baseCode() const {
 }
 
 QString RateSheetPresenter::placeholder() const {
-    return nearest_ ? QString::fromStdString(nearest_->valueText()) : QStringLiteral("9.7660");
+    // Without a known rate of the pair no number is offered: one value fits
+    // no two pairs, and a rate a hundred times off looks like a proposal.
+    return startValue();
 }
 
 QString RateSheetPresenter::startValue() const {
-    return nearest_ ? QString::fromStdString(nearest_->valueText()) : QString();
+    return nearest_ ? QString::fromStdString(RateText::shown(nearest_->value)) : QString();
 }
 
 QString RateSheetPresenter::nearestLine() const {
     if (!nearest_)
         return {};
     return sheetText(L("Nearest known: %@ on %@ (%@).",
-                       {nearest_->valueText(), Format::longDate(nearest_->date),
+                       {RateText::shown(nearest_->value), Format::longDate(nearest_->date),
                         sourceName(nearest_->source).toStdString()}));
 }
 

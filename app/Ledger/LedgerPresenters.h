@@ -278,9 +278,11 @@ class RateSheetPresenter : public ModelPresenter {
     Q_PROPERTY(QString lastFailure READ lastFailure NOTIFY changed)
     Q_PROPERTY(QString valueLead READ valueLead NOTIFY changed)
     Q_PROPERTY(QString baseCode READ baseCode NOTIFY changed)
-    // The nearest known rate's value, or "9.7660".
+    // The nearest known rate's value, or empty when none is known.
     Q_PROPERTY(QString placeholder READ placeholder NOTIFY changed)
-    // The value the field opens with: the nearest known rate's, or empty.
+    // The value the field opens with: the nearest known rate's (units of the
+    // base for one of the document's currency, as the interface writes
+    // numbers), or empty.
     Q_PROPERTY(QString startValue READ startValue NOTIFY changed)
     // Empty when no rate of the pair is known.
     Q_PROPERTY(QString nearestLine READ nearestLine NOTIFY changed)

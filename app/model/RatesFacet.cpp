@@ -6,6 +6,7 @@
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/NetworkPool.h"
+#include "model/RateText.h"
 #include "model/Timers.h"
 
 #include <QCoreApplication>
@@ -299,9 +300,16 @@ std::optional<QString> RatesFacet::saveRate(const RatePrompt& prompt, const QStr
     if (!model().store())
         return QString::fromStdString(L("No store is open."));
     const Instant now = model().services().clock->now();
-    const std::string typed = value.toStdString();
+    // Typed as the interface writes numbers, or with a point.
+    const std::string typed = RateText::plain(value.toStdString()).value_or(std::string());
+    const QString notARate = QString::fromStdString(
+        L("That isn't a rate: type how many %@ one %@ was worth, a number above zero.",
+          {prompt.base.code(), prompt.currency.code()},
+          "Rate sheet: the first %@ is the business's currency, the second the foreign one"));
     try {
         if (onlyThisDocument && prompt.documentID) {
+            if (typed.empty())
+                return notARate;
             Edits(*model().store()).setDocumentRate(prompt.documentID->toStdString(), typed, now);
         } else {
             const auto stored = model().store()->writer().write([&](Connection& db) {
@@ -309,7 +317,7 @@ std::optional<QString> RatesFacet::saveRate(const RatePrompt& prompt, const QStr
                                              now);
             });
             if (!stored)
-                return QString::fromStdString(L("That isn't a rate: type it like 9.7660."));
+                return notARate;
         }
     } catch (const std::exception& error) {
         return rateSaveText(error);

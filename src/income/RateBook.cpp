@@ -1,9 +1,11 @@
 #include "income/RateBook.h"
 
+#include "rates/RateFetcher.h"
 #include "records/Record.h"
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 namespace rz {
 
@@ -48,10 +50,10 @@ std::optional<ExchangeRate> RateBook::setUserRate(const Currency& from, const Cu
 std::optional<ExchangeRate> RateBook::nearest(const Currency& from, const Currency& to,
                                               LocalDate around, Connection& connection,
                                               std::span<const ExchangeRate::Source> preferring) {
-    const auto rows =
-        Record::fetchAll<RateRecord>(connection, {.where = "base = ? AND quote = ?",
-                                                  .arguments = {from.code(), to.code()},
-                                                  .orderBy = "rowid"});
+    const auto rows = Record::fetchAll<RateRecord>(
+        connection, {.where = "(base = ? AND quote = ?) OR (base = ? AND quote = ?)",
+                     .arguments = {from.code(), to.code(), to.code(), from.code()},
+                     .orderBy = "rowid"});
     if (rows.empty()) {
         return std::nullopt;
     }
@@ -63,14 +65,30 @@ std::optional<ExchangeRate> RateBook::nearest(const Currency& from, const Curren
         return static_cast<std::size_t>(
             std::find(preferring.begin(), preferring.end(), row.source) - preferring.begin());
     };
+    // Of equal distance and source, the pair as asked before its reverse.
+    const auto reversed = [&](const RateRecord& row) { return row.base != from; };
     const RateRecord* best = &rows.front();
     for (const auto& row : rows) {
-        if (distance(row) < distance(*best) ||
-            (distance(row) == distance(*best) && rank(row) < rank(*best))) {
+        const auto key = std::tuple(distance(row), rank(row), reversed(row));
+        if (key < std::tuple(distance(*best), rank(*best), reversed(*best))) {
             best = &row;
         }
     }
-    return ExchangeRate::fromText(from, to, best->rate, best->date, best->source);
+    if (!reversed(*best)) {
+        return ExchangeRate::fromText(from, to, best->rate, best->date, best->source);
+    }
+    // A rate stored the other way round (one typed for a business of the
+    // other currency) is turned round as the bank feeds turn theirs.
+    const auto stored = Decimal::fromText(best->rate);
+    if (!stored || stored->isZero() || stored->isNegative()) {
+        return std::nullopt;
+    }
+    const auto inverse = RateFetcher::quotient(Decimal(1), *stored);
+    if (!inverse) {
+        return std::nullopt;
+    }
+    return ExchangeRate::fromText(from, to, RateFetcher::round12(*inverse).text(), best->date,
+                                  best->source);
 }
 
 std::vector<RateRecord> RateBook::userRates(Connection& connection) {

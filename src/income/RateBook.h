@@ -52,10 +52,13 @@ std::optional<ExchangeRate> setUserRate(const Currency& from, const Currency& to
                                         Instant now);
 
 // The stored rate of the pair, of any source, whose day lies nearest to
-// `around` (before or after alike). Of equal distances, the source that
-// comes first in `preferring` (the order conversions choose a day's rate
-// by), so that the hint and a conversion never name two rates for one day;
-// sources outside the list, and ties between them, keep the row stored first.
+// `around` (before or after alike); a rate stored for the reverse pair counts
+// too, turned round (1 / its value, to 12 significant digits), so that the
+// hint always reads as units of `to` for one `from`. Of equal distances, the
+// source that comes first in `preferring` (the order conversions choose a
+// day's rate by), so that the hint and a conversion never name two rates for
+// one day, then the pair as asked before its reverse; sources outside the
+// list, and ties between them, keep the row stored first.
 // Only a hint shown while asking for a missing rate, never used to convert.
 // Absent without a row or when the nearest row's value is not valid.
 std::optional<ExchangeRate> nearest(const Currency& from, const Currency& to, LocalDate around,

@@ -287,6 +287,50 @@ TEST(RateBook, the_nearest_rate_is_the_closest_day_either_side_and_the_first_of_
     }
 }
 
+// The hint the rate sheet proposes reads as units of the business's currency
+// for one of the document's, whichever way round the rate was stored.
+TEST(RateBook, the_nearest_rate_reads_from_the_documents_currency_to_the_base_either_way_stored) {
+    const auto mad = Currency::mad();
+    const auto eur = Currency::eur();
+    const struct {
+        const char* name;
+        Currency storedFrom, storedTo;
+        const char* stored;
+        Currency from, to;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"stored as asked", mad, eur, "0.0917", mad, eur, "0.0917"},
+        {"stored the other way round", eur, mad, "10.9", mad, eur, "0.0917431192661"},
+        {"a dirham business's dollar, asked from the dollar", usd(), mad, "9.766", usd(), mad,
+         "9.766"},
+        {"the same rate asked from the dirham", usd(), mad, "9.766", mad, usd(), "0.102396067991"},
+        {"no rate of the pair either way", usd(), eur, "0.9", mad, eur, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Books books;
+        store(books, c.storedFrom, c.storedTo, {{"2024-03-04", c.stored, Source::user}});
+        const auto found = books.read([&](Connection& connection) {
+            return RateBook::nearest(c.from, c.to, day("2024-03-05"), connection);
+        });
+        ASSERT_EQ(found.has_value(), c.expected.has_value()) << c.name;
+        if (found) {
+            EXPECT_EQ(found->from, c.from) << c.name;
+            EXPECT_EQ(found->to, c.to) << c.name;
+            EXPECT_EQ(found->valueText(), *c.expected) << c.name;
+            EXPECT_EQ(found->date, day("2024-03-04")) << c.name;
+        }
+    }
+    // Both ways stored for one day: the pair as asked wins.
+    Books books;
+    store(books, eur, mad, {{"2024-03-05", "10.9", Source::user}});
+    store(books, mad, eur, {{"2024-03-05", "0.09", Source::user}});
+    const auto found = books.read([&](Connection& connection) {
+        return RateBook::nearest(mad, eur, day("2024-03-05"), connection);
+    });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->valueText(), "0.09");
+}
+
 TEST(RateBook, typed_rates_are_listed_newest_first) {
     Books books;
     EXPECT_TRUE(

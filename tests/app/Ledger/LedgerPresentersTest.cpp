@@ -544,8 +544,8 @@ TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
     EXPECT_TRUE(sheet.linkAddress().endsWith(u("/Cours-de-change/Cours-de-reference")));
     EXPECT_EQ(sheet.saveTitle(), u("Save and approve"));
     EXPECT_TRUE(sheet.hasDocument());
-    // No rate of the pair is known.
-    EXPECT_EQ(sheet.placeholder(), u("9.7660"));
+    // No rate of the pair is known: no number is offered, not even as a hint.
+    EXPECT_EQ(sheet.placeholder(), QString());
     EXPECT_EQ(sheet.startValue(), QString());
     EXPECT_EQ(sheet.nearestLine(), QString());
 
@@ -567,7 +567,8 @@ TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
     EXPECT_EQ(sheet.saveTitle(), u("Save"));
     EXPECT_FALSE(sheet.hasDocument());
 
-    EXPECT_EQ(sheet.save(u("  "), false), u("That isn't a rate: type it like 9.7660."));
+    EXPECT_EQ(sheet.save(u("  "), false),
+              u("That isn't a rate: type how many EUR one GBP was worth, a number above zero."));
     EXPECT_TRUE(model.rates().ratePrompt().has_value());
     EXPECT_EQ(sheet.save(u("1,17"), true), QString());
     EXPECT_FALSE(model.rates().ratePrompt().has_value());
@@ -586,6 +587,70 @@ TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
     for (const auto& [source, name] : names) {
         EXPECT_EQ(RateSheetPresenter::sourceName(source), u(name));
     }
+}
+
+// The rate the sheet proposes is always units of the business's currency for
+// one of the document's, whichever way round the store knows it, and it is
+// written as the interface writes numbers; what it writes saves back as the
+// same rate.
+TEST_F(LedgerPresenters, TheProposedRateReadsTheRightWayAndInTheInterfacesNumbers) {
+    AppModel& model = sample.model;
+    RateSheetPresenter sheet;
+    sheet.setModel(&model);
+    const auto october = *LocalDate::fromIso("2026-10-14");
+    sample.store().writer().write([&](Connection& db) {
+        // A dirham rate typed the other way round, 1 EUR = 10.9 MAD.
+        (void)RateBook::setUserRate(Currency::eur(), Currency::mad(), october, "10.9", db,
+                                    StonebayOctober::now());
+        (void)RateBook::setUserRate(Currency::gbp(), Currency::eur(), october, "1.15", db,
+                                    StonebayOctober::now());
+    });
+    const struct {
+        const char* locale;
+        Currency currency;
+        Currency base;
+        const char* proposed;
+        const char* lead;
+    } cases[] = {
+        {"en", Currency::mad(), Currency::eur(), "0.0917431192661", "1 MAD ="},
+        {"fr_FR", Currency::mad(), Currency::eur(), "0,0917431192661", "1 MAD ="},
+        {"ar_MA", Currency::mad(), Currency::eur(), "0,0917431192661", "1 MAD ="},
+        {"ar_MA@numbers=arab", Currency::mad(), Currency::eur(), "٠٫٠٩١٧٤٣١١٩٢٦٦١", "1 MAD ="},
+        {"en", Currency::eur(), Currency::mad(), "10.9", "1 EUR ="},
+        {"fr_FR", Currency::gbp(), Currency::eur(), "1,15", "1 GBP ="},
+        {"en", Currency::gbp(), Currency::mad(), "", "1 GBP ="},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([locale = std::string(c.locale)] { return locale; });
+        RatePrompt prompt;
+        prompt.currency = c.currency;
+        prompt.base = c.base;
+        prompt.date = october;
+        model.rates().setRatePrompt(prompt);
+        const QString proposed = QString::fromUtf8(c.proposed);
+        EXPECT_EQ(sheet.startValue(), proposed) << c.locale << " " << c.currency.code();
+        EXPECT_EQ(sheet.placeholder(), proposed) << c.locale;
+        EXPECT_EQ(sheet.baseCode(), QString::fromStdString(c.base.code()));
+        EXPECT_TRUE(sheet.valueLead().contains(QString::fromUtf8(c.lead))) << c.locale;
+        if (!proposed.isEmpty()) {
+            EXPECT_TRUE(sheet.nearestLine().contains(proposed)) << c.locale;
+        }
+    }
+    // Accepting the proposal as written in French keeps the rate itself.
+    Interface::setLocale([] { return std::string("fr_FR"); });
+    RatePrompt prompt;
+    prompt.currency = Currency::mad();
+    prompt.base = Currency::eur();
+    prompt.date = *LocalDate::fromIso("2026-10-15");
+    model.rates().setRatePrompt(prompt);
+    EXPECT_EQ(sheet.save(sheet.startValue(), false), QString());
+    const auto stored = sample.store().writer().read([&](Connection& db) {
+        return RateBook::rate(Currency::mad(), Currency::eur(), prompt.date,
+                              RateBook::preferredSources(Currency::eur()), db);
+    });
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->valueText(), "0.0917431192661");
+    Interface::setLocale([] { return std::string("en"); });
 }
 
 } // namespace ledger_presenters_test

@@ -236,7 +236,8 @@ TEST(AppModelRates, ASavedRateGoesToTheBookOrTheDocumentAndApprovesWhenAsked) {
         prompt.approveAfter = approveAfter;
         return prompt;
     };
-    const QString notARate = QStringLiteral("That isn't a rate: type it like 9.7660.");
+    const QString notARate = QStringLiteral(
+        "That isn't a rate: type how many EUR one USD was worth, a number above zero.");
     struct Case {
         const char* name;
         bool withDocument;
@@ -254,12 +255,14 @@ TEST(AppModelRates, ASavedRateGoesToTheBookOrTheDocumentAndApprovesWhenAsked) {
          std::nullopt, "needs_review"},
         {"the rate book, then approved", true, true, false, "0.8", std::nullopt, 1, "0.8",
          "approved"},
-        {"no document: the book, whatever the box says", false, true, true, "0.8", std::nullopt,
-         1, std::nullopt, "needs_review"},
+        // As the sheet writes it in Arabic with Arabic-Indic digits.
+        {"the rate book, in Arabic-Indic digits", true, true, false, "٠٫٨", std::nullopt, 1, "0.8",
+         "approved"},
+        {"no document: the book, whatever the box says", false, true, true, "0.8", std::nullopt, 1,
+         std::nullopt, "needs_review"},
         {"letters for the book", true, true, false, "abc", notARate, 0, std::nullopt,
          "needs_review"},
-        {"this document alone", true, false, true, "0.75", std::nullopt, 0, "0.75",
-         "needs_review"},
+        {"this document alone", true, false, true, "0.75", std::nullopt, 0, "0.75", "needs_review"},
         {"letters for this document", true, false, true, "abc",
          QStringLiteral("“abc” doesn't read as a rate."), 0, std::nullopt, "needs_review"},
     };

@@ -165,7 +165,8 @@ FrameTestCase {
         // Return in the field still saves, and says why it cannot.
         field.forceActiveFocus()
         keyClick(Qt.Key_Return)
-        compare(findChild(sheet, "rateProblem").text, "That isn't a rate: type it like 9.7660.")
+        compare(findChild(sheet, "rateProblem").text,
+                "That isn't a rate: type how many MAD one EUR was worth, a number above zero.")
         verify(AppModel.rates.ratePrompt !== undefined)
 
         const before = TestSample.typedRates()

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rz {
+
+// What a person typed as a number, with the interface's digits (Arabic-Indic
+// included) as ASCII ones, the Arabic decimal separator as "." and its
+// thousands separator, direction marks and the true minus sign dropped or
+// made plain; everything else stays as typed.
+std::string asciiDigits(std::string_view typed);
+
+} // namespace rz
