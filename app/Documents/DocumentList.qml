@@ -305,6 +305,7 @@ Item {
                     amount: slot.model.amount
                     amountMarked: slot.model.amountMarked
                     hasAmount: slot.model.hasAmount
+                    amountUnsure: slot.model.amountUnsure
                     secondLine: slot.model.secondLine
                     thirdLine: slot.model.thirdLine
                     receivedBadge: slot.model.receivedBadge

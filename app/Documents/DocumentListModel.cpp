@@ -35,6 +35,7 @@ struct DocumentListRows::Texts {
     QString amount;
     QString amountMarked;
     bool hasAmount = false;
+    bool amountUnsure = false;
     QString secondLine;
     QString thirdLine;
     QString receivedBadge;
@@ -158,9 +159,10 @@ std::unique_ptr<DocumentListRows::Texts> DocumentListRows::madeTexts(int row) co
                                                         colourName(markInk_));
         }
     }
-    texts->amount = DocumentRowTexts::amountText(item.document);
+    texts->amount = DocumentRowTexts::amountText(item);
     texts->amountMarked = marked(texts->amount);
     texts->hasAmount = DocumentRowTexts::hasAmount(item.document);
+    texts->amountUnsure = DocumentRowTexts::amountUnsure(item);
     const auto lines = DocumentRowTexts::rightLines(item);
     texts->secondLine = lines.second;
     texts->thirdLine = lines.third;
@@ -212,6 +214,8 @@ QVariant DocumentListRows::data(const QModelIndex& index, int role) const {
         return texts.amountMarked;
     case hasAmountRole:
         return texts.hasAmount;
+    case amountUnsureRole:
+        return texts.amountUnsure;
     case secondLineRole:
         return texts.secondLine;
     case thirdLineRole:
@@ -243,6 +247,7 @@ QHash<int, QByteArray> DocumentListRows::roleNames() const {
         {amountRole, "amount"},
         {amountMarkedRole, "amountMarked"},
         {hasAmountRole, "hasAmount"},
+        {amountUnsureRole, "amountUnsure"},
         {secondLineRole, "secondLine"},
         {thirdLineRole, "thirdLine"},
         {receivedBadgeRole, "receivedBadge"},

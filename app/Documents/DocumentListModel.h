@@ -45,6 +45,7 @@ public:
         amountRole,
         amountMarkedRole,
         hasAmountRole,
+        amountUnsureRole, // the total shown was read and waits for its currency
         secondLineRole,
         thirdLineRole,
         receivedBadgeRole, // empty: no badge

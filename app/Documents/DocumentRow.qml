@@ -21,6 +21,7 @@ ListRowChrome {
     required property string amount
     required property string amountMarked
     required property bool hasAmount
+    required property bool amountUnsure
     required property string secondLine
     required property string thirdLine
     required property string receivedBadge
@@ -162,7 +163,9 @@ ListRowChrome {
                 text: row.amountMarked.length > 0 ? row.amountMarked : row.amount
                 textFormat: row.amountMarked.length > 0 ? Text.RichText : Text.PlainText
                 font: Theme.fonts.mono(13)
-                color: row.hasAmount ? Theme.palette.text : Theme.palette.textSecondary
+                // A total read without its currency is shown for review.
+                color: row.amountUnsure ? Theme.palette.check
+                                        : row.hasAmount ? Theme.palette.text : Theme.palette.textSecondary
                 horizontalAlignment: Text.AlignRight
                 maximumLineCount: 1
             }

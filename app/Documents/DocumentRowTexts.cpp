@@ -65,6 +65,18 @@ QString amountText(const DocumentRecord& document) {
     return signedText(signedAmount(document, *total), false, originalMoney);
 }
 
+QString amountText(const ReviewItem& item) {
+    if (!amountUnsure(item)) {
+        return amountText(item.document);
+    }
+    const std::string read = Interface::digits(item.readAmounts.at("total"));
+    return q(Interface::isolated(read + " ?"));
+}
+
+bool amountUnsure(const ReviewItem& item) {
+    return !hasAmount(item.document) && item.readAmounts.contains("total");
+}
+
 QString subtitle(const AppModel& model, const ReviewItem& item) {
     const DocumentRecord& document = item.document;
     if (document.kind == DocumentRecord::Kind::unknown) {

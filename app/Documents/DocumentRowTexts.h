@@ -21,6 +21,12 @@ bool hasAmount(const DocumentRecord& document);
 // as its magnitude and counts against the totals, so it is written with a
 // "-" in front: "-€5.95".
 QString amountText(const DocumentRecord& document);
+// The total the list shows for the item: the document's own, else the total
+// the reader found while the document cannot hold it (no currency decided),
+// followed by "?" ("56.02 ?"); "—" when nothing was read.
+QString amountText(const ReviewItem& item);
+// Whether that total is only read, waiting for the document's currency.
+bool amountUnsure(const ReviewItem& item);
 // The amount as the totals count it: a credit note's negated.
 Money signedAmount(const DocumentRecord& document, const Money& amount);
 // English money for euros, dollars and pounds, the French form otherwise, in

@@ -9,7 +9,8 @@
 namespace rz {
 
 // Whether a field of the shown document needs the reviewer's eye: a review
-// reason names it, or its confidence is below 0.9 (0.9 itself is trusted).
+// reason names it (a question about the currency names the total, where the
+// currency is chosen), or its confidence is below 0.9 (0.9 itself is trusted).
 // The field rows and the boxes drawn on the page follow this one rule.
 bool fieldNeedsAttention(const ReviewItem& item, std::string_view fieldKey);
 

@@ -3,9 +3,11 @@
 #include "core/MoneyFormat.h"
 #include "core/UTF8.h"
 #include "core/UUIDv7.h"
+#include "extract/Thresholds.h"
 #include "income/Income.h"
 #include "intake/Fingerprints.h"
 #include "intake/PipelineReasons.h"
+#include "ocr/AmountParser.h"
 #include "ocr/Identifiers.h"
 #include "ocr/Lexicon.h"
 #include "ocr/UnicodeText.h"
@@ -17,6 +19,7 @@
 #include "records/VendorRecord.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -53,6 +56,46 @@ ReviewReason unsureKindReason(std::string_view outsideName) {
     reason.text = fileName + " doesn't look like an invoice, receipt or contract. Keep it, or mark "
                              "\u201CNot a document\u201D.";
     reason.args = std::map<std::string, std::string>{{"file", fileName}};
+    return reason;
+}
+
+bool readsAmounts(const Extraction& extraction) {
+    return extraction.fields.contains("net") || extraction.fields.contains("vat") ||
+           extraction.fields.contains("total");
+}
+
+// Whether the total was printed beside a bare "$" only, which names no
+// dollar in particular ("US$", "CA$" and "A$" do).
+bool bareDollarBesideTotal(const Extraction& extraction) {
+    const auto total = extraction.value("total");
+    if (!total) {
+        return false;
+    }
+    bool bare = false;
+    for (std::size_t at = total->source.find('$'); at != std::string::npos;
+         at = total->source.find('$', at + 1)) {
+        const unsigned char before = at > 0 ? total->source[at - 1] : ' ';
+        if (std::isalpha(before)) {
+            return false;
+        }
+        bare = true;
+    }
+    return bare;
+}
+
+// The question put to the reviewer about amounts read without a currency:
+// which one, with the dollars a bare "$" leaves open.
+ReviewReason currencyQuestion(const Extraction& extraction) {
+    ReviewReason reason = Extractor::missingReason("currency");
+    if (bareDollarBesideTotal(extraction)) {
+        std::string choices;
+        const auto codes = AmountParser::dollarCodes();
+        for (std::size_t index = 0; index < codes.size() && index < 3; ++index) {
+            choices += (choices.empty() ? "" : ", ") + std::string(codes[index]);
+        }
+        reason.text = "Which currency? $ could be " + choices + "\u2026";
+        reason.args = std::map<std::string, std::string>{{"sign", "$"}, {"choices", choices}};
+    }
     return reason;
 }
 
@@ -234,6 +277,14 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
         });
         reasons.insert(reasons.begin(), unsureKindReason(item.fileName));
     }
+    if (!extraction.currency && readsAmounts(extraction) && kind != "payout") {
+        // Amounts read without their currency wait in the field rows; the
+        // one choice that lets the document hold them is asked for, on a
+        // paper of unknown kind too.
+        std::erase_if(reasons,
+                      [](const ReviewReason& reason) { return reason.code == "CURRENCY_UNKNOWN"; });
+        reasons.push_back(currencyQuestion(extraction));
+    }
     for (const std::string& flag : input.flags) {
         reasons.push_back(PipelineReasons::flagReason(flag, item.fileName));
     }
@@ -270,7 +321,10 @@ std::vector<ReviewReason> RecordStage::record(const Input& input, Connection& db
     document.serviceFrom = extraction.serviceFrom;
     document.serviceTo = extraction.serviceTo;
 
-    if (kind != "unknown" && extraction.currency) {
+    // A paper of unknown kind holds the amounts read in their currency too,
+    // so that the list and the detail show them; the ledger books nothing of
+    // kind unknown.
+    if (extraction.currency) {
         const Extraction::Amounts money = extraction.money();
         document.setAmounts(money.net, money.vat, money.total);
         if (kind == "payout") {

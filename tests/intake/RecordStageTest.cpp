@@ -232,14 +232,76 @@ TEST(RecordStage, a_document_of_no_known_kind_is_judged_as_a_whole_first) {
             EXPECT_EQ(reasons.front().args,
                       (std::map<std::string, std::string>{{"file", "scan.xlsx"}}));
         }
-        // The extracted total makes a vendor, but no amounts and no "new vendor" reason.
-        EXPECT_EQ(
-            books.count("SELECT COUNT(*) FROM document WHERE currency IS NULL AND total_minor "
-                        "IS NULL AND net_minor IS NULL AND vendor_id IS NOT NULL"),
-            1);
+        // The extracted total makes a vendor, but no "new vendor" reason; the
+        // amounts read are held in their currency, for the list and the
+        // detail to show (the ledger books nothing of kind unknown).
+        EXPECT_EQ(books.count(
+                      "SELECT COUNT(*) FROM document WHERE currency = 'EUR' AND total_minor "
+                      "= 5831 AND net_minor = 4900 AND vat_minor = 931 AND vendor_id IS NOT NULL"),
+                  1);
         EXPECT_EQ(
             value<std::string>(books, "SELECT summary FROM event"),
             "Document from billing@mail.nordlicht.example · scan.xlsx — invoice words (0.92)");
+    }
+}
+
+// Amounts read without their currency wait in the field rows, and the one
+// question that lets the document hold them is asked, on a paper of unknown
+// kind too; a bare dollar sign says which currencies it leaves open.
+TEST(RecordStage, amounts_read_without_a_currency_ask_for_it) {
+    const struct {
+        const char* what;
+        const char* kind;
+        const char* totalLine;
+        const char* text;
+        std::map<std::string, std::string> args;
+    } cases[] = {
+        {"a bare dollar",
+         "receipt",
+         "TOTAL $58.31",
+         "Which currency? $ could be USD, CAD, AUD\u2026",
+         {{"sign", "$"}, {"choices", "USD, CAD, AUD"}}},
+        {"no kind, a bare dollar",
+         "unknown",
+         "Amount due: $ 58.31",
+         "Which currency? $ could be USD, CAD, AUD\u2026",
+         {{"sign", "$"}, {"choices", "USD, CAD, AUD"}}},
+        {"a dollar named by its country",
+         "invoice",
+         "Total US$58.31",
+         "Couldn't tell which currency this is in.",
+         {}},
+        {"no sign at all",
+         "unknown",
+         "Total 58.31",
+         "Couldn't tell which currency this is in.",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Books books;
+        Arrival arrival(books);
+        arrival.kind = c.kind;
+        arrival.extraction.currency.reset();
+        arrival.extraction.fields["total"].source = c.totalLine;
+        arrival.extraction.reasons = {reason("CURRENCY_UNKNOWN", "currency")};
+        const auto reasons = arrival.record(books);
+        const auto asked = std::count_if(reasons.begin(), reasons.end(), [](const ReviewReason& r) {
+            return r.code == "CURRENCY_UNKNOWN";
+        });
+        EXPECT_EQ(asked, 1);
+        const auto question =
+            std::find_if(reasons.begin(), reasons.end(),
+                         [](const ReviewReason& r) { return r.code == "CURRENCY_UNKNOWN"; });
+        ASSERT_NE(question, reasons.end());
+        EXPECT_EQ(question->text, c.text);
+        EXPECT_EQ(question->field, "currency");
+        EXPECT_EQ(question->args.value_or(std::map<std::string, std::string>{}), c.args);
+        EXPECT_EQ(books.count("SELECT COUNT(*) FROM document WHERE currency IS NULL AND "
+                              "total_minor IS NULL"),
+                  1);
+        EXPECT_EQ(value<std::string>(books, "SELECT value_text FROM field WHERE name = 'total'"),
+                  "58.31");
     }
 }
 

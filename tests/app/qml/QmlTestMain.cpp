@@ -385,6 +385,29 @@ public:
     Q_INVOKABLE void storePage(const QString& id) {
         detail_page_books::storeSamplePage(model, id.toStdString());
     }
+    // For the reading's tests: the first queued document as the intake
+    // leaves one whose total it read beside a bare "$": no currency and no
+    // amounts held, the total waiting in its field row, the currency asked
+    // for. Its id.
+    Q_INVOKABLE QString readWithoutCurrency() {
+        const std::string id = model.review().front().id();
+        model.store()->writer().write([&](Connection& c) {
+            c.execute("UPDATE document SET currency = NULL, net_minor = NULL, vat_minor = NULL, "
+                      "total_minor = NULL, review_reasons_json = ? WHERE id = ?",
+                      {std::string(R"([{"code":"CURRENCY_UNKNOWN","text":"Which currency? $ )"
+                                   R"(could be USD, CAD, AUD…","field":"currency",)"
+                                   R"("args":{"sign":"$","choices":"USD, CAD, AUD"}}])"),
+                       id});
+            c.execute("DELETE FROM field WHERE document_id = ? AND name IN ('net', 'vat', 'total')",
+                      {id});
+            c.execute("INSERT INTO field (id, document_id, name, value_text, confidence, method, "
+                      "created_at) VALUES ('read-total', ?, 'total', '56.02', 0.97, 'parser', "
+                      "'2026-10-20T08:00:00Z')",
+                      {id});
+        });
+        model.reload();
+        return QString::fromStdString(id);
+    }
     // For the checks chip's tests: the document's review reasons as stored
     // (a JSON list of {code, text, field}), then the model reloads.
     Q_INVOKABLE void setReasons(const QString& id, const QString& reasonsJSON) {

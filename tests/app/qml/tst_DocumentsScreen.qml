@@ -288,4 +288,41 @@ FrameTestCase {
         // The gap between the panes.
         compare(row(screen, "detailPane").x - row(screen, "listPane").x - 380, 12)
     }
+    // Every text shown under `item` whose object is named `name`.
+    function textsNamed(item, name) {
+        let found = []
+        if (item.objectName === name && item.text !== undefined)
+            found.push(item.text)
+        for (let i = 0; i < item.children.length; ++i)
+            found = found.concat(textsNamed(item.children[i], name))
+        return found
+    }
+
+    function textsUnder(item) {
+        let found = item.text !== undefined ? [String(item.text)] : []
+        for (let i = 0; i < item.children.length; ++i)
+            found = found.concat(textsUnder(item.children[i]))
+        return found
+    }
+
+    // A total read beside a bare "$" waits for its currency: the list shows
+    // it for review, the detail shows it on the total's row, marked, with the
+    // question of which currency among the checks.
+    function test_a_total_read_without_its_currency_shows_in_the_list_and_the_detail() {
+        const id = TestSample.readWithoutCurrency()
+        const screen = made()
+        AppModel.selectedReviewID = id
+        tryVerify(() => textsNamed(screen, "rowAmount").indexOf("56.02 ?") >= 0,
+                  5000, JSON.stringify(textsNamed(screen, "rowAmount")))
+        tryVerify(() => findChild(screen, "row_total") !== null)
+        const total = findChild(screen, "row_total")
+        tryVerify(() => textsUnder(total).some(text => text.indexOf("56.02") >= 0),
+                  5000, JSON.stringify(textsUnder(total)))
+        verify(findChild(total, "attentionBand").visible)
+        const face = findChild(screen, "checksChipFace")
+        verify(face && face.visible)
+        const checks = face.parent.checks.checks
+        compare(checks.length, 1)
+        compare(checks[0].text, "Which currency? $ could be USD, CAD, AUD\u2026")
+    }
 }
