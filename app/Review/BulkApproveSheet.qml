@@ -7,8 +7,9 @@ import Rizozazez.Review
 import Kit
 
 // Approves the documents selected together in one step: how many, which of
-// them carry a warning (with its sentence), and whether to leave those in the
-// queue. The model approves and reports; the sheet closes at once.
+// them carry a warning (with its sentence), whether to leave those in the
+// queue, and which cannot be booked yet and what each lacks (a rate can be
+// typed in place). The model approves and reports; the sheet closes at once.
 FocusScope {
     id: sheet
 
@@ -173,6 +174,143 @@ FocusScope {
                     wrapMode: Text.Wrap
                     font: Theme.fonts.sans(13)
                     color: Theme.palette.text
+                }
+            }
+        }
+        Text {
+            objectName: "bulkLeftOutSentence"
+            visible: leftOutList.count > 0
+            Layout.fillWidth: true
+            text: sheet.bulk.leftOutSentence
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.sans(12.5)
+            color: Theme.palette.textSecondary
+        }
+        // What each document the ledger would refuse still lacks; a missing
+        // rate is typed here, an undecided VAT takes the business's usual
+        // treatment. Rows are laid out by positioners: their parts follow
+        // the row's question and never come and go under a layout.
+        ListView {
+            id: leftOutList
+            objectName: "bulkLeftOut"
+            visible: count > 0
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, 220)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: sheet.bulk.leftOut
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            delegate: Item {
+                id: leftOutRow
+                required property var modelData
+                // The sentence of this row's last failed rate.
+                property string problem
+                width: leftOutList.width
+                implicitHeight: leftOutColumn.implicitHeight + 12
+
+                Column {
+                    id: leftOutColumn
+                    x: 0
+                    y: 6
+                    width: parent.width
+                    spacing: 6
+
+                    Row {
+                        width: parent.width
+                        spacing: 10
+                        Text {
+                            width: 150
+                            text: leftOutRow.modelData.vendor
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font: Theme.fonts.sans(13)
+                            color: Theme.palette.text
+                        }
+                        Text {
+                            objectName: "bulkLacks"
+                            width: parent.width - 160
+                            text: leftOutRow.modelData.lacks
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font: Theme.fonts.sans(12)
+                            color: Theme.palette.check
+                        }
+                    }
+                    Row {
+                        objectName: "bulkRateFix"
+                        visible: leftOutRow.modelData.fix === "rate"
+                        x: 160
+                        spacing: 8
+                        // A rate reads left to right in every language.
+                        LayoutMirroring.enabled: false
+                        LayoutMirroring.childrenInherit: true
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: leftOutRow.modelData.rateLead || ""
+                            textFormat: Text.PlainText
+                            font: Theme.fonts.mono(12)
+                            color: Theme.palette.text
+                        }
+                        PaperField {
+                            id: rateField
+                            objectName: "bulkRateField"
+                            width: 110
+                            compact: true
+                            font: Theme.fonts.mono(12)
+                            text: leftOutRow.modelData.rateValue || ""
+                            horizontalAlignment: TextInput.AlignLeft
+                            onAccepted: rateSave.clicked()
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: leftOutRow.modelData.rateBase || ""
+                            textFormat: Text.PlainText
+                            font: Theme.fonts.mono(12)
+                            color: Theme.palette.text
+                        }
+                        PaperButton {
+                            id: rateSave
+                            objectName: "bulkRateSave"
+                            kind: "secondary"
+                            buttonHeight: 26
+                            enabled: rateField.text.replace(/^[ \t]+|[ \t]+$/g, "") !== ""
+                            text: sheet.bulk.saveRateLabel
+                            onClicked: leftOutRow.problem = sheet.bulk.saveRate(leftOutRow.modelData.id, rateField.text)
+                        }
+                    }
+                    PaperButton {
+                        objectName: "bulkVatFix"
+                        visible: leftOutRow.modelData.fix === "vat"
+                        x: 160
+                        kind: "secondary"
+                        buttonHeight: 26
+                        text: leftOutRow.modelData.vatLabel || ""
+                        onClicked: sheet.bulk.useDefaultVatTreatment(leftOutRow.modelData.id)
+                    }
+                    Text {
+                        objectName: "bulkRateProblem"
+                        visible: leftOutRow.problem !== ""
+                        x: 160
+                        width: parent.width - 160
+                        text: leftOutRow.problem
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.fonts.sans(12)
+                        color: Theme.palette.check
+                    }
+                }
+                Rule {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    color: Theme.palette.rule
                 }
             }
         }

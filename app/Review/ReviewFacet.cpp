@@ -41,6 +41,10 @@ void ReviewFacet::approve(const QString& documentID, std::optional<LateChoice> l
         if (error.errorCase() == LedgerError::Case::lateDocumentNeedsChoice) {
             setLatePrompt(
                 LateChoicePrompt{documentID, QString::fromStdString(error.texts().at(0))});
+        } else if (error.errorCase() == LedgerError::Case::vatTreatmentUndecided) {
+            // Asked in the VAT picker, the business's usual treatment offered;
+            // the choice approves.
+            model().setPicking(ReviewPicker{ReviewPicker::Kind::vat, documentID, true});
         } else {
             model().fail(error, documentID);
         }

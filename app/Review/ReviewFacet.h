@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -137,6 +138,11 @@ public:
     static bool hasWarnings(const ReviewItem& item);
     // The sentence of an item's first warning; empty without one.
     static QString firstWarning(const ReviewItem& item);
+    // What the ledger would refuse each candidate for (a kind, a currency,
+    // a total, a VAT treatment, a rate still missing), by document id, read
+    // without writing; the candidates it would take are absent. A bulk
+    // approval leaves the refused ones out, whatever their warnings.
+    std::map<std::string, LedgerError> bulkObstacles(const ReviewItems& candidates) const;
     // Runs on the worker pool with its progress in `busy`; returns at once.
     // The tally, the reload, the confirmation and the undo step follow on
     // the main thread once the last document is done. The undo step runs

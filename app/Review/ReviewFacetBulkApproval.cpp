@@ -9,7 +9,6 @@
 #include "model/UndoStep.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
-#include "records/VATTreatment.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -34,13 +33,6 @@ bool bulkCountsAsWarning(std::string_view code) {
     return std::find(quiet.begin(), quiet.end(), code) == quiet.end();
 }
 
-// VAT on a document whose treatment nobody has decided: approving it in a
-// batch would book VAT that is neither recoverable nor not.
-bool bulkUndecidedVAT(const DocumentRecord& document) {
-    const bool undecided = !document.vatTreatment || document.vatTreatment == VATTreatment::unknown;
-    return undecided && document.vatMinor.value_or(0) != 0;
-}
-
 } // namespace
 
 ReviewFacet::ReviewItems ReviewFacet::bulkCandidates() const {
@@ -57,10 +49,9 @@ ReviewFacet::ReviewItems ReviewFacet::bulkCandidates() const {
 }
 
 bool ReviewFacet::hasWarnings(const ReviewItem& item) {
-    return bulkUndecidedVAT(item.document) ||
-           std::any_of(
-               item.reasons.begin(), item.reasons.end(),
-               [](const ReviewItem::Reason& reason) { return bulkCountsAsWarning(reason.code); });
+    return std::any_of(
+        item.reasons.begin(), item.reasons.end(),
+        [](const ReviewItem::Reason& reason) { return bulkCountsAsWarning(reason.code); });
 }
 
 QString ReviewFacet::firstWarning(const ReviewItem& item) {
@@ -69,12 +60,29 @@ QString ReviewFacet::firstWarning(const ReviewItem& item) {
             return QString::fromStdString(reason.text);
         }
     }
-    if (bulkUndecidedVAT(item.document)) {
-        return QString::fromStdString(
-            L("Its VAT treatment is not decided yet.", {},
-              "Bulk approval: why a document with VAT but no treatment is listed"));
-    }
     return {};
+}
+
+std::map<std::string, LedgerError> ReviewFacet::bulkObstacles(const ReviewItems& candidates) const {
+    std::map<std::string, LedgerError> obstacles;
+    const std::shared_ptr<Store> books = model().store();
+    if (!books || candidates.empty()) {
+        return obstacles;
+    }
+    try {
+        books->writer().read([&](Connection& db) {
+            const Ledger ledger(*books);
+            for (const ReviewItem& item : candidates) {
+                if (auto obstacle = ledger.obstacle(item.id(), db)) {
+                    obstacles.emplace(item.id(), std::move(*obstacle));
+                }
+            }
+        });
+    } catch (const std::exception&) {
+        // Unread, a document is tried like any other: the ledger refuses it
+        // then, and the confirmation counts it.
+    }
+    return obstacles;
 }
 
 namespace {

@@ -255,7 +255,9 @@ void QuickLook::modelUpdated() {
 // The VAT picker
 
 VatPicker::VatPicker(QObject* parent)
-    : ModelPresenter({&AppModel::reviewChanged, &DocumentsFacet::libraryChanged}, parent) {
+    : ModelPresenter(
+          {&AppModel::reviewChanged, &DocumentsFacet::libraryChanged, &AppModel::pickingChanged},
+          parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, &VatPicker::changed);
 }
 
@@ -293,8 +295,17 @@ QVariantList VatPicker::choices() const {
     return shown;
 }
 
+bool VatPicker::approving() const {
+    return model_ && model_->picking() && model_->picking()->approveAfter &&
+           model_->picking()->documentID == documentID_;
+}
+
 int VatPicker::startHighlight() const {
-    const auto now = current();
+    auto now = current();
+    // An approval that asks for the treatment offers the business's usual one.
+    if (approving() && now == VATTreatment::unknown && model_->entity()) {
+        now = Ledger::defaultVatTreatment(*model_->entity());
+    }
     if (!now) {
         return 0;
     }
@@ -303,7 +314,9 @@ int VatPicker::startHighlight() const {
 }
 
 QString VatPicker::kicker() const {
-    return reviewFlowText(L("VAT treatment"));
+    return approving() ? reviewFlowText(L("VAT treatment · choose one to approve", {},
+                                          "VAT picker opened by an approval"))
+                       : reviewFlowText(L("VAT treatment"));
 }
 
 QVariantMap VatPicker::key(int key, const QString& text, int modifiers, int highlighted) {
@@ -326,8 +339,12 @@ void VatPicker::choose(int index) {
         return;
     }
     const QString documentID = documentID_;
+    const bool approve = approving() && order[std::size_t(index)] != VATTreatment::unknown;
     model_->setPicking(std::nullopt);
     model_->detail().setVATTreatment(documentID, order[std::size_t(index)]);
+    if (approve) {
+        model_->reviewing().approve(documentID);
+    }
 }
 
 // The category picker

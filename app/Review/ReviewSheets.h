@@ -150,6 +150,8 @@ Q_SIGNALS:
 
 private:
     std::optional<VATTreatment> current() const;
+    // Opened by an approval of this document that needs the treatment.
+    bool approving() const;
     QString documentID_;
 };
 

@@ -43,7 +43,9 @@ bool frozenFailure(const std::exception& error, const QString& message) {
 bool valuesFailure(const std::exception& error) {
     return failureCase<LedgerError>(error, LedgerError::Case::totalsDontAddUp) ||
            failureCase<LedgerError>(error, LedgerError::Case::missingDate) ||
-           failureCase<LedgerError>(error, LedgerError::Case::missingTotal);
+           failureCase<LedgerError>(error, LedgerError::Case::missingTotal) ||
+           failureCase<LedgerError>(error, LedgerError::Case::missingCurrency) ||
+           failureCase<LedgerError>(error, LedgerError::Case::vatNotGiven);
 }
 
 } // namespace

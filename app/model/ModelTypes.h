@@ -170,6 +170,9 @@ public:
     Q_ENUM(Kind)
     Kind kind = Kind::category;
     QString documentID;
+    // The VAT picker was opened by an approval that needs the treatment: the
+    // choice approves the document.
+    bool approveAfter = false;
     bool operator==(const ReviewPicker&) const = default;
 };
 

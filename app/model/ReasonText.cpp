@@ -77,8 +77,19 @@ const std::unordered_map<std::string_view, SentenceRule>& sentenceRules() {
              return L("Couldn't tell who sent this.");
          }},
         {"CURRENCY_UNKNOWN",
-         [](const std::string&, const ReasonArguments&) -> std::optional<std::string> {
+         [](const std::string&, const ReasonArguments& args) -> std::optional<std::string> {
+             const auto* sign = reasonArgument(args, "sign");
+             const auto* choices = reasonArgument(args, "choices");
+             if (sign && choices) {
+                 return L("Which currency? %@ could be %@…", {*sign, *choices},
+                          "Review reason: a sign such as $, then currency codes such as USD, "
+                          "CAD, AUD");
+             }
              return L("Couldn't tell which currency this is in.");
+         }},
+        {"VAT_NOT_GIVEN",
+         [](const std::string&, const ReasonArguments&) -> std::optional<std::string> {
+             return L("VAT not given: enter it, or 0 when the invoice charges none.");
          }},
         {"DATE_UNPARSED",
          [](const std::string&, const ReasonArguments&) -> std::optional<std::string> {

@@ -188,7 +188,9 @@ public:
 
     // Records an invoice issued elsewhere for the active business: a
     // document without a file standing for it, in review, and its invoice
-    // row. `vat` must be in the total's currency (else MoneyError). Throws
+    // row. `vat` must be in the total's currency (else MoneyError); without
+    // it the document holds the total alone, its VAT not given and, for a
+    // business registered for VAT, asked for by a review reason. Throws
     // businessNotFound, numberRecorded.
     IssuedInvoiceRecord recordManual(std::string_view number, std::string_view client,
                                      LocalDate issueDate, std::optional<LocalDate> dueDate,

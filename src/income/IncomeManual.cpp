@@ -9,6 +9,9 @@
 namespace rz {
 namespace {
 
+constexpr std::string_view vatNotGivenReasons =
+    R"([{"code":"VAT_NOT_GIVEN","text":"VAT not given: enter it, or 0 when the invoice charges none.","field":"vat"}])";
+
 // Spaces and tabs at either end of a typed invoice number are not part of it.
 std::string trimmedNumber(std::string_view number) {
     const auto first = number.find_first_not_of(" \t");
@@ -50,12 +53,20 @@ IssuedInvoiceRecord Income::recordManual(std::string_view number, std::string_vi
         document.dueDate = dueDate;
         // A VAT in another currency than the total's is refused here by the
         // subtraction (MoneyError) rather than mixed into the amounts.
-        const Money vatAmount = vat.value_or(Money::zero(total.currency));
-        document.setAmounts(total.subtracting(vatAmount), vatAmount, total);
+        if (vat) {
+            document.setAmounts(total.subtracting(*vat), *vat, total);
+            document.vatTreatment = vat->minor == 0 ? VATTreatment::exempt : VATTreatment::standard;
+        } else {
+            // VAT not given is not VAT of nothing: the total stands alone
+            // and the VAT is asked for before the invoice is booked, never
+            // taken for an exemption.
+            document.setAmounts(std::nullopt, std::nullopt, total);
+            if (entity->vatScheme) {
+                document.reviewReasonsJson = std::string(vatNotGivenReasons);
+            }
+        }
         const CategoryRecord category = incomeCategory(entity->id, connection, now);
         document.categoryId = category.id;
-        document.vatTreatment =
-            vatAmount.minor == 0 ? VATTreatment::exempt : VATTreatment::standard;
         Record::insert(connection, document);
         DocumentIndex::writeFromRecord(connection, document.id, std::nullopt);
 

@@ -8,6 +8,8 @@
 #include "ledger/RateBookLookup.h"
 #include "records/Connection.h"
 #include "records/DocumentRecord.h"
+#include "records/EntityRecord.h"
+#include "records/VATTreatment.h"
 
 #include <cstdint>
 #include <optional>
@@ -73,6 +75,12 @@ public:
     Approval approve(std::string_view documentId, DocumentRecord::ApprovedBy approver,
                      std::optional<LateChoice> late, LocalDate today, Instant now,
                      Connection& connection);
+    // What `approve` would refuse the document for, read inside the caller's
+    // transaction without writing anything: the first of its checks that
+    // fails (the document in review, its kind, its amounts and their
+    // currency, its VAT, its booking day, the rate of another currency).
+    // None when only the choice of period for a late document may be left.
+    std::optional<LedgerError> obstacle(std::string_view documentId, Connection& connection) const;
 
     // Rejects a document; an approved one becomes a void that keeps its number.
     void reject(std::string_view documentId, std::string_view reason, Instant now);
@@ -104,6 +112,10 @@ public:
     // Throws LedgerError::periodClosed when the document's period is closed
     // or the document is frozen; reads inside the caller's transaction.
     static void requireOpen(const DocumentRecord& document, Connection& connection);
+    // The treatment a business's VAT takes unless someone says otherwise:
+    // recoverable (standard) for a business registered for VAT, not
+    // recoverable for one that is not.
+    static VATTreatment defaultVatTreatment(const EntityRecord& business);
     // A day as the missing-rate sentence shows it ("3 Oct" in English).
     static std::string shortDate(LocalDate day);
 

@@ -10,6 +10,7 @@
 #include "records/IssuedInvoiceRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/Record.h"
+#include "records/VATTreatment.h"
 #include "records/VendorRecord.h"
 #include "store/Store.h"
 
@@ -39,6 +40,44 @@ void checkTotals(const DocumentRecord& document) {
     throw LedgerError::totalsDontAddUp(MoneyFormat::english(*document.net()),
                                        MoneyFormat::english(*document.vat()),
                                        MoneyFormat::english(*document.total()));
+}
+
+// A VAT charged with no treatment decided would drop out of the recoverable
+// VAT without anyone having said so.
+bool vatUndecided(const DocumentRecord& document) {
+    return document.vatMinor.value_or(0) != 0 &&
+           (!document.vatTreatment || *document.vatTreatment == VATTreatment::unknown);
+}
+
+// What a document must hold before it is booked: a kind; for the kinds that
+// carry money a total in a currency, net and VAT that make it, a decided VAT
+// treatment where VAT was charged and, on an invoice a VAT-registered
+// business issued itself, the VAT given; and for any other kind, no amount
+// without its currency.
+void checkBookable(const DocumentRecord& document, const EntityRecord& entity) {
+    if (document.kind == DocumentRecord::Kind::unknown) {
+        throw LedgerError::kindUndecided();
+    }
+    if (!carriesMoney(document.kind)) {
+        if ((document.netMinor || document.vatMinor || document.totalMinor) && !document.currency) {
+            throw LedgerError::missingCurrency();
+        }
+        return;
+    }
+    if (!document.totalMinor) {
+        throw LedgerError::missingTotal();
+    }
+    if (!document.currency) {
+        throw LedgerError::missingCurrency();
+    }
+    checkTotals(document);
+    if (document.originKind == DocumentRecord::OriginKind::issued && entity.vatScheme &&
+        !document.vatMinor) {
+        throw LedgerError::vatNotGiven();
+    }
+    if (vatUndecided(document)) {
+        throw LedgerError::vatTreatmentUndecided();
+    }
 }
 
 // The booking day with the income side's say: on the cash basis an issued
@@ -108,19 +147,14 @@ struct BaseConversion {
     std::optional<Money> absorbed;
 };
 
-// Fills the base amounts and the rate fields of the document.
-BaseConversion convertToBase(DocumentRecord& document, const Currency& base,
-                             const LedgerSettings& settings, LocalDate day,
-                             const RateBookLookup& rates, Connection& connection) {
-    document.baseCurrency = base;
+// The rate a document in another currency than the base is converted with:
+// the one it states itself, else the rate book's for its rate day. Throws
+// rateMissing when there is none. Absent when no conversion is needed.
+std::optional<ExchangeRate> conversionRate(const DocumentRecord& document, const Currency& base,
+                                           const LedgerSettings& settings, LocalDate day,
+                                           const RateBookLookup& rates, Connection& connection) {
     if (!document.currency || document.currency->code() == base.code()) {
-        document.netBaseMinor = document.netMinor;
-        document.vatBaseMinor = document.vatMinor;
-        document.totalBaseMinor = document.totalMinor;
-        document.rateToBase.reset();
-        document.rateSource.reset();
-        document.rateDate.reset();
-        return {};
+        return std::nullopt;
     }
     const Currency from = *document.currency;
     LocalDate rateDay = day;
@@ -141,6 +175,24 @@ BaseConversion convertToBase(DocumentRecord& document, const Currency& base,
     }
     if (!rate) {
         throw LedgerError::rateMissing(from.code(), rateDay);
+    }
+    return rate;
+}
+
+// Fills the base amounts and the rate fields of the document.
+BaseConversion convertToBase(DocumentRecord& document, const Currency& base,
+                             const LedgerSettings& settings, LocalDate day,
+                             const RateBookLookup& rates, Connection& connection) {
+    document.baseCurrency = base;
+    const auto rate = conversionRate(document, base, settings, day, rates, connection);
+    if (!rate) {
+        document.netBaseMinor = document.netMinor;
+        document.vatBaseMinor = document.vatMinor;
+        document.totalBaseMinor = document.totalMinor;
+        document.rateToBase.reset();
+        document.rateSource.reset();
+        document.rateDate.reset();
+        return {};
     }
     const auto converted =
         Conversion::convert(document.net(), document.vat(), document.total(), *rate);
@@ -180,6 +232,37 @@ std::optional<std::string> rememberVendor(const DocumentRecord& document, Connec
 
 Ledger::Ledger(Store& store, const RateBookLookup& rates) : store_(store), rates_(rates) {}
 
+VATTreatment Ledger::defaultVatTreatment(const EntityRecord& business) {
+    return business.vatScheme ? VATTreatment::standard : VATTreatment::notRecoverable;
+}
+
+std::optional<LedgerError> Ledger::obstacle(std::string_view documentId,
+                                            Connection& connection) const {
+    const auto document = Record::fetchOne<DocumentRecord>(connection, {std::string(documentId)});
+    if (!document) {
+        return LedgerError::documentNotFound();
+    }
+    if (document->status != DocumentRecord::Status::needsReview) {
+        return LedgerError::notInReview(std::string(toRaw(document->status)));
+    }
+    const auto entity = Record::fetchOne<EntityRecord>(connection, {document->entityId});
+    if (!entity) {
+        return LedgerError::documentNotFound();
+    }
+    try {
+        const auto settings = LedgerSettings::load(entity->id, connection);
+        checkBookable(*document, *entity);
+        const auto day = bookingDay(*document, settings, connection);
+        if (!day) {
+            return LedgerError::missingDate();
+        }
+        conversionRate(*document, entity->baseCurrency, settings, *day, rates_, connection);
+    } catch (const LedgerError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 Approval Ledger::approve(std::string_view documentId, DocumentRecord::ApprovedBy approver,
                          std::optional<LateChoice> late, LocalDate today, Instant now) {
     return store_.writer().write([&](Connection& connection) {
@@ -202,12 +285,7 @@ Approval Ledger::approve(std::string_view documentId, DocumentRecord::ApprovedBy
         throw LedgerError::documentNotFound();
     }
     const auto settings = LedgerSettings::load(entity->id, connection);
-    if (carriesMoney(document->kind)) {
-        if (!document->currency || !document->totalMinor) {
-            throw LedgerError::missingTotal();
-        }
-        checkTotals(*document);
-    }
+    checkBookable(*document, *entity);
     const auto day = bookingDay(*document, settings, connection);
     if (!day) {
         throw LedgerError::missingDate();

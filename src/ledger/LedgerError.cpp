@@ -82,6 +82,22 @@ LedgerError LedgerError::periodNotClosed() {
     return LedgerError(Case::periodNotClosed);
 }
 
+LedgerError LedgerError::kindUndecided() {
+    return LedgerError(Case::kindUndecided);
+}
+
+LedgerError LedgerError::missingCurrency() {
+    return LedgerError(Case::missingCurrency);
+}
+
+LedgerError LedgerError::vatTreatmentUndecided() {
+    return LedgerError(Case::vatTreatmentUndecided);
+}
+
+LedgerError LedgerError::vatNotGiven() {
+    return LedgerError(Case::vatNotGiven);
+}
+
 std::string LedgerError::description() const {
     const auto text = [this](std::size_t index) {
         return index < texts_.size() ? texts_[index] : std::string();
@@ -142,6 +158,14 @@ std::string LedgerError::description() const {
                  {static_cast<long long>(minimumReasonLength)});
     case Case::periodNotClosed:
         return L("This period is already open.");
+    case Case::kindUndecided:
+        return L("Choose what kind of document this is first.");
+    case Case::missingCurrency:
+        return L("Choose the currency first.");
+    case Case::vatTreatmentUndecided:
+        return L("Choose how its VAT is treated first.");
+    case Case::vatNotGiven:
+        return L("Enter the VAT of this invoice first (0 when it charges none).");
     }
     return {};
 }

@@ -32,6 +32,10 @@ public:
         missingTotal,
         reasonTooShort,
         periodNotClosed,
+        kindUndecided,
+        missingCurrency,
+        vatTreatmentUndecided,
+        vatNotGiven,
     };
 
     // The shortest reopening reason accepted, in characters.
@@ -55,6 +59,14 @@ public:
     static LedgerError missingTotal();
     static LedgerError reasonTooShort();
     static LedgerError periodNotClosed();
+    // A document whose kind nobody has decided is never booked.
+    static LedgerError kindUndecided();
+    // Amounts without the currency they are in.
+    static LedgerError missingCurrency();
+    // VAT charged, and nobody said whether it can be recovered.
+    static LedgerError vatTreatmentUndecided();
+    // An invoice the business issued, registered for VAT, with no VAT given.
+    static LedgerError vatNotGiven();
 
     Case errorCase() const { return case_; }
     // The case's texts in the order the factory takes them: the status, the

@@ -42,6 +42,7 @@ IssuedInvoiceRecord wholeInvoice(Books& books, const std::string& number, std::i
         d.totalMinor = total;
         d.vatMinor = vat;
         d.netMinor = vat ? std::optional(total - *vat) : std::nullopt;
+        d.vatTreatment = VATTreatment::standard;
         d.originalPath = "originals/2026/" + number + ".pdf";
         d.originalSha256 = "abc";
         d.reviewReasonsJson = R"([{"code":"LOW_CONFIDENCE","text":"Check the total"}])";

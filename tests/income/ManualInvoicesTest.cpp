@@ -69,31 +69,50 @@ TEST(RecordManual, makes_a_document_in_review_and_its_invoice) {
     EXPECT_EQ(contacts(books).size(), 1u);
 }
 
+// A VAT left empty is not given, never a VAT of nothing: the total stands
+// alone, no treatment is decided, and a business registered for VAT is asked
+// for it before the invoice is booked.
 TEST(RecordManual, vat_and_the_issue_day_decide_treatment_and_status) {
     const struct {
         const char* name;
         std::optional<std::int64_t> vat;
+        bool registered;
         std::string issue;
-        std::int64_t net;
-        std::int64_t vatStored;
-        VATTreatment treatment;
+        std::optional<std::int64_t> net;
+        std::optional<std::int64_t> vatStored;
+        std::optional<VATTreatment> treatment;
         Status status;
+        std::string reasons;
     } cases[] = {
-        {"without VAT", std::nullopt, "2026-11-02", 50000, 0, VATTreatment::exempt, Status::sent},
-        {"a VAT of zero", 0, "2026-11-01", 50000, 0, VATTreatment::exempt, Status::sent},
-        {"with VAT", 5000, "2026-11-02", 45000, 5000, VATTreatment::standard, Status::sent},
-        {"issued tomorrow", 5000, "2026-11-03", 45000, 5000, VATTreatment::standard, Status::draft},
+        {"without VAT", std::nullopt, false, "2026-11-02", std::nullopt, std::nullopt, std::nullopt,
+         Status::sent, "[]"},
+        {"without VAT, registered for VAT", std::nullopt, true, "2026-11-02", std::nullopt,
+         std::nullopt, std::nullopt, Status::sent,
+         R"([{"code":"VAT_NOT_GIVEN","text":"VAT not given: enter it, or 0 when the invoice )"
+         R"(charges none.","field":"vat"}])"},
+        {"a VAT of zero", 0, true, "2026-11-01", 50000, 0, VATTreatment::exempt, Status::sent,
+         "[]"},
+        {"with VAT", 5000, true, "2026-11-02", 45000, 5000, VATTreatment::standard, Status::sent,
+         "[]"},
+        {"issued tomorrow", 5000, false, "2026-11-03", 45000, 5000, VATTreatment::standard,
+         Status::draft, "[]"},
     };
     for (const auto& c : cases) {
         Books books;
+        if (c.registered) {
+            books.sql("UPDATE entity SET vat_scheme = '{}'");
+        }
         const auto invoice =
             Income(books.store())
                 .recordManual("F-1", "ACME", day(c.issue), std::nullopt, eur(50000),
                               c.vat ? std::optional(eur(*c.vat)) : std::nullopt, today, now());
         const auto document = books.document(*invoice.documentId);
+        EXPECT_EQ(document.totalMinor, 50000) << c.name;
         EXPECT_EQ(document.netMinor, c.net) << c.name;
         EXPECT_EQ(document.vatMinor, c.vatStored) << c.name;
+        EXPECT_EQ(invoice.vatMinor, c.vatStored) << c.name;
         EXPECT_EQ(document.vatTreatment, c.treatment) << c.name;
+        EXPECT_EQ(document.reviewReasonsJson, c.reasons) << c.name;
         EXPECT_EQ(invoice.status, c.status) << c.name;
         EXPECT_EQ(invoice.sentDate,
                   c.status == Status::sent ? std::optional(day(c.issue)) : std::nullopt)

@@ -1,10 +1,11 @@
 #include "LedgerBooks.h"
-#include "ledger/LedgerOrderFunction.h"
 #include "core/MoneyFormat.h"
+#include "ledger/LedgerOrderFunction.h"
 #include "records/DatabaseError.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/RateRecord.h"
 #include "records/Schema.h"
+#include "records/VATTreatment.h"
 #include "records/VendorRecord.h"
 
 #include <gtest/gtest.h>
@@ -86,8 +87,8 @@ TEST(Approval, incomplete_documents_are_refused_and_leave_nothing_behind) {
          [](DocumentRecord& d) {
              d.netMinor = 10610, d.vatMinor = 637, d.totalMinor = 11245, d.roundingMinor = 2;
          },
-         DocumentRecord::Kind::receipt,
-         LedgerError::totalsDontAddUp("€106.10", "€6.37", "€112.45"), ""},
+         DocumentRecord::Kind::receipt, LedgerError::totalsDontAddUp("€106.10", "€6.37", "€112.45"),
+         ""},
         {"a sum past 64 bits",
          [](DocumentRecord& d) {
              d.netMinor = INT64_MAX, d.vatMinor = 1, d.totalMinor = INT64_MIN;
@@ -100,7 +101,27 @@ TEST(Approval, incomplete_documents_are_refused_and_leave_nothing_behind) {
         {"no total", [](DocumentRecord& d) { d.totalMinor.reset(); }, DocumentRecord::Kind::receipt,
          LedgerError::missingTotal(), "Fill in the total first."},
         {"no currency", [](DocumentRecord& d) { d.currency.reset(); },
-         DocumentRecord::Kind::creditNote, LedgerError::missingTotal(), "Fill in the total first."},
+         DocumentRecord::Kind::creditNote, LedgerError::missingCurrency(),
+         "Choose the currency first."},
+        {"no kind decided, whatever it holds", [](DocumentRecord&) {},
+         DocumentRecord::Kind::unknown, LedgerError::kindUndecided(),
+         "Choose what kind of document this is first."},
+        {"a contract's amounts without their currency",
+         [](DocumentRecord& d) { d.currency.reset(); }, DocumentRecord::Kind::contract,
+         LedgerError::missingCurrency(), ""},
+        {"VAT charged, its treatment not decided",
+         [](DocumentRecord& d) { d.netMinor = 1000, d.vatMinor = 200; },
+         DocumentRecord::Kind::invoice, LedgerError::vatTreatmentUndecided(),
+         "Choose how its VAT is treated first."},
+        {"VAT charged, its treatment left at not decided",
+         [](DocumentRecord& d) {
+             d.netMinor = 1000, d.vatMinor = 200, d.vatTreatment = VATTreatment::unknown;
+         },
+         DocumentRecord::Kind::receipt, LedgerError::vatTreatmentUndecided(), ""},
+        {"an invoice the business issued, its VAT not given",
+         [](DocumentRecord& d) { d.originKind = DocumentRecord::OriginKind::issued; },
+         DocumentRecord::Kind::invoice, LedgerError::vatNotGiven(),
+         "Enter the VAT of this invoice first (0 when it charges none)."},
         {"no date", [](DocumentRecord& d) { d.docDate.reset(); }, DocumentRecord::Kind::payout,
          LedgerError::missingDate(), "Fill in the date first."},
         {"already approved",
@@ -115,6 +136,8 @@ TEST(Approval, incomplete_documents_are_refused_and_leave_nothing_behind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Books books;
+        // Registered for VAT: an issued invoice must give its VAT.
+        books.sql("UPDATE entity SET vat_scheme = '{}'");
         if (c.name == "already approved") {
             storedPeriod(books, "2026-01-01", "2026-01-31", PeriodRecord::Status::open);
             books.sql("UPDATE period SET id = 'p'");
@@ -127,6 +150,10 @@ TEST(Approval, incomplete_documents_are_refused_and_leave_nothing_behind) {
                 c.shape(document);
             },
             c.kind);
+        // What stands in the way is told without approving; the approval
+        // then refuses for the same reason.
+        EXPECT_EQ(books.read([&](Connection& db) { return books.ledger().obstacle(id, db); }),
+                  c.expected);
         const auto error = ledgerErrorOf([&] { approve(books, id); });
         EXPECT_EQ(error, c.expected);
         if (!c.sentence.empty()) {
@@ -352,6 +379,7 @@ TEST(Approval, foreign_amounts_are_converted_with_the_rounding_remainder_in_the_
             d.netMinor = c.net;
             d.vatMinor = c.vat;
             d.totalMinor = c.total;
+            d.vatTreatment = VATTreatment::standard;
             c.shape(d);
         });
         const auto approval = approve(books, id);
@@ -398,6 +426,20 @@ TEST(Approval, the_rate_day_follows_the_business_and_a_missing_rate_is_named) {
         d.totalMinor = 1000;
     });
     EXPECT_EQ(ledgerErrorOf([&] { approve(books, late); }).errorCase(), Case::rateMissing);
+    const auto obstacle = [&](const std::string& document) {
+        return books.read([&](Connection& db) { return books.ledger().obstacle(document, db); });
+    };
+    EXPECT_EQ(obstacle(late), LedgerError::rateMissing("USD", day("2026-10-27")));
+    // Once the rate is there nothing stands in the way, and a document
+    // dated in a closed period is left to the approval's choice of period.
+    storeRate(books, usd, Currency::eur(), "2026-10-27", "0.7", ExchangeRate::Source::user);
+    EXPECT_EQ(obstacle(late), std::nullopt);
+    storedPeriod(books, "2026-09-01", "2026-09-30", PeriodRecord::Status::closed);
+    books.setting("late_documents", "\"ask\"");
+    const auto september = books.receipt("2026-09-12", 1000);
+    EXPECT_EQ(obstacle(september), std::nullopt);
+    EXPECT_EQ(ledgerErrorOf([&] { approve(books, september); }).errorCase(),
+              Case::lateDocumentNeedsChoice);
 }
 
 TEST(Approval, issued_invoices_on_the_cash_basis_are_booked_when_paid) {

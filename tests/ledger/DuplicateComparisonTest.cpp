@@ -44,6 +44,7 @@ TEST(DuplicateComparison, shows_eleven_rows_with_both_documents_values) {
         d.netMinor = 100000;
         d.vatMinor = 20000;
         d.totalMinor = 120000;
+        d.vatTreatment = VATTreatment::standard;
         d.mime = "application/pdf";
         d.originalPath = "originals/2026/a.pdf";
         d.pageCount = 2;

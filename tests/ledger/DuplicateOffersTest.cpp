@@ -67,12 +67,14 @@ TEST(DuplicateOffers, offer_amounts_only_in_the_same_currency_and_nothing_to_a_s
             d.netMinor = 1000;
             d.vatMinor = 200;
             d.totalMinor = 1200;
+            d.vatTreatment = VATTreatment::standard;
         };
     };
     const auto lacking = [](std::optional<Currency> currency) {
         return [=](DocumentRecord& d) {
             d.currency = currency;
             d.vatMinor = 200;
+            d.vatTreatment = VATTreatment::standard;
         };
     };
     const auto survivor = books.document(lacking(Currency::eur()));

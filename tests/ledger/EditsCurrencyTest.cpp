@@ -97,6 +97,7 @@ TEST(CurrencyChange, an_approved_document_converts_its_base_amounts_again) {
         d.docDate = day("2026-10-03");
         d.setAmounts(Money{1000, Currency::usd()}, Money{235, Currency::usd()},
                      Money{1235, Currency::usd()});
+        d.vatTreatment = VATTreatment::standard;
         d.rateToBase = "0.9";
         d.rateSource = ExchangeRate::Source::document;
         d.rateDate = day("2026-10-03");

@@ -253,6 +253,7 @@ TEST(FieldEdits, the_totals_reason_of_an_approved_invoice_is_replaced_never_repe
             d.docDate = day("2026-10-03");
             d.setAmounts(Money{1000, Currency::eur()}, Money{200, Currency::eur()},
                          Money{1200, Currency::eur()});
+            d.vatTreatment = VATTreatment::standard;
         },
         DocumentRecord::Kind::invoice);
     approve(books, id);

@@ -10,6 +10,7 @@
 #include "records/EventRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/Record.h"
+#include "records/VATTreatment.h"
 #include "store/Store.h"
 
 #include <chrono>
@@ -67,7 +68,7 @@ public:
     }
 
     // A receipt in review dated `date`, with the amounts in minor units of
-    // `currency` (absent ones left empty).
+    // `currency` (absent ones left empty); a VAT charged is recoverable.
     std::string receipt(std::string_view date, std::optional<std::int64_t> total,
                         Currency currency = Currency::eur(),
                         std::optional<std::int64_t> net = std::nullopt,
@@ -78,6 +79,9 @@ public:
             document.totalMinor = total;
             document.netMinor = net;
             document.vatMinor = vat;
+            if (vat.value_or(0) != 0) {
+                document.vatTreatment = VATTreatment::standard;
+            }
         });
     }
 

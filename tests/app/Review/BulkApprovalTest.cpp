@@ -46,30 +46,6 @@ TEST(BulkApprovalWarnings, OnlyReasonsOutsideTheQuietSixAreWarnings) {
     }
 }
 
-// VAT that nobody has decided the treatment of is a warning: a batch would
-// book it as neither recoverable nor not.
-TEST(BulkApprovalWarnings, VATWithoutADecidedTreatmentIsAWarning) {
-    struct Case {
-        std::optional<std::int64_t> vat;
-        std::optional<VATTreatment> treatment;
-        bool warned;
-    };
-    for (const Case& c : std::vector<Case>{
-             {200000, std::nullopt, true},
-             {200000, VATTreatment::unknown, true},
-             {200000, VATTreatment::standard, false},
-             {0, std::nullopt, false},
-             {std::nullopt, std::nullopt, false},
-         }) {
-        ReviewItem item = withReasons({"VENDOR_NEW"});
-        item.document.vatMinor = c.vat;
-        item.document.vatTreatment = c.treatment;
-        EXPECT_EQ(ReviewFacet::hasWarnings(item), c.warned) << c.vat.value_or(-1);
-        EXPECT_EQ(ReviewFacet::firstWarning(item),
-                  c.warned ? u("Its VAT treatment is not decided yet.") : QString());
-    }
-}
-
 class BulkApproval : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -257,7 +233,7 @@ TEST_F(BulkApproval, WarnedDocumentsAreLeftOutUnlessAsked) {
 }
 
 // The sheet never says "none" of documents the detail pane shows something
-// to check on, and counts a document with undecided VAT as warned.
+// to check on.
 TEST_F(BulkApproval, TheSentenceCountsWhatTheDocumentsCarry) {
     AppModel& model = sample.model;
     completeQueue();
@@ -270,16 +246,7 @@ TEST_F(BulkApproval, TheSentenceCountsWhatTheDocumentsCarry) {
     sheet.setModel(&model);
     EXPECT_EQ(sheet.sentence(), u("None of them has a warning; 1 still has something to check."));
     EXPECT_EQ(sheet.toApprove().size(), 3);
-
-    sample.sql("UPDATE document SET vat_treatment = NULL WHERE id = ?", {queued[2].toStdString()});
-    model.reload();
-    BulkApprove undecided;
-    undecided.setModel(&model);
-    EXPECT_EQ(undecided.sentence(), u("1 of them has a warning:"));
-    ASSERT_EQ(undecided.warned().size(), 1);
-    EXPECT_EQ(undecided.warned()[0].toMap()[u("warning")],
-              u("Its VAT treatment is not decided yet."));
-    EXPECT_EQ(undecided.toApprove(), (QStringList{queued[0], queued[1]}));
+    EXPECT_TRUE(sheet.leftOut().isEmpty());
 
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_EQ(sheet.sentence(),
@@ -289,6 +256,70 @@ TEST_F(BulkApproval, TheSentenceCountsWhatTheDocumentsCarry) {
         << sheet.sentence().toStdString();
     EXPECT_TRUE(sheet.sentence().endsWith(u(" منها فيه ما يجب التحقق منه.")));
     Interface::setLocale([] { return std::string("en"); });
+}
+
+// A document the ledger would refuse is never approved in a batch, warning
+// or not: the sheet names it with what it lacks, takes a missing rate in
+// place and gives an undecided VAT the business's usual treatment.
+TEST_F(BulkApproval, IncompleteDocumentsAreLeftOutWithWhatTheyLackAndARateIsTakenInPlace) {
+    AppModel& model = sample.model;
+    completeQueue();
+    ASSERT_GE(queued.size(), 3);
+    const std::string empty = queued[0].toStdString();
+    const std::string dinars = queued[1].toStdString();
+    const std::string undecided = queued[2].toStdString();
+    // Of no kind, amounts read but no currency: what became a ledger entry
+    // of dashes.
+    sample.sql("UPDATE document SET kind = 'unknown', currency = NULL, vendor_id = NULL, "
+               "counterparty_name = NULL, origin_path = 'inbox/scan-0042.pdf' WHERE id = ?",
+               {empty});
+    sample.sql("UPDATE document SET currency = 'KWD' WHERE id = ?", {dinars});
+    sample.sql("UPDATE document SET vat_treatment = NULL WHERE id = ?", {undecided});
+    model.reload();
+    model.setMultiSelection({queued[0], queued[1], queued[2]});
+    BulkApprove sheet;
+    sheet.setModel(&model);
+    sheet.setLeaveOutWarnings(false);
+    EXPECT_EQ(sheet.title(), u("Approve 3 documents?"));
+    EXPECT_EQ(sheet.leftOutSentence(), u("3 can't be approved until they're complete:"));
+    EXPECT_TRUE(sheet.toApprove().isEmpty());
+    EXPECT_EQ(sheet.approveLabel(), u("Approve 0"));
+    const QVariantList leftOut = sheet.leftOut();
+    ASSERT_EQ(leftOut.size(), 3);
+    const auto row = [&](int index) { return leftOut[index].toMap(); };
+    EXPECT_EQ(row(0)[u("vendor")], u("scan-0042.pdf"));
+    EXPECT_EQ(row(0)[u("lacks")], u("Choose what kind of document this is first."));
+    EXPECT_EQ(row(0)[u("fix")], QString());
+    EXPECT_EQ(row(1)[u("lacks")],
+              u("No rate for KWD on 20 Oct. Enter one, or connect to fetch it."));
+    EXPECT_EQ(row(1)[u("fix")], u("rate"));
+    EXPECT_EQ(row(1)[u("rateLead")], u("1 KWD ="));
+    EXPECT_EQ(row(1)[u("rateBase")], QString::fromStdString(model.entity()->baseCurrency.code()));
+    EXPECT_EQ(row(2)[u("lacks")], u("Choose how its VAT is treated first."));
+    EXPECT_EQ(row(2)[u("fix")], u("vat"));
+    EXPECT_EQ(row(2)[u("vatLabel")], u("Treat its VAT as standard"));
+
+    // Typed in place, in the interface's own way of writing numbers, the
+    // rate goes to the rate book and the document joins the batch.
+    EXPECT_EQ(sheet.saveRate(queued[1], u("abc")),
+              QString::fromStdString(
+                  L("That isn't a rate: type how many %@ one %@ was worth, a number above zero.",
+                    {model.entity()->baseCurrency.code(), "KWD"})));
+    EXPECT_EQ(sheet.saveRate(queued[1], u("32,5")), QString());
+    EXPECT_EQ(sheet.toApprove(), QStringList{queued[1]});
+    sheet.useDefaultVatTreatment(queued[2]);
+    EXPECT_EQ(sample.document(undecided).vatTreatment, VATTreatment::standard);
+    EXPECT_EQ(sheet.toApprove(), (QStringList{queued[1], queued[2]}));
+    ASSERT_EQ(sheet.leftOut().size(), 1);
+
+    sheet.approve();
+    ASSERT_TRUE(sample.settle());
+    EXPECT_EQ(status(queued[0]), DocumentRecord::Status::needsReview);
+    for (const QString& id : {queued[1], queued[2]}) {
+        EXPECT_EQ(status(id), DocumentRecord::Status::approved) << id.toStdString();
+    }
+    EXPECT_EQ(sample.document(dinars).rateToBase, "32.5");
+    EXPECT_EQ(model.toast(), u("Approved 2"));
 }
 
 TEST_F(BulkApproval, AReadOnlyCopyApprovesNothing) {

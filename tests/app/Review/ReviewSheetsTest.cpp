@@ -221,6 +221,48 @@ TEST_F(ReviewSheetsOverSample, PickersCloseBeforeTheyChangeTheDocument) {
               second.value(u("id")).toString().toStdString());
 }
 
+// Approving a document whose VAT nobody has decided asks for the treatment
+// in the VAT picker, the business's usual one offered; the choice approves.
+// Escape, or "Not decided", approves nothing.
+TEST_F(ReviewSheetsOverSample, AnApprovalAsksForAnUndecidedVatTreatmentAndTheChoiceApproves) {
+    AppModel& model = sample.model;
+    const std::string id = first.toStdString();
+    sample.sql("UPDATE document SET kind = 'receipt', currency = 'MAD', net_minor = 10000, "
+               "vat_minor = 2000, total_minor = 12000, doc_date = '2026-10-20', "
+               "vat_treatment = NULL, review_reasons_json = '[]' WHERE id = ?",
+               {id});
+    model.reload();
+    VatPicker vat;
+    vat.setModel(&model);
+    vat.setDocumentID(first);
+    EXPECT_EQ(vat.kicker(), u("VAT treatment"));
+
+    model.reviewing().approve(first);
+    EXPECT_EQ(sample.document(id).status, DocumentRecord::Status::needsReview);
+    ASSERT_TRUE(model.picking().has_value());
+    EXPECT_EQ(sheets.picking(), u("vat"));
+    EXPECT_EQ(sheets.pickingID(), first);
+    EXPECT_EQ(vat.kicker(), u("VAT treatment · choose one to approve"));
+    EXPECT_EQ(vat.startHighlight(), 0) << "a business registered for VAT recovers it";
+    vat.key(Qt::Key_Escape, {}, 0, 0);
+    EXPECT_EQ(sample.document(id).status, DocumentRecord::Status::needsReview);
+
+    // Not registered: its VAT is not recoverable, which is offered.
+    sample.sql("UPDATE entity SET vat_scheme = NULL");
+    model.reload();
+    model.reviewing().approve(first);
+    EXPECT_EQ(vat.startHighlight(), 3);
+    vat.choose(4);
+    EXPECT_FALSE(model.picking().has_value());
+    EXPECT_EQ(sample.document(id).status, DocumentRecord::Status::needsReview);
+
+    model.reviewing().approve(first);
+    vat.choose(vat.startHighlight());
+    const DocumentRecord approved = sample.document(id);
+    EXPECT_EQ(approved.vatTreatment, VATTreatment::notRecoverable);
+    EXPECT_EQ(approved.status, DocumentRecord::Status::approved);
+}
+
 TEST_F(ReviewSheetsOverSample, QuickLookShowsTheShortVendorAndFlagsTheFieldsReasonsName) {
     AppModel& model = sample.model;
     QuickLook look;
