@@ -140,6 +140,7 @@ TEST(HalfEvenPeer, base_amounts_convert_like_python_decimal) {
                 d.netMinor = net;
                 d.vatMinor = vat;
                 d.totalMinor = net + vat;
+                d.vatTreatment = VATTreatment::standard;
             });
             Edits(books.store()).setDocumentRate(id, rate, now());
             approve(books, id);
