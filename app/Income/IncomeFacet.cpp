@@ -82,6 +82,8 @@ std::function<void()> IncomeFacet::readIncome(const EntityRecord& entity, Connec
     const auto paid = matchSums(db, "SELECT issued_invoice_id AS id, sum(coalesce("
                                     "invoice_amount_minor, amount_minor)) AS paid, count(*) AS n\n"
                                     "FROM payout_match GROUP BY issued_invoice_id");
+    const auto byHand = matchSums(db, "SELECT issued_invoice_id AS id, sum(amount_minor) AS paid, "
+                                      "count(*) AS n FROM hand_payment GROUP BY issued_invoice_id");
     InvoiceItems invoices;
     for (auto& invoice : Record::fetchAll<IssuedInvoiceRecord>(
              db, {"entity_id = ?", {entity.id}, "issue_date DESC, number DESC"})) {
@@ -108,6 +110,9 @@ std::function<void()> IncomeFacet::readIncome(const EntityRecord& entity, Connec
         }
         if (invoice.status == IssuedInvoiceRecord::Status::void_)
             item.voidReason = voidReason(invoice, db);
+        if (const auto found = byHand.find(invoice.id); found != byHand.end()) {
+            item.handPaidMinor = found->second.amount;
+        }
         item.invoice = std::move(invoice);
         invoices.push_back(std::move(item));
     }
@@ -244,9 +249,11 @@ void IncomeFacet::markSent(const QString& invoiceID) {
     });
 }
 
-void IncomeFacet::markPaid(const QString& invoiceID, LocalDate on) {
-    change(invoiceID,
-           [&](Income& ledger, Instant now) { ledger.markPaid(invoiceID.toStdString(), on, now); });
+bool IncomeFacet::markPaid(const QString& invoiceID, LocalDate on,
+                           std::optional<std::int64_t> amountMinor) {
+    return change(invoiceID, [&](Income& ledger, Instant now) {
+        ledger.markPaid(invoiceID.toStdString(), on, now, amountMinor);
+    });
 }
 
 void IncomeFacet::markUnpaid(const QString& invoiceID) {
@@ -353,6 +360,26 @@ IncomeFacet::invoiceNumbered(const std::optional<QString>& number) const {
             return item;
     }
     return std::nullopt;
+}
+
+std::vector<Income::HandPayment> IncomeFacet::handPayments(const QString& invoiceID) {
+    if (!model().store())
+        return {};
+    try {
+        return Income(*model().store()).handPayments(invoiceID.toStdString());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::optional<std::int64_t> IncomeFacet::leftToPay(const QString& invoiceID) {
+    if (!model().store())
+        return std::nullopt;
+    try {
+        return Income(*model().store()).leftToPay(invoiceID.toStdString());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 std::vector<Income::Payment> IncomeFacet::payments(const QString& invoiceID) {

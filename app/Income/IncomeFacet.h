@@ -90,7 +90,10 @@ public:
     // Changes of an issued invoice: each passes the edit gate, reports a
     // failure with the invoice's document and reloads after a success.
     void markSent(const QString& invoiceID);
-    void markPaid(const QString& invoiceID, LocalDate on);
+    // Pays `amountMinor` of the invoice by hand (none: all that is left);
+    // whether it went through.
+    bool markPaid(const QString& invoiceID, LocalDate on,
+                  std::optional<std::int64_t> amountMinor = std::nullopt);
     void markUnpaid(const QString& invoiceID);
     void voidInvoice(const QString& invoiceID, const QString& reason);
     // Takes a payout's payment of the invoice back, then marks invoices
@@ -107,6 +110,11 @@ public:
     // The listed invoice of exactly that number.
     std::optional<InvoiceItem> invoiceNumbered(const std::optional<QString>& number) const;
     std::vector<Income::Payment> payments(const QString& invoiceID);
+    // The payments marked by hand, by day; none without a store or when
+    // they cannot be read.
+    std::vector<Income::HandPayment> handPayments(const QString& invoiceID);
+    // What is left to pay of the invoice; none without a total or a store.
+    std::optional<std::int64_t> leftToPay(const QString& invoiceID);
     std::optional<Income::Outstanding> outstanding(const QString& periodID);
     // The issue date without a store, a business or a readable setting.
     LedgerSettings::IncomeBasis incomeBasis() const;

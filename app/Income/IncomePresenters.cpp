@@ -352,7 +352,8 @@ void InvoiceDetailPresenter::refresh() {
     noteKind_ = note.kind;
     noteText_ = note.text;
     for (const auto& line : InvoiceDetailTexts::payments(model.income().payments(invoiceID_),
-                                                         model.income().payouts())) {
+                                                         model.income().handPayments(invoiceID_),
+                                                         item.invoice, model.income().payouts())) {
         payments_.append(QVariantMap{{QStringLiteral("payoutID"), line.payoutID},
                                      {QStringLiteral("link"), line.link},
                                      {QStringLiteral("amount"), line.amount}});

@@ -244,11 +244,23 @@ Item {
                                     width: parent ? parent.width : 0
                                     spacing: 8
 
+                                    // A payout opens; a payment marked by hand
+                                    // is only named.
                                     UnderlineLink {
                                         objectName: "paymentPayout"
+                                        visible: modelData.payoutID !== ""
                                         Layout.alignment: Qt.AlignBaseline
                                         text: modelData.link
                                         onClicked: presenter.openPayout(modelData.payoutID)
+                                    }
+                                    Text {
+                                        objectName: "paymentByHand"
+                                        visible: modelData.payoutID === ""
+                                        Layout.alignment: Qt.AlignBaseline
+                                        text: modelData.link
+                                        textFormat: Text.PlainText
+                                        font: Theme.fonts.sans(12.5)
+                                        color: Theme.palette.text
                                     }
                                     Item {
                                         Layout.fillWidth: true
@@ -262,6 +274,7 @@ Item {
                                     }
                                     UnderlineLink {
                                         objectName: "paymentUnmatch"
+                                        visible: modelData.payoutID !== ""
                                         Layout.alignment: Qt.AlignBaseline
                                         text: (Language.code, Texts.l("Unmatch"))
                                         linkColor: Theme.palette.danger

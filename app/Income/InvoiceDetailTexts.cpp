@@ -199,6 +199,8 @@ QString payoutName(const PayoutRecord& payout, const std::vector<PayoutItem>& pa
 }
 
 std::vector<PaymentLine> payments(const std::vector<Income::Payment>& payments,
+                                  const std::vector<Income::HandPayment>& byHand,
+                                  const IssuedInvoiceRecord& invoice,
                                   const std::vector<PayoutItem>& payouts) {
     std::vector<PaymentLine> lines;
     for (const Income::Payment& payment : payments) {
@@ -209,6 +211,15 @@ std::vector<PaymentLine> payments(const std::vector<Income::Payment>& payments,
                                   Format::shortDate(payment.payout.periodTo)},
                                  "Issued-invoice detail: a payout that paid it, and its last day")),
              IncomeTexts::original(payment.payout.money(payment.amountMinor))});
+    }
+    for (const Income::HandPayment& payment : byHand) {
+        lines.push_back(
+            {QString(),
+             invoiceDetailText(L("Paid by hand · %@", {Format::shortDate(payment.day)},
+                                 "Issued-invoice detail: a payment marked by hand, and its day")),
+             IncomeTexts::original(
+                 invoice.currency ? std::optional(Money{payment.amountMinor, *invoice.currency})
+                                  : std::nullopt)});
     }
     return lines;
 }

@@ -72,12 +72,16 @@ Note note(const InvoiceItem& item, LocalDate today);
 QString payoutName(const PayoutRecord& payout, const std::vector<PayoutItem>& payouts);
 
 struct PaymentLine {
+    // Empty for a payment marked by hand.
     QString payoutID;
-    // "Stripe payout · 31 Oct"
+    // "Stripe payout · 31 Oct", "Paid by hand · 12 Nov"
     QString link;
     QString amount;
 };
+// The payouts that pay the invoice, then the payments marked by hand.
 std::vector<PaymentLine> payments(const std::vector<Income::Payment>& payments,
+                                  const std::vector<Income::HandPayment>& byHand,
+                                  const IssuedInvoiceRecord& invoice,
                                   const std::vector<PayoutItem>& payouts);
 // What the payments section says when no payout pays the invoice.
 QString noPayments(const InvoiceItem& item);

@@ -5,9 +5,12 @@ import Rizozazez.Income
 import Kit
 
 // Marks the invoice the model is paying paid on a day typed by hand, for a
-// payment no payout statement shows. It opens on today; "Mark paid" waits
-// for a day the date reader understands. Saving always closes the sheet and
-// takes back the invoice's overdue notice; a refusal is the window's report.
+// payment no payout statement shows, with what is left to pay and the amount
+// paid: what is left pays the invoice, less is a payment in part. It opens on
+// today and on what is left; "Mark paid" waits for a day the date reader
+// understands and an amount not above what is left. Saving always closes
+// the sheet and takes back the invoice's overdue notice; a refusal is the
+// window's report.
 FocusScope {
     id: sheet
 
@@ -18,7 +21,7 @@ FocusScope {
     readonly property MarkPaidPresenter paying: MarkPaidPresenter {
         model: AppModel
     }
-    readonly property bool saveable: paying.canSave(dateField.text)
+    readonly property bool saveable: paying.canSave(dateField.text, amountField.text)
 
     implicitWidth: 440
     implicitHeight: column.implicitHeight + 56
@@ -28,12 +31,13 @@ FocusScope {
     Keys.onEnterPressed: sheet.save()
 
     function save() {
-        if (paying.save(dateField.text))
+        if (paying.save(dateField.text, amountField.text))
             sheet.dismissed()
     }
 
     Component.onCompleted: {
         dateField.text = paying.startDate
+        amountField.text = paying.startAmount
         dateField.forceActiveFocus()
     }
 
@@ -85,6 +89,41 @@ FocusScope {
             font: Theme.fonts.sans(13)
             placeholderText: (Language.code, Texts.l("21 Oct 2026"))
             onAccepted: sheet.save()
+        }
+        Text {
+            objectName: "markPaidLeft"
+            visible: sheet.paying.asksAmount
+            Layout.fillWidth: true
+            text: (Language.code, sheet.paying.leftLine)
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.sans(12)
+            color: Theme.palette.textSecondary
+        }
+        // The amount and its currency read left to right in every language.
+        Row {
+            visible: sheet.paying.asksAmount
+            spacing: 8
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+
+            PaperField {
+                id: amountField
+                objectName: "markPaidAmount"
+                width: 180
+                tracksFocus: true
+                compact: false
+                font: Theme.fonts.mono(13)
+                horizontalAlignment: TextInput.AlignLeft
+                onAccepted: sheet.save()
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: sheet.paying.currencyCode
+                textFormat: Text.PlainText
+                font: Theme.fonts.mono(13)
+                color: Theme.palette.text
+            }
         }
         RowLayout {
             Layout.fillWidth: true

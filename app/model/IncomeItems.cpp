@@ -37,9 +37,10 @@ bool InvoiceItem::paidByPayouts() const {
 }
 
 std::optional<std::int64_t> InvoiceItem::paidPercent() const {
-    if (!isOpen() || paidMinor <= 0 || !invoice.totalMinor || *invoice.totalMinor <= 0)
+    const WideAmount paid = WideAmount{paidMinor} + handPaidMinor;
+    if (!isOpen() || paid <= 0 || !invoice.totalMinor || *invoice.totalMinor <= 0)
         return std::nullopt;
-    const WideAmount percent = WideAmount{paidMinor} * 100 / *invoice.totalMinor;
+    const WideAmount percent = paid * 100 / *invoice.totalMinor;
     return static_cast<std::int64_t>(std::min<WideAmount>(percent, 99));
 }
 

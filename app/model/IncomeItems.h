@@ -27,6 +27,8 @@ struct InvoiceItem {
     std::int64_t matchCount = 0;
     // Why a void invoice was voided, as typed then; none for the others.
     std::optional<std::string> voidReason;
+    // What payments marked by hand cover of it, in the invoice's currency.
+    std::int64_t handPaidMinor = 0;
 
     const std::string& id() const { return invoice.id; }
     // Sent or overdue: money is still expected.
@@ -37,8 +39,9 @@ struct InvoiceItem {
     // The matched payouts cover the total, short of a rounding tolerance of
     // 0.5 % of it and never less than 100 minor units.
     bool paidByPayouts() const;
-    // How much of an open invoice the payouts paid, 1 to 99: a payout that
-    // covers it all still shows 99 until the invoice is marked paid.
+    // How much of an open invoice the payouts and the payments marked by hand
+    // paid, 1 to 99: payments that cover it all still show 99 until the
+    // invoice is marked paid.
     std::optional<std::int64_t> paidPercent() const;
 
     bool operator==(const InvoiceItem&) const = default;

@@ -3,40 +3,12 @@
 #include "core/Localized.h"
 #include "model/TypedNumbers.h"
 
-#include <memory>
-#include <unicode/dcfmtsym.h>
-#include <unicode/locid.h>
-
 namespace rz::RateText {
-
-namespace {
-
-// The locale's decimal mark with the digits the interface writes: the
-// Arabic one with Arabic-Indic digits, the locale's Latin one otherwise.
-std::string decimalMark() {
-    const std::string identifier = Interface::locale();
-    if (Interface::writesArabicIndicDigits(identifier)) {
-        return "\u066B";
-    }
-    icu::Locale locale(identifier.c_str());
-    UErrorCode status = U_ZERO_ERROR;
-    locale.setKeywordValue("numbers", "latn", status);
-    status = U_ZERO_ERROR;
-    const icu::DecimalFormatSymbols symbols(locale, status);
-    if (U_FAILURE(status)) {
-        return ".";
-    }
-    std::string mark;
-    symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(mark);
-    return mark.empty() ? std::string(".") : mark;
-}
-
-} // namespace
 
 std::string shown(const Decimal& value) {
     std::string text = value.text();
     if (const auto point = text.find('.'); point != std::string::npos) {
-        text.replace(point, 1, decimalMark());
+        text.replace(point, 1, interfaceDecimalMark());
     }
     return Interface::digits(text);
 }

@@ -1,6 +1,10 @@
 #include "model/TypedNumbers.h"
 
+#include "core/Localized.h"
+
 #include <cstdint>
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -34,6 +38,24 @@ std::string asciiDigits(std::string_view typed) {
         }
     }
     return out;
+}
+
+std::string interfaceDecimalMark() {
+    const std::string identifier = Interface::locale();
+    if (Interface::writesArabicIndicDigits(identifier)) {
+        return "\u066B";
+    }
+    icu::Locale locale(identifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("numbers", "latn", status);
+    status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(locale, status);
+    if (U_FAILURE(status)) {
+        return ".";
+    }
+    std::string mark;
+    symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(mark);
+    return mark.empty() ? std::string(".") : mark;
 }
 
 } // namespace rz

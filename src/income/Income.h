@@ -50,6 +50,7 @@ public:
             alreadyMatched,
             filesNotReplaced,
             numberMissing,
+            paymentOutOfRange,
         };
 
         // The existing invoice's number, its client's name (absent without a
@@ -74,6 +75,9 @@ public:
         static Failure filesNotReplaced(std::string number);
         // An invoice typed in without a number.
         static Failure numberMissing();
+        // A payment marked by hand of nothing, or of more than is left to
+        // pay: the invoice's number and what is left as an English money text.
+        static Failure paymentOutOfRange(std::string number, std::string left);
 
         Case errorCase() const { return case_; }
         // The values in the order the factory takes them; an absent client or
@@ -118,6 +122,14 @@ public:
         PayoutRecord payout;
         std::int64_t amountMinor;
         bool operator==(const Payment&) const = default;
+    };
+
+    // A payment marked by hand: its day and its amount in the invoice's
+    // currency.
+    struct HandPayment {
+        LocalDate day;
+        std::int64_t amountMinor;
+        bool operator==(const HandPayment&) const = default;
     };
 
     // An invoice a payout pays, the part of the payout it took and the
@@ -203,14 +215,23 @@ public:
 
     // Cash-basis booking.
 
-    // Marks the invoice paid on `on`. Under the paid-date basis, when
-    // payouts already cover part of it, the rest is booked as a part.
-    // A paid or void invoice is left alone. Throws notFound, closed.
-    void markPaid(std::string_view invoiceId, LocalDate on, Instant now);
-    // Takes a payment marked by hand back: its parts, or the entry booked on
-    // it, are voided, and the invoice is sent again. Throws notFound, matched
-    // (payouts pay it), closed.
+    // Records `amountMinor` of the invoice (none: all that is left to pay)
+    // as paid by hand on `on`. Paying what is left makes the invoice paid on
+    // that day; less leaves it open, paid in part. Under the paid-date basis
+    // a payment that is not the invoice's only one is booked as a part. A
+    // paid or void invoice is left alone. Throws notFound, closed,
+    // paymentOutOfRange (nothing, or more than is left).
+    void markPaid(std::string_view invoiceId, LocalDate on, Instant now,
+                  std::optional<std::int64_t> amountMinor = std::nullopt);
+    // Takes the payments marked by hand back: their parts, or the entry
+    // booked on them, are voided, and a paid invoice is sent again. Throws
+    // notFound, matched (payouts pay it), closed.
     void markUnpaid(std::string_view invoiceId, Instant now);
+    // The payments marked by hand, by day then as recorded.
+    std::vector<HandPayment> handPayments(std::string_view invoiceId);
+    // The invoice's total less what payouts and hand payments cover, in its
+    // currency; absent without a total.
+    std::optional<std::int64_t> leftToPay(std::string_view invoiceId);
     // The invoice's live part documents by payment day, then creation.
     std::vector<DocumentRecord> parts(std::string_view invoiceId);
 
@@ -331,6 +352,8 @@ public:
 
     // What payouts cover of the invoice, in its currency.
     static std::int64_t covered(std::string_view invoiceId, Connection& connection);
+    // What payments marked by hand cover of it, in its currency.
+    static std::int64_t paidByHand(std::string_view invoiceId, Connection& connection);
     // A whole document set aside while its payments are booked as parts.
     static bool isInParts(const DocumentRecord& document) noexcept;
     // Whether the invoice's payments are booked as they come: the paid-date

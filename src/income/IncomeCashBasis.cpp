@@ -88,6 +88,14 @@ std::int64_t Income::covered(std::string_view invoiceId, Connection& connection)
         .value_or(0);
 }
 
+std::int64_t Income::paidByHand(std::string_view invoiceId, Connection& connection) {
+    return connection
+        .fetchValue<std::int64_t>(
+            "SELECT sum(amount_minor) FROM hand_payment WHERE issued_invoice_id = ?",
+            {std::string(invoiceId)})
+        .value_or(0);
+}
+
 bool Income::isInParts(const DocumentRecord& document) noexcept {
     return document.status == DocumentRecord::Status::rejected && !document.ledgerNo &&
            hasReason(document.reviewReasonsJson, paidInPartsCode);
@@ -273,7 +281,10 @@ void Income::takeBackPayment(IssuedInvoiceRecord& invoice,
             dropPart(part, why, now, connection);
         }
     }
-    if (invoice.status != IssuedInvoiceRecord::Status::paid) {
+    // Payments marked by hand on an invoice still open are taken back when
+    // asked for; a paid invoice's go with whatever stops it being paid.
+    const bool paid = invoice.status == IssuedInvoiceRecord::Status::paid;
+    if (!paid && (payoutId || paidByHand(invoice.id, connection) == 0)) {
         return;
     }
     for (const auto& part : documentIds(connection,
@@ -282,7 +293,10 @@ void Income::takeBackPayment(IssuedInvoiceRecord& invoice,
                                         {invoice.id})) {
         dropPart(part, why, now, connection);
     }
-    unbook(invoice, why, now, connection);
+    connection.execute("DELETE FROM hand_payment WHERE issued_invoice_id = ?", {invoice.id});
+    if (paid) {
+        unbook(invoice, why, now, connection);
+    }
 }
 
 void Income::restoreWhole(const IssuedInvoiceRecord& invoice, Instant now, Connection& connection) {
@@ -310,7 +324,8 @@ void Income::restoreWhole(const IssuedInvoiceRecord& invoice, Instant now, Conne
                                      " is booked on its own any more");
 }
 
-void Income::markPaid(std::string_view invoiceId, LocalDate on, Instant now) {
+void Income::markPaid(std::string_view invoiceId, LocalDate on, Instant now,
+                      std::optional<std::int64_t> amountMinor) {
     store_.writer().write([&](Connection& connection) {
         auto invoice = Record::fetchOne<IssuedInvoiceRecord>(connection, {std::string(invoiceId)});
         if (!invoice) {
@@ -320,14 +335,38 @@ void Income::markPaid(std::string_view invoiceId, LocalDate on, Instant now) {
             invoice->status == IssuedInvoiceRecord::Status::void_) {
             return;
         }
-        // A single payment leaves the booking to the whole document; after
-        // payouts, the rest becomes a part of its own.
-        const std::int64_t paidByPayouts = covered(invoice->id, connection);
-        if (paidByPayouts > 0 && invoice->totalMinor &&
-            WideAmount(*invoice->totalMinor) - paidByPayouts > 0 &&
-            rezirByPayment(*invoice, connection)) {
-            bookPart(*invoice, narrowedAmount(WideAmount(*invoice->totalMinor) - paidByPayouts), on,
-                     std::nullopt, now, connection);
+        const std::int64_t earlier = narrowedAmount(WideAmount(covered(invoice->id, connection)) +
+                                                    paidByHand(invoice->id, connection));
+        const std::optional<std::int64_t> left =
+            invoice->totalMinor
+                ? std::optional(narrowedAmount(WideAmount(*invoice->totalMinor) - earlier))
+                : std::nullopt;
+        const auto written = [&](std::int64_t minor) {
+            return invoice->currency ? MoneyFormat::english(Money{minor, *invoice->currency})
+                                     : std::to_string(minor);
+        };
+        if (amountMinor && (!left || *amountMinor <= 0 || *amountMinor > *left)) {
+            throw Failure::paymentOutOfRange(invoice->number, written(left.value_or(0)));
+        }
+        const bool whole = !amountMinor || *amountMinor == *left;
+        const std::int64_t amount = amountMinor ? *amountMinor : left.value_or(0);
+        if (amount > 0) {
+            connection.execute("INSERT INTO hand_payment (id, issued_invoice_id, paid_date, "
+                               "amount_minor, created_at) VALUES (?, ?, ?, ?, ?)",
+                               {UUIDv7::make(now), invoice->id, on.iso(), amount,
+                                DatabaseTimestamp::recordText(now)});
+            // A single payment leaves the booking to the whole document;
+            // beside others, each is a part of its own.
+            if ((!whole || earlier != 0) && rezirByPayment(*invoice, connection)) {
+                bookPart(*invoice, amount, on, std::nullopt, now, connection);
+            }
+        }
+        if (!whole) {
+            DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId, now,
+                                         EventRecord::Kind::edited,
+                                         "Invoice " + invoice->number + ": " + written(amount) +
+                                             " paid by hand on " + on.iso());
+            return;
         }
         invoice->status = IssuedInvoiceRecord::Status::paid;
         invoice->paidDate = on;
@@ -346,6 +385,17 @@ void Income::markUnpaid(std::string_view invoiceId, Instant now) {
         }
         const auto payout = payoutLabel(invoice->id, connection);
         if (invoice->status != IssuedInvoiceRecord::Status::paid) {
+            // Paid in part by hand: those payments are taken back alone.
+            if (paidByHand(invoice->id, connection) > 0) {
+                takeBackPayment(*invoice, std::nullopt, now, connection);
+                Record::update(connection, *invoice, {"document_id"});
+                restoreWhole(*invoice, now, connection);
+                DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId,
+                                             now, EventRecord::Kind::edited,
+                                             "Invoice " + invoice->number +
+                                                 ": payments marked by hand taken back");
+                return;
+            }
             if (payout) {
                 throw Failure::matched(invoice->number, *payout);
             }
@@ -369,6 +419,33 @@ void Income::markUnpaid(std::string_view invoiceId, Instant now) {
         DocumentHistory::appendEvent(connection, invoice->entityId, invoice->documentId, now,
                                      EventRecord::Kind::edited,
                                      "Invoice " + invoice->number + " marked unpaid");
+    });
+}
+
+std::vector<Income::HandPayment> Income::handPayments(std::string_view invoiceId) {
+    return store_.writer().read([&](Connection& connection) {
+        std::vector<HandPayment> payments;
+        connection.forEachRow(
+            "SELECT paid_date, amount_minor FROM hand_payment WHERE issued_invoice_id = ? "
+            "ORDER BY paid_date, created_at, rowid",
+            {std::string(invoiceId)}, [&](const Row& row) {
+                if (const auto day = LocalDate::fromIso(row.get<std::string>(0))) {
+                    payments.push_back({*day, row.get<std::int64_t>(1)});
+                }
+            });
+        return payments;
+    });
+}
+
+std::optional<std::int64_t> Income::leftToPay(std::string_view invoiceId) {
+    return store_.writer().read([&](Connection& connection) -> std::optional<std::int64_t> {
+        const auto invoice =
+            Record::fetchOne<IssuedInvoiceRecord>(connection, {std::string(invoiceId)});
+        if (!invoice || !invoice->totalMinor) {
+            return std::nullopt;
+        }
+        return narrowedAmount(WideAmount(*invoice->totalMinor) - covered(invoice->id, connection) -
+                              paidByHand(invoice->id, connection));
     });
 }
 

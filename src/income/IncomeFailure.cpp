@@ -45,6 +45,10 @@ Income::Failure Income::Failure::numberMissing() {
     return Failure(Case::numberMissing, {});
 }
 
+Income::Failure Income::Failure::paymentOutOfRange(std::string number, std::string left) {
+    return Failure(Case::paymentOutOfRange, {std::move(number), std::move(left)});
+}
+
 Income::Failure Income::Failure::notFound() {
     return Failure(Case::notFound, {});
 }
@@ -96,6 +100,9 @@ std::string Income::Failure::description() const {
     case Case::numberMissing:
         return L("Enter the invoice's number.", {},
                  "Shown when an invoice is recorded by hand without a number");
+    case Case::paymentOutOfRange:
+        return L("Enter an amount above zero and at most the %@ left to pay on invoice %@.",
+                 {text(1), text(0)}, "An amount, then an invoice number");
     }
     return {};
 }

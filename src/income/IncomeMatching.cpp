@@ -90,7 +90,10 @@ PayoutMatchRecord Income::match(std::string_view payoutId, std::string_view invo
             throw Failure::alreadyMatched(invoice->number, payoutName(*payout));
         }
         const std::int64_t total = *invoice->totalMinor;
-        const std::int64_t covered = Income::covered(invoice->id, connection);
+        // Payouts and payments marked by hand alike have paid their share.
+        const std::int64_t covered =
+            narrowedAmount(WideAmount(Income::covered(invoice->id, connection)) +
+                           paidByHand(invoice->id, connection));
         const std::int64_t remaining = narrowedAmount(WideAmount(total) - covered);
         const std::optional<LocalDate> payoutDay =
             payout->periodTo ? payout->periodTo : payout->periodFrom;

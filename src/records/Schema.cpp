@@ -853,6 +853,21 @@ std::vector<std::string_view> documentListIndexes() {
 
 // A typed amount is looked for in each of these columns: an index on each
 // finds the few documents holding it without reading every document.
+// What was paid of an issued invoice by hand (a transfer, cash, a cheque),
+// one row a payment, so that payouts and hand payments add up and each is
+// listed with its day.
+std::vector<std::string_view> handPayments() {
+    return {R"sql(
+CREATE TABLE hand_payment (
+    id TEXT NOT NULL PRIMARY KEY,
+    issued_invoice_id TEXT NOT NULL REFERENCES issued_invoice(id) ON DELETE CASCADE,
+    paid_date TEXT NOT NULL,
+    amount_minor INTEGER NOT NULL,
+    created_at TEXT NOT NULL
+))sql",
+            "CREATE INDEX hand_payment_by_invoice ON hand_payment(issued_invoice_id)"};
+}
+
 std::vector<std::string_view> documentAmountIndexes() {
     return {"CREATE INDEX document_by_total ON document(total_minor)",
             "CREATE INDEX document_by_net ON document(net_minor)",
@@ -888,6 +903,7 @@ const std::vector<SchemaMigration>& Schema::migrations() {
         {"document_ledger_order_index", documentLedgerOrderIndex()},
         {"document_list_indexes", documentListIndexes()},
         {"document_amount_indexes", documentAmountIndexes()},
+        {"hand_payments", handPayments()},
     };
     return all;
 }

@@ -247,6 +247,66 @@ TEST(CashBasis, a_single_payment_or_the_issue_date_basis_books_no_part) {
               Income::Failure::notFound());
 }
 
+// Payments marked by hand take an amount: less than what is left keeps the
+// invoice open, each such payment is a part of its own under the paid-date
+// basis, what is left after them pays the invoice; nothing, or more than is
+// left, is refused.
+TEST(CashBasis, payments_by_hand_of_part_of_an_invoice_are_parts_of_their_own) {
+    Books books;
+    Income income(books.store());
+    paidDateBasis(books);
+    const auto invoice = wholeInvoice(books, "F-9", 100000, 20000);
+    matchPayout(books, invoice.id, 30000);
+    for (const std::int64_t refused : {0LL, -1LL, 70001LL}) {
+        EXPECT_EQ(
+            failureOf([&] { income.markPaid(invoice.id, day("2026-03-05"), now(), refused); }),
+            Income::Failure::paymentOutOfRange("F-9", "€700.00"))
+            << refused;
+    }
+    EXPECT_EQ(failureOf([&] {
+                  income.markPaid(invoice.id, day("2026-03-05"), now(), 70001);
+              }).description(),
+              "Enter an amount above zero and at most the €700.00 left to pay on invoice F-9.");
+
+    income.markPaid(invoice.id, day("2026-03-05"), now(1), 40000);
+    EXPECT_EQ(income_books::invoice(books, invoice.id).status, Status::sent);
+    EXPECT_EQ(income.leftToPay(invoice.id), 30000);
+    ASSERT_EQ(income.parts(invoice.id).size(), 1U);
+    EXPECT_EQ(income.parts(invoice.id)[0].totalMinor, 40000);
+    EXPECT_EQ(income.parts(invoice.id)[0].paymentDate, day("2026-03-05"));
+    EXPECT_EQ(books.document(*invoice.documentId).status, DocStatus::rejected)
+        << "set aside in parts";
+
+    income.markPaid(invoice.id, day("2026-03-09"), now(2));
+    EXPECT_EQ(income_books::invoice(books, invoice.id).status, Status::paid);
+    EXPECT_EQ(income_books::invoice(books, invoice.id).paidDate, day("2026-03-09"));
+    EXPECT_EQ(income.leftToPay(invoice.id), 0);
+    ASSERT_EQ(income.parts(invoice.id).size(), 2U);
+    EXPECT_EQ(income.parts(invoice.id)[1].totalMinor, 30000);
+    EXPECT_EQ(
+        income.handPayments(invoice.id),
+        (std::vector<Income::HandPayment>{{day("2026-03-05"), 40000}, {day("2026-03-09"), 30000}}));
+
+    // Marked unpaid: both payments by hand go, with their parts.
+    income.markUnpaid(invoice.id, now(3));
+    EXPECT_EQ(income_books::invoice(books, invoice.id).status, Status::sent);
+    EXPECT_TRUE(income.handPayments(invoice.id).empty());
+    EXPECT_TRUE(income.parts(invoice.id).empty());
+    EXPECT_EQ(income.leftToPay(invoice.id), 70000);
+
+    // On the issue-date basis a payment in part books nothing; taken back
+    // alone, it leaves the invoice as it was.
+    Books issued;
+    Income onIssue(issued.store());
+    const auto other = wholeInvoice(issued, "F-10", 100000, 20000);
+    onIssue.markPaid(other.id, day("2026-03-05"), now(), 25000);
+    EXPECT_TRUE(onIssue.parts(other.id).empty());
+    EXPECT_EQ(onIssue.leftToPay(other.id), 75000);
+    onIssue.markUnpaid(other.id, now(1));
+    EXPECT_EQ(onIssue.leftToPay(other.id), 100000);
+    EXPECT_EQ(income_books::invoice(issued, other.id).status, Status::sent);
+}
+
 TEST(CashBasis, a_part_needs_a_document_total_and_currency) {
     Books books;
     const auto invoice = wholeInvoice(books, "F-7", 1000, 100);

@@ -133,8 +133,9 @@ TEST_F(InvoiceDetailValues, NotesOfADraftAndOfAnOverdueInvoice) {
 }
 
 TEST_F(InvoiceDetailValues, PaymentsNameTheirPayouts) {
-    const auto lines = InvoiceDetailTexts::payments(
-        model().income().payments(QStringLiteral("inv-013")), model().income().payouts());
+    const auto lines =
+        InvoiceDetailTexts::payments(model().income().payments(QStringLiteral("inv-013")), {},
+                                     item("INV-2026-013").invoice, model().income().payouts());
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0].payoutID, u("payout-paypal"));
     EXPECT_EQ(lines[0].link, u("PayPal payout · 28 Oct"));

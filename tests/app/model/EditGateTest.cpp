@@ -256,6 +256,8 @@ TEST(EditGate, EveryOperationThatEditsTheBooksIsInTheTable) {
         {"outstanding", "reads"},
         {"parts", "reads"},
         {"payments", "reads"},
+        {"handPayments", "reads"},
+        {"leftToPay", "reads"},
         {"pendingSupplements", "reads"},
         {"proposals", "reads"},
         {"readTrustOffer", "reads"},
