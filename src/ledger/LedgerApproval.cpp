@@ -228,6 +228,38 @@ std::optional<std::string> rememberVendor(const DocumentRecord& document, Connec
     return vendor->name;
 }
 
+// A document in review with all an approval checks before it chooses the
+// period: its business, the business's settings and the booking day.
+struct Candidate {
+    DocumentRecord document;
+    EntityRecord entity;
+    LedgerSettings settings;
+    LocalDate day;
+};
+
+// Runs an approval's checks up to its booking day, in its order, and throws
+// the first refusal.
+Candidate checkedCandidate(std::string_view documentId, Connection& connection) {
+    auto document = Record::fetchOne<DocumentRecord>(connection, {std::string(documentId)});
+    if (!document) {
+        throw LedgerError::documentNotFound();
+    }
+    if (document->status != DocumentRecord::Status::needsReview) {
+        throw LedgerError::notInReview(std::string(toRaw(document->status)));
+    }
+    auto entity = Record::fetchOne<EntityRecord>(connection, {document->entityId});
+    if (!entity) {
+        throw LedgerError::documentNotFound();
+    }
+    auto settings = LedgerSettings::load(entity->id, connection);
+    checkBookable(*document, *entity);
+    const auto day = bookingDay(*document, settings, connection);
+    if (!day) {
+        throw LedgerError::missingDate();
+    }
+    return {std::move(*document), std::move(*entity), std::move(settings), *day};
+}
+
 } // namespace
 
 Ledger::Ledger(Store& store, const RateBookLookup& rates) : store_(store), rates_(rates) {}
@@ -238,25 +270,10 @@ VATTreatment Ledger::defaultVatTreatment(const EntityRecord& business) {
 
 std::optional<LedgerError> Ledger::obstacle(std::string_view documentId,
                                             Connection& connection) const {
-    const auto document = Record::fetchOne<DocumentRecord>(connection, {std::string(documentId)});
-    if (!document) {
-        return LedgerError::documentNotFound();
-    }
-    if (document->status != DocumentRecord::Status::needsReview) {
-        return LedgerError::notInReview(std::string(toRaw(document->status)));
-    }
-    const auto entity = Record::fetchOne<EntityRecord>(connection, {document->entityId});
-    if (!entity) {
-        return LedgerError::documentNotFound();
-    }
     try {
-        const auto settings = LedgerSettings::load(entity->id, connection);
-        checkBookable(*document, *entity);
-        const auto day = bookingDay(*document, settings, connection);
-        if (!day) {
-            return LedgerError::missingDate();
-        }
-        conversionRate(*document, entity->baseCurrency, settings, *day, rates_, connection);
+        const Candidate candidate = checkedCandidate(documentId, connection);
+        conversionRate(candidate.document, candidate.entity.baseCurrency, candidate.settings,
+                       candidate.day, rates_, connection);
     } catch (const LedgerError& error) {
         return error;
     }
@@ -273,65 +290,53 @@ Approval Ledger::approve(std::string_view documentId, DocumentRecord::ApprovedBy
 Approval Ledger::approve(std::string_view documentId, DocumentRecord::ApprovedBy approver,
                          std::optional<LateChoice> late, LocalDate today, Instant now,
                          Connection& connection) {
-    auto document = Record::fetchOne<DocumentRecord>(connection, {std::string(documentId)});
-    if (!document) {
-        throw LedgerError::documentNotFound();
-    }
-    if (document->status != DocumentRecord::Status::needsReview) {
-        throw LedgerError::notInReview(std::string(toRaw(document->status)));
-    }
-    const auto entity = Record::fetchOne<EntityRecord>(connection, {document->entityId});
-    if (!entity) {
-        throw LedgerError::documentNotFound();
-    }
-    const auto settings = LedgerSettings::load(entity->id, connection);
-    checkBookable(*document, *entity);
-    const auto day = bookingDay(*document, settings, connection);
-    if (!day) {
-        throw LedgerError::missingDate();
-    }
-    auto booking = choosePeriod(*day, *entity, settings, late, today, connection, now);
+    Candidate candidate = checkedCandidate(documentId, connection);
+    DocumentRecord& document = candidate.document;
+    const EntityRecord& entity = candidate.entity;
+    const LedgerSettings& settings = candidate.settings;
+    const LocalDate day = candidate.day;
+    auto booking = choosePeriod(day, entity, settings, late, today, connection, now);
 
-    if (document->ledgerNo && document->periodId != booking.period.id) {
+    if (document.ledgerNo && document.periodId != booking.period.id) {
         // The number belongs to the period it was given in; that period must
         // take the void, so it has to be open.
-        requireOpen(*document, connection);
+        requireOpen(document, connection);
         document = DocumentRebooking::voidAndCopy(
-            store_, *document, PeriodCalendar::label(booking.period, entity->fiscalYearStartMonth),
+            store_, document, PeriodCalendar::label(booking.period, entity.fiscalYearStartMonth),
             connection, now);
     }
 
     const auto conversion =
-        convertToBase(*document, entity->baseCurrency, settings, *day, rates_, connection);
+        convertToBase(document, entity.baseCurrency, settings, day, rates_, connection);
 
-    if (!document->ledgerNo) {
+    if (!document.ledgerNo) {
         if (booking.supplement) {
             booking.period.supplementSeq += 1;
-            document->ledgerNo = ledgerNumber(booking.period, booking.period.supplementSeq, true);
+            document.ledgerNo = ledgerNumber(booking.period, booking.period.supplementSeq, true);
             Record::update(connection, booking.period, {"supplement_seq"});
         } else {
             booking.period.lastSeq += 1;
-            document->ledgerNo = ledgerNumber(booking.period, booking.period.lastSeq, false);
+            document.ledgerNo = ledgerNumber(booking.period, booking.period.lastSeq, false);
             Record::update(connection, booking.period, {"last_seq"});
         }
     }
 
-    document->status = DocumentRecord::Status::approved;
-    document->approvedBy = approver;
-    document->approvedAt = now;
-    document->updatedAt = now;
-    document->periodId = booking.period.id;
-    const auto cleared = DocumentHistory::reasons(document->reviewReasonsJson);
-    document->reviewReasonsJson = booking.late ? std::string(lateDocumentReasons) : "[]";
-    Record::update(connection, *document,
+    document.status = DocumentRecord::Status::approved;
+    document.approvedBy = approver;
+    document.approvedAt = now;
+    document.updatedAt = now;
+    document.periodId = booking.period.id;
+    const auto cleared = DocumentHistory::reasons(document.reviewReasonsJson);
+    document.reviewReasonsJson = booking.late ? std::string(lateDocumentReasons) : "[]";
+    Record::update(connection, document,
                    {"status", "approved_by", "approved_at", "updated_at", "period_id", "ledger_no",
                     "review_reasons_json", "base_currency", "net_base_minor", "vat_base_minor",
                     "total_base_minor", "rate_to_base", "rate_source", "rate_date"});
 
-    const auto vendorName = rememberVendor(*document, connection, now);
-    std::string summary = "Approved as " + *document->ledgerNo + " · " +
-                          vendorName.value_or(document->counterpartyName.value_or("Unknown"));
-    if (const auto total = document->total()) {
+    const auto vendorName = rememberVendor(document, connection, now);
+    std::string summary = "Approved as " + *document.ledgerNo + " · " +
+                          vendorName.value_or(document.counterpartyName.value_or("Unknown"));
+    if (const auto total = document.total()) {
         summary += " · " + MoneyFormat::english(*total);
     }
     // The reasons the approval cleared stay with its event, so that undoing
@@ -347,15 +352,15 @@ Approval Ledger::approve(std::string_view documentId, DocumentRecord::ApprovedBy
     if (!facts.empty()) {
         details = facts.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
-    Record::insert(connection, EventRecord{UUIDv7::make(now), entity->id, document->id, now,
+    Record::insert(connection, EventRecord{UUIDv7::make(now), entity.id, document.id, now,
                                            EventRecord::Kind::approved, summary, details});
 
-    return Approval{.ledgerNo = *document->ledgerNo,
+    return Approval{.ledgerNo = *document.ledgerNo,
                     .periodId = booking.period.id,
                     .isSupplement = booking.supplement,
-                    .totalBase = document->totalBase(),
+                    .totalBase = document.totalBase(),
                     .absorbedIntoVAT = conversion.absorbed,
-                    .documentId = document->id};
+                    .documentId = document.id};
 }
 
 } // namespace rz

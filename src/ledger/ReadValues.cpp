@@ -85,8 +85,8 @@ bool holdsValue(const DocumentRecord& document, std::string_view name) {
 
 bool ReadValues::fillAmounts(DocumentRecord& document, Connection& connection) {
     using Kind = DocumentRecord::Kind;
-    if (document.kind == Kind::unknown || document.kind == Kind::payout || document.netMinor ||
-        document.vatMinor || document.totalMinor) {
+    if (document.kind == Kind::payout || document.netMinor || document.vatMinor ||
+        document.totalMinor) {
         return false;
     }
     const auto rows = currentRows(document.id, connection);

@@ -13,9 +13,10 @@ namespace rz {
 // change `document` in place; the caller writes the row.
 namespace ReadValues {
 
-// For a document of a known kind, other than a payout, that holds no net, VAT
-// or total: gives it those the reader found, in the document's currency or,
-// without one, the currency the reader decided, and writes their minor units
+// For a document other than a payout that holds no net, VAT or total (a paper
+// of unknown kind included, which shows them but is not booked): gives it
+// those the reader found, in the document's currency or, without one, the
+// currency the reader decided, and writes their minor units
 // into the current field rows. An amount printed with more decimals than the
 // currency has is rounded half to even and gets its reason. Returns whether
 // an amount or a currency was taken.

@@ -111,6 +111,15 @@ TEST(ReadValues, a_paper_of_unknown_kind_takes_its_amounts_and_field_reasons_wit
                                         "MISSING_FIELD:doc_number"}));
     Edits(books.store()).setCurrency(other, Currency::eur(), now(7));
     EXPECT_EQ(books.document(other).totalMinor, 3100);
+
+    // Its currency named first, a paper still of no kind holds its amounts
+    // at once: the list and the detail show them; the ledger waits for the kind.
+    const auto kindless = readButNotHeld(books, DocumentRecord::Kind::unknown, std::nullopt, "[]");
+    Edits(books.store()).setCurrency(kindless, code("USD"), now(8));
+    const auto held = books.document(kindless);
+    EXPECT_EQ(held.kind, DocumentRecord::Kind::unknown);
+    EXPECT_EQ(held.currency, Currency::usd());
+    EXPECT_EQ(held.totalMinor, 3100);
 }
 
 TEST(ReadValues, held_or_typed_amounts_are_never_replaced_by_read_ones) {
