@@ -9,6 +9,7 @@
 #include "model/UndoStep.h"
 #include "records/EventRecord.h"
 #include "records/Record.h"
+#include "records/VATTreatment.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -33,6 +34,14 @@ bool bulkCountsAsWarning(std::string_view code) {
     return std::find(quiet.begin(), quiet.end(), code) == quiet.end();
 }
 
+// VAT on a document whose treatment nobody has decided. The ledger refuses
+// it on an invoice, a receipt, a credit note or a payout; on any other paper
+// it is booked as undecided, which a batch should not do unasked.
+bool bulkUndecidedVAT(const DocumentRecord& document) {
+    const bool undecided = !document.vatTreatment || document.vatTreatment == VATTreatment::unknown;
+    return undecided && document.vatMinor.value_or(0) != 0;
+}
+
 } // namespace
 
 ReviewFacet::ReviewItems ReviewFacet::bulkCandidates() const {
@@ -49,9 +58,10 @@ ReviewFacet::ReviewItems ReviewFacet::bulkCandidates() const {
 }
 
 bool ReviewFacet::hasWarnings(const ReviewItem& item) {
-    return std::any_of(
-        item.reasons.begin(), item.reasons.end(),
-        [](const ReviewItem::Reason& reason) { return bulkCountsAsWarning(reason.code); });
+    return bulkUndecidedVAT(item.document) ||
+           std::any_of(
+               item.reasons.begin(), item.reasons.end(),
+               [](const ReviewItem::Reason& reason) { return bulkCountsAsWarning(reason.code); });
 }
 
 QString ReviewFacet::firstWarning(const ReviewItem& item) {
@@ -59,6 +69,11 @@ QString ReviewFacet::firstWarning(const ReviewItem& item) {
         if (bulkCountsAsWarning(reason.code)) {
             return QString::fromStdString(reason.text);
         }
+    }
+    if (bulkUndecidedVAT(item.document)) {
+        return QString::fromStdString(
+            L("Its VAT treatment is not decided yet.", {},
+              "Bulk approval: why a document with VAT but no treatment is listed"));
     }
     return {};
 }

@@ -83,7 +83,7 @@ TEST(DiagnosticsStoreFields, describe_the_store_by_counts_ids_and_codes_in_order
                         "encrypted: no",
                         "opened as the accountant: no",
                         "bundle copy: no",
-                        "schema: document_amount_indexes",
+                        "schema: hand_payments",
                         "businesses: 1",
                         "archived businesses: 0",
                         "documents needing review: 1",

@@ -34,7 +34,8 @@ const std::vector<std::string> allIdentifiers = {"v1",
                                                  "document_ledger_index",
                                                  "document_ledger_order_index",
                                                  "document_list_indexes",
-                                                 "document_amount_indexes"};
+                                                 "document_amount_indexes",
+                                                 "hand_payments"};
 
 // A full-text table names its own tables in single quotes when it makes them
 // and SQLite in double quotes when it renames them: the same tables.
@@ -211,11 +212,11 @@ TEST(Migrations, the_full_text_migration_needs_the_tokenizer_and_leaves_nothing_
     }
     SchemaDatabase reopened(path);
     EXPECT_EQ(reopened.migrate(),
-              (std::vector<std::string>{"v15", "v14", "v13", "v17", "v18", "v19",
-                                        "document_reference_indexes", "document_received_index",
-                                        "document_index_by_rowid", "document_rounding",
-                                        "document_ledger_index", "document_ledger_order_index",
-                                        "document_list_indexes", "document_amount_indexes"}));
+              (std::vector<std::string>{
+                  "v15", "v14", "v13", "v17", "v18", "v19", "document_reference_indexes",
+                  "document_received_index", "document_index_by_rowid", "document_rounding",
+                  "document_ledger_index", "document_ledger_order_index", "document_list_indexes",
+                  "document_amount_indexes", "hand_payments"}));
     expectSound(reopened);
 }
 

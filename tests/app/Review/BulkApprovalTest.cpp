@@ -46,6 +46,32 @@ TEST(BulkApprovalWarnings, OnlyReasonsOutsideTheQuietSixAreWarnings) {
     }
 }
 
+// VAT that nobody has decided the treatment of is a warning: on a paper the
+// ledger books without asking (a quote, a contract) a batch would book it
+// as neither recoverable nor not; an invoice or a receipt is left out anyway.
+TEST(BulkApprovalWarnings, VATWithoutADecidedTreatmentIsAWarning) {
+    struct Case {
+        std::optional<std::int64_t> vat;
+        std::optional<VATTreatment> treatment;
+        bool warned;
+    };
+    for (const Case& c : std::vector<Case>{
+             {200000, std::nullopt, true},
+             {200000, VATTreatment::unknown, true},
+             {200000, VATTreatment::standard, false},
+             {0, std::nullopt, false},
+             {std::nullopt, std::nullopt, false},
+         }) {
+        ReviewItem item = withReasons({"VENDOR_NEW"});
+        item.document.kind = DocumentRecord::Kind::other;
+        item.document.vatMinor = c.vat;
+        item.document.vatTreatment = c.treatment;
+        EXPECT_EQ(ReviewFacet::hasWarnings(item), c.warned) << c.vat.value_or(-1);
+        EXPECT_EQ(ReviewFacet::firstWarning(item),
+                  c.warned ? u("Its VAT treatment is not decided yet.") : QString());
+    }
+}
+
 class BulkApproval : public ::testing::Test {
 protected:
     void SetUp() override {
