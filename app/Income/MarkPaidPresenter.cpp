@@ -51,11 +51,11 @@ QString MarkPaidPresenter::leftLine() const {
     if (!asksAmount() || !model_->income().payingInvoice()->total())
         return {};
     const IssuedInvoiceRecord& invoice = *model_->income().payingInvoice();
-    return QString::fromStdString(
-        L("Left to pay: %@ of %@",
-          {IncomeTexts::original(Money{*left_, *invoice.currency}).toStdString(),
-           IncomeTexts::original(invoice.total()).toStdString()},
-          "Mark-paid sheet: what payouts and earlier payments leave, then the invoice's total"));
+    return QString::fromStdString(L(
+        "Left to pay: %@ of %@",
+        {Interface::isolated(IncomeTexts::original(Money{*left_, *invoice.currency}).toStdString()),
+         Interface::isolated(IncomeTexts::original(invoice.total()).toStdString())},
+        "Mark-paid sheet: what payouts and earlier payments leave, then the invoice's total"));
 }
 
 QString MarkPaidPresenter::startAmount() const {

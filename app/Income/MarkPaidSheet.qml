@@ -101,7 +101,7 @@ FocusScope {
             color: Theme.palette.textSecondary
         }
         // The amount and its currency read left to right in every language.
-        Row {
+        RowLayout {
             visible: sheet.paying.asksAmount
             spacing: 8
             LayoutMirroring.enabled: false
@@ -110,7 +110,7 @@ FocusScope {
             PaperField {
                 id: amountField
                 objectName: "markPaidAmount"
-                width: 180
+                Layout.preferredWidth: 180
                 tracksFocus: true
                 compact: false
                 font: Theme.fonts.mono(13)
@@ -118,7 +118,6 @@ FocusScope {
                 onAccepted: sheet.save()
             }
             Text {
-                anchors.verticalCenter: parent.verticalCenter
                 text: sheet.paying.currencyCode
                 textFormat: Text.PlainText
                 font: Theme.fonts.mono(13)

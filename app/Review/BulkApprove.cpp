@@ -115,6 +115,10 @@ QString BulkApprove::title() const {
 
 QString BulkApprove::sentence() const {
     const Items items = approvable();
+    // Of documents that are all left out nothing is said but what they lack.
+    if (items.empty() && !obstacles_.empty()) {
+        return {};
+    }
     const long long count = warnedCount(items);
     if (count > 0) {
         return bulkText(L("%lld of them have a warning:", {count}));

@@ -66,6 +66,7 @@ FocusScope {
         }
         Text {
             objectName: "bulkSentence"
+            visible: text !== ""
             Layout.fillWidth: true
             text: sheet.bulk.sentence
             textFormat: Text.PlainText
@@ -243,16 +244,16 @@ FocusScope {
                             color: Theme.palette.check
                         }
                     }
-                    Row {
+                    RowLayout {
                         objectName: "bulkRateFix"
                         visible: leftOutRow.modelData.fix === "rate"
-                        x: 160
+                        // Under the sentence, on its side of the row.
+                        x: Language.rightToLeft ? parent.width - 160 - width : 160
                         spacing: 8
                         // A rate reads left to right in every language.
                         LayoutMirroring.enabled: false
                         LayoutMirroring.childrenInherit: true
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
                             text: leftOutRow.modelData.rateLead || ""
                             textFormat: Text.PlainText
                             font: Theme.fonts.mono(12)
@@ -261,15 +262,14 @@ FocusScope {
                         PaperField {
                             id: rateField
                             objectName: "bulkRateField"
-                            width: 110
+                            Layout.preferredWidth: 110
                             compact: true
                             font: Theme.fonts.mono(12)
                             text: leftOutRow.modelData.rateValue || ""
                             horizontalAlignment: TextInput.AlignLeft
-                            onAccepted: rateSave.clicked()
+                            onAccepted: if (rateSave.enabled) rateSave.clicked()
                         }
                         Text {
-                            anchors.verticalCenter: parent.verticalCenter
                             text: leftOutRow.modelData.rateBase || ""
                             textFormat: Text.PlainText
                             font: Theme.fonts.mono(12)
@@ -288,7 +288,8 @@ FocusScope {
                     PaperButton {
                         objectName: "bulkVatFix"
                         visible: leftOutRow.modelData.fix === "vat"
-                        x: 160
+                        // Under the sentence, on its side of the row.
+                        x: Language.rightToLeft ? parent.width - 160 - width : 160
                         kind: "secondary"
                         buttonHeight: 26
                         text: leftOutRow.modelData.vatLabel || ""
@@ -297,7 +298,8 @@ FocusScope {
                     Text {
                         objectName: "bulkRateProblem"
                         visible: leftOutRow.problem !== ""
-                        x: 160
+                        // Under the sentence, on its side of the row.
+                        x: Language.rightToLeft ? parent.width - 160 - width : 160
                         width: parent.width - 160
                         text: leftOutRow.problem
                         textFormat: Text.PlainText

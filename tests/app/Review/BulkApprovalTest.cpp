@@ -308,6 +308,7 @@ TEST_F(BulkApproval, IncompleteDocumentsAreLeftOutWithWhatTheyLackAndARateIsTake
     sheet.setLeaveOutWarnings(false);
     EXPECT_EQ(sheet.title(), u("Approve 3 documents?"));
     EXPECT_EQ(sheet.leftOutSentence(), u("3 can't be approved until they're complete:"));
+    EXPECT_EQ(sheet.sentence(), QString()) << "all left out: only what they lack is said";
     EXPECT_TRUE(sheet.toApprove().isEmpty());
     EXPECT_EQ(sheet.approveLabel(), u("Approve 0"));
     const QVariantList leftOut = sheet.leftOut();

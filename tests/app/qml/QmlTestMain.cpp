@@ -385,6 +385,34 @@ public:
     Q_INVOKABLE void storePage(const QString& id) {
         detail_page_books::storeSamplePage(model, id.toStdString());
     }
+    // For the bulk approve sheet's tests: the queue selected together with
+    // what three papers lack that the ledger would refuse them for: no kind
+    // and no currency, a rate of a currency no bank publishes, a VAT
+    // treatment nobody decided. The ids, in queue order.
+    Q_INVOKABLE QStringList selectIncompleteQueue() {
+        QStringList ids;
+        AppModel::IDSet selected;
+        for (const ReviewItem& item : model.review()) {
+            ids << QString::fromStdString(item.id());
+            selected.insert(ids.back());
+        }
+        const std::vector<std::string> lacks = {
+            "kind = 'unknown', currency = NULL, vendor_id = NULL, counterparty_name = NULL, "
+            "origin_path = 'inbox/scan-0042.pdf'",
+            "kind = 'receipt', currency = 'KWD', vat_treatment = 'standard'",
+            "kind = 'receipt', currency = 'MAD', vat_treatment = NULL"};
+        model.store()->writer().write([&](Connection& c) {
+            for (qsizetype index = 0; index < ids.size() && index < 3; ++index) {
+                c.execute("UPDATE document SET net_minor = 10000, vat_minor = 2000, total_minor = "
+                          "12000, doc_date = '2026-10-20', review_reasons_json = '[]', " +
+                              lacks[std::size_t(index)] + " WHERE id = ?",
+                          {ids[index].toStdString()});
+            }
+        });
+        model.reload();
+        model.setMultiSelection(selected);
+        return ids;
+    }
     // For the reading's tests: the first queued document as the intake
     // leaves one whose total it read beside a bare "$": no currency and no
     // amounts held, the total waiting in its field row, the currency asked
