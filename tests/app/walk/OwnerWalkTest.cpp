@@ -224,6 +224,19 @@ protected:
         ASSERT_NE(leaveOut, nullptr) << person.everythingShown().toStdString();
         person.click(leaveOut);
         ASSERT_TRUE(Person::waitFor([&] { return !leaveOut->property("checked").toBool(); }, 10));
+        // The foreign supplier's VAT has no treatment yet: the sheet leaves
+        // that invoice out until the owner takes the business's usual one.
+        QQuickItem* usualVat = person.waitForNamed(QStringLiteral("bulkVatFix"), 10);
+        ASSERT_NE(usualVat, nullptr) << person.everythingShown().toStdString();
+        person.click(usualVat);
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                // Shown only while something is left out.
+                QQuickItem* leftOut = person.named(QStringLiteral("bulkLeftOut"), bulk);
+                return !leftOut || leftOut->property("count").toInt() == 0;
+            },
+            20))
+            << person.everythingShown().toStdString();
         person.shoot(QStringLiteral("bulk-approve"));
         person.click(person.named(QStringLiteral("bulkApprove"), bulk));
         ASSERT_TRUE(Person::waitFor([&] { return listedVendors().isEmpty(); }, 60))
