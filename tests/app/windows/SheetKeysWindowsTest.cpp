@@ -130,6 +130,12 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
             windows->sample->undo.undo();
         }
         model.setToast({});
+        // The approval's offers stay after its undo: left, they stood over
+        // the next tests' pictures. One read in the background lands first.
+        settle(window);
+        model.reviewing().setMemoryOffer(std::nullopt);
+        model.reviewing().setTrustOffer(std::nullopt);
+        model.reviewing().setRuleSuggestion(std::nullopt);
         OverlayHooks::shared().setUndoStack(nullptr);
     });
 
