@@ -166,16 +166,23 @@ std::string text(const nlohmann::json& j, const char* key) {
     return found == j.end() || !found->is_string() ? std::string() : found->get<std::string>();
 }
 
+// The truth of a set's documents, one JSON object a line of its truth.jsonl.
+std::vector<nlohmann::json> truthLines(const fs::path& folder) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(folder / "truth.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        if (line.find_first_not_of(" \t\r") != std::string::npos) {
+            lines.push_back(nlohmann::json::parse(line));
+        }
+    }
+    return lines;
+}
+
 // The till receipts of one Malaysian collection: their truth names the
 // company, the date as printed and the total in ringgit.
 std::vector<Truth> receiptTruth(const fs::path& folder) {
     std::vector<Truth> truths;
-    std::ifstream in(folder / "truth.jsonl");
-    for (std::string line; std::getline(in, line);) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) {
-            continue;
-        }
-        const auto j = nlohmann::json::parse(line);
+    for (const nlohmann::json& j : truthLines(folder)) {
         truths.push_back({"receipts", text(j, "file"), "receipt", text(j, "company"),
                           isoOf(text(j, "date")), plainAmount(text(j, "total")), "MYR"});
     }
@@ -185,12 +192,7 @@ std::vector<Truth> receiptTruth(const fs::path& folder) {
 // Receipts and invoices of many origins, with their kind and currency.
 std::vector<Truth> paperTruth(const fs::path& folder) {
     std::vector<Truth> truths;
-    std::ifstream in(folder / "truth.jsonl");
-    for (std::string line; std::getline(in, line);) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) {
-            continue;
-        }
-        const auto j = nlohmann::json::parse(line);
+    for (const nlohmann::json& j : truthLines(folder)) {
         truths.push_back({"paper", text(j, "file"), text(j, "kind"), text(j, "vendor"),
                           text(j, "doc_date"), text(j, "total"), text(j, "currency")});
     }
