@@ -277,8 +277,9 @@ ExLine withItsOtherLine(const ExLine& line, const std::vector<ExLine>& page1,
             isAddressLine(second.text)) {
             return false;
         }
-        if (endsMidName(first.text) || opensMidName(second.text) ||
-            onlyLegalForm.foundIn(Fold::text(second.text))) {
+        // A web address ending on a country's "de" opens no name.
+        if ((endsMidName(first.text) && passesNewVendorTest(first, ownNames)) ||
+            opensMidName(second.text) || onlyLegalForm.foundIn(Fold::text(second.text))) {
             return true;
         }
         return std::abs(first.bbox.h - second.bbox.h) <= 0.1 * first.bbox.h &&
@@ -818,8 +819,10 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         "cr[eé]dito|factura rectificativa|extracto de cuenta|ticket|bon|kwitantie|فاتورة "
         "ضريبية|فاتورة|إيصال|ايصال|وصل|إشعار دائن|إشعار مدين|كشف حساب|عرض سعر|عقد)(?![\\p{L}]))");
     // Contact details and dates, in figures or with the month's name.
+    // A web address, its dots misread ("www_lehr. de").
     static const Pattern contact(
-        "\\d{2}[./-]\\d{2}|@|www\\.|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d|"
+        "\\d{2}[./"
+        "-]\\d{2}|@|www\\.|^\\W*www[\\s_,]|https?:|\\btel\\b|t[eé]l[eé]phone|\\bphone\\b|\\+\\d|"
         "(?<!\\d)\\d{1,2}(?:[-/. ]|\\s)+\\p{L}{3,9}\\.?(?:[-/. ]|\\s)+\\d{2,4}(?!\\d)");
     static const Pattern address(addressLike);
     // An Arabic street or quarter line carries no number to tell it by.
@@ -827,10 +830,14 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     // A line that asks the reader something, or that ends in a colon set
     // right after its last word to introduce what follows ("For feedback,
     // please call:"), names no one. A colon apart after a name ("Fenwick
-    // Hale :") is a speck recognition read.
+    // Hale :") is a speck recognition read. Nor does a sentence closed on a
+    // word in small letters ("More saving."), where a name's full stop
+    // closes a capitalised abbreviation ("Acme Inc.").
     static const Pattern speaks(
         "(?<![\\p{L}])(?:please|s['’]il vous pla[iî]t|bitte|por favor|per favore|alstublieft|"
-        "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$");
+        "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$|\\?");
+    static const Pattern sentence("(?<![\\p{L}])\\p{Ll}{3,}\\.\\s*$",
+                                  Pattern::Matching::caseSensitive);
 
     // A line opening on the end of a bracket ("ALAM) Sdn Bhd") is the end of
     // a name begun on the line above.
@@ -858,7 +865,7 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     }
     // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
     if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text) ||
-        speaks.foundIn(line.text)) {
+        speaks.foundIn(line.text) || sentence.foundIn(line.text)) {
         return false;
     }
     const std::vector<std::string_view> characters = rz::characters(line.text);

@@ -24,7 +24,8 @@ inline constexpr std::string_view legalForms =
 
 // A line that reads like a postal address.
 inline constexpr std::string_view addressLike =
-    "\\d.*\\b(?:rue|avenue|av\\.|bd|boulevard|street|st\\.|road|rd\\.|apt|imm|immeuble|suite|hay|"
+    "\\d.*\\b(?:rue|avenue|av\\.|ave|bd|boulevard|blvd|street|st\\.|road|rd\\.|hwy|apt|imm|"
+    "immeuble|suite|hay|"
     "lot|zone|quartier|floor|étage|po box|bp)\\b|\\b\\d{5}\\b";
 
 // Decides who issued the document: a known vendor of the context, matched by

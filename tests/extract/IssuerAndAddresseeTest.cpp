@@ -96,5 +96,35 @@ TEST(IssuerAndAddressee, the_issuer_is_the_party_of_the_letterhead_and_numbers_n
     }
 }
 
+TEST(IssuerAndAddressee, a_slips_slogan_question_web_address_or_street_names_no_one) {
+    const std::vector<Case> cases = {
+        {"a slogan closed on a word in small letters",
+         {at(0, "More saving.", 40, 20), at(1, "THE HOME DEPOT", 40, 14),
+          at(2, "2250 Southgate Rd, Colorado Springs"), at(4, "10/17/18 09:03 AM"),
+          at(8, "TOTAL $34.95")},
+         "THE HOME DEPOT"},
+        {"a question to the customer",
+         {at(0, "NOT A MEMBER YET? JOIN NOW", 40, 16), at(1, "T&T Supermarket", 40, 14),
+          at(3, "12/02/25"), at(8, "TOTAL $32.70")},
+         "T&T Supermarket"},
+        {"a web address whose dots were misread",
+         {at(0, "www_lehr. honestly. de", 40, 16), at(1, "Marktkauf Lehr", 40, 14),
+          at(2, "Paderborn"), at(4, "04.05.20 11:03"), at(8, "SUMME 36,20")},
+         "Marktkauf Lehr"},
+        {"a street line under the logo",
+         {at(0, "1822 S Purplecat Island Ave, Co", 40, 16), at(1, "Contoso", 40, 14),
+          at(3, "March 12, 2024"), at(8, "Total $61.48")},
+         "Contoso"},
+    };
+    for (const Case& c : cases) {
+        TextDocument document;
+        document.pages.push_back(fixtures::page(0, c.lines));
+        const Extraction extraction = extract(document, "receipt", business(), std::nullopt);
+        const auto vendor = extraction.fields.find("vendor");
+        ASSERT_NE(vendor, extraction.fields.end()) << c.name;
+        EXPECT_EQ(vendor->second.text, c.vendor) << c.name;
+    }
+}
+
 } // namespace issuer_and_addressee_test
 } // namespace rz::Extractor
