@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <magic.h>
@@ -135,8 +136,20 @@ std::string pathExtension(std::string_view fileName) {
 
 bool holdsNoPage(std::span<const std::uint8_t> data) {
     const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-    return bytes.find("/Page") == std::string_view::npos &&
-           bytes.find("/ObjStm") == std::string_view::npos;
+    if (bytes.find("/ObjStm") != std::string_view::npos) {
+        return false;
+    }
+    // A page is the name /Page itself; /Pages (the tree that only points at
+    // pages), /PageLabels, /PageMode and the like are found in a catalog
+    // whose pages may all be gone.
+    for (std::size_t at = bytes.find("/Page"); at != std::string_view::npos;
+         at = bytes.find("/Page", at + 1)) {
+        const std::size_t after = at + 5;
+        if (after == bytes.size() || !std::isalnum(static_cast<unsigned char>(bytes[after]))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string mime(std::string_view fileName) {

@@ -156,6 +156,12 @@ TEST_F(PipelineTest, files_that_cannot_be_read_are_kept_or_ignored_with_their_re
         {"empty.pdf", "", "EMPTY_PDF", {}},
         {"no-pages.pdf", pagelessPdf(), "EMPTY_PDF", {}},
         {"nothing-in-it.pdf", "%PDF-1.4\n%%EOF\n", "EMPTY_PDF", {}},
+        // A catalog and a page tree whose pages are gone hold no page.
+        {"pages-gone.pdf",
+         "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R /PageMode /UseNone >>\nendobj\n"
+         "2 0 obj << /Kids [3 0 R] garbage",
+         "EMPTY_PDF",
+         {}},
         {"cut-off.pdf",
          fixture("small-invoice.pdf").substr(0, 300),
          std::nullopt,
