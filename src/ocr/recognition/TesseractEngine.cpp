@@ -216,15 +216,21 @@ bool Engine::load(const std::string& engineLanguages) {
 
 std::vector<std::string> Engine::supportedLanguages() {
     // The list of installed data is only available from a running engine.
-    bool running = loadedOk_;
-    for (std::size_t i = 0; !running && i < engineCodes.size(); ++i) {
-        running = load(std::string(engineCodes[i].first));
-    }
-    if (!running) {
-        return {};
-    }
+    // One started in no language finds the data folder as any other does,
+    // in a hundredth of the time one loading a language's models takes,
+    // and loading one here would be loading it again for the first read,
+    // which wants its own set of languages: a tenth of what reading a
+    // photographed receipt costs.
     std::vector<std::string> installed;
-    api_->GetAvailableLanguagesAsVector(&installed);
+    if (loadedOk_) {
+        api_->GetAvailableLanguagesAsVector(&installed);
+    } else {
+        tesseract::TessBaseAPI probe;
+        if (probe.Init(nullptr, "", tesseract::OEM_LSTM_ONLY) != 0) {
+            return {};
+        }
+        probe.GetAvailableLanguagesAsVector(&installed);
+    }
     std::vector<std::string> supported;
     for (const auto& [engine, code] : engineCodes) {
         if (std::find(installed.begin(), installed.end(), engine) != installed.end()) {
