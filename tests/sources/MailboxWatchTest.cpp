@@ -151,10 +151,18 @@ TEST(MailboxWatch, new_mail_runs_the_action_once_and_idles_again_on_the_same_con
 TEST(MailboxWatch, an_idle_is_renewed_after_each_refresh_without_running_the_action) {
     Mailboxes mailboxes;
     const SourceRecord source = added(mailboxes);
-    // Two renewals pass, the third IDLE waits until the watch is stopped.
-    std::atomic<int> renewals = 0;
+    // Two renewals pass, the third IDLE waits until the watch is stopped. A
+    // renewal's time runs from its IDLE: the clock lets it pass only once
+    // that IDLE is out, as minutes of a real refresh would (ended sooner, the
+    // watch rightly skips an IDLE it was told to end before sending it).
+    std::atomic<std::size_t> renewals = 0;
     mailboxes.clock->hold = [&](std::chrono::nanoseconds duration) {
-        return duration == refresh && ++renewals > 2;
+        if (duration != refresh) {
+            return false;
+        }
+        const std::size_t renewal = ++renewals;
+        awaitCommand(mailboxes, 1, "IDLE", renewal);
+        return renewal > 2;
     };
     Watching watching;
     std::jthread stopper([&] {
