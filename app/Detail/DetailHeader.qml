@@ -44,9 +44,16 @@ ColumnLayout {
             font: header.glass ? Theme.fonts.sans(11, Font.Medium) : Theme.fonts.mono(11)
             color: Theme.palette.textSecondary
         }
+        // The state gives way before the chip and the toggle in a narrow
+        // pane, so that the fields below keep the pane's width.
         Kicker {
             objectName: "stateClosed"
             visible: header.fields.stateLook === "closed"
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
+            Layout.fillWidth: true
+            elide: Text.ElideRight
+            maximumLineCount: 1
             label: header.fields.stateText
             size: 11
             tracking: 0
@@ -55,6 +62,11 @@ ColumnLayout {
         Text {
             objectName: "stateLedger"
             visible: header.fields.stateLook === "ledger"
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
+            Layout.fillWidth: true
+            elide: Text.ElideRight
+            maximumLineCount: 1
             text: header.fields.stateText
             textFormat: Text.PlainText
             font: Theme.fonts.mono(11)

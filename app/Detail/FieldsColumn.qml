@@ -96,13 +96,18 @@ Item {
             flickableDirection: Flickable.VerticalFlick
             // What does not fit shows that it scrolls.
             ScrollBar.vertical: ScrollBar {
+                id: fieldsBar
                 policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn
                                                                  : ScrollBar.AlwaysOff
             }
 
+            // Beside the scroll bar, not under it: the badges stand at the
+            // column's trailing edge.
             ColumnLayout {
                 id: sections
-                width: scroller.width
+                width: scroller.width - (fieldsBar.policy === ScrollBar.AlwaysOn
+                                         ? fieldsBar.width + 4 : 0)
+                x: fieldsBar.mirrored ? scroller.width - width : 0
                 spacing: 14
 
                 FieldGrid {

@@ -599,6 +599,12 @@ const std::vector<ScreenText>& screenTextTable() {
         // The detail pane's line items, checks, signed copies and related
         // line (DetailExtrasWindowsTest.cpp).
         // Its signed copies too: at this size they show without scrolling.
+        {"detail-fit-glass-light", "eng", {"Vendor", "Undo approval"}, Reading::loose},
+        {"detail-fit-paper-dark", "eng", {"Backup service", "Show all 8 lines"}, Reading::inverted},
+        {"detail-fit-paper-light-french", "fra", {"Copies signées", "Document lié"},
+         Reading::loose},
+        {"detail-fit-glass-dark-arabic", "ara", {"مستند ذو صلة"}, Reading::inverted},
+        {"detail-fit-glass-light-arabic", "ara", {"النسخ الموقّعة"}, Reading::loose},
         {"detail-extras-lines-paper-light",
          "eng",
          {"Monthly plan", "Show all 8 lines", "not the net of", "Signed copies", "Sign again",

@@ -95,6 +95,31 @@ void addExtras(AppModel& model, const std::string& id) {
     model.reload();
 }
 
+// The drawn items under `item` that reach past the sides of `bounds`, in
+// scene points, the deepest first: a child of an overflowing item is named
+// rather than the item.
+QRectF sceneRect(QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+std::vector<QQuickItem*> overflowing(QQuickItem* item, const QRectF& bounds) {
+    std::vector<QQuickItem*> found;
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible() || child->opacity() == 0) {
+            continue;
+        }
+        std::vector<QQuickItem*> inner = overflowing(child, bounds);
+        const QRectF rect = sceneRect(child);
+        if (!inner.empty()) {
+            found.insert(found.end(), inner.begin(), inner.end());
+        } else if (child->width() > 0 &&
+                   (rect.left() < bounds.left() - 1 || rect.right() > bounds.right() + 1)) {
+            found.push_back(child);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 // The detail pane of a document with eight invoice lines that miss its net,
@@ -187,6 +212,85 @@ TEST(DetailExtras, LineItemsChecksSignedCopiesAndRelatedLine) {
         detail->setProperty("showingChecks", shot.checks);
         shoot(window, QString::fromLatin1(shot.name));
         detail->setProperty("showingChecks", false);
+    }
+}
+
+// At the window's default size, with the page shown beside them, the
+// fields of a document with lines, checks and a signed copy keep their
+// words whole: every button's label, every badge and the dates.
+TEST(DetailExtras, TheFieldsFitBesideThePageAtTheDefaultWindow) {
+    AppModel& model = windows->sample->model;
+    const std::string id = extrasDocument(model);
+    ASSERT_FALSE(id.empty());
+    const auto reasonsBefore = model.store()->writer().read([&](Connection& connection) {
+        return connection.fetchValue<std::string>(
+            "SELECT review_reasons_json FROM document WHERE id = ?", {id});
+    });
+    addExtras(model, id);
+    const int attached = windows->notifierAttached;
+    const QString reviewSelection = model.selectedReviewID();
+    const auto restore = qScopeGuard([&] {
+        model.store()->writer().write([&](Connection& connection) {
+            connection.execute("DELETE FROM line_item WHERE document_id = ?", {id});
+            connection.execute("DELETE FROM signature_event WHERE id = 'extras-signed'");
+            connection.execute("UPDATE document SET review_reasons_json = ? WHERE id = ?",
+                               {reasonsBefore, id});
+        });
+        model.reload();
+        model.go(Section::review);
+        model.setSelectedReviewID(reviewSelection);
+        LanguageStore::shared().choose(UILanguage::en);
+        ThemeStore::shared().choose(Skin::glass);
+        ThemeStore::shared().choose(AppearanceChoice::light);
+        reopenedMainWindow()->resize(1280, 820);
+        windows->notifierAttached = attached;
+    });
+    struct Shot {
+        Skin skin;
+        AppearanceChoice appearance;
+        UILanguage language;
+        // The fields scrolled to their end, the lines and the signed copy.
+        bool end;
+        const char* name;
+    };
+    const auto light = AppearanceChoice::light;
+    const auto dark = AppearanceChoice::dark;
+    QQuickWindow* window = mainWindow();
+    for (const Shot& shot : {
+             Shot{Skin::glass, light, UILanguage::en, false, "detail-fit-glass-light"},
+             Shot{Skin::paper, dark, UILanguage::en, true, "detail-fit-paper-dark"},
+             Shot{Skin::paper, light, UILanguage::fr, true, "detail-fit-paper-light-french"},
+             Shot{Skin::glass, dark, UILanguage::ar, false, "detail-fit-glass-dark-arabic"},
+             Shot{Skin::glass, light, UILanguage::ar, true, "detail-fit-glass-light-arabic"},
+         }) {
+        ThemeStore::shared().choose(shot.skin);
+        ThemeStore::shared().choose(shot.appearance);
+        if (LanguageStore::shared().choice() != shot.language) {
+            LanguageStore::shared().choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        window->resize(1280, 820);
+        extrasSelect(model, id);
+        settle(window);
+        QQuickItem* column = drawnItem(window->contentItem(), QStringLiteral("fieldsColumn"));
+        ASSERT_NE(column, nullptr) << shot.name;
+        if (shot.end) {
+            QQuickItem* scroller = drawnItem(column, QStringLiteral("fieldsScroller"));
+            ASSERT_NE(scroller, nullptr);
+            const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+            scroller->setProperty("contentY", std::max<qreal>(0, end));
+        }
+        const QRectF bounds = sceneRect(column);
+        for (QQuickItem* item : overflowing(column, bounds)) {
+            const QRectF rect = sceneRect(item);
+            ADD_FAILURE() << shot.name << ": " << item->metaObject()->className() << " \""
+                          << item->objectName().toStdString() << "\" \""
+                          << item->property("text").toString().toStdString() << "\" spans "
+                          << rect.left() << " to " << rect.right() << ", the column "
+                          << bounds.left() << " to " << bounds.right();
+        }
+        shoot(window, QString::fromLatin1(shot.name));
     }
 }
 
