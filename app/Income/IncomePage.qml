@@ -16,7 +16,16 @@ ColumnLayout {
     property string missing
     // "page 1 / 3", or empty.
     property string pageLine
+    // The width of the pane it stands in, whose values column keeps 300
+    // points beside it: in a narrow window the page gives way, to 180.
+    property real paneWidth
+    readonly property real shownWidth: Math.max(180, Math.min(Theme.metrics.pageWidth,
+                                                              paneWidth - 24 - 28 - 300))
 
+    Layout.fillWidth: false
+    Layout.preferredWidth: shownWidth
+    Layout.maximumWidth: shownWidth
+    Layout.fillHeight: true
     spacing: 10
 
     PageGround {
@@ -44,6 +53,7 @@ ColumnLayout {
                 horizontalAlignment: Text.AlignHCenter
                 text: (Language.code, Texts.l("No PDF"))
                 textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
                 font: Theme.fonts.serifText(22)
                 color: Theme.palette.onPage
             }

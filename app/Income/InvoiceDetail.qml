@@ -26,10 +26,8 @@ Item {
         spacing: 0
 
         IncomePage {
-            Layout.fillWidth: false
-            Layout.preferredWidth: Theme.metrics.pageWidth
-            Layout.maximumWidth: Theme.metrics.pageWidth
-            Layout.fillHeight: true
+            id: invoicePage
+            paneWidth: detail.width
             documentID: presenter.previewDocumentID
             caption: presenter.caption
             pageLine: presenter.pageLine
@@ -97,9 +95,12 @@ Item {
                 Layout.minimumHeight: 0
                 clip: true
                 contentWidth: availableWidth
-                // What does not fit shows that it scrolls.
-                ScrollBar.vertical.policy: scroll.contentHeight > scroll.availableHeight
-                                           ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                // What does not fit shows that it scrolls, with the values
+                // beside the bar rather than under it.
+                readonly property bool scrolls: scroll.contentHeight > scroll.availableHeight
+                ScrollBar.vertical.policy: scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                rightPadding: scrolls && !mirrored ? ScrollBar.vertical.width + 4 : 0
+                leftPadding: scrolls && mirrored ? ScrollBar.vertical.width + 4 : 0
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                 ColumnLayout {
@@ -147,6 +148,7 @@ Item {
                                         visible: active
                                         sourceComponent: ContactLanguagePicker {
                                             objectName: "writesInPicker"
+                                            room: valueRow.customWidth
                                             language: presenter.clientLanguage
                                             onChosen: language => presenter.setClientLanguage(language)
                                         }
@@ -157,6 +159,7 @@ Item {
                                         visible: active
                                         sourceComponent: ContactTemplatePicker {
                                             objectName: "reminderPicker"
+                                            room: valueRow.customWidth
                                             contactID: presenter.clientContactID
                                             templateID: presenter.clientTemplateID
                                             key: "reminder"
@@ -185,8 +188,10 @@ Item {
                         Layout.fillWidth: true
                         text: presenter.noteText
 
-                        RowLayout {
+                        // The second link goes under the first in a narrow pane.
+                        Flow {
                             visible: presenter.noteKind === "overdue"
+                            Layout.fillWidth: true
                             spacing: 14
                             UnderlineLink {
                                 objectName: "noteRemind"
@@ -294,7 +299,7 @@ Item {
                 // column lays out: its height (one row or two) follows it,
                 // and a column would not see a height that changes while it
                 // lays out.
-                room: detail.width - Theme.metrics.pageWidth - 24 - 28
+                room: detail.width - invoicePage.shownWidth - 24 - 28
                 Layout.fillWidth: true
                 Layout.minimumHeight: implicitHeight
                 itemID: detail.invoiceID

@@ -40,10 +40,7 @@ Item {
         // The statement's first page, or why there is none.
         IncomePage {
             objectName: "payoutStatementPage"
-            Layout.fillWidth: false
-            Layout.preferredWidth: Theme.metrics.pageWidth
-            Layout.maximumWidth: Theme.metrics.pageWidth
-            Layout.fillHeight: true
+            paneWidth: pane.width
             documentID: pane.payout.previewDocumentID
             caption: pane.payout.caption
             pageLine: pane.payout.pageLine

@@ -18,6 +18,8 @@ Item {
     // The caller places its own value view inside instead of the text.
     property bool showsCustom: false
     default property alias custom: holder.data
+    // The width the caller's value view has.
+    readonly property real customWidth: holder.width
 
     implicitHeight: row.implicitHeight + 14
     implicitWidth: row.implicitWidth

@@ -16,6 +16,17 @@ T.AbstractButton {
     property bool mono: false
     // The widest the shown choice may be; 0 lets it grow to fit.
     property real maxLabelWidth: 0
+    // The widest the whole box may be, where it stands in a value's place;
+    // 0 for no bound. The choice is cut short to keep inside it.
+    property real room: 0
+    readonly property real labelRoom: {
+        const bounds = []
+        if (maxLabelWidth > 0)
+            bounds.push(maxLabelWidth)
+        if (room > 0)
+            bounds.push(Math.max(0, room - 2 * look.paddingH - look.spacing - look.chevronSize))
+        return bounds.length > 0 ? Math.min(...bounds) : -1
+    }
 
     signal activated(var value)
 
@@ -59,8 +70,8 @@ T.AbstractButton {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
-                width: picker.maxLabelWidth > 0 ? Math.min(implicitWidth, picker.maxLabelWidth)
-                                                : implicitWidth
+                width: picker.labelRoom >= 0 ? Math.min(implicitWidth, picker.labelRoom)
+                                             : implicitWidth
                 text: picker.currentLabel
                 font: picker.look.font
                 color: picker.look.color

@@ -61,8 +61,11 @@ Rectangle {
                 font: note.look.tailFont
             }
         }
+        // As wide as the sentence, so that links placed in a flow wrap at
+        // the note's edge.
         ColumnLayout {
             id: controls
+            width: parent.width
             visible: children.length > 0
             spacing: 6
         }

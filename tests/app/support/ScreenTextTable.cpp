@@ -649,6 +649,12 @@ const std::vector<ScreenText>& screenTextTable() {
         {"email-sheet-too-large-glass-dark-arabic", "ara", {"المرفقات", "الموضوع"},
          Reading::inverted},
         // The income screen's lists and invoice detail (IncomeScreenWindowsTest.cpp).
+        {"income-fit-paper-dark", "eng", {"Orbital Labs", "Unmatch"}, Reading::inverted},
+        {"income-fit-glass-light-french", "fra", {"Orbital Labs", "Dissocier"}, Reading::loose},
+        {"income-fit-paper-light-arabic", "ara", {"الدفعات"}},
+        {"income-fit-paper-light-minimum", "eng", {"Maison Kenza", "Mark paid"}},
+        {"income-fit-glass-dark-arabic-minimum", "ara", {"التذكير", "مدفوعة"},
+         Reading::inverted},
         {"income-paid-paper-light",
          "eng",
          {"Issued invoices", "Atlas Design Studio", "Payments", "Stripe payout"}},

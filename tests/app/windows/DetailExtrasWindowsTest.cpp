@@ -95,31 +95,6 @@ void addExtras(AppModel& model, const std::string& id) {
     model.reload();
 }
 
-// The drawn items under `item` that reach past the sides of `bounds`, in
-// scene points, the deepest first: a child of an overflowing item is named
-// rather than the item.
-QRectF sceneRect(QQuickItem* item) {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-std::vector<QQuickItem*> overflowing(QQuickItem* item, const QRectF& bounds) {
-    std::vector<QQuickItem*> found;
-    for (QQuickItem* child : item->childItems()) {
-        if (!child->isVisible() || child->opacity() == 0) {
-            continue;
-        }
-        std::vector<QQuickItem*> inner = overflowing(child, bounds);
-        const QRectF rect = sceneRect(child);
-        if (!inner.empty()) {
-            found.insert(found.end(), inner.begin(), inner.end());
-        } else if (child->width() > 0 &&
-                   (rect.left() < bounds.left() - 1 || rect.right() > bounds.right() + 1)) {
-            found.push_back(child);
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 // The detail pane of a document with eight invoice lines that miss its net,
@@ -281,15 +256,7 @@ TEST(DetailExtras, TheFieldsFitBesideThePageAtTheDefaultWindow) {
             const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
             scroller->setProperty("contentY", std::max<qreal>(0, end));
         }
-        const QRectF bounds = sceneRect(column);
-        for (QQuickItem* item : overflowing(column, bounds)) {
-            const QRectF rect = sceneRect(item);
-            ADD_FAILURE() << shot.name << ": " << item->metaObject()->className() << " \""
-                          << item->objectName().toStdString() << "\" \""
-                          << item->property("text").toString().toStdString() << "\" spans "
-                          << rect.left() << " to " << rect.right() << ", the column "
-                          << bounds.left() << " to " << bounds.right();
-        }
+        expectWithinSides(column, sceneRect(column), shot.name);
         shoot(window, QString::fromLatin1(shot.name));
     }
 }

@@ -123,6 +123,70 @@ TEST(IncomeScreen, AMatchedPayoutShowsItsAmountAndUnmatchAtTheSmallestWindow) {
         });
 }
 
+// A partly paid and an overdue invoice at the window's default and smallest
+// sizes: the values, the pickers in a value's place, the note and the
+// payments keep inside the column beside the page, clear of its scroll
+// bar, and the actions stand under them.
+TEST(IncomeScreen, AnInvoicesValuesAndPaymentsFitBesideItsPage) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    const auto restoreSize = qScopeGuard([] { mainWindow()->resize(1280, 820); });
+    struct Place {
+        QSize size;
+        const char* invoice;
+    };
+    const auto check = [&](QSize size, const char* invoice) {
+        const std::string shot = std::string(invoice) + " at " + std::to_string(size.width()) +
+                                 (ThemeStore::shared().skin() == Skin::glass ? " on glass in "
+                                                                             : " on paper in ") +
+                                 LanguageStore::shared().code().toStdString();
+        mainWindow()->resize(size);
+        showInvoice(model, invoice);
+        settle(mainWindow());
+        QQuickItem* detail = drawnItem(mainWindow()->contentItem(), QStringLiteral("invoiceDetail"));
+        ASSERT_NE(detail, nullptr) << shot;
+        QQuickItem* scroll = drawnItem(detail, QStringLiteral("invoiceScroll"));
+        ASSERT_NE(scroll, nullptr) << shot;
+        auto* content = qvariant_cast<QQuickItem*>(scroll->property("contentItem"));
+        ASSERT_NE(content, nullptr) << shot;
+        const qreal left = scroll->property("leftPadding").toReal();
+        const qreal room = scroll->property("availableWidth").toReal();
+        const QRectF bounds = scroll->mapRectToScene(QRectF(left, 0, room, scroll->height()));
+        expectWithinSides(content, bounds, shot);
+        // The actions stand under the values' view, not over it.
+        QQuickItem* actions = drawnItem(detail, QStringLiteral("invoiceActions"));
+        ASSERT_NE(actions, nullptr) << shot;
+        EXPECT_GE(sceneRect(actions).top() + 0.5, sceneRect(scroll).bottom()) << shot;
+    };
+    shootIncome(
+        {
+            {Skin::paper, AppearanceChoice::dark, UILanguage::en, "income-fit-paper-dark"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr, "income-fit-glass-light-french"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::ar, "income-fit-paper-light-arabic"},
+        },
+        [&] {
+            for (const Place& place : {Place{{1280, 820}, "inv-016"}, Place{{1180, 700}, "inv-016"},
+                                       Place{{1280, 820}, "inv-013"}}) {
+                check(place.size, place.invoice);
+            }
+            // The picture: the partly paid one's payments at the default size.
+            mainWindow()->resize(1280, 820);
+            showInvoice(model, "inv-013");
+            settle(mainWindow());
+            scrollIntoView(drawnItem(mainWindow()->contentItem(), QStringLiteral("invoicePayments")));
+        });
+    shootIncome(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "income-fit-paper-light-minimum"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::ar,
+             "income-fit-glass-dark-arabic-minimum"},
+        },
+        [&] {
+            mainWindow()->resize(1180, 700);
+            showInvoice(model, "inv-016");
+        });
+}
+
 // A business that issued no invoice yet: the empty list and its buttons.
 TEST(IncomeScreen, TheEmptyInvoiceListIsDrawnInBothSkins) {
     ASSERT_NE(mainWindow(), nullptr);

@@ -284,6 +284,46 @@ QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
+QRectF sceneRect(QQuickItem* item) {
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+namespace {
+
+// The drawn items under `item` that reach past the sides of `bounds`, in
+// scene points, the deepest first: a child of an overflowing item is named
+// rather than the item.
+std::vector<QQuickItem*> overflowing(QQuickItem* item, const QRectF& bounds) {
+    std::vector<QQuickItem*> found;
+    for (QQuickItem* child : item->childItems()) {
+        if (!child->isVisible() || child->opacity() == 0) {
+            continue;
+        }
+        std::vector<QQuickItem*> inner = overflowing(child, bounds);
+        const QRectF rect = sceneRect(child);
+        if (!inner.empty()) {
+            found.insert(found.end(), inner.begin(), inner.end());
+        } else if (child->width() > 0 &&
+                   (rect.left() < bounds.left() - 1 || rect.right() > bounds.right() + 1)) {
+            found.push_back(child);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void expectWithinSides(QQuickItem* item, const QRectF& bounds, const std::string& shot) {
+    for (QQuickItem* inside : overflowing(item, bounds)) {
+        const QRectF rect = sceneRect(inside);
+        ADD_FAILURE() << shot << ": " << inside->metaObject()->className() << " \""
+                      << inside->objectName().toStdString() << "\" \""
+                      << inside->property("text").toString().toStdString() << "\" spans "
+                      << rect.left() << " to " << rect.right() << ", the room " << bounds.left()
+                      << " to " << bounds.right();
+    }
+}
+
 QImage shoot(QQuickWindow* window, const QString& name) {
     settle(window);
     const QImage image = window->grabWindow();

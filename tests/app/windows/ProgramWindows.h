@@ -64,6 +64,12 @@ void settle(QQuickWindow* window);
 QImage shoot(QQuickWindow* window, const QString& name);
 // The first item of that name drawn inside `item`; none when there is none.
 QQuickItem* drawnItem(QQuickItem* item, const QString& name);
+// The item's rectangle in the window's points.
+QRectF sceneRect(QQuickItem* item);
+// Fails, naming each, for the drawn items inside `item` that reach past the
+// left or right side of `bounds` (in the window's points): a text cut at a
+// column's edge or hidden under its neighbour.
+void expectWithinSides(QQuickItem* item, const QRectF& bounds, const std::string& shot);
 
 // One picture of a series: the look and language it is taken in, and its
 // file name.
