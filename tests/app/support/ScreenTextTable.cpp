@@ -318,6 +318,11 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-dark", "eng", {"Notifications", "Categories", "Storage"}, Reading::inverted},
         // The documents screen: review, library and a search
         // (DocumentsScreenWindowsTest.cpp).
+        {"selection-bar-paper-light", "eng", {"3 selected", "Approve 3"}},
+        {"selection-bar-glass-dark-minimum", "eng", {"Clear"}, Reading::inverted},
+        {"selection-bar-glass-light-french", "fra", {"3 sélectionnés"}, Reading::loose},
+        {"selection-bar-paper-dark-french-minimum", "fra", {"3 sélectionnés"}, Reading::inverted},
+        {"selection-bar-paper-light-arabic-minimum", "ara", {"محددة"}},
         {"documents-review-paper-light",
          "eng",
          {"Needs review", "All documents", "Bank statements", "Issued invoices", "Expenses",

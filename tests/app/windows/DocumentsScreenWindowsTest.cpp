@@ -1,12 +1,16 @@
 #include "Documents/DocumentsFacet.h"
 #include "ProgramWindows.h"
 #include "model/AppModel.h"
+#include "records/Record.h"
+#include "store/Store.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -98,6 +102,140 @@ TEST(DocumentsScreen, IsDrawnForReviewLibraryAndSearchInBothSkinsAndThreeLanguag
         show(model, shot.shown);
         const QImage image = shoot(window, QString::fromLatin1(shot.name));
         EXPECT_FALSE(image.isNull()) << shot.name;
+    }
+}
+
+// The review queue with all its documents chosen together, at the window's
+// default and smallest sizes: the selection bar, its key on the line under
+// the links where they fill one, stays in the header above the first row.
+TEST(DocumentsScreen, TheSelectionBarStaysAboveTheFirstRow) {
+    ASSERT_NE(mainWindow(), nullptr);
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    AppModel& model = windows->sample->model;
+    const int attached = windows->notifierAttached;
+    const auto restore = qScopeGuard([&] {
+        model.setMultiSelection({});
+        show(model, Shown::review);
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        theme.choose(AppearanceChoice::light);
+        reopenedMainWindow()->resize(1280, 820);
+        windows->notifierAttached = attached;
+    });
+    struct Shot {
+        QSize size;
+        Skin skin;
+        AppearanceChoice appearance;
+        UILanguage language;
+        const char* name;
+    };
+    const auto light = AppearanceChoice::light;
+    const auto dark = AppearanceChoice::dark;
+    for (const Shot& shot : {
+             Shot{{1280, 820}, Skin::paper, light, UILanguage::en, "selection-bar-paper-light"},
+             Shot{{1180, 700},
+                  Skin::glass,
+                  dark,
+                  UILanguage::en,
+                  "selection-bar-glass-dark-minimum"},
+             Shot{{1280, 820},
+                  Skin::glass,
+                  light,
+                  UILanguage::fr,
+                  "selection-bar-glass-light-french"},
+             Shot{{1180, 700},
+                  Skin::paper,
+                  dark,
+                  UILanguage::fr,
+                  "selection-bar-paper-dark-french-minimum"},
+             Shot{{1180, 700},
+                  Skin::paper,
+                  light,
+                  UILanguage::ar,
+                  "selection-bar-paper-light-arabic-minimum"},
+         }) {
+        theme.choose(shot.skin);
+        theme.choose(shot.appearance);
+        QQuickWindow* window = mainWindow();
+        if (language.choice() != shot.language) {
+            language.choose(shot.language);
+            window = reopenedMainWindow();
+        }
+        ASSERT_NE(window, nullptr);
+        window->resize(shot.size);
+        show(model, Shown::review);
+        model.setMultiSelection({});
+        settle(window);
+        // Chosen as the reviewer does: a click on the first row, then a
+        // Ctrl-click on each of two more.
+        QQuickItem* rowsView = drawnItem(window->contentItem(), QStringLiteral("documentRows"));
+        ASSERT_NE(rowsView, nullptr);
+        auto* content = qvariant_cast<QQuickItem*>(rowsView->property("contentItem"));
+        QList<QQuickItem*> slots = content->childItems();
+        slots.removeIf([](QQuickItem* slot) {
+            return !slot->isVisible() || !slot->property("documentID").isValid();
+        });
+        std::sort(slots.begin(), slots.end(),
+                  [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        ASSERT_GE(slots.size(), 3) << shot.name;
+        for (int index : {0, 1, 2}) {
+            const QPointF centre = slots[index]->mapToScene(
+                QPointF(slots[index]->width() / 2, slots[index]->height() / 2));
+            QTest::mouseClick(window, Qt::LeftButton,
+                              index == 0 ? Qt::NoModifier : Qt::ControlModifier, centre.toPoint());
+            settle(window);
+        }
+        QQuickItem* bar = drawnItem(window->contentItem(), QStringLiteral("selectionBar"));
+        QQuickItem* header = drawnItem(window->contentItem(), QStringLiteral("listHeader"));
+        QQuickItem* rows = drawnItem(window->contentItem(), QStringLiteral("documentRows"));
+        ASSERT_TRUE(bar && header && rows) << shot.name;
+        ASSERT_TRUE(bar->isVisible()) << shot.name;
+        EXPECT_LE(sceneRect(bar).bottom(), sceneRect(header).bottom() + 0.5) << shot.name;
+        EXPECT_LE(sceneRect(header).bottom(), sceneRect(rows).top() + 0.5) << shot.name;
+        expectWithinSides(bar, sceneRect(header), shot.name);
+        shoot(window, QString::fromLatin1(shot.name));
+    }
+}
+
+// Documents that arrive while the review queue is shown at its top: the
+// list stays at its top, with the first row whole under the header.
+TEST(DocumentsScreen, ArrivalsKeepTheFirstRowWholeUnderTheHeader) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    QQuickWindow* window = mainWindow();
+    std::vector<std::string> added;
+    const auto restore = qScopeGuard([&] {
+        model.store()->writer().write([&](Connection& connection) {
+            for (const std::string& id : added) {
+                connection.execute("DELETE FROM document WHERE id = ?", {id});
+            }
+        });
+        model.reload();
+        show(model, Shown::review);
+    });
+    show(model, Shown::review);
+    settle(window);
+    const std::vector<ReviewItem> queued = model.review();
+    ASSERT_FALSE(queued.empty());
+    QQuickItem* rows = drawnItem(window->contentItem(), QStringLiteral("documentRows"));
+    ASSERT_NE(rows, nullptr);
+    for (int round = 0; round < 3; ++round) {
+        DocumentRecord copy = queued.front().document;
+        copy.id = "arrived-" + std::to_string(round);
+        copy.originalSha256 = std::nullopt;
+        copy.receivedAt = copy.receivedAt + std::chrono::hours(1 + round);
+        added.push_back(copy.id);
+        model.store()->writer().write(
+            [&](Connection& connection) { Record::insert(connection, copy); });
+        model.reload();
+        settle(window);
+        EXPECT_DOUBLE_EQ(rows->property("contentY").toReal(), rows->property("originY").toReal())
+            << "after arrival " << round;
+        QQuickItem* header = drawnItem(window->contentItem(), QStringLiteral("listHeader"));
+        ASSERT_NE(header, nullptr);
+        EXPECT_LE(sceneRect(header).bottom(), sceneRect(rows).top() + 0.5)
+            << "after arrival " << round;
     }
 }
 
