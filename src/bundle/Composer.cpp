@@ -34,6 +34,8 @@ constexpr double composerLabelGrey = 0.38;
 constexpr double composerPageNumberGrey = 0.45;
 constexpr double composerRuleGrey = 0.8;
 constexpr double composerWatermarkGrey = 0.88;
+// The room a file line keeps between its name and its digest.
+constexpr double composerFileNameGap = 8;
 
 // Pango expects UTF-8 and cuts a text at its first invalid byte; a stored
 // name with a stray byte must still show in full.
@@ -393,8 +395,12 @@ void Composer::paragraph(std::string_view text, double fontSize, Weight font) {
 void Composer::fileLine(std::string_view name, std::string_view digest) {
     room(10);
     y -= 8.5;
-    if (!plainNamesUnlaid || !drawPlain(name, Weight::regular, 7, margin, y, 0.45 * textWidth())) {
-        draw(name, Weight::regular, 7, margin, y, 0.45 * textWidth());
+    // A name too long for its column ends in "…" a space short of the digest,
+    // so that the cut is seen as one and the name never reads on into the
+    // digest's digits.
+    const double nameWidth = 0.45 * textWidth() - composerFileNameGap;
+    if (!plainNamesUnlaid || !drawPlain(name, Weight::regular, 7, margin, y, nameWidth)) {
+        draw(name, Weight::regular, 7, margin, y, nameWidth);
     }
     if (!drawHex(digest, margin + 0.45 * textWidth(), y, 0.55 * textWidth())) {
         draw(digest, Weight::mono, 6.3, margin + 0.45 * textWidth(), y, 0.55 * textWidth());

@@ -5,6 +5,7 @@
 #include "extract/EInvoiceXML.h"
 #include "support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -199,7 +200,8 @@ TEST(SheetPeer, cover_sheets_show_everything_in_order_on_their_paper) {
 // keeps the words the "…" stands for), every column but the first
 // ends 2 points inside its right edge, only the bold rows use the bold face,
 // digests start at 45 % of the text width whether they are hexadecimal or
-// not, and page numbers end at the right margin.
+// not, a name too long for its column stops short of its digest, and page
+// numbers end at the right margin.
 TEST(SheetPeer, cover_sheet_words_sit_where_the_layout_puts_them) {
     CoverSheetContent content;
     content.title = "Layout";
@@ -208,9 +210,12 @@ TEST(SheetPeer, cover_sheet_words_sit_where_the_layout_puts_them) {
         {"Short", "valueB"}};
     content.tables = {
         {"Table", {"Head1", "Head2"}, {3, 1}, {{"r1", "c1"}, {"r2", "c2"}, {"r3", "c3"}}, 1}};
-    const std::string digest =
-        "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
-    content.files = {{"ledger.csv", digest}, {"notes.txt", "NOT-HEX"}};
+    const std::string digest = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+    const std::string longName =
+        "originals/2026-10-0417_Hon-Hwa-Hardware-Trading-Sdn-Bhd_2026-10-05_scanned-receipt.pdf";
+    const std::string longDigest =
+        "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    content.files = {{"ledger.csv", digest}, {"notes.txt", "NOT-HEX"}, {longName, longDigest}};
     content.signature = "end";
     const auto bytes = CoverSheetDrawing().pdf(content);
     std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(
@@ -264,6 +269,14 @@ TEST(SheetPeer, cover_sheet_words_sit_where_the_layout_puts_them) {
         EXPECT_NEAR(words[shown]->bbox().left(), 46 + 0.45 * width, 0.6) << shown;
         EXPECT_FALSE(bold(shown.c_str()));
     }
+    // A name too long for its column is cut with "…" and stops well short of
+    // its digest, which stays whole.
+    ASSERT_TRUE(words.contains(longDigest));
+    const auto cutName = std::find_if(boxes.begin(), boxes.end(), [](auto& box) {
+        return box.text().to_latin1().starts_with("originals/2026-10-0417_Hon-Hwa");
+    });
+    ASSERT_NE(cutName, boxes.end());
+    EXPECT_LT(cutName->bbox().right(), words[longDigest]->bbox().left() - 6);
     // Monospaced: the digest's sixty-four digits take the width of sixty-four
     // of its letters as a laid-out line gives them.
     EXPECT_NEAR(words[digest]->bbox().width(), 64 * 0.602 * 6.3, 1.0);
@@ -295,21 +308,20 @@ std::string withoutDirectionMarks(std::string text) {
 // last word, wrapped rather than cut.
 TEST(SheetPeer, a_periods_sheet_keeps_sides_apart_names_treatments_and_ends_its_sentence) {
     testing::TemporaryFolder folder;
-    const auto period = PeriodRecord::create("oct", "e1", PeriodRecord::Kind::month,
-                                             *LocalDate::fromIso("2026-10-01"),
-                                             *LocalDate::fromIso("2026-10-31"),
-                                             PeriodRecord::Status::open, 0, 0);
-    Snapshot s{.entity = EntityRecord::create("e1", "Stone Bay", std::nullopt, "MA",
-                                              Currency::mad(), std::nullopt, 1, std::nullopt,
-                                              std::nullopt, Instant{}),
+    const auto period = PeriodRecord::create(
+        "oct", "e1", PeriodRecord::Kind::month, *LocalDate::fromIso("2026-10-01"),
+        *LocalDate::fromIso("2026-10-31"), PeriodRecord::Status::open, 0, 0);
+    Snapshot s{.entity =
+                   EntityRecord::create("e1", "Stone Bay", std::nullopt, "MA", Currency::mad(),
+                                        std::nullopt, 1, std::nullopt, std::nullopt, Instant{}),
                .period = period,
                .periods = {period}};
     s.categories = {CategoryRecord{"consulting", "e1", "Consulting", std::nullopt,
                                    CategoryRecord::Kind::income, std::nullopt, 0, false},
                     CategoryRecord{"office", "e1", "Office supplies", std::nullopt,
                                    CategoryRecord::Kind::expense, std::nullopt, 1, false}};
-    const auto add = [&](std::string id, const char* category, std::int64_t net,
-                         std::int64_t vat, VATTreatment treatment) {
+    const auto add = [&](std::string id, const char* category, std::int64_t net, std::int64_t vat,
+                         VATTreatment treatment) {
         auto d = DocumentRecord::create(id, "e1", DocumentRecord::Kind::invoice,
                                         DocumentRecord::OriginKind::folder, Instant{}, Instant{});
         d.status = DocumentRecord::Status::approved;
