@@ -237,6 +237,7 @@ void StoreCareFacet::backUpIfDue(std::function<void()> then) {
 
 void StoreCareFacet::refreshBackupStatus(std::function<void()> then) {
     const auto destination = backupDestination();
+    const std::uint64_t read = ++backupStatusRead_;
     if (!model().store() || !destination) {
         setBackupStatus(std::nullopt);
         if (then)
@@ -244,7 +245,8 @@ void StoreCareFacet::refreshBackupStatus(std::function<void()> then) {
         return;
     }
     QPointer<StoreCareFacet> care(this);
-    QThreadPool::globalInstance()->start([care, store = model().store(), destination = *destination,
+    QThreadPool::globalInstance()->start([care, read, store = model().store(),
+                                          destination = *destination,
                                           then = std::move(then)]() mutable {
         OptionalBackupStatus status;
         try {
@@ -253,10 +255,10 @@ void StoreCareFacet::refreshBackupStatus(std::function<void()> then) {
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [care, store, status, then = std::move(then)] {
+            [care, read, store, status, then = std::move(then)] {
                 if (!care)
                     return;
-                if (care->model().store() == store)
+                if (care->model().store() == store && care->backupStatusRead_ == read)
                     care->setBackupStatus(status);
                 if (then)
                     then();

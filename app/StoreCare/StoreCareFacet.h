@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -242,6 +243,9 @@ public:
     std::function<bool(const std::filesystem::path&)> moveToTrash;
 
 private:
+    // The latest read of `backupStatus` asked for: an earlier read that
+    // comes back after it (another folder chosen since) is not shown.
+    std::uint64_t backupStatusRead_ = 0;
     std::function<void()> waitingMove_;
     void finishMove(const std::shared_ptr<Store>& moved, const std::filesystem::path& from,
                     const std::filesystem::path& target, std::exception_ptr failure,

@@ -56,8 +56,11 @@ void arrange(AppModel& model, BackupState state) {
     model.storeCare().setBackupRunning(false);
     model.storeCare().setBackupMessage({});
     StoreCareFacet::backupFailed = false;
-    useBackupFolder(model, state == BackupState::neverRun ? std::string()
-                                                          : sampleBackups().string());
+    useBackupFolder(model,
+                    state == BackupState::neverRun ? std::string() : sampleBackups().string());
+    // The pane reads the folder's state as it is made, before this: the
+    // folder set here is read again, that read alone shown.
+    model.storeCare().refreshBackupStatus();
     if (state == BackupState::running) {
         model.storeCare().setBackupRunning(true);
         model.storeCare().setBackupMessage(QString::fromStdString(L("Backing up…")));
@@ -105,17 +108,21 @@ TEST(StorageWindows, TheStoragePaneFollowsTheBackupCopy) {
                 QQuickItem* pane = drawnItem(frame, QStringLiteral("storagePane"));
                 ASSERT_NE(pane, nullptr);
                 // The size and the backup folder's state are read in the background.
-                for (int i = 0; i < 200 && (model.storeCare().storeSize() == 0 ||
-                                            (shot.state != BackupState::neverRun &&
-                                             !model.storeCare().backupStatus()));
-                     ++i)
-                    QTest::qWait(10);
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return model.storeCare().storeSize() != 0 &&
+                               (shot.state == BackupState::neverRun) !=
+                                   model.storeCare().backupStatus().has_value();
+                    },
+                    20'000))
+                    << shot.name << ": size " << model.storeCare().storeSize() << ", status "
+                    << model.storeCare().backupStatus().has_value();
                 settle(settings);
                 auto* storage =
                     qobject_cast<StoragePaneModel*>(pane->property("storage").value<QObject*>());
                 ASSERT_NE(storage, nullptr);
-                EXPECT_EQ(storage->canBackUp(), shot.state != BackupState::neverRun &&
-                                                    shot.state != BackupState::running)
+                EXPECT_EQ(storage->canBackUp(),
+                          shot.state != BackupState::neverRun && shot.state != BackupState::running)
                     << shot.name;
                 EXPECT_EQ(storage->statusFailed(), shot.state == BackupState::failed) << shot.name;
             });
