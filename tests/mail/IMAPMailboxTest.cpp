@@ -239,7 +239,8 @@ TEST(IMAPMailbox, idle_is_issued_anew_before_the_server_would_drop_it) {
     Mailbox m = mailbox("IMAP4rev1 IDLE", timing);
     std::thread mail([&] {
         // New mail once the third IDLE is running.
-        for (int i = 0; i < 500 && m.server->written().size() < 6; ++i) {
+        const auto patience = std::chrono::steady_clock::now() + 20s;
+        while (m.server->written().size() < 6 && std::chrono::steady_clock::now() < patience) {
             std::this_thread::sleep_for(5ms);
         }
         m.server->push("* 9 EXISTS\r\n");

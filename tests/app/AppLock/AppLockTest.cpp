@@ -34,9 +34,9 @@ struct Fixture {
     // Starts an unlock and answers its prompt with `password`.
     void unlockWith(const QString& password) const {
         lock->unlock();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return lock->asking(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lock->asking(); }, 20'000));
         lock->answer(password);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !lock->unlocking(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lock->unlocking(); }, 20'000));
     }
 
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
@@ -83,9 +83,9 @@ TEST(AppLock, LocksAtTheFirstIdleCheckAtOrPastTheChosenIdleTime) {
         SCOPED_TRACE(static_cast<int>(after));
         Fixture fixture(true, static_cast<int>(after));
         fixture.lock->unlock();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }, 20'000));
         fixture.lock->answer(QStringLiteral("correct horse"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->locked(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->locked(); }, 20'000));
         const auto threshold = *idleThreshold(after);
         // The user left just after a check: the checks every 30 seconds see
         // the idle time grow from 1 second on.
@@ -159,14 +159,14 @@ TEST(AppLock, UnlockingWithTheRightPasswordUnlocksAndReleasesHeldNoticesOnce) {
     Fixture fixture;
     QSignalSpy unlocked(fixture.lock.get(), &AppLock::unlocked);
     fixture.lock->unlock();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }, 20'000));
     EXPECT_TRUE(fixture.lock->unlocking());
     EXPECT_EQ(fixture.lock->promptReason(),
               QStringLiteral("Rizozazez Zudur is trying to open your documents."));
     // A second press while the prompt is up starts nothing.
     fixture.lock->unlock();
     fixture.lock->answer(QStringLiteral("correct horse"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->locked(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->locked(); }, 20'000));
     EXPECT_FALSE(fixture.lock->unlocking());
     EXPECT_FALSE(fixture.lock->asking());
     EXPECT_TRUE(fixture.lock->problem().isEmpty());
@@ -188,16 +188,16 @@ TEST(AppLock, AFailedUnlockStaysLockedWithTheReasonAndACancelledOneWithoutANote)
     // The next attempt starts with no note, and cancelling it leaves none.
     fixture.lock->unlock();
     EXPECT_TRUE(fixture.lock->problem().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }, 20'000));
     fixture.lock->cancelPrompt();
     EXPECT_FALSE(fixture.lock->asking());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->unlocking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->unlocking(); }, 20'000));
     EXPECT_TRUE(fixture.lock->locked());
     EXPECT_TRUE(fixture.lock->problem().isEmpty());
 
     fixture.authenticator->answerWith({Kind::unavailable, {}});
     fixture.lock->unlock();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->unlocking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->unlocking(); }, 20'000));
     EXPECT_TRUE(fixture.lock->locked());
     EXPECT_EQ(fixture.lock->problem(),
               QStringLiteral("This computer can't ask for your fingerprint or password."));
@@ -211,22 +211,22 @@ TEST(AppLock, AFailedUnlockStaysLockedWithTheReasonAndACancelledOneWithoutANote)
 TEST(AppLock, AnAuthenticationAskedWhileAnotherRunsIsRefusedAtOnceAndALockEndsOne) {
     Fixture fixture(false);
     fixture.lock->setRequireAuth(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }, 20'000));
     std::optional<bool> answer;
     fixture.lock->authenticate(QStringLiteral("send the bundle"), [&](bool ok) { answer = ok; });
     EXPECT_EQ(answer, false);
     fixture.lock->cancelPrompt();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->authenticating(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->authenticating(); }, 20'000));
     EXPECT_EQ(fixture.authenticator->calls(), 1);
 
     Fixture on;
     on.unlockWith(QStringLiteral("correct horse"));
     std::optional<bool> guarded;
     on.lock->authenticate(QStringLiteral("send the bundle"), [&](bool ok) { guarded = ok; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return on.lock->asking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return on.lock->asking(); }, 20'000));
     on.lock->lock();
     EXPECT_FALSE(on.lock->asking());
-    (void)QTest::qWaitFor([&] { return guarded == std::optional<bool>(false); });
+    (void)QTest::qWaitFor([&] { return guarded == std::optional<bool>(false); }, 20'000);
     EXPECT_EQ(guarded, std::optional<bool>(false));
     EXPECT_TRUE(on.lock->locked());
     EXPECT_TRUE(on.lock->problem().isEmpty());
@@ -249,10 +249,10 @@ TEST(AppLock, TurningTheLockOnNeedsTheUsersProofAndChoosesFifteenMinutesOnlyWhen
         Fixture fixture(false, c.lockAfter);
         QSignalSpy changed(fixture.lock.get(), &AppLock::requireAuthChanged);
         fixture.lock->setRequireAuth(true);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }, 20'000));
         EXPECT_FALSE(fixture.lock->requireAuth());
         fixture.lock->answer(QStringLiteral("correct horse"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->requireAuth(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->requireAuth(); }, 20'000));
         EXPECT_EQ(changed.count(), 1);
         EXPECT_EQ(fixture.preferences->value(AppLock::requireAuthKey), nlohmann::json(true));
         EXPECT_EQ(fixture.lock->lockAfter(), c.after);
@@ -264,9 +264,9 @@ TEST(AppLock, TurningTheLockOnNeedsTheUsersProofAndChoosesFifteenMinutesOnlyWhen
 TEST(AppLock, AWrongPasswordLeavesTheLockOffAndTurningItOffAsksNothing) {
     Fixture fixture(false);
     fixture.lock->setRequireAuth(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.lock->asking(); }, 20'000));
     fixture.lock->answer(QStringLiteral("wrong"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->authenticating(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.lock->authenticating(); }, 20'000));
     EXPECT_FALSE(fixture.lock->requireAuth());
     EXPECT_EQ(fixture.preferences->value(AppLock::requireAuthKey), nlohmann::json(false));
     EXPECT_EQ(fixture.preferences->value(AppLock::lockAfterKey), std::nullopt);

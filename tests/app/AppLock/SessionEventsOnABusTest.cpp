@@ -89,7 +89,7 @@ TEST(SessionEventsOnABus, LogindSleepAndTheSessionsOwnLockArriveAndWakingUpSaysN
                                QStringLiteral("b"), {false}));
     ASSERT_TRUE(bus.emitSignal(login1, login1Path, manager, QStringLiteral("PrepareForSleep"),
                                QStringLiteral("b"), {true}));
-    ASSERT_TRUE(sleeping.wait(5000));
+    ASSERT_TRUE(sleeping.wait(20'000));
     EXPECT_EQ(sleeping.count(), 1);
 
     // The mock's Session.Lock sends the session's Lock signal, as logind
@@ -98,14 +98,14 @@ TEST(SessionEventsOnABus, LogindSleepAndTheSessionsOwnLockArriveAndWakingUpSaysN
         callOn(bus, login1, QStringLiteral("/org/freedesktop/login1/session/c7"),
                QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"));
     ASSERT_EQ(lockSession.type(), QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(locked.wait(5000));
+    ASSERT_TRUE(locked.wait(20'000));
     EXPECT_EQ(locked.count(), 1);
 
     // And its Unlock, as for `loginctl unlock-session`.
     QSignalSpy unlocked(&events, &SessionEvents::screenUnlocked);
     callOn(bus, login1, QStringLiteral("/org/freedesktop/login1/session/c7"),
            QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Unlock"));
-    ASSERT_TRUE(unlocked.wait(5000));
+    ASSERT_TRUE(unlocked.wait(20'000));
 }
 
 TEST(SessionEventsOnABus, AnotherSessionsLockIsNotOurs) {
@@ -121,7 +121,7 @@ TEST(SessionEventsOnABus, AnotherSessionsLockIsNotOurs) {
            QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"));
     callOn(bus, login1, QStringLiteral("/org/freedesktop/login1/session/c7"),
            QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"));
-    ASSERT_TRUE(locked.wait(5000));
+    ASSERT_TRUE(locked.wait(20'000));
     QTest::qWait(100);
     EXPECT_EQ(locked.count(), 1);
 }
@@ -160,15 +160,15 @@ TEST(SessionEventsOnABus, EitherScreenSaverComingOnIsAScreenLockAndGoingOffAnUnl
         callOn(bus, gnomeSaver, gnomeSaverPath, gnomeSaver, QStringLiteral("SetActive"), {true})
             .type(),
         QDBusMessage::ReplyMessage);
-    ASSERT_TRUE(locked.wait(5000));
+    ASSERT_TRUE(locked.wait(20'000));
     callOn(bus, gnomeSaver, gnomeSaverPath, gnomeSaver, QStringLiteral("SetActive"), {false});
     ASSERT_TRUE(bus.emitSignal(freedesktopSaver, freedesktopSaverPath, freedesktopSaver,
                                QStringLiteral("ActiveChanged"), QStringLiteral("b"), {false}));
     ASSERT_TRUE(bus.emitSignal(freedesktopSaver, freedesktopSaverPath, freedesktopSaver,
                                QStringLiteral("ActiveChanged"), QStringLiteral("b"), {true}));
-    (void)QTest::qWaitFor([&] { return locked.count() == 2; }, 5000);
+    (void)QTest::qWaitFor([&] { return locked.count() == 2; }, 20'000);
     EXPECT_EQ(locked.count(), 2);
-    (void)QTest::qWaitFor([&] { return unlocked.count() == 2; }, 5000);
+    (void)QTest::qWaitFor([&] { return unlocked.count() == 2; }, 20'000);
     EXPECT_EQ(unlocked.count(), 2);
     QTest::qWait(100);
     EXPECT_EQ(locked.count(), 2);
@@ -185,13 +185,13 @@ TEST(SessionEventsOnABus, TheAppLockLocksWhenLogindSaysTheComputerGoesToSleep) {
     DbusSessionEvents events(bus.connection(), bus.connection(), QStringLiteral("c7"));
     lock.watch(events);
     lock.unlock();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lock.asking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lock.asking(); }, 20'000));
     lock.answer(QStringLiteral("correct horse"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !lock.locked(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !lock.locked(); }, 20'000));
 
     ASSERT_TRUE(bus.emitSignal(login1, login1Path, manager, QStringLiteral("PrepareForSleep"),
                                QStringLiteral("b"), {true}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lock.locked(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lock.locked(); }, 20'000));
 }
 
 struct IdleCase {

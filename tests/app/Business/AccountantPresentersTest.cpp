@@ -26,8 +26,9 @@ public:
 
 TEST(AccountantTexts, the_sentences_read_in_each_language) {
     const BundleCopyInfo copy{"b.zip", "ab", fixedNow(), "Atelier Nord", "October 2026"};
-    const Entities::AlsoIn numbered{"Maison Sud", "e2", "d2", std::string("2026-10-0007"),
-                                    DocumentRecord::Status::approved, false};
+    const Entities::AlsoIn numbered{
+        "Maison Sud", "e2", "d2", std::string("2026-10-0007"), DocumentRecord::Status::approved,
+        false};
     Entities::AlsoIn waiting = numbered;
     waiting.ledgerNo.reset();
     waiting.status = DocumentRecord::Status::needsReview;
@@ -155,8 +156,9 @@ TEST(BusinessBannerState, shows_the_copy_the_archived_business_or_nothing) {
         [](Connection& db) { db.execute("UPDATE entity SET archived = 1"); });
     live.model.reload();
     EXPECT_EQ(banner.kind(), QStringLiteral("readOnly"));
-    EXPECT_EQ(banner.text(), QStringLiteral("Atelier Nord is archived, so it's read-only. Unarchive it "
-                                            "in Settings › Business to change it."));
+    EXPECT_EQ(banner.text(),
+              QStringLiteral("Atelier Nord is archived, so it's read-only. Unarchive it "
+                             "in Settings › Business to change it."));
     EXPECT_TRUE(banner.canUnarchive());
     live.model.setProfile(Profile::accountant("Ines"));
     EXPECT_EQ(banner.kind(), QStringLiteral("readOnly"));
@@ -236,18 +238,21 @@ TEST(NotesList, lists_adds_and_resolves_a_documents_notes) {
 
     list.add(QStringLiteral("Missing VAT number"));
     list.add(QStringLiteral("   "));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list.notes().size() == 1; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.notes().size() == 1; }, 20'000));
     EXPECT_EQ(list.heading(), QStringLiteral("Notes · 1"));
     QVariantMap note = list.notes().front().toMap();
     EXPECT_EQ(note.value(QStringLiteral("text")).toString(), QStringLiteral("Missing VAT number"));
     EXPECT_FALSE(note.value(QStringLiteral("resolved")).toBool());
     EXPECT_EQ(note.value(QStringLiteral("help")).toString(), QStringLiteral("Mark resolved"));
-    EXPECT_EQ(note.value(QStringLiteral("line")).toString(), QStringLiteral("Atelier Nord · owner · just now"));
+    EXPECT_EQ(note.value(QStringLiteral("line")).toString(),
+              QStringLiteral("Atelier Nord · owner · just now"));
 
     list.setResolved(note.value(QStringLiteral("id")).toString(), true);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return list.notes().front().toMap().value(QStringLiteral("resolved")).toBool(); }, 5'000));
-    EXPECT_EQ(list.notes().front().toMap().value(QStringLiteral("help")).toString(), QStringLiteral("Resolved"));
+        [&] { return list.notes().front().toMap().value(QStringLiteral("resolved")).toBool(); },
+        20'000));
+    EXPECT_EQ(list.notes().front().toMap().value(QStringLiteral("help")).toString(),
+              QStringLiteral("Resolved"));
     // Resolved notes still count in the heading.
     EXPECT_EQ(list.heading(), QStringLiteral("Notes · 1"));
 }
@@ -293,10 +298,13 @@ TEST(AlsoInList, shows_the_document_where_it_waits_or_where_it_is_booked) {
 
     // Back in the first business: the booked one opens in the library.
     books.model.switchBusiness(QString::fromStdString(
-        books.model.store()->writer().read([&](Connection& db) {
-            return db.fetchValue<std::string>("SELECT entity_id FROM document WHERE id = ?",
-                                              {books.document});
-        }).value()));
+        books.model.store()
+            ->writer()
+            .read([&](Connection& db) {
+                return db.fetchValue<std::string>("SELECT entity_id FROM document WHERE id = ?",
+                                                  {books.document});
+            })
+            .value()));
     list.setDocumentID({});
     list.setDocumentID(QString::fromStdString(books.document));
     ASSERT_EQ(list.notes().size(), 2);

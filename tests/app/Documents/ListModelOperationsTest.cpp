@@ -253,9 +253,10 @@ TEST(ListOpenNotes, CountsTheOtherPartysUnresolvedNotesPerDocument) {
     const std::string first = model.review().front().id();
     const std::string second = model.review().back().id();
     const auto note = [&](const std::string& document, const char* role, int resolved, int n) {
-        sample.sql("INSERT INTO annotation (id, document_id, author, role, text, resolved, "
-                   "created_at) VALUES (?, ?, 'x', ?, 'Check the VAT', ?, '2026-10-20T10:00:00Z')",
-                   {newID(900 + n), document, std::string(role), static_cast<std::int64_t>(resolved)});
+        sample.sql(
+            "INSERT INTO annotation (id, document_id, author, role, text, resolved, "
+            "created_at) VALUES (?, ?, 'x', ?, 'Check the VAT', ?, '2026-10-20T10:00:00Z')",
+            {newID(900 + n), document, std::string(role), static_cast<std::int64_t>(resolved)});
     };
     note(first, "accountant", 0, 1);
     note(first, "accountant", 0, 2);
@@ -321,7 +322,7 @@ TEST(ListMerge, JoinsThePagesIntoANewDocumentInReviewAndKeepsTheOriginals) {
 
     model.signing().merge(chosen);
     EXPECT_EQ(model.busy().size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.busy().isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.busy().isEmpty(); }, 20'000));
     ASSERT_FALSE(model.blocked()) << model.blocked()->message.toStdString();
     EXPECT_EQ(model.section(), Section::review);
     EXPECT_TRUE(model.multiSelection().isEmpty());

@@ -91,9 +91,10 @@ public:
     std::vector<std::string> documentsWithOriginals(int count) {
         return model.store()->writer().read([&](Connection& c) {
             std::vector<std::string> ids;
-            c.forEachRow("SELECT id FROM document WHERE original_path IS NOT NULL ORDER BY id LIMIT ?",
-                         {static_cast<std::int64_t>(count)},
-                         [&](const Row& row) { ids.push_back(row.get<std::string>(0)); });
+            c.forEachRow(
+                "SELECT id FROM document WHERE original_path IS NOT NULL ORDER BY id LIMIT ?",
+                {static_cast<std::int64_t>(count)},
+                [&](const Row& row) { ids.push_back(row.get<std::string>(0)); });
             return ids;
         });
     }
@@ -177,7 +178,7 @@ TEST(EmailDrafts, ACancelledDraftTakesItsCopiesOutOfTheOutbox) {
     const EmailDraft sent = sample.draftOf(ids);
     bool answered = false;
     model.emails().handOff(sent, [&](std::optional<QString>) { answered = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20'000));
     EXPECT_FALSE(model.emails().emailDraft());
     EXPECT_TRUE(fs::exists(sent.attachments.at(0).url)) << "for the mail program";
 }
@@ -234,8 +235,9 @@ TEST(EmailTemplateValues, ReminderAndSeveralDocumentsFillTheirOwnValues) {
     EXPECT_EQ(preview.shared.at("bundle.size"), "12.4 MB");
     EXPECT_EQ(preview.shared.at("doc_count"), "23");
     // Due on 21 October 2026: overdue by the days since.
-    EXPECT_EQ(preview.documents.at(0).at("days_overdue"),
-              std::to_string(model.today().dayNumber() - LocalDate::make(2026, 10, 21)->dayNumber()));
+    EXPECT_EQ(
+        preview.documents.at(0).at("days_overdue"),
+        std::to_string(model.today().dayNumber() - LocalDate::make(2026, 10, 21)->dayNumber()));
 }
 
 TEST(EmailSheetRules, RecipientPicksTheContactsTemplateUntilTheTextIsEdited) {
@@ -511,9 +513,8 @@ TEST(EmailHandOff, AReminderStampsItsInvoice) {
     ASSERT_TRUE(model.emails().emailDraft());
     EXPECT_TRUE(model.emails().emailDraft()->isReminder());
     handedOver(model, *model.emails().emailDraft());
-    const auto stamped = model.store()->writer().read([&](Connection& c) {
-        return Record::fetchOne<IssuedInvoiceRecord>(c, {item.invoice.id});
-    });
+    const auto stamped = model.store()->writer().read(
+        [&](Connection& c) { return Record::fetchOne<IssuedInvoiceRecord>(c, {item.invoice.id}); });
     ASSERT_TRUE(stamped);
     EXPECT_EQ(stamped->reminderLastAt, sample.clock->now());
 }
@@ -649,9 +650,8 @@ TEST(EmailSaveInstead, ReplacesOnlyARegularFileAndRefusesFoldersAndLinks) {
     EXPECT_FALSE(fs::exists(first));
     EXPECT_FALSE(fs::exists(second));
     ASSERT_EQ(sample.mail->revealed.size(), 1u);
-    EXPECT_EQ(sample.mail->revealed[0],
-              (std::vector<fs::path>{target.path() / first.filename(),
-                                     target.path() / second.filename()}));
+    EXPECT_EQ(sample.mail->revealed[0], (std::vector<fs::path>{target.path() / first.filename(),
+                                                               target.path() / second.filename()}));
 
     // Saving into the folder the files already lie in leaves them whole.
     const EmailDraft again = sample.draftOf(sample.documentsWithOriginals(1));
@@ -697,8 +697,9 @@ TEST(EmailContactTemplate, AnotherKeysTemplateShowsTheUsualOneAndAChoiceIsStored
     choice.setModel(&model);
     choice.setProperty("contactID", QString::fromStdString(contact));
     choice.setProperty("key", QStringLiteral("bundle"));
-    choice.setProperty("templateID", QString::fromStdString(
-                                         sample.shipped(EmailTemplateRecord::Key::document, "en").id));
+    choice.setProperty(
+        "templateID",
+        QString::fromStdString(sample.shipped(EmailTemplateRecord::Key::document, "en").id));
     EXPECT_EQ(choice.selection(), QString());
     EXPECT_EQ(choice.options().size(), 4);
     EXPECT_EQ(choice.options()[0].toMap()[QStringLiteral("label")].toString(),

@@ -8,6 +8,7 @@
 #include "theme/LanguageStore.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@ struct InLanguage {
     explicit InLanguage(std::string code) {
         Interface::setLocale([code] { return code; });
     }
-    ~InLanguage() { Interface::setLocale([] { return std::string("en"); }); }
+    ~InLanguage() {
+        Interface::setLocale([] { return std::string("en"); });
+    }
 };
 
 TEST(FeedbackTexts, the_forms_sentences_in_three_languages) {
@@ -65,10 +68,8 @@ TEST(FeedbackStars, a_click_sets_the_rating_and_a_second_click_clears_it) {
         std::optional<int> rating;
     };
     const Case cases[] = {
-        {"third star once", {3}, 3},
-        {"third star twice", {3, 3}, std::nullopt},
-        {"fifth then second", {5, 2}, 2},
-        {"second then fifth", {2, 5}, 5},
+        {"third star once", {3}, 3},      {"third star twice", {3, 3}, std::nullopt},
+        {"fifth then second", {5, 2}, 2}, {"second then fifth", {2, 5}, 5},
         {"on, off, on", {4, 4, 4}, 4},
     };
     for (const Case& c : cases) {
@@ -113,11 +114,8 @@ protected:
 
     // Presses Send and waits until the send has come back.
     void sendAndWait() {
-        QSignalSpy changes(&form_, &FeedbackForm::formChanged);
         form_.send();
-        for (int i = 0; i < 50 && form_.sending(); ++i) {
-            changes.wait(100);
-        }
+        (void)QTest::qWaitFor([this] { return !form_.sending(); }, 20'000);
         ASSERT_FALSE(form_.sending());
     }
 
@@ -207,7 +205,7 @@ TEST_F(FeedbackFormOverGate, closing_the_sheet_during_a_send_still_thanks_throug
     closing->send();
     EXPECT_TRUE(closing->sending());
     closing.reset();
-    ASSERT_TRUE(toast.wait(5000));
+    ASSERT_TRUE(toast.wait(20'000));
     EXPECT_EQ(sample_.model.toast().toStdString(), "Thank you. Your feedback reached us.");
     EXPECT_EQ(posts_, 1);
 }
@@ -220,8 +218,9 @@ TEST_F(FeedbackFormOverGate, a_refused_report_is_never_posted) {
     form_.setMessage(QStringLiteral("Fine"));
     form_.setEmail(QStringLiteral("me@example"));
     form_.send();
-    EXPECT_EQ(form_.problem().toStdString(), "That email address doesn't look right. Leave it empty if you "
-                               "don't want a reply.");
+    EXPECT_EQ(form_.problem().toStdString(),
+              "That email address doesn't look right. Leave it empty if you "
+              "don't want a reply.");
     EXPECT_FALSE(form_.sending());
     QCoreApplication::processEvents();
     EXPECT_EQ(posts_, 0);

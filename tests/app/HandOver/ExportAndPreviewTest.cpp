@@ -103,10 +103,10 @@ TEST_F(HandOverExports, EverythingIsWrittenAsPlainFilesAndTheFolderIsShown) {
         ++originals;
         if (entry.path().extension() == ".pdf") {
             ++pdfs;
-            EXPECT_TRUE(runTool(QStringLiteral("qpdf"),
-                                {QStringLiteral("--check"),
-                                 QString::fromStdString(entry.path().string())})
-                            .has_value())
+            EXPECT_TRUE(
+                runTool(QStringLiteral("qpdf"),
+                        {QStringLiteral("--check"), QString::fromStdString(entry.path().string())})
+                    .has_value())
                 << entry.path();
         }
     }
@@ -118,8 +118,9 @@ TEST_F(HandOverExports, EverythingIsWrittenAsPlainFilesAndTheFolderIsShown) {
 
 TEST_F(HandOverExports, UnreadableFilesAreCountedAndAFailedExportShowsNothing) {
     const std::string path = sample.store().writer().read([](Connection& c) {
-        return c.fetchValue<std::string>(
-                    "SELECT original_path FROM document WHERE original_path IS NOT NULL LIMIT 1")
+        return c
+            .fetchValue<std::string>(
+                "SELECT original_path FROM document WHERE original_path IS NOT NULL LIMIT 1")
             .value();
     });
     std::filesystem::remove(sample.store().url(path));
@@ -127,8 +128,8 @@ TEST_F(HandOverExports, UnreadableFilesAreCountedAndAFailedExportShowsNothing) {
     QString sentence;
     ASSERT_TRUE(model.handOver().exportEverything([&](const QString& said) { sentence = said; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sentence.isEmpty(); }, 120'000));
-    EXPECT_TRUE(sentence.endsWith(
-        QStringLiteral("”. 1 file couldn't be read; README.txt lists it.")))
+    EXPECT_TRUE(
+        sentence.endsWith(QStringLiteral("”. 1 file couldn't be read; README.txt lists it.")))
         << sentence.toStdString();
 
     // A file where the folder should be: the writer's own failure, no folder shown.
@@ -166,7 +167,7 @@ TEST_F(HandOverExports, ThePreviewIsTheRealCoverSheetMarkedAsAPreview) {
     EXPECT_TRUE(runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).has_value());
     const std::optional<QString> text =
         runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
-                                               QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+                                              QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.has_value());
     EXPECT_TRUE(text->contains(QStringLiteral("PREVIEW"))) << text->toStdString();
     EXPECT_TRUE(text->contains(QStringLiteral("Stone Bay"))) << text->toStdString();
@@ -191,7 +192,7 @@ TEST_F(HandOverExports, APeriodWithNothingToHandOverGivesItsSentenceAndNoSheet) 
                                        QStringLiteral("August 2026"));
     EXPECT_EQ(model.busy(), QStringList{previewEntry});
     ASSERT_TRUE(waitUntilIdle());
-    QTest::qWait(0);
+    (void)QTest::qWaitFor([this] { return !model.errorMessage().isEmpty(); }, 20'000);
     EXPECT_EQ(model.errorMessage(),
               QStringLiteral("August 2026 has nothing to hand over yet: approve some documents "
                              "first."));
@@ -273,14 +274,15 @@ TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
         }
         return std::string("(no line)");
     };
-    for (const auto& [name, line] : {std::pair{"Expenses", &totals->expenses},
-                                     std::pair{"Income", &totals->income}}) {
-        const QString row = QStringLiteral("%1 %2 %3").arg(
-            QString::fromLatin1(name), QString::number(line->documents),
-            QString::fromStdString(MoneyFormat::digits(line->net, ",", ".")));
+    for (const auto& [name, line] :
+         {std::pair{"Expenses", &totals->expenses}, std::pair{"Income", &totals->income}}) {
+        const QString row =
+            QStringLiteral("%1 %2 %3")
+                .arg(QString::fromLatin1(name), QString::number(line->documents),
+                     QString::fromStdString(MoneyFormat::digits(line->net, ",", ".")));
         EXPECT_TRUE(cover.contains(row)) << row.toStdString() << "\n" << cover.toStdString();
-        EXPECT_TRUE(cover.contains(
-            QString::fromStdString(MoneyFormat::digits(line->total, ",", "."))));
+        EXPECT_TRUE(
+            cover.contains(QString::fromStdString(MoneyFormat::digits(line->total, ",", "."))));
         // The sample's income is one category: its line is the income's.
         EXPECT_EQ(screenNet(QString::fromLatin1(name)), MoneyFormat::digits(line->net, " ", ","))
             << name;
@@ -305,8 +307,10 @@ TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
         return each.toMap().value(QStringLiteral("key")) == QStringLiteral("cover");
     });
     ASSERT_NE(row, options.end());
-    EXPECT_TRUE(row->toMap().value(QStringLiteral("note")).toString().contains(
-        QStringLiteral("Not signed")));
+    EXPECT_TRUE(row->toMap()
+                    .value(QStringLiteral("note"))
+                    .toString()
+                    .contains(QStringLiteral("Not signed")));
 }
 
 } // namespace export_and_preview_test

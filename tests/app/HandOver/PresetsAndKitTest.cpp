@@ -36,9 +36,7 @@ protected:
         }
         return names;
     }
-    std::string defaultPreset() {
-        return model.settings().exportPreset;
-    }
+    std::string defaultPreset() { return model.settings().exportPreset; }
 
     SampleModel sample;
     AppModel& model = sample.model;
@@ -139,7 +137,8 @@ TEST_F(HandOverPresets, AnArchivedBusinessRefusesButAReceivedCopyMayChangePreset
          {model.handOver().savePreset(QStringLiteral("New")),
           model.handOver().deletePreset(QString::fromStdString(kept.id))}) {
         ASSERT_TRUE(refusal.has_value());
-        EXPECT_TRUE(refusal->endsWith(QString::fromUtf8(" is archived, so it's read-only. Unarchive it in Settings › Business to change it.")))
+        EXPECT_TRUE(refusal->endsWith(QString::fromUtf8(
+            " is archived, so it's read-only. Unarchive it in Settings › Business to change it.")))
             << refusal->toStdString();
     }
     EXPECT_EQ(presetNames(), std::vector<std::string>{"Kept"});
@@ -164,7 +163,7 @@ TEST_F(HandOverPresets, ThePickerOffersTheBuiltInsThenTheNamedPresetsAndFollowsT
     const NamedPreset named = stored("Anfa", std::nullopt);
     PresetChoice row;
     row.setModel(&model);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !row.options().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row.options().isEmpty(); }, 20'000));
     QStringList values;
     for (const QVariant& option : row.options()) {
         values << option.toMap().value(QStringLiteral("value")).toString();
@@ -228,10 +227,11 @@ protected:
             write("preset.json", preset->dump());
         }
         const std::filesystem::path zip = sample.folder.path() / (name + ".zip");
-        EXPECT_FALSE(toolOutput(QStringLiteral("zip"),
-                                QStringList{QStringLiteral("-j"), QString::fromStdString(zip.string())} +
-                                    files)
-                         .isNull());
+        EXPECT_FALSE(
+            toolOutput(QStringLiteral("zip"),
+                       QStringList{QStringLiteral("-j"), QString::fromStdString(zip.string())} +
+                           files)
+                .isNull());
         return zip;
     }
     static nlohmann::json chart(const nlohmann::json& categories, int version = 1) {
@@ -278,17 +278,20 @@ TEST_F(AccountantKits, TheKitIsNamedForTheAccountantOrTheBusinessAndCarriesThePr
         model.setAccountant(c.accountant);
         model.handOver().choosePreset(QString::fromStdString(*c.preset));
         model.handOver().saveAccountantKit();
-        EXPECT_EQ(suggestions, QStringList{QString::fromStdString(AccountantKit::fileName(c.madeFor))});
+        EXPECT_EQ(suggestions,
+                  QStringList{QString::fromStdString(AccountantKit::fileName(c.madeFor))});
         EXPECT_EQ(shown, QStringList{QString::fromStdString(savePlace->string())});
 
         const QString zip = QString::fromStdString(savePlace->string());
         QStringList entries = toolOutput(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip})
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         entries.sort();
-        EXPECT_EQ(entries, (QStringList{QStringLiteral("README.txt"), QStringLiteral("categories.json"),
-                                           QStringLiteral("preset.json")}));
+        EXPECT_EQ(entries,
+                  (QStringList{QStringLiteral("README.txt"), QStringLiteral("categories.json"),
+                               QStringLiteral("preset.json")}));
         const nlohmann::json preset = nlohmann::json::parse(
-            toolOutput(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("preset.json")})
+            toolOutput(QStringLiteral("unzip"),
+                       {QStringLiteral("-p"), zip, QStringLiteral("preset.json")})
                 .toStdString());
         EXPECT_EQ(preset.at("name"), c.presetName);
     }
@@ -305,7 +308,8 @@ TEST_F(AccountantKits, TheKitIsNamedForTheAccountantOrTheBusinessAndCarriesThePr
 TEST_F(AccountantKits, AKitThatCannotBeWrittenSaysSo) {
     savePlace = sample.folder.path() / "no such folder" / "kit.zip";
     model.handOver().saveAccountantKit();
-    EXPECT_TRUE(model.errorMessage().startsWith(QStringLiteral("The accountant kit couldn't be written")))
+    EXPECT_TRUE(
+        model.errorMessage().startsWith(QStringLiteral("The accountant kit couldn't be written")))
         << model.errorMessage().toStdString();
     EXPECT_TRUE(shown.isEmpty());
 }
@@ -319,7 +323,9 @@ TEST_F(AccountantKits, ImportingSetsCodesMakesThePresetTheDefaultAndNamesWhatFou
     openedKit = kit("full",
                     chart({{{"name", "Travel"}, {"kind", "expense"}, {"accountant_code", "6251"}},
                            {{"name", "meals"}, {"kind", "expense"}, {"accountant_code", "6257"}},
-                           {{"name", "Trains"}, {"parent", "Travel"}, {"kind", "expense"},
+                           {{"name", "Trains"},
+                            {"parent", "Travel"},
+                            {"kind", "expense"},
                             {"accountant_code", "6252"}},
                            {{"name", "Gifts"}, {"kind", "expense"}, {"accountant_code", "6238"}}}),
                     nlohmann::json(preset));
@@ -338,8 +344,8 @@ TEST_F(AccountantKits, ImportingSetsCodesMakesThePresetTheDefaultAndNamesWhatFou
 
     // The same codes again, without a preset: nothing set, the default stays.
     const std::string before = defaultPreset();
-    openedKit = kit("codes", chart({{{"name", "Travel"}, {"kind", "expense"},
-                                     {"accountant_code", "6251"}}}),
+    openedKit = kit("codes",
+                    chart({{{"name", "Travel"}, {"kind", "expense"}, {"accountant_code", "6251"}}}),
                     std::nullopt);
     EXPECT_EQ(model.handOver().importAccountantKit(), QStringLiteral("Codes set on 0 categories."));
     EXPECT_EQ(defaultPreset(), before);
@@ -363,14 +369,15 @@ TEST_F(AccountantKits, ImportRefusalsAreTheirOwnSentences) {
     ASSERT_TRUE(unreadable.has_value());
     EXPECT_FALSE(unreadable->isEmpty());
 
-    openedKit = kit("codes", chart({{{"name", "Travel"}, {"kind", "expense"},
-                                     {"accountant_code", "6251"}}}),
+    openedKit = kit("codes",
+                    chart({{{"name", "Travel"}, {"kind", "expense"}, {"accountant_code", "6251"}}}),
                     std::nullopt);
     sample.sql("UPDATE entity SET archived = 1");
     model.reload();
     const std::optional<QString> archived = model.handOver().importAccountantKit();
     ASSERT_TRUE(archived.has_value());
-    EXPECT_TRUE(archived->endsWith(QString::fromUtf8(" is archived, so it's read-only. Unarchive it in Settings › Business to change it.")));
+    EXPECT_TRUE(archived->endsWith(QString::fromUtf8(
+        " is archived, so it's read-only. Unarchive it in Settings › Business to change it.")));
     EXPECT_EQ(code("Travel"), std::nullopt);
 }
 

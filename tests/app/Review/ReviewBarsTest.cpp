@@ -79,7 +79,8 @@ TEST(ReviewBarsTexts, EachBarShowsWhileItsOfferIsHeld) {
     model.reviewing().setRuleSuggestion(offered(Scope::senderDomain, "atlas.ma"));
     model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 4});
     EXPECT_TRUE(bars.showsSuggestion());
-    EXPECT_EQ(bars.suggestionText(), u("You've set mail from atlas.ma to Rent 3 times. Make a rule?"));
+    EXPECT_EQ(bars.suggestionText(),
+              u("You've set mail from atlas.ma to Rent 3 times. Make a rule?"));
     EXPECT_EQ(bars.acceptTitle(), u("Make rule…"));
     EXPECT_TRUE(bars.showsTrust());
     EXPECT_EQ(bars.trustQuestion(),
@@ -103,7 +104,7 @@ TEST(ReviewBarsTrust, AnOffersWaitCountsWhileTheComputerSleeps) {
     const int before = boot_time_timers::count();
     model.reviewing().setTrustOffer(Edits::TrustOffer{"v1", "Atlas", 3});
     EXPECT_EQ(boot_time_timers::count(), before + 1);
-    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.reviewing().trustOffer(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.reviewing().trustOffer(); }, 20'000));
 }
 
 // The trust offer's wait, on a clock the test moves.

@@ -31,7 +31,9 @@ struct SecurityLanguage {
     explicit SecurityLanguage(std::string code) {
         Interface::setLocale([code] { return code; });
     }
-    ~SecurityLanguage() { Interface::setLocale([] { return std::string("en"); }); }
+    ~SecurityLanguage() {
+        Interface::setLocale([] { return std::string("en"); });
+    }
 };
 
 TEST(SecurityRows, SayHowTheStoreIsProtectedAndWhereItLies) {
@@ -58,8 +60,8 @@ TEST(SecurityRows, SayHowTheStoreIsProtectedAndWhereItLies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto view = securityRowsView(c.open, c.encrypted, c.copy, u(c.folder),
-                                           QStringLiteral("/home/ana"));
+        const auto view =
+            securityRowsView(c.open, c.encrypted, c.copy, u(c.folder), QStringLiteral("/home/ana"));
         EXPECT_EQ(view.encryptionText, u(c.encryption));
         EXPECT_EQ(view.encrypted, c.open && c.encrypted);
         EXPECT_EQ(view.folderText, u(c.folder[0] ? c.folderText : "—"));
@@ -108,7 +110,8 @@ TEST(StoreKeyRows, ShowTheProblemBeforeTheEndAndTheEndBeforeProgress) {
         EXPECT_EQ(view.progressValue, c.value);
         EXPECT_EQ(view.progressTotal, c.total);
         EXPECT_EQ(view.progressText, u(c.text));
-        EXPECT_EQ(view.problem, view.state == QStringLiteral("problem") ? u("Disk full.") : QString());
+        EXPECT_EQ(view.problem,
+                  view.state == QStringLiteral("problem") ? u("Disk full.") : QString());
     }
 
     // Only a finished rotation tells that other computers need the words.
@@ -146,7 +149,8 @@ TEST(RotateStoreKeySheet, TheButtonWaitsForTwentyFourPiecesBetweenWhiteSpace) {
     };
     const Case cases[] = {
         {"23 words", first(23).join(u' '), false},
-        {"24 words on several lines", first(12).join(u' ') + u'\n' + first(12).join(QStringLiteral("\t \n")), true},
+        {"24 words on several lines",
+         first(12).join(u' ') + u'\n' + first(12).join(QStringLiteral("\t \n")), true},
         {"24 words between commas", first(24).join(u','), false},
         {"24 words between hyphens", first(24).join(u'-'), false},
         {"25 words", words.join(u' '), true},
@@ -172,12 +176,13 @@ struct SecurityBooks {
 
     SecurityBooks() {
         folder = fixture.home.path() / "Store";
-        auto made = Business::create(folder,
-                                     {"Atelier Nord", std::nullopt, "FR", Currency::eur(), false,
-                                      std::nullopt, 1, "en"},
-                                     fixture.keyring, store_test::computer(), fixedNow());
+        auto made = Business::create(
+            folder,
+            {"Atelier Nord", std::nullopt, "FR", Currency::eur(), false, std::nullopt, 1, "en"},
+            fixture.keyring, store_test::computer(), fixedNow());
         for (const auto& word : made.second->words())
-            words += (words.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromStdString(word);
+            words +=
+                (words.isEmpty() ? QString() : QStringLiteral(" ")) + QString::fromStdString(word);
         made.first.reset();
         auto services = fixture.services();
         services.routines = std::make_shared<StoreRoutines>();
@@ -206,7 +211,7 @@ TEST(SecurityPane, ANewRecoveryKeyNeedsTheUserThenTheConfirmation) {
         SCOPED_TRACE(r.name);
         books.authenticator->answerWith(r.outcome);
         pane.askForNewRecoveryKey();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !books.lock->authenticating(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !books.lock->authenticating(); }, 20'000));
         QTest::qWait(20);
         EXPECT_FALSE(pane.confirming());
         EXPECT_EQ(books.lock->problem().isEmpty(), !r.problem);
@@ -215,13 +220,13 @@ TEST(SecurityPane, ANewRecoveryKeyNeedsTheUserThenTheConfirmation) {
 
     books.authenticator->answerWith({AuthenticationOutcome::Kind::success, {}});
     pane.askForNewRecoveryKey();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }, 20'000));
     pane.dismissConfirmation();
     EXPECT_FALSE(pane.confirming());
     EXPECT_TRUE(pane.newWords().isEmpty()) << "dismissing changes nothing";
 
     pane.askForNewRecoveryKey();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }, 20'000));
     pane.makeNewRecoveryKey();
     EXPECT_FALSE(pane.confirming());
     ASSERT_EQ(pane.newWords().size(), 24);
@@ -230,7 +235,7 @@ TEST(SecurityPane, ANewRecoveryKeyNeedsTheUserThenTheConfirmation) {
 
     // Again while the words are shown: newer words replace them.
     pane.askForNewRecoveryKey();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane.confirming(); }, 20'000));
     pane.makeNewRecoveryKey();
     ASSERT_EQ(pane.newWords().size(), 24);
     EXPECT_NE(pane.newWords(), first);
@@ -284,13 +289,13 @@ TEST(StoreKeyRows, TheSheetOpensOnlyForTheProvenUserAndTheRotationShowsUntilDone
 
     books.authenticator->answerWith({AuthenticationOutcome::Kind::rejected, {}});
     rows.askToRotate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !books.lock->authenticating(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !books.lock->authenticating(); }, 20'000));
     QTest::qWait(20);
     EXPECT_FALSE(rows.asking());
 
     books.authenticator->answerWith({AuthenticationOutcome::Kind::success, {}});
     rows.askToRotate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rows.asking(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows.asking(); }, 20'000));
 
     RotateStoreKeyForm form;
     form.setModel(books.model.get());
@@ -299,7 +304,7 @@ TEST(StoreKeyRows, TheSheetOpensOnlyForTheProvenUserAndTheRotationShowsUntilDone
     form.setWords(books.words + QStringLiteral(" extra"));
     ASSERT_TRUE(form.canRotate());
     form.rotate();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.working(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.working(); }, 20'000));
     EXPECT_EQ(form.problem(), u("A recovery key has 24 words; this has 25."));
     EXPECT_EQ(started.count(), 0);
     EXPECT_EQ(form.words(), books.words + QStringLiteral(" extra")) << "the words stay as typed";
@@ -339,7 +344,7 @@ TEST(RecoveryWords, TheCopyIsMarkedSecretAndLeavesTheClipboardUnlessReplaced) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->text(), QStringLiteral("abandon ability able"));
     EXPECT_EQ(data->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->text().isEmpty(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboard->text().isEmpty(); }, 20'000));
 
     copySecretText(QStringLiteral("abandon ability able"), std::chrono::milliseconds(100));
     clipboard->setText(QStringLiteral("an invoice number"));

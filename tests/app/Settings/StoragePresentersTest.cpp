@@ -77,8 +77,7 @@ TEST(StorageTexts, TheLastBackupLineSaysWhatIsKnown) {
              Case{"no copy of this store", {}, true, std::nullopt, "Not backed up there yet."},
              Case{"an undated copy", {}, true, neverDated, "Not backed up there yet."},
          }) {
-        EXPECT_EQ(backupStatusLine(c.message, c.folderSet, c.status, now), u(c.expected))
-            << c.name;
+        EXPECT_EQ(backupStatusLine(c.message, c.folderSet, c.status, now), u(c.expected)) << c.name;
     }
 }
 
@@ -86,18 +85,23 @@ TEST(StorageTexts, TheLastVerificationSaysHowLongAgo) {
     InLanguage english("en");
     const Instant now = fixedNow();
     const auto verified = [&](std::chrono::seconds ago) {
-        return EventRecord{"e", "b", std::nullopt, now - ago, EventRecord::Kind::verified,
-                           "312 originals verified, 0 problems", std::nullopt};
+        return EventRecord{"e",
+                           "b",
+                           std::nullopt,
+                           now - ago,
+                           EventRecord::Kind::verified,
+                           "312 originals verified, 0 problems",
+                           std::nullopt};
     };
     using std::chrono::seconds;
     struct Case {
         seconds ago;
         const char* expected;
     };
-    for (const Case& c : {Case{seconds(30), "312 originals verified, 0 problems · just now"},
-                          Case{seconds(61 * 60), "312 originals verified, 0 problems · 1 h ago"},
-                          Case{seconds((2 * 24 + 3) * 3600),
-                               "312 originals verified, 0 problems · 2 days ago"}}) {
+    for (const Case& c :
+         {Case{seconds(30), "312 originals verified, 0 problems · just now"},
+          Case{seconds(61 * 60), "312 originals verified, 0 problems · 1 h ago"},
+          Case{seconds((2 * 24 + 3) * 3600), "312 originals verified, 0 problems · 2 days ago"}}) {
         EXPECT_EQ(verifiedLine(verified(c.ago), now), u(c.expected));
     }
     EXPECT_EQ(verifiedLine(std::nullopt, now), QString());
@@ -130,8 +134,7 @@ TEST(StorageTexts, SnapshotsAreNamedByTheirDateOrElseTheirFile) {
 // ---- The pane over a model ----
 
 void waitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
+    (void)QTest::qWaitFor(done, 20'000);
 }
 
 TEST(StoragePane, WithoutAStoreOrBackupFolderItOffersToChooseOne) {
@@ -149,8 +152,7 @@ TEST(StoragePane, WithoutAStoreOrBackupFolderItOffersToChooseOne) {
     EXPECT_EQ(pane.verifiedLine(), QString());
 
     const fs::path folder = fixture.makeStore("Books", [](Store& store, const EntityRecord& e) {
-        addDocument(store, e, 1, DocumentRecord::Kind::receipt,
-                    DocumentRecord::OriginKind::manual);
+        addDocument(store, e, 1, DocumentRecord::Kind::receipt, DocumentRecord::OriginKind::manual);
     });
     model.open(folder);
     waitUntil([&] { return model.storeCare().storeSize() > 0; });
@@ -235,8 +237,8 @@ TEST(RestoreSheet, ItOpensOnTheStoresOwnCopyWithTheNewestSnapshot) {
     EXPECT_FALSE(form.chosen());
     EXPECT_EQ(form.title(), u("Where is the backup?"));
     EXPECT_FALSE(form.canRestore());
-    EXPECT_EQ(form.target(), QString::fromStdString(
-                                 (backed.fixture.home.path() / "Restored store").string()));
+    EXPECT_EQ(form.target(),
+              QString::fromStdString((backed.fixture.home.path() / "Restored store").string()));
 
     form.appear();
     ASSERT_TRUE(form.chosen());
@@ -249,8 +251,10 @@ TEST(RestoreSheet, ItOpensOnTheStoresOwnCopyWithTheNewestSnapshot) {
     const QString newest = snapshots[0].toMap().value(QStringLiteral("value")).toString();
     const QString older = snapshots[1].toMap().value(QStringLiteral("value")).toString();
     EXPECT_EQ(form.snapshot(), newest);
-    EXPECT_TRUE(snapshots[0].toMap().value(QStringLiteral("label")).toString().endsWith(u(" · newest")));
-    EXPECT_FALSE(snapshots[1].toMap().value(QStringLiteral("label")).toString().contains(u("newest")));
+    EXPECT_TRUE(
+        snapshots[0].toMap().value(QStringLiteral("label")).toString().endsWith(u(" · newest")));
+    EXPECT_FALSE(
+        snapshots[1].toMap().value(QStringLiteral("label")).toString().contains(u("newest")));
     EXPECT_TRUE(form.summary().endsWith(u(" · snapshot ") + snapshotStamp(newest.toStdString())))
         << form.summary().toStdString();
     EXPECT_FALSE(form.olderChosen());

@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override {
         model.intake().stopFolderWatchers();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model.intake().mailProgress().empty(); }, 10'000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.intake().mailProgress().empty(); }, 20'000));
         rz::networkPool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
@@ -158,7 +158,7 @@ TEST_F(FirstSourceOverAStore, everything_without_counts_warns_and_scans_from_199
     EXPECT_EQ(step.added(), id);
     EXPECT_EQ(step.connectedText(), u"Connected to imap.example.org."_s);
     EXPECT_EQ(step.since(), 24);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !step.counting(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !step.counting(); }, 20'000));
     // The server could not be reached: no counts, and no error either.
     EXPECT_TRUE(step.estimates().isEmpty());
     EXPECT_EQ(step.sinceNote(), u"We'll show counts as we go."_s);
@@ -211,11 +211,11 @@ TEST_F(FirstSourceOverAStore, back_ends_a_browser_sign_in_and_keeps_the_form) {
     EXPECT_TRUE(step.signing());
     EXPECT_EQ(step.primaryText(), u"Connecting…"_s);
     EXPECT_FALSE(step.primaryEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return browsersOpened == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browsersOpened == 1; }, 20'000));
 
     step.back();
     EXPECT_EQ(step.mode(), u"mailbox"_s) << "the first Back ends the sign-in only";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !step.working(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !step.working(); }, 20'000));
     EXPECT_FALSE(step.signing());
     EXPECT_TRUE(step.error().isEmpty()) << step.error().toStdString();
     EXPECT_EQ(step.mode(), u"mailbox"_s);

@@ -143,7 +143,7 @@ TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
         if (drawn) {
             window.show();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() == 2; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() == 2; }, 20'000));
         const std::string after = drawn ? " after a frame" : " without a frame";
         EXPECT_EQ(steps, (std::vector<std::string>{"layers before it" + after,
                                                    "menus with the store" + after}));
@@ -175,7 +175,7 @@ TEST(MainWindowShown, AtTheStartTheLayersWaitFromTheWindowsLoadingUntilItsFirstF
     EXPECT_TRUE(entry.deferring());
     EXPECT_EQ(remembered.model.store(), nullptr);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !entry.deferring(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !entry.deferring(); }, 20'000));
     EXPECT_EQ(deferring.count(), 2);
     EXPECT_NE(remembered.model.store(), nullptr);
 

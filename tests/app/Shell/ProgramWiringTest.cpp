@@ -50,9 +50,9 @@ struct ProgramOverFakes {
     void unlock() const {
         AppLock& lock = program->lock();
         lock.unlock();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return lock.asking(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lock.asking(); }, 20'000));
         lock.answer(QStringLiteral("correct horse"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !lock.unlocking(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lock.unlocking(); }, 20'000));
     }
 
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();

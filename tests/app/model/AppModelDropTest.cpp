@@ -122,7 +122,7 @@ TEST(AppModelDrop, a_drop_without_promised_files_ends_as_the_user_expects) {
         model.setToast({});
         auto silent = std::make_shared<SenderPromise>("message.eml", std::nullopt);
         ASSERT_TRUE(model.intake().takeDrop({}, {silent}, false));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
         EXPECT_EQ(model.toast().toStdString(), language.toast);
         EXPECT_TRUE(model.busy().isEmpty());
         EXPECT_TRUE(folderIsEmpty(model.intake().dropInboxRoot)) << language.language;

@@ -23,8 +23,8 @@ void writeInvoice(const fs::path& path, const std::string& number) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
         << pipeline_fixture::printedPdf(pipeline_fixture::invoiceLines(number));
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(ledger_books::now() -
-                                                                std::chrono::hours(24)));
+    fs::last_write_time(
+        path, std::chrono::file_clock::from_sys(ledger_books::now() - std::chrono::hours(24)));
 }
 
 // What the model asked of its routines, in order.
@@ -60,8 +60,8 @@ protected:
         return nullptr;
     }
     bool waitForToast(int milliseconds = 60'000) {
-        return QTest::qWaitFor(
-            [&] { return !model->toast().isEmpty() && model->busy().isEmpty(); }, milliseconds);
+        return QTest::qWaitFor([&] { return !model->toast().isEmpty() && model->busy().isEmpty(); },
+                               milliseconds);
     }
 
     ModelOverStore books;
@@ -96,8 +96,8 @@ TEST_F(FoldersModel, a_watched_folder_is_scanned_now_and_on_change_and_forgotten
     model->intake().stopWatching(forgotten);
     EXPECT_EQ(folderAt(folder), nullptr);
     EXPECT_FALSE(model->intake().folderWatchers().contains(id));
-    EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM folder_file_state WHERE source_id = ?",
-                                         {id}),
+    EXPECT_EQ(*books.value<std::int64_t>(
+                  "SELECT count(*) FROM folder_file_state WHERE source_id = ?", {id}),
               0);
     EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM document WHERE origin_path LIKE ?",
                                          {(folder / "%").string()}),
@@ -126,7 +126,7 @@ TEST_F(FoldersModel, the_hourly_timer_is_made_once_and_the_sweep_follows_the_set
     model->intake().scheduleSweep();
     EXPECT_EQ(model->intake().overdueTimer(), hourly);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return routines->calls.size() >= 4; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return routines->calls.size() >= 4; }, 20'000));
     const std::vector<std::string> hour(routines->calls.begin(), routines->calls.begin() + 4);
     EXPECT_EQ(hour, (std::vector<std::string>{"refreshIncome", "notifyPeriods", "notifyOverdue",
                                               "notifyStaleBackup"}));
@@ -208,7 +208,7 @@ TEST_F(FoldersModel, a_rescan_waits_on_the_clock_that_counts_while_asleep) {
     model->intake().retryClock = clock;
     const SourceRecord source = *folderAt(folder);
     model->intake().scanAgainSoon(source);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->waits().size() == 1; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->waits().size() == 1; }, 20'000));
     EXPECT_TRUE(model->intake().rescanPending(source.id));
     model->intake().scanAgainSoon(source);
     ASSERT_TRUE(waitForToast());

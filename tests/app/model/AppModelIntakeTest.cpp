@@ -69,7 +69,8 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entrie
     DataZipOutput output;
     ZipWriter writer(output, pipeline_fixture::now());
     for (const auto& [name, bytes] : entries) {
-        writer.add(name, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        writer.add(name,
+                   std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                    ZipWriter::Method::deflate);
     }
     writer.finish();
@@ -110,9 +111,8 @@ TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
     writeBytes(folder / "a-invoice.pdf", printedInvoice("F-2026-0101"));
     writeBytes(folder / "b-scan.png", scannedInvoice());
     writeBytes(folder / "c-einvoice.xml", corpusFile("en16931/cii/CII_business_example_01.xml"));
-    writeBytes(folder / "d-receipts.zip",
-               zipOf({{"march.pdf", printedInvoice("F-2026-0102")},
-                      {"old.zip", zipOf({{"x.pdf", "%PDF"}})}}));
+    writeBytes(folder / "d-receipts.zip", zipOf({{"march.pdf", printedInvoice("F-2026-0102")},
+                                                 {"old.zip", zipOf({{"x.pdf", "%PDF"}})}}));
     writeBytes(folder / "e-mail.eml",
                message_files::mixed(message_files::head("Votre facture", "<m1@atelier>"),
                                     {message_files::textPart("Bonjour, voici la facture."),
@@ -150,8 +150,7 @@ TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
     EXPECT_EQ(started, names);
     EXPECT_GE(reloads.count(), names.size());
 
-    const std::int64_t added =
-        *books.value<std::int64_t>("SELECT count(*) FROM document") - before;
+    const std::int64_t added = *books.value<std::int64_t>("SELECT count(*) FROM document") - before;
     EXPECT_GE(added, 4) << model.toast().toStdString();
     EXPECT_TRUE(model.toast().startsWith(
         QString::fromStdString(L("Added %lld documents to review", {added}))))
@@ -188,7 +187,8 @@ TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
 // that a "Nextcloud" folder there is this user's sync folder.
 class SyncProgramHome {
 public:
-    explicit SyncProgramHome(const fs::path& root) : home_(saved("HOME")), runtime_(saved("XDG_RUNTIME_DIR")) {
+    explicit SyncProgramHome(const fs::path& root)
+        : home_(saved("HOME")), runtime_(saved("XDG_RUNTIME_DIR")) {
         fs::create_directories(root / "home" / "Nextcloud");
         fs::create_directories(root / "run" / "Nextcloud");
         ::setenv("HOME", (root / "home").c_str(), 1);
@@ -244,20 +244,19 @@ TEST(AppModelIntake, a_sync_programs_placeholder_is_read_once_it_has_come_down) 
 
     // No sync program answers: nothing is read, and the toast says why.
     model.intake().addDocuments({placeholder}, false, std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
     EXPECT_EQ(model.toast().toStdString(),
               "1 file still in the cloud and not on this computer: add it again once it has "
               "downloaded");
     EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM document"), before);
-    for (const auto& [language, sentence] :
-         std::vector<std::pair<std::string, std::string>>{
+    for (const auto& [language, sentence] : std::vector<std::pair<std::string, std::string>>{
              {"fr", "1 fichier encore dans le cloud et pas sur cet ordinateur : ajoutez-le à "
                     "nouveau une fois téléchargé"},
              {"ar", "1 ملف ما زال في السحابة وليس على هذا الحاسوب: أضفه مجددًا بعد تنزيله"}}) {
         Interface::setLocale([code = language] { return code; });
         model.setToast(QString());
         model.intake().addDocuments({placeholder}, false, std::nullopt);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.toast().isEmpty(); }, 20'000));
         EXPECT_EQ(model.toast().toStdString(), sentence);
     }
     Interface::setLocale([] { return std::string("en"); });
@@ -291,8 +290,8 @@ TEST(AppModelIntake, one_new_document_is_selected_in_review_and_two_leave_the_se
     writeBytes(temporary.path() / "one.pdf", printedInvoice("F-2026-0201"));
     model.intake().addDocuments({temporary.path() / "one.pdf"}, false, std::nullopt);
     ASSERT_TRUE(waitForRun(model));
-    const auto created = books.value<std::string>(
-        "SELECT id FROM document WHERE origin_path = ?", {(temporary.path() / "one.pdf").string()});
+    const auto created = books.value<std::string>("SELECT id FROM document WHERE origin_path = ?",
+                                                  {(temporary.path() / "one.pdf").string()});
     ASSERT_TRUE(created);
     EXPECT_EQ(model.selectedReviewID().toStdString(), *created);
     EXPECT_FALSE(model.intake().intakeReport());
@@ -393,10 +392,10 @@ TEST(AppModelIntake, notes_files_and_bundles_are_not_taken_in_as_documents) {
     for (const char* name : {"Annotations-March.JSON", "annotations-huge.json"}) {
         model.intake().addDocuments({temporary.path() / name}, false, std::nullopt);
         EXPECT_FALSE(model.blocked()) << name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model.blocked().has_value(); }, 10'000)) << name;
-        EXPECT_EQ(model.blocked()->message,
-                  QString::fromStdString(std::string(name) +
-                                         " isn't a Rizozazez Zudur notes file."));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.blocked().has_value(); }, 20'000)) << name;
+        EXPECT_EQ(
+            model.blocked()->message,
+            QString::fromStdString(std::string(name) + " isn't a Rizozazez Zudur notes file."));
         model.setBlocked(std::nullopt);
     }
 

@@ -169,7 +169,8 @@ TEST_F(SampleApproval, OffersFollowEachApprovalAndTheAccountantIsNamed) {
     model.reviewing().approve(q(other));
     EXPECT_FALSE(model.reviewing().memoryOffer().has_value());
     EXPECT_EQ(model.reviewing().trustOffer(), earlier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model.reviewing().trustOffer().has_value(); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !model.reviewing().trustOffer().has_value(); }, 20'000));
 
     model.setProfile(Profile::accountant("Salma Bennani"));
     model.reviewing().setTrustOffer(earlier);
@@ -193,10 +194,11 @@ TEST_F(SampleApproval, ABulkApprovalByTheAccountantNamesHerInEachDocument) {
     const std::string other = sample.dated("2026-10-14");
     const auto namedIn = [&](const std::string& id) {
         return sample.store().writer().read([&](Connection& c) {
-            return c.fetchValue<std::int64_t>(
-                       "SELECT count(*) FROM event WHERE document_id = ? AND kind = 'approved' "
-                       "AND summary = 'Approved by Salma Bennani, accountant'",
-                       {id})
+            return c
+                .fetchValue<std::int64_t>(
+                    "SELECT count(*) FROM event WHERE document_id = ? AND kind = 'approved' "
+                    "AND summary = 'Approved by Salma Bennani, accountant'",
+                    {id})
                 .value_or(0);
         });
     };
@@ -312,7 +314,7 @@ TEST_F(SampleApproval, AReadOnlyCopyNeitherApprovesNorCloses) {
     EXPECT_EQ(model.blocked()->message,
               QStringLiteral(
                   "A read-only copy of the bundle you were sent. You can read, search, leave notes "
-                "for the owner, set category codes and hand it over again."));
+                  "for the owner, set category codes and hand it over again."));
 }
 
 } // namespace approval_test

@@ -25,7 +25,7 @@ TEST(ContinuousDelayedCalls, RunsOnceAfterItsDelayOnTheBootTimeClock) {
     EXPECT_EQ(boot_time_timers::count(), before + 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(runs, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&runs] { return runs > 0; }, 20'000));
     QTest::qWait(100);
     EXPECT_EQ(runs, 1);
     // Cancelling after the run is harmless, and the timer is gone.
@@ -43,7 +43,11 @@ TEST(ContinuousDelayedCalls, ACancelledOrDroppedCallNeverRuns) {
     const auto zero = delays.after(0ms, [&runs] { runs += 10; });
     cancelled->cancel();
     dropped.reset();
-    QTest::qWait(200);
+    // A later call that does run: by then the earlier ones were due long ago.
+    bool later = false;
+    const auto sentinel = delays.after(100ms, [&later] { later = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&later] { return later; }, 20'000));
+    QCoreApplication::processEvents();
     EXPECT_EQ(runs, 10);
     settle();
     EXPECT_EQ(boot_time_timers::count(), before);

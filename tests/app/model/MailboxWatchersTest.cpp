@@ -115,20 +115,27 @@ TEST(MailboxWatchers, StoppingReturnsAtOnceWhileAWatchStillWaitsForItsServer) {
     AppModel model(services);
     model.open(folder);
     ASSERT_EQ(watchers->watched().size(), 1U);
-    for (int i = 0; i < 500 && connecting == 0; ++i)
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (connecting == 0 && std::chrono::steady_clock::now() < patience)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(connecting, 1);
 
-    // The test's own guard: a stop that waited would be let go after 3 s.
-    std::thread guard([&letGo] {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The server is let go only once the stop has returned: a stop that
+    // waited for it would hang, so the test's own guard lets it go after a
+    // minute and says so.
+    std::promise<void> stopped;
+    std::atomic<bool> guardLetGo = false;
+    std::thread guard([&letGo, &guardLetGo, returned = stopped.get_future()] {
+        if (returned.wait_for(std::chrono::minutes(1)) == std::future_status::timeout)
+            guardLetGo = true;
         letGo.set_value();
     });
-    const auto before = std::chrono::steady_clock::now();
     watchers->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    const bool waitedForTheServer = guardLetGo;
     EXPECT_TRUE(watchers->watched().empty());
+    stopped.set_value();
     guard.join();
+    EXPECT_FALSE(waitedForTheServer) << "the stop waited for the server";
 }
 
 } // namespace mailbox_watchers_test

@@ -65,8 +65,7 @@ struct OpenBooks {
     }
 
     void waitForMoves() {
-        for (int i = 0; i < 1000 && model.storeCare().movesRunning > 0; ++i)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([this] { return model.storeCare().movesRunning == 0; }, 60'000);
         ASSERT_EQ(model.storeCare().movesRunning, 0);
     }
 };

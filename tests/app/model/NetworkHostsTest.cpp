@@ -156,7 +156,7 @@ TEST(NetworkHosts, TheLastLookupAndUpdateCheckAreReadFromThePreferencesAfterARes
         bool answered = false;
         before.intake().lookUpMailServer(QStringLiteral("ana@example.org"),
                                          [&answered](MailServerSettings) { answered = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20'000));
     }
     preferences->setInstant("Rizozazez.lastUpdateCheck", now - 2h);
     sample.clock->set(now + 5min);

@@ -157,10 +157,12 @@ TEST_F(PDFToolsModel, TwoMergesAtOnceShareOneBusyEntryThatTheFirstToEndRemoves) 
                              QString::fromStdString(tools.invoices(1, 8503))};
     const std::size_t queued = tools.sample.queueIDs().size();
     QStringList seen;
-    QObject::connect(&model, &AppModel::busyChanged, [&] { seen.append(model.busy().join(QStringLiteral("|"))); });
+    QObject::connect(&model, &AppModel::busyChanged,
+                     [&] { seen.append(model.busy().join(QStringLiteral("|"))); });
     model.signing().merge(first);
     model.signing().merge(second);
-    EXPECT_EQ(model.busy(), (QStringList{QStringLiteral("·Merging…"), QStringLiteral("·Merging…")}));
+    EXPECT_EQ(model.busy(),
+              (QStringList{QStringLiteral("·Merging…"), QStringLiteral("·Merging…")}));
     // The work runs on the worker pool: the interface turns meanwhile.
     QCoreApplication::processEvents();
     EXPECT_EQ(model.busy().size(), 2);
@@ -183,7 +185,9 @@ TEST_F(PDFToolsModel, AMergeKeepsItsStoreLockedUntilWrittenAndShowsNothingOverAn
     const std::shared_ptr<Store> books = model.store();
     const auto documents = [&] {
         return books->writer()
-            .read([](Connection& c) { return c.fetchValue<std::int64_t>("SELECT count(*) FROM document"); })
+            .read([](Connection& c) {
+                return c.fetchValue<std::int64_t>("SELECT count(*) FROM document");
+            })
             .value_or(0);
     };
     const std::int64_t before = documents();
@@ -204,7 +208,7 @@ TEST_F(PDFToolsModel, AMergeKeepsItsStoreLockedUntilWrittenAndShowsNothingOverAn
     letGo.set_value();
     writer.join();
     ASSERT_TRUE(tools.waitUntilIdle());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !tools.sample.holdsSampleLock(); }, 10'000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tools.sample.holdsSampleLock(); }, 20'000))
         << "kept once the merge was written";
     EXPECT_EQ(documents(), before + 1);
     EXPECT_FALSE(model.toast().startsWith(QStringLiteral("Merged"))) << model.toast().toStdString();
@@ -254,8 +258,8 @@ TEST_F(PDFToolsModel, CompressSavesASmallerCopyOrReportsWhyNot) {
     model.signing().compress(QString::fromStdString(text));
     ASSERT_TRUE(model.blocked());
     EXPECT_TRUE(model.blocked()->message.startsWith(QStringLiteral("Already compact (")));
-    EXPECT_TRUE(model.blocked()->message.endsWith(
-        QStringLiteral("): the original is kept as it is.")));
+    EXPECT_TRUE(
+        model.blocked()->message.endsWith(QStringLiteral("): the original is kept as it is.")));
     EXPECT_EQ(model.toast(), toastBefore);
     EXPECT_TRUE(tools.copies(text).empty());
 }
@@ -273,8 +277,8 @@ TEST_F(PDFToolsModel, AToolReloadsBeforeItConfirmsAndReportsWithoutAStore) {
     EXPECT_EQ(model.toast(), QStringLiteral("Rotated copy saved"));
     EXPECT_EQ(listedAtToast, 1u);
 
-    AppModel bare(sample_model::servicesIn(
-        tools.scratch.path(), std::make_shared<FixedClock>(StonebayOctober::now())));
+    AppModel bare(sample_model::servicesIn(tools.scratch.path(),
+                                           std::make_shared<FixedClock>(StonebayOctober::now())));
     EXPECT_FALSE(bare.signing().runTool([](PDFTools&) { return QStringLiteral("never"); }));
     ASSERT_TRUE(bare.blocked());
     EXPECT_EQ(bare.blocked()->message, QStringLiteral("No store is open."));
@@ -314,10 +318,14 @@ TEST(ClipboardPictures, TakeCopiedPictureFilesFirstElseThePictureDataByPreferenc
          {{QStringLiteral("image/png"), tiff}},
          {jpeg, png}},
         {"a file that cannot be read is left out", {missing, first}, {}, {png}},
-        {"a PDF is no picture: the data is taken", {pdf}, {{QStringLiteral("image/tiff"), tiff}}, {tiff}},
+        {"a PDF is no picture: the data is taken",
+         {pdf},
+         {{QStringLiteral("image/tiff"), tiff}},
+         {tiff}},
         {"PNG before TIFF and JPEG",
          {},
-         {{QStringLiteral("image/jpeg"), jpeg}, {QStringLiteral("image/tiff"), tiff},
+         {{QStringLiteral("image/jpeg"), jpeg},
+          {QStringLiteral("image/tiff"), tiff},
           {QStringLiteral("image/png"), png}},
          {png}},
         {"TIFF before JPEG",

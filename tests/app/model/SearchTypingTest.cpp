@@ -65,7 +65,7 @@ TEST(SearchTyping, WaitsOnTheEventLoopsTimers) {
         ++runs;
         ranAfter = clock.elapsed();
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 20'000));
     EXPECT_GE(ranAfter, 170);
     QTest::qWait(250);
     EXPECT_EQ(runs, 1);

@@ -52,9 +52,9 @@ protected:
         settings.timestampAuthority.clear();
         model.setSettings(settings);
         documentID = sample.store().writer().read([](Connection& c) {
-            return c.fetchValue<std::string>(
-                       "SELECT id FROM document WHERE original_path LIKE '%.pdf' "
-                       "ORDER BY id LIMIT 1")
+            return c
+                .fetchValue<std::string>("SELECT id FROM document WHERE original_path LIKE '%.pdf' "
+                                         "ORDER BY id LIMIT 1")
                 .value();
         });
         originalPath = sample.document(documentID).originalPath.value();
@@ -128,8 +128,8 @@ TEST_F(SigningModel, a_certificate_signature_runs_in_the_background_and_saves_a_
     const std::vector<SignatureEventRecord> saved = copies();
     ASSERT_EQ(saved.size(), 1u);
     const QString file = QString::fromStdString(saved.front().signedPath).section(u'/', -1);
-    EXPECT_EQ(model.toast().toStdString(), "Signed copy saved: " + file.toStdString() +
-                                               ", cryptographically signed (B-B).");
+    EXPECT_EQ(model.toast().toStdString(),
+              "Signed copy saved: " + file.toStdString() + ", cryptographically signed (B-B).");
     EXPECT_EQ(model.section(), Section::library);
     EXPECT_TRUE(model.signing().signingDocumentID().isEmpty());
     EXPECT_EQ(saved.front().location, "Rabat");
@@ -162,7 +162,7 @@ TEST_F(SigningModel, a_signature_ending_after_another_store_opened_is_kept_but_n
         << "an e-mail for the other store's document";
     EXPECT_FALSE(model.blocked());
     EXPECT_EQ(Signing(*books).signedCopies(documentID).size(), 1u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.holdsSampleLock(); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.holdsSampleLock(); }, 20'000));
 }
 
 TEST_F(SigningModel, a_refused_key_leaves_no_copy_and_says_why_with_signing_still_open) {
@@ -192,9 +192,11 @@ TEST(SigningConfirmation, names_the_copy_its_level_and_the_timestamp_service) {
         std::string expected;
     };
     const Case cases[] = {
-        {{"B-B", std::nullopt, std::nullopt, std::nullopt}, std::nullopt,
+        {{"B-B", std::nullopt, std::nullopt, std::nullopt},
+         std::nullopt,
          "Signed copy saved: signed-1.pdf, cryptographically signed (B-B)."},
-        {{"B-T", "https://tsa.example/", "ab", std::nullopt}, "DigiCert",
+        {{"B-T", "https://tsa.example/", "ab", std::nullopt},
+         "DigiCert",
          "Signed copy saved: signed-1.pdf, cryptographically signed (B-T, timestamped by "
          "DigiCert)."},
         // The promised B-T did not come: the level made is said beside why.

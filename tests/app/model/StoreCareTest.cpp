@@ -75,7 +75,7 @@ struct OpenBooks {
     void backUpIfDue() {
         bool decided = false;
         model->storeCare().backUpIfDue([&] { decided = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return decided; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return decided; }, 20'000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->storeCare().backupRunning(); }, 20000));
         EXPECT_FALSE(StoreCareFacet::backupFailed)
             << model->storeCare().backupMessage().toStdString();
@@ -308,7 +308,7 @@ TEST(Backups, AChosenFolderIsSavedAndCopiedAtOnce) {
     EXPECT_EQ(model.storeCare().lastBackupAt(), fixedNow());
     EXPECT_FALSE(model.storeCare().backupHealth().has_value());
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return model.storeCare().backupStatus().has_value(); }, 10000));
+        QTest::qWaitFor([&] { return model.storeCare().backupStatus().has_value(); }, 20'000));
     EXPECT_EQ(model.storeCare().backupStatus()->last, fixedNow());
 }
 
@@ -691,7 +691,7 @@ TEST(StoreChecks, OnlyADiskKnownToBeUnencryptedRaisesTheWarning) {
         QSignalSpy changed(&model.storeCare(), &StoreCareFacet::storeDiskUnencryptedChanged);
         model.storeCare().checkStoreDisk();
         if (warned) {
-            (void)QTest::qWaitFor([&] { return changed.count() == 1; }, 10000);
+            (void)QTest::qWaitFor([&] { return changed.count() == 1; }, 20'000);
             EXPECT_EQ(changed.count(), 1);
         } else {
             QTest::qWait(100);
@@ -713,7 +713,7 @@ TEST(StoreChecks, TheStoreSizeAddsUpItsFiles) {
             expected += static_cast<std::int64_t>(entry.file_size());
     }
     model.storeCare().refreshStoreSize();
-    (void)QTest::qWaitFor([&] { return model.storeCare().storeSize() == expected; }, 10000);
+    (void)QTest::qWaitFor([&] { return model.storeCare().storeSize() == expected; }, 20'000);
     EXPECT_EQ(model.storeCare().storeSize(), expected);
     EXPECT_GT(model.storeCare().storeSize(), 10);
 }

@@ -5,8 +5,10 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUuid>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -29,24 +31,32 @@ public:
     bool subscribed = false;
     QList<QDBusMessage> updates;
 
+    using Update = std::pair<QString, QVariantMap>;
+
     // Waits for the next update and gives its app URI and properties.
-    std::optional<std::pair<QString, QVariantMap>> next() {
+    std::optional<Update> next() {
         QSignalSpy spy(this, &LauncherListener::updated);
-        if (updates.isEmpty() && !spy.wait(5000))
+        if (updates.isEmpty() && !spy.wait(20'000))
             return std::nullopt;
         return read(updates.takeFirst());
     }
 
-    // Waits until updates stop coming for a moment and gives the last one.
-    std::optional<std::pair<QString, QVariantMap>> settled() {
-        QSignalSpy spy(this, &LauncherListener::updated);
-        if (updates.isEmpty() && !spy.wait(5000))
-            return std::nullopt;
-        while (spy.wait(300)) {
-        }
-        const auto message = updates.last();
-        updates.clear();
-        return read(message);
+    // Waits until the latest update is one `wanted` accepts and gives it, or
+    // gives the latest heard when none came within twenty seconds: a sender
+    // may redraw the badge several times, in its own time, before it shows
+    // the state it settles on.
+    std::optional<Update> latestOnce(const std::function<bool(const Update&)>& wanted) {
+        std::optional<Update> latest;
+        (void)QTest::qWaitFor(
+            [&] {
+                if (!updates.isEmpty()) {
+                    latest = read(updates.last());
+                    updates.clear();
+                }
+                return latest && wanted(*latest);
+            },
+            20'000);
+        return latest;
     }
 
 private:

@@ -72,7 +72,11 @@ TEST(BadgeTest, TheModelsReviewQueueIsShownOnlyWhileTheBadgeIsOnOnABus) {
     const auto waiting = static_cast<qlonglong>(model.review().size());
     ASSERT_GT(waiting, 0);
     ASSERT_FALSE(model.settingsPane().notifications().badge);
-    auto update = listener.settled();
+    const auto visible = [](const LauncherListener::Update& update, bool shown) {
+        return update.second.value(QStringLiteral("count-visible")) == QVariant(shown);
+    };
+    auto update = listener.latestOnce(
+        [&](const LauncherListener::Update& shown) { return visible(shown, false); });
     ASSERT_TRUE(update);
     EXPECT_EQ(update->first, QStringLiteral("application://test.desktop"));
     EXPECT_EQ(update->second.value(QStringLiteral("count-visible")), QVariant(false));
@@ -81,7 +85,10 @@ TEST(BadgeTest, TheModelsReviewQueueIsShownOnlyWhileTheBadgeIsOnOnABus) {
     settings.badge = true;
     settings.master = false;
     model.settingsPane().saveNotifications(settings);
-    update = listener.settled();
+    update = listener.latestOnce([&](const LauncherListener::Update& shown) {
+        return visible(shown, true) &&
+               shown.second.value(QStringLiteral("count")).toLongLong() == waiting;
+    });
     ASSERT_TRUE(update);
     EXPECT_EQ(update->second.value(QStringLiteral("count")).toLongLong(), waiting);
     EXPECT_EQ(update->second.value(QStringLiteral("count-visible")), QVariant(true));

@@ -9,6 +9,7 @@
 #include <QDBusMetaType>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -185,10 +186,17 @@ TEST(NotificationFreedesktop, ANewerNoticeReplacesTheOneShownWithItsIdOnABus) {
     ASSERT_EQ(closedAfterShowing.size(), 2u);
     EXPECT_EQ(closedAfterShowing[1].arguments[0].toUInt(), 3u);
 
-    // Once the user closed it, a newer notice is a new notification.
+    // Once the user closed it, a newer notice is a new notification. The
+    // timer hears the same signal on the same connection: once it runs, the
+    // delivery of that signal has reached the center too.
+    QTimer heard;
+    heard.setInterval(std::chrono::hours(1));
+    ASSERT_TRUE(server.bus.connection().connect(
+        service, path, service, QStringLiteral("NotificationClosed"), &heard, SLOT(start())));
     ASSERT_TRUE(server.bus.emitSignal(service, path, service, QStringLiteral("NotificationClosed"),
                                       QStringLiteral("uu"), {1u, 2u}));
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.isActive(); }, 30'000));
+    QCoreApplication::processEvents();
     center.show({request("review", "review")});
     const auto later = server.waitFor(QStringLiteral("Notify"), 5);
     ASSERT_EQ(later.size(), 5u);
@@ -214,7 +222,7 @@ TEST(NotificationFreedesktop, ARequestIsTakenOnlyWhenTheServerAnsweredWithAnIdOn
     };
 
     show({request("refused", "review"), request("review", "review")});
-    (void)QTest::qWaitFor([&] { return taken.size() == 1; });
+    (void)QTest::qWaitFor([&] { return taken.size() == 1; }, 20'000);
     EXPECT_EQ(taken.size(), 1);
     EXPECT_EQ(taken, QStringList{QStringLiteral("review")});
 
@@ -222,7 +230,7 @@ TEST(NotificationFreedesktop, ARequestIsTakenOnlyWhenTheServerAnsweredWithAnIdOn
     show({request("overdue-9", "invoice")});
     center.withdraw({QStringLiteral("overdue-9")});
     show({request("backup", "backup")});
-    (void)QTest::qWaitFor([&] { return taken.size() == 2; });
+    (void)QTest::qWaitFor([&] { return taken.size() == 2; }, 20'000);
     EXPECT_EQ(taken.size(), 2);
     EXPECT_EQ(taken, (QStringList{QStringLiteral("review"), QStringLiteral("backup")}));
 }
@@ -249,7 +257,7 @@ TEST(NotificationFreedesktop, AnActionInvokedOnTheServerReachesTheResponsesOnABu
                                       QStringLiteral("us"), {7u, QStringLiteral("default")}));
     ASSERT_TRUE(server.bus.emitSignal(service, path, service, QStringLiteral("ActionInvoked"),
                                       QStringLiteral("us"), {1u, QStringLiteral("open-income")}));
-    (void)QTest::qWaitFor([&] { return broughtForward == 1; });
+    (void)QTest::qWaitFor([&] { return broughtForward == 1; }, 20'000);
     EXPECT_EQ(broughtForward, 1);
     ASSERT_EQ(responded.count(), 1);
     EXPECT_EQ(responded[0][0].toString(), QStringLiteral("invoices"));

@@ -42,7 +42,7 @@ TEST(NotifierAppBundle, EventLoopAlarmsRunOnceWhenDueAndNeverOnceLetGo) {
     auto alarm = timers.at(clock->now() + std::chrono::milliseconds(30), [&] { ++due; });
     auto letGo = timers.at(clock->now() + std::chrono::milliseconds(10), [&] { ++dropped; });
     letGo.reset();
-    (void)QTest::qWaitFor([&] { return due == 1; });
+    (void)QTest::qWaitFor([&] { return due == 1; }, 20'000);
     EXPECT_EQ(due, 1);
     QTest::qWait(50);
     EXPECT_EQ(due, 1);

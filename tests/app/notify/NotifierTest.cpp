@@ -354,7 +354,7 @@ TEST(NotifierResponses, AnAnswerBeforeAnyModelWaitsAndIsHandledAfterAttaching) {
 
     notifier.attach(f.model);
     EXPECT_EQ(broughtForward, 0); // after the attaching step
-    (void)QTest::qWaitFor([&] { return broughtForward == 1; });
+    (void)QTest::qWaitFor([&] { return broughtForward == 1; }, 20'000);
     EXPECT_EQ(broughtForward, 1);
     EXPECT_FALSE(notifier.waiting());
     EXPECT_EQ(f.model.income().invoiceFilter(), InvoiceFilter::overdue);

@@ -209,7 +209,7 @@ FrameTestCase {
         const englishText = part(screen, "coachText").text
 
         Language.chooseLanguage("ar")
-        tryVerify(() => follows() && Math.abs(layer.target.x - english.x) > 1, 5000,
+        tryVerify(() => follows() && Math.abs(layer.target.x - english.x) > 1, patience,
                   "the target follows the mirrored screen")
         tryVerify(cardBelongs, patience, "the card stands by the mirrored target")
         verify(part(screen, "coachText").text !== englishText, "the instruction is in Arabic")
@@ -218,7 +218,7 @@ FrameTestCase {
 
         stage.width = 1000
         stage.height = 700
-        tryVerify(() => follows() && Math.abs(layer.target.x - arabic.x) > 1, 5000,
+        tryVerify(() => follows() && Math.abs(layer.target.x - arabic.x) > 1, patience,
                   "the target follows a narrower window")
         tryVerify(cardBelongs, patience, "the card stands by the moved target")
         stage.LayoutMirroring.enabled = false

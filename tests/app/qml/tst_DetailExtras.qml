@@ -113,7 +113,7 @@ FrameTestCase {
         compare(detail.hoveredField, "total")
         verify(AppModel.editing)
         compare(detail.focusedField, "total")
-        tryVerify(() => findChild(detail, "editor_total").activeFocus, 2000,
+        tryVerify(() => findChild(detail, "editor_total").activeFocus, patience,
                   "the total's editor has the keyboard")
     }
 

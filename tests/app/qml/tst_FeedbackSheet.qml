@@ -86,7 +86,7 @@ FrameTestCase {
         verify(send.enabled)
         // With words, Ctrl+Return sends (and fails here, for want of a service).
         keyClick(Qt.Key_Return, Qt.ControlModifier)
-        tryVerify(() => findChild(sheet, "feedbackProblem").visible, 10000)
+        tryVerify(() => findChild(sheet, "feedbackProblem").visible)
         compare(findChild(sheet, "feedbackMessage").text, " Hi")
     }
 
@@ -148,7 +148,7 @@ FrameTestCase {
         mouseClick(findChild(sheet, "feedbackDisclosure"))
         mouseClick(findChild(sheet, "feedbackSend"))
         const problem = findChild(sheet, "feedbackProblem")
-        tryVerify(() => problem.visible, 10000)
+        tryVerify(() => problem.visible)
         // This build names no address to send feedback to.
         compare(problem.text, "This copy of the program has no address to send feedback to. "
                 + "Write to us with Help › Contact Support instead.")

@@ -40,7 +40,7 @@ FrameTestCase {
         verify(dialog)
         verify(!dialog.visible)
         mouseClick(findChild(view, "saveWordsLink"))
-        tryVerify(() => dialog.visible, 5000)
+        tryVerify(() => dialog.visible)
         compare(dialog.selectedFile.toString().endsWith("recovery key.txt"), true,
                 dialog.selectedFile.toString())
         dialog.reject()

@@ -140,7 +140,7 @@ FrameTestCase {
         const action = findChild(row("action", 0), "actionType")
         action.choose(action.options.findIndex(option => option.value === "flag"))
         mouseClick(findChild(editor, "addCondition"))
-        tryVerify(() => findChild(editor, "previewSentence").visible, 10000)
+        tryVerify(() => findChild(editor, "previewSentence").visible)
         compare(findChild(editor, "previewSentence").text,
                 "This rule wouldn't have matched anything yet.")
         verify(!findChild(editor, "ruleSaveAndApply").visible)
@@ -152,7 +152,7 @@ FrameTestCase {
         const field = findChild(row("condition", 0), "conditionText")
         field.forceActiveFocus()
         typeText("e")
-        tryVerify(() => findChild(editor, "ruleSaveAndApply").visible, 10000)
+        tryVerify(() => findChild(editor, "ruleSaveAndApply").visible)
         verify(findChild(editor, "previewSentence").text.startsWith("This rule would have matched"))
         verify(findChild(editor, "ruleSaveAndApply").text.startsWith("Save and apply to "))
         keyClick(Qt.Key_Return)

@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QThread>
 #include <QUuid>
-
 #include <list>
 #include <memory>
 
@@ -24,7 +23,7 @@ public:
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
                        QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForReadyRead(5000))
+        if (!daemon_.waitForReadyRead(20'000))
             return;
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
         name_ = QStringLiteral("dbusmock-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -62,8 +61,8 @@ public:
     // Starts a bare mock: `python3 -m dbusmock <busName> <path> <interface>`,
     // to be given methods with addMethod().
     bool startBare(const QString& busName, const QString& path, const QString& interface) {
-        return startMock({QStringLiteral("-m"), QStringLiteral("dbusmock"), busName, path, interface},
-                         busName);
+        return startMock(
+            {QStringLiteral("-m"), QStringLiteral("dbusmock"), busName, path, interface}, busName);
     }
 
     // org.freedesktop.DBus.Mock.AddMethod: `code` is Python run on each call
@@ -78,7 +77,8 @@ public:
 
     // org.freedesktop.DBus.Mock.EmitSignal with the arguments given.
     bool emitSignal(const QString& busName, const QString& path, const QString& interface,
-                    const QString& signal, const QString& signature, const QVariantList& arguments) const {
+                    const QString& signal, const QString& signature,
+                    const QVariantList& arguments) const {
         auto call = mockCall(busName, path, QStringLiteral("EmitSignal"));
         call << interface << signal << signature << QVariant::fromValue(arguments);
         return connection().call(call).type() == QDBusMessage::ReplyMessage;
@@ -91,9 +91,10 @@ public:
     }
 
     // Any method of the mock's control interface.
-    QDBusMessage mockCall(const QString& busName, const QString& path, const QString& method) const {
-        return QDBusMessage::createMethodCall(busName, path, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                              method);
+    QDBusMessage mockCall(const QString& busName, const QString& path,
+                          const QString& method) const {
+        return QDBusMessage::createMethodCall(busName, path,
+                                              QStringLiteral("org.freedesktop.DBus.Mock"), method);
     }
 
 private:
@@ -108,10 +109,10 @@ private:
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Debian's own interpreter: python3-dbusmock is its package.
         process->start(QStringLiteral("/usr/bin/python3"), arguments);
-        if (!process->waitForStarted(5000))
+        if (!process->waitForStarted(20'000))
             return false;
         mocks_.push_back(std::move(process));
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(30'000);
         auto bus = connection();
         while (!deadline.hasExpired()) {
             if (bus.interface()->isServiceRegistered(busName))

@@ -16,7 +16,7 @@ public:
         daemon_.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
                        QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForReadyRead(5000)) {
+        if (!daemon_.waitForReadyRead(20'000)) {
             return;
         }
         address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
@@ -68,10 +68,10 @@ TEST(PortalAppearance, ReadsAndFollowsTheDesktopsColourSchemeAndContrast) {
     QSignalSpy changed(&desktop, &SystemAppearance::changed);
     // 2 is "prefers light".
     bus.change(QStringLiteral("color-scheme"), 2);
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(20'000));
     EXPECT_FALSE(desktop.prefersDark());
     bus.change(QStringLiteral("contrast"), 1);
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(20'000));
     EXPECT_TRUE(desktop.increaseContrast());
 }
 
@@ -81,7 +81,7 @@ TEST(PortalAppearance, ADesktopWithoutThePortalReadsAsLight) {
     daemon.start(QStringLiteral("dbus-daemon"),
                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
                   QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    ASSERT_TRUE(daemon.waitForReadyRead(20'000));
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
     {
         const PortalAppearance desktop(

@@ -4,10 +4,9 @@
 #include "theme/PeriodTree.h"
 #include "theme/SidebarSummary.h"
 
-#include <algorithm>
-
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -174,7 +173,7 @@ TEST(SidebarPeriodsInTheProgram, MonthCountsAreReadOffTheMainThreadAndDrawnWhenT
 
     // Asked before the read lands: no counts of another store stand in.
     EXPECT_EQ(october(), "October | 0 · op");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return october() == "October | 8 · op"; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return october() == "October | 8 · op"; }, 20'000));
     EXPECT_GE(told.count(), 1);
 
     // After an approval's reload the eight stand until October's new count
@@ -184,7 +183,7 @@ TEST(SidebarPeriodsInTheProgram, MonthCountsAreReadOffTheMainThreadAndDrawnWhenT
     model.reviewing().approve(QString::fromStdString(queued.front().id()));
     ASSERT_EQ(model.review().size(), queued.size() - 1);
     EXPECT_EQ(october(), "October | 8 · op");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return october() == "October | 9 · op"; }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return october() == "October | 9 · op"; }, 20'000));
 }
 
 // The program reads the summary card's totals on the worker pool: a reload
@@ -195,7 +194,7 @@ TEST(SidebarSummaryInTheProgram, TotalsAreReadOffTheMainThreadAndShownWhenTheyLa
     AppModel& model = sample.model;
     SidebarSummary summary;
     summary.setModel(&model);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return summary.showsTotals(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary.showsTotals(); }, 20'000));
     EXPECT_EQ(summary.heading().toStdString(), "October · approved");
     EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
 
@@ -207,8 +206,8 @@ TEST(SidebarSummaryInTheProgram, TotalsAreReadOffTheMainThreadAndShownWhenTheyLa
     model.reviewing().approve(QString::fromStdString(expense->id()));
     ASSERT_EQ(model.review().size(), queued.size() - 1);
     EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return summary.expenses().toStdString() != "2 112,63 MAD"; }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return summary.expenses().toStdString() != "2 112,63 MAD"; },
+                                20'000));
     EXPECT_TRUE(summary.showsTotals());
 
     model.forgetStore();

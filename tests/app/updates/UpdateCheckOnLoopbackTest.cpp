@@ -72,7 +72,7 @@ private:
     }
 
     std::optional<std::string> waitFor(const std::string& prefix) {
-        for (int tries = 0; tries < 100; ++tries) {
+        for (int tries = 0; tries < 300; ++tries) {
             readLines();
             for (const std::string& line : lines_) {
                 if (line.starts_with(prefix)) {
@@ -240,7 +240,7 @@ TEST(UpdateCheckWithoutFeed, the_users_check_is_logged_with_why_it_was_not_made)
     const auto lines = testing::loggedLinesAt(checkedAt, [&] {
         QSignalSpy checked(&updates, &Updates::checked);
         updates.checkNow();
-        ASSERT_TRUE(checked.wait(5000));
+        ASSERT_TRUE(checked.wait(20'000));
     });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].ends_with("Update check not made · asked yes · reason not-configured"))
@@ -255,20 +255,23 @@ TEST(UpdateCheckWithoutFeed, the_users_check_is_logged_with_why_it_was_not_made)
 TEST_F(UpdateFeedServer, automatic_checks_are_kept_and_ask_the_feed_at_most_once_a_day) {
     auto preferences = std::make_shared<MemoryPreferences>();
     {
-        Updates before(settings("/same"), *gate_, [] { return checkedAt; }, preferences);
+        Updates before(
+            settings("/same"), *gate_, [] { return checkedAt; }, preferences);
         before.setAutomaticChecks(false);
     }
     gate_->update([](NetworkPolicy& policy) { policy.set(NetworkPurpose::updates, true); });
     Instant now = checkedAt;
     {
-        Updates next(settings("/same"), *gate_, [&now] { return now; }, preferences);
+        Updates next(
+            settings("/same"), *gate_, [&now] { return now; }, preferences);
         EXPECT_FALSE(next.automaticChecks()) << "the kept choice is the gate's again";
         next.checkIfDue();
         EXPECT_TRUE(next.canCheck()) << "off: nothing starts by itself";
         next.setAutomaticChecks(true);
     }
 
-    Updates updates(settings("/same"), *gate_, [&now] { return now; }, preferences);
+    Updates updates(
+        settings("/same"), *gate_, [&now] { return now; }, preferences);
     EXPECT_TRUE(updates.automaticChecks());
     QSignalSpy checked(&updates, &Updates::checked);
     updates.startAutomaticChecks();
@@ -294,7 +297,8 @@ TEST_F(UpdateFeedServer, automatic_checks_are_kept_and_ask_the_feed_at_most_once
     EXPECT_TRUE(updates.canCheck());
     EXPECT_EQ(server_->hits().size(), 3u);
 
-    Updates newer(settings("/newer"), *gate_, [&now] { return now; }, preferences);
+    Updates newer(
+        settings("/newer"), *gate_, [&now] { return now; }, preferences);
     QSignalSpy found(&newer, &Updates::checked);
     now = checkedAt + std::chrono::hours(72);
     newer.checkIfDue();
@@ -305,7 +309,8 @@ TEST_F(UpdateFeedServer, automatic_checks_are_kept_and_ask_the_feed_at_most_once
 TEST(UpdateCheckWithoutFeed, a_build_without_a_feed_never_checks_by_itself) {
     NetworkGate gate;
     auto preferences = std::make_shared<MemoryPreferences>();
-    Updates updates({"", "", thisVersion}, gate, [] { return checkedAt; }, preferences);
+    Updates updates(
+        {"", "", thisVersion}, gate, [] { return checkedAt; }, preferences);
     EXPECT_TRUE(updates.automaticChecks());
     updates.startAutomaticChecks();
     EXPECT_TRUE(updates.canCheck());

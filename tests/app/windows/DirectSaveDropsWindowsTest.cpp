@@ -34,12 +34,13 @@ public:
         window_ = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        for (const char* name : {"XdndEnter", "XdndPosition", "XdndStatus", "XdndDrop",
-                                 "XdndFinished", "XdndSelection", "XdndActionCopy",
-                                 "XdndDirectSave0", "text/plain", "STRING"}) {
+        for (const char* name :
+             {"XdndEnter", "XdndPosition", "XdndStatus", "XdndDrop", "XdndFinished",
+              "XdndSelection", "XdndActionCopy", "XdndDirectSave0", "text/plain", "STRING"}) {
             xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
                 connection_,
-                xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)),
+                                name),
                 nullptr);
             atoms_[name] = reply->atom;
             std::free(reply);
@@ -56,8 +57,8 @@ public:
                             proposed.data());
         xcb_set_selection_owner(connection_, window_, atom("XdndSelection"), XCB_CURRENT_TIME);
         send(target, "XdndEnter", {window_, 5u << 24, atom("XdndDirectSave0"), 0, 0});
-        send(target, "XdndPosition", {window_, 0, (200u << 16) | 200u, XCB_CURRENT_TIME,
-                                      atom("XdndActionCopy")});
+        send(target, "XdndPosition",
+             {window_, 0, (200u << 16) | 200u, XCB_CURRENT_TIME, atom("XdndActionCopy")});
         const auto status = waitFor(XCB_CLIENT_MESSAGE, "XdndStatus");
         ASSERT_TRUE(status);
         EXPECT_EQ(status->data.data32[1] & 1, 1u) << "the window takes the drag";
@@ -78,7 +79,7 @@ public:
                 }
                 return request.has_value();
             },
-            10'000);
+            20'000);
         if (!asked || request->target != atom("XdndDirectSave0")) {
             return std::nullopt;
         }
@@ -150,7 +151,7 @@ private:
                 }
                 return found.has_value();
             },
-            10'000);
+            20'000);
         return found;
     }
 
@@ -163,9 +164,9 @@ std::string receiptMessage() {
     return message_files::mixed(
         message_files::head("Votre facture", "<drop-1@atelier>"),
         {message_files::textPart("Bonjour, voici la facture."),
-         message_files::filePart("application/pdf", "F-0501.pdf",
-                                 pipeline_fixture::printedPdf(
-                                     pipeline_fixture::invoiceLines("F-2026-0501")))});
+         message_files::filePart(
+             "application/pdf", "F-0501.pdf",
+             pipeline_fixture::printedPdf(pipeline_fixture::invoiceLines("F-2026-0501")))});
 }
 
 } // namespace

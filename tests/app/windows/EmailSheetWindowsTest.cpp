@@ -28,13 +28,14 @@ QQuickItem* drawnEmailItem(QQuickItem* item, const QString& name) {
 
 // The e-mail sheet the window shows, once it is made.
 QQuickItem* shownEmailSheet(QQuickWindow* window) {
-    for (int turn = 0; turn < 100; ++turn) {
-        if (auto* sheet = drawnEmailItem(window->contentItem(), QStringLiteral("emailSheet"))) {
-            return sheet;
-        }
-        QTest::qWait(20);
-    }
-    return nullptr;
+    QQuickItem* sheet = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            sheet = drawnEmailItem(window->contentItem(), QStringLiteral("emailSheet"));
+            return sheet != nullptr;
+        },
+        20'000);
+    return sheet;
 }
 
 enum class EmailCase { oneDocument, split, tooLarge };
@@ -72,9 +73,9 @@ void makeEmailDraft(AppModel& model, EmailCase which) {
         return;
     }
     EmailDraft draft = *model.emails().emailDraft();
-    const std::vector<std::int64_t> sizes = which == EmailCase::split
-                                                ? std::vector<std::int64_t>{14'200'000, 9'800'000, 6'100'000}
-                                                : std::vector<std::int64_t>{31'000'000, 22'500'000, 8'400'000};
+    const std::vector<std::int64_t> sizes =
+        which == EmailCase::split ? std::vector<std::int64_t>{14'200'000, 9'800'000, 6'100'000}
+                                  : std::vector<std::int64_t>{31'000'000, 22'500'000, 8'400'000};
     for (std::size_t i = 0; i < draft.attachments.size() && i < sizes.size(); ++i) {
         draft.attachments[i].bytes = sizes[i];
     }

@@ -46,7 +46,7 @@ void showFeedback(AppModel& model, QQuickWindow* window, FeedbackState state) {
     }
     const bool french = LanguageStore::shared().choice() == UILanguage::fr;
     const bool arabic = LanguageStore::shared().choice() == UILanguage::ar;
-    form->setMessage(arabic   ? QStringLiteral("أودّ أن يقرأ كشوف الحساب البنكية.")
+    form->setMessage(arabic ? QStringLiteral("أودّ أن يقرأ كشوف الحساب البنكية.")
                      : french ? QStringLiteral("J'aimerais qu'il lise mes relevés bancaires.")
                               : QStringLiteral("I'd like it to read my bank statements."));
     form->clickStar(4);
@@ -58,7 +58,7 @@ void showFeedback(AppModel& model, QQuickWindow* window, FeedbackState state) {
         form->setEmail(QStringLiteral("me@example.org"));
         QSignalSpy toast(&model, &AppModel::toastChanged);
         form->send();
-        ASSERT_TRUE(toast.wait(5000));
+        ASSERT_TRUE(toast.wait(20'000));
     }
     settle(window);
 }
@@ -94,17 +94,28 @@ TEST(FeedbackWindows, TheFeedbackSheetIsDrawnInEverySkinAndLanguage) {
 
     using S = FeedbackState;
     const FeedbackShot shots[] = {
-        {Skin::paper, AppearanceChoice::light, UILanguage::en, S::empty, "feedback-empty-paper-light"},
-        {Skin::glass, AppearanceChoice::dark, UILanguage::en, S::empty, "feedback-empty-glass-dark"},
-        {Skin::glass, AppearanceChoice::light, UILanguage::en, S::rated, "feedback-rated-glass-light"},
-        {Skin::paper, AppearanceChoice::dark, UILanguage::en, S::refused, "feedback-refused-paper-dark"},
-        {Skin::paper, AppearanceChoice::light, UILanguage::en, S::sent, "feedback-sent-paper-light"},
-        {Skin::paper, AppearanceChoice::light, UILanguage::fr, S::rated, "feedback-rated-paper-light-french"},
-        {Skin::glass, AppearanceChoice::dark, UILanguage::fr, S::refused, "feedback-refused-glass-dark-french"},
-        {Skin::glass, AppearanceChoice::light, UILanguage::ar, S::empty, "feedback-empty-glass-light-arabic"},
-        {Skin::paper, AppearanceChoice::light, UILanguage::ar, S::rated, "feedback-rated-paper-light-arabic"},
-        {Skin::paper, AppearanceChoice::dark, UILanguage::ar, S::refused, "feedback-refused-paper-dark-arabic"},
-        {Skin::glass, AppearanceChoice::light, UILanguage::ar, S::sent, "feedback-sent-glass-light-arabic"},
+        {Skin::paper, AppearanceChoice::light, UILanguage::en, S::empty,
+         "feedback-empty-paper-light"},
+        {Skin::glass, AppearanceChoice::dark, UILanguage::en, S::empty,
+         "feedback-empty-glass-dark"},
+        {Skin::glass, AppearanceChoice::light, UILanguage::en, S::rated,
+         "feedback-rated-glass-light"},
+        {Skin::paper, AppearanceChoice::dark, UILanguage::en, S::refused,
+         "feedback-refused-paper-dark"},
+        {Skin::paper, AppearanceChoice::light, UILanguage::en, S::sent,
+         "feedback-sent-paper-light"},
+        {Skin::paper, AppearanceChoice::light, UILanguage::fr, S::rated,
+         "feedback-rated-paper-light-french"},
+        {Skin::glass, AppearanceChoice::dark, UILanguage::fr, S::refused,
+         "feedback-refused-glass-dark-french"},
+        {Skin::glass, AppearanceChoice::light, UILanguage::ar, S::empty,
+         "feedback-empty-glass-light-arabic"},
+        {Skin::paper, AppearanceChoice::light, UILanguage::ar, S::rated,
+         "feedback-rated-paper-light-arabic"},
+        {Skin::paper, AppearanceChoice::dark, UILanguage::ar, S::refused,
+         "feedback-refused-paper-dark-arabic"},
+        {Skin::glass, AppearanceChoice::light, UILanguage::ar, S::sent,
+         "feedback-sent-glass-light-arabic"},
     };
     ThemeStore& theme = ThemeStore::shared();
     LanguageStore& language = LanguageStore::shared();

@@ -81,7 +81,7 @@ TEST(MainWindowKeys, TheMenusFollowAStoreOpenedAfterTheWindow) {
     QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(model.section(), Section::library);
     QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model.income().recordingInvoice(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.income().recordingInvoice(); }, 20'000));
 }
 
 // A search result clicked takes the keyboard from the search field: the
@@ -106,7 +106,7 @@ TEST(MainWindowKeys, AClickedSearchResultTakesTheLetterKeys) {
     for (const QChar letter : QStringLiteral("wolkenwerk"))
         QTest::keyClick(window, letter.toLatin1());
     QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.documents().library().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.documents().library().empty(); }, 20'000));
     settle(window);
     ASSERT_TRUE(model.searchFocused());
 
@@ -127,7 +127,8 @@ TEST(MainWindowKeys, AClickedSearchResultTakesTheLetterKeys) {
 TEST(MainWindowKeys, TheWindowHasTheKeyboardAgainAfterAFilePanel) {
     AppModel& model = windows->sample->model;
     const auto kept = model.intake().chooseDocumentFiles;
-    windows->menus->setHook(MenuCommand::addDocument, [&model] { model.intake().chooseDocuments(); });
+    windows->menus->setHook(MenuCommand::addDocument,
+                            [&model] { model.intake().chooseDocuments(); });
     const auto putBack = qScopeGuard([&] {
         model.intake().chooseDocumentFiles = kept;
         windows->menus->setHook(MenuCommand::addDocument, {});
@@ -145,8 +146,8 @@ TEST(MainWindowKeys, TheWindowHasTheKeyboardAgainAfterAFilePanel) {
         QElapsedTimer shown;
         shown.start();
         QObject::connect(&waiter, &QTimer::timeout, &panel, [&] {
-            panelHadTheKeyboard = panel.isVisible() &&
-                                  QGuiApplication::focusWindow() == panel.windowHandle();
+            panelHadTheKeyboard =
+                panel.isVisible() && QGuiApplication::focusWindow() == panel.windowHandle();
             if (panelHadTheKeyboard || shown.elapsed() > 10'000)
                 panel.reject();
         });

@@ -23,7 +23,8 @@ using LedgerShot = WindowShot;
 // puts back English, the glass skin in light and a fresh window afterwards.
 void shootLedger(std::initializer_list<LedgerShot> shots, const std::function<void()>& show,
                  const std::function<void()>& clear) {
-    shootEach(shots, [&](QQuickWindow*) { show(); }, clear);
+    shootEach(
+        shots, [&](QQuickWindow*) { show(); }, clear);
 }
 
 QString octoberOf(AppModel& model) {
@@ -116,12 +117,14 @@ TEST(LedgerScreen, RowsOpenTheirDocumentAndClosingAsksFirst) {
     const auto rowsShown = [&] {
         std::vector<QQuickItem*> rows;
         QQuickItem* list = drawnItem(window->contentItem(), QStringLiteral("ledgerRows"));
-        for (QQuickItem* row : list ? list->property("contentItem").value<QQuickItem*>()->childItems()
-                                    : QList<QQuickItem*>()) {
+        for (QQuickItem* row :
+             list ? list->property("contentItem").value<QQuickItem*>()->childItems()
+                  : QList<QQuickItem*>()) {
             if (row->isVisible() && row->objectName().startsWith(QStringLiteral("ledgerRow_")))
                 rows.push_back(row);
         }
-        std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        std::sort(rows.begin(), rows.end(),
+                  [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
         return rows;
     };
     const auto centre = [](QQuickItem* item) {
@@ -155,7 +158,7 @@ TEST(LedgerScreen, RowsOpenTheirDocumentAndClosingAsksFirst) {
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(close->isEnabled());
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(close));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.closePrompt().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.closePrompt().has_value(); }, 20'000));
     EXPECT_FALSE(model.closePrompt()->label.isEmpty());
     model.setClosePrompt(std::nullopt);
     for (const PeriodRecord& period : model.periods()) {
@@ -174,7 +177,8 @@ TEST(LedgerScreen, RowsOpenTheirDocumentAndClosingAsksFirst) {
     const auto answered = [&] { model.setClosePrompt(std::nullopt); };
     shootEach(
         {
-            {Skin::glass, AppearanceChoice::light, UILanguage::en, "ledger-close-asked-glass-light"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::en,
+             "ledger-close-asked-glass-light"},
             {Skin::paper, AppearanceChoice::dark, UILanguage::en, "ledger-close-asked-paper-dark"},
             {Skin::paper, AppearanceChoice::light, UILanguage::fr,
              "ledger-close-asked-paper-light-french"},

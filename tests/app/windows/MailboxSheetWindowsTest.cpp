@@ -15,19 +15,18 @@ namespace rz {
 namespace main_window_screenshots_test {
 namespace {
 
-
 // The form of the add-mailbox sheet the window shows, once it is made.
 AddMailboxForm* shownMailboxForm(QQuickWindow* window) {
-    for (int turn = 0; turn < 100; ++turn) {
-        if (auto* sheet = drawnItem(window->contentItem(), QStringLiteral("addMailboxSheet"))) {
-            if (auto* form = qobject_cast<AddMailboxForm*>(
-                    sheet->property("form").value<QObject*>())) {
-                return form;
-            }
-        }
-        QTest::qWait(20);
-    }
-    return nullptr;
+    AddMailboxForm* form = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            auto* sheet = drawnItem(window->contentItem(), QStringLiteral("addMailboxSheet"));
+            form = sheet ? qobject_cast<AddMailboxForm*>(sheet->property("form").value<QObject*>())
+                         : nullptr;
+            return form != nullptr;
+        },
+        20'000);
+    return form;
 }
 
 struct MailboxShot {
@@ -58,7 +57,8 @@ TEST(MailboxSheets, TheAddMailboxSheetIsDrawnInEverySkinAndLanguage) {
     });
     const std::initializer_list<MailboxShot> shots = {
         {Skin::paper, AppearanceChoice::light, UILanguage::en, "gmail", "add-mailbox-paper-light"},
-        {Skin::glass, AppearanceChoice::dark, UILanguage::en, "other", "add-mailbox-other-glass-dark"},
+        {Skin::glass, AppearanceChoice::dark, UILanguage::en, "other",
+         "add-mailbox-other-glass-dark"},
         {Skin::glass, AppearanceChoice::light, UILanguage::en, "outlook",
          "add-mailbox-outlook-glass-light"},
         {Skin::paper, AppearanceChoice::light, UILanguage::ar, "other",

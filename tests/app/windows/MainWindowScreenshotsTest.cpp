@@ -456,7 +456,7 @@ QObject* openedMenu(QQuickWindow* window, int index) {
     EXPECT_NE(menu, nullptr);
     if (menu != nullptr) {
         QMetaObject::invokeMethod(menu, "open");
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }));
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 20'000));
     }
     return menu;
 }
@@ -494,13 +494,14 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         }
         const QString suffix = QString::fromLatin1(shot.suffix);
-        for (const auto& [index, name] : {std::pair{1, "menu-file-"}, std::pair{2, "menu-edit-"},
-                                          std::pair{3, "menu-view-"}}) {
+        for (const auto& [index, name] :
+             {std::pair{1, "menu-file-"}, std::pair{2, "menu-edit-"}, std::pair{3, "menu-view-"}}) {
             QObject* menu = openedMenu(window, index);
             ASSERT_NE(menu, nullptr);
             shoot(window, QString::fromLatin1(name) + suffix);
             QTest::keyClick(window, Qt::Key_Escape);
-            EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }));
+            EXPECT_TRUE(
+                QTest::qWaitFor([menu] { return !menu->property("visible").toBool(); }, 20'000));
             settle(window);
         }
         model.setShowingShortcuts(true);
@@ -522,7 +523,8 @@ TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
     const auto kept = model.intake().chooseDocumentFiles;
     // The command is enabled where the program wires a chooser to it, as it
     // does before its window is made.
-    windows->menus->setHook(MenuCommand::addDocument, [&model] { model.intake().chooseDocuments(); });
+    windows->menus->setHook(MenuCommand::addDocument,
+                            [&model] { model.intake().chooseDocuments(); });
     const int attached = windows->notifierAttached;
     const auto putBack = qScopeGuard([&] {
         model.intake().chooseDocumentFiles = kept;
@@ -543,12 +545,13 @@ TEST(MainWindow, TheFileMenuClosesBeforeItsFilePanelOpens) {
         menuShownUnderPanel = menu->property("visible").toBool();
     };
     QQuickItem* addDocument = nullptr;
-    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, addDocument), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, addDocument),
+                              Q_ARG(int, 0));
     ASSERT_NE(addDocument, nullptr);
     // Clicked as a person does: a menu closes on its item's click, which the
     // action alone does not make.
     screen_pointer::click(window, addDocument);
-    EXPECT_TRUE(QTest::qWaitFor([&panels] { return panels != 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&panels] { return panels != 0; }, 20'000));
     EXPECT_EQ(panels, 1);
     EXPECT_FALSE(menuShownUnderPanel);
 }
@@ -602,7 +605,7 @@ TEST(MainWindow, TheShortcutsSheetShowsOverTheSetupAssistant) {
     EXPECT_TRUE(model.showingShortcuts());
     shoot(window, QStringLiteral("shortcuts-sheet-setup"));
     QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.showingShortcuts(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&model] { return !model.showingShortcuts(); }, 20'000));
     model.setShowingShortcuts(false);
     model.setLaunch(Launch::ready());
     settle(window);
@@ -708,7 +711,7 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     const QString first = QString::fromStdString(model.review().front().id());
     windows->entry->openDocumentWindow(first);
     windows->entry->openDocumentWindow(first);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 1; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 1; }, 20'000))
         << documentWindows() << " document windows";
     const auto& others =
         model.documents().library().empty() ? model.review() : model.documents().library();
@@ -717,14 +720,14 @@ TEST(DocumentWindow, OneWindowOpensPerDocument) {
     });
     ASSERT_NE(second, others.end());
     windows->entry->openDocumentWindow(QString::fromStdString(second->id()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 2; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 2; }, 20'000))
         << documentWindows() << " document windows";
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->property("windowID").toString() == QStringLiteral("original")) {
             window->close();
         }
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 0; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return documentWindows() == 0; }, 20'000))
         << documentWindows() << " document windows";
 }
 
@@ -754,7 +757,7 @@ TEST(SettingsWindow, IsTheCompactLockScreenAt520By360WhileLocked) {
 
     // Unlocking shows the settings in the same window.
     windows->entry->setLocked(false);
-    EXPECT_TRUE(QTest::qWaitFor([settings] { return settings->width() > 520; }));
+    EXPECT_TRUE(QTest::qWaitFor([settings] { return settings->width() > 520; }, 20'000));
     EXPECT_GT(settings->maximumWidth(), 520);
     // Its text stays readable on the dark ground: some of it stands out
     // from the ground as much as body text must.
@@ -772,7 +775,8 @@ TEST(SettingsWindow, ClosesWithEscapeAndCtrlW) {
     const auto unlock = qScopeGuard([] { windows->entry->setLocked(false); });
     for (const bool locked : {false, true}) {
         windows->entry->setLocked(locked);
-        for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        for (const QKeySequence& key :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
             std::unique_ptr<QObject> created = madeSettingsWindow();
             auto* settings = qobject_cast<QQuickWindow*>(created.get());
             ASSERT_NE(settings, nullptr);
@@ -781,7 +785,7 @@ TEST(SettingsWindow, ClosesWithEscapeAndCtrlW) {
             ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
             settle(settings);
             QTest::keySequence(settings, key);
-            EXPECT_TRUE(QTest::qWaitFor([settings] { return !settings->isVisible(); }))
+            EXPECT_TRUE(QTest::qWaitFor([settings] { return !settings->isVisible(); }, 20'000))
                 << key.toString().toStdString() << (locked ? " locked" : "");
         }
     }

@@ -4,7 +4,6 @@
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -61,13 +60,11 @@ QObject* ruleEditorForm(QQuickWindow* window) {
     return editor ? editor->property("form").value<QObject*>() : nullptr;
 }
 
+// A run is asked for as the rule changes, so once what was posted by then
+// has been handled, a run not going is one that has answered.
 void waitForDryRun(QObject* form) {
-    QElapsedTimer timer;
-    timer.start();
-    QTest::qWait(50);
-    while (form->property("previewing").toBool() && timer.elapsed() < 20000) {
-        QTest::qWait(20);
-    }
+    QCoreApplication::processEvents();
+    (void)QTest::qWaitFor([form] { return !form->property("previewing").toBool(); }, 20'000);
     EXPECT_FALSE(form->property("previewing").toBool());
 }
 
@@ -120,7 +117,8 @@ TEST(RuleEditor, ANewRuleIsDrawnInEverySkinAndLanguage) {
         {{Skin::paper, AppearanceChoice::light, UILanguage::en, "rule-editor-new-paper-light"},
          {Skin::glass, AppearanceChoice::dark, UILanguage::en, "rule-editor-new-glass-dark"},
          {Skin::paper, AppearanceChoice::dark, UILanguage::fr, "rule-editor-new-paper-dark-french"},
-         {Skin::glass, AppearanceChoice::light, UILanguage::ar, "rule-editor-new-glass-light-arabic"}},
+         {Skin::glass, AppearanceChoice::light, UILanguage::ar,
+          "rule-editor-new-glass-light-arabic"}},
         QString(), [](QObject*) {});
 }
 
@@ -135,19 +133,19 @@ TEST(RuleEditor, AStoredRuleAndItsDryRunAreDrawn) {
     const std::string kind = model.store()->writer().read([&](Connection& c) {
         return c
             .fetchValue<std::string>(
-                "SELECT d.kind FROM document d JOIN vendor v ON v.id = d.vendor_id WHERE v.name = ? "
+                "SELECT d.kind FROM document d JOIN vendor v ON v.id = d.vendor_id WHERE v.name = "
+                "? "
                 "AND d.status != 'rejected' GROUP BY d.kind ORDER BY COUNT(*) DESC LIMIT 1",
                 {vendor})
             .value_or(std::string("invoice"));
     });
-    const RuleSpec rule{
-        "Hosting",
-        {RuleSpec::Condition::vendorNameContains(vendor),
-         RuleSpec::Condition::kind(
-             fromRaw<DocumentRecord::Kind>(kind).value_or(DocumentRecord::Kind::invoice))},
-        {RuleSpec::Action::setCategory(model.categories().front().name),
-         RuleSpec::Action::setVatTreatment(VATTreatment::reverseCharge),
-         RuleSpec::Action::tag("hosting"), RuleSpec::Action::flag()}};
+    const RuleSpec rule{"Hosting",
+                        {RuleSpec::Condition::vendorNameContains(vendor),
+                         RuleSpec::Condition::kind(fromRaw<DocumentRecord::Kind>(kind).value_or(
+                             DocumentRecord::Kind::invoice))},
+                        {RuleSpec::Action::setCategory(model.categories().front().name),
+                         RuleSpec::Action::setVatTreatment(VATTreatment::reverseCharge),
+                         RuleSpec::Action::tag("hosting"), RuleSpec::Action::flag()}};
     std::string id;
     ASSERT_EQ(model.reviewing().ruleChange([&](Rules& rules) {
         id = rules.save(rule, std::nullopt, windows->sample->clock->now()).id;

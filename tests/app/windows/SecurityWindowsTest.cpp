@@ -52,17 +52,33 @@ TEST(SecurityWindows, ThePaneItsRotationStatesAndTheRotateSheetAreDrawn) {
     const auto dark = AppearanceChoice::dark;
     using S = SecurityState;
     for (const SecurityShot& shot : {
-             SecurityShot{S::rotating, {Skin::paper, light, UILanguage::en, "security-rotating-paper-light"}},
-             SecurityShot{S::rotating, {Skin::glass, dark, UILanguage::ar, "security-rotating-glass-dark-arabic"}},
-             SecurityShot{S::rotated, {Skin::glass, light, UILanguage::en, "security-rotated-glass-light"}},
-             SecurityShot{S::rotated, {Skin::paper, dark, UILanguage::fr, "security-rotated-paper-dark-french"}},
-             SecurityShot{S::failed, {Skin::glass, dark, UILanguage::en, "security-failed-glass-dark"}},
-             SecurityShot{S::failed, {Skin::paper, light, UILanguage::ar, "security-failed-paper-light-arabic"}},
-             SecurityShot{S::newWords, {Skin::paper, light, UILanguage::en, "security-new-words-paper-light"}},
-             SecurityShot{S::newWords, {Skin::glass, light, UILanguage::ar, "security-new-words-glass-light-arabic"}},
-             SecurityShot{S::sheet, {Skin::glass, light, UILanguage::en, "rotate-store-key-glass-light"}},
-             SecurityShot{S::sheet, {Skin::paper, dark, UILanguage::en, "rotate-store-key-paper-dark"}},
-             SecurityShot{S::sheet, {Skin::paper, light, UILanguage::ar, "rotate-store-key-paper-light-arabic"}},
+             SecurityShot{S::rotating,
+                          {Skin::paper, light, UILanguage::en, "security-rotating-paper-light"}},
+             SecurityShot{
+                 S::rotating,
+                 {Skin::glass, dark, UILanguage::ar, "security-rotating-glass-dark-arabic"}},
+             SecurityShot{S::rotated,
+                          {Skin::glass, light, UILanguage::en, "security-rotated-glass-light"}},
+             SecurityShot{
+                 S::rotated,
+                 {Skin::paper, dark, UILanguage::fr, "security-rotated-paper-dark-french"}},
+             SecurityShot{S::failed,
+                          {Skin::glass, dark, UILanguage::en, "security-failed-glass-dark"}},
+             SecurityShot{
+                 S::failed,
+                 {Skin::paper, light, UILanguage::ar, "security-failed-paper-light-arabic"}},
+             SecurityShot{S::newWords,
+                          {Skin::paper, light, UILanguage::en, "security-new-words-paper-light"}},
+             SecurityShot{
+                 S::newWords,
+                 {Skin::glass, light, UILanguage::ar, "security-new-words-glass-light-arabic"}},
+             SecurityShot{S::sheet,
+                          {Skin::glass, light, UILanguage::en, "rotate-store-key-glass-light"}},
+             SecurityShot{S::sheet,
+                          {Skin::paper, dark, UILanguage::en, "rotate-store-key-paper-dark"}},
+             SecurityShot{
+                 S::sheet,
+                 {Skin::paper, light, UILanguage::ar, "rotate-store-key-paper-light-arabic"}},
          }) {
         SCOPED_TRACE(shot.look.name);
         ThemeStore::shared().choose(shot.look.skin);
@@ -99,11 +115,11 @@ TEST(SecurityWindows, ThePaneItsRotationStatesAndTheRotateSheetAreDrawn) {
             QQuickItem* block = drawnItem(pane, QStringLiteral("newWordsBlock"));
             ASSERT_NE(block, nullptr);
             ASSERT_TRUE(block->isVisible());
-            QQuickItem* flickable = qobject_cast<QQuickItem*>(
-                pane->property("contentItem").value<QObject*>());
+            QQuickItem* flickable =
+                qobject_cast<QQuickItem*>(pane->property("contentItem").value<QObject*>());
             if (flickable) {
-                const qreal bottom = flickable->property("contentHeight").toReal() -
-                                     flickable->height();
+                const qreal bottom =
+                    flickable->property("contentHeight").toReal() - flickable->height();
                 flickable->setProperty("contentY", std::max<qreal>(0, bottom));
             }
         }
@@ -126,7 +142,8 @@ TEST(SecurityWindows, ThePaneItsRotationStatesAndTheRotateSheetAreDrawn) {
                                                       "acoustic acquire across act action actor "
                                                       "actress actual adapt"));
             QMetaObject::invokeMethod(form, "rotate");
-            EXPECT_TRUE(QTest::qWaitFor([form] { return !form->property("working").toBool(); }));
+            EXPECT_TRUE(
+                QTest::qWaitFor([form] { return !form->property("working").toBool(); }, 20'000));
             EXPECT_FALSE(form->property("problem").toString().isEmpty());
         }
         settle(window);

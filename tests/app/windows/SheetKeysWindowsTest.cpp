@@ -76,9 +76,9 @@ DocumentRecord::Status statusOf(const QString& id) {
 
 // Every key of the detail pane, pressed on the window as a person would.
 void pressTheReviewsKeys(QQuickWindow* window) {
-    for (const Qt::Key key : {Qt::Key_A, Qt::Key_N, Qt::Key_R, Qt::Key_D, Qt::Key_C, Qt::Key_V,
-                              Qt::Key_E, Qt::Key_P, Qt::Key_J, Qt::Key_K, Qt::Key_Down,
-                              Qt::Key_Up, Qt::Key_Space}) {
+    for (const Qt::Key key :
+         {Qt::Key_A, Qt::Key_N, Qt::Key_R, Qt::Key_D, Qt::Key_C, Qt::Key_V, Qt::Key_E, Qt::Key_P,
+          Qt::Key_J, Qt::Key_K, Qt::Key_Down, Qt::Key_Up, Qt::Key_Space}) {
         QTest::keyClick(window, key);
         QCoreApplication::processEvents();
     }
@@ -146,8 +146,8 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
     settle(window);
     ASSERT_EQ(statusOf(approved), DocumentRecord::Status::approved);
     ASSERT_TRUE(windows->menus->canUndo())
-        << "under " << SheetFields(model).current().toStdString() << ", "
-        << model.sheetShown() << ", steps " << windows->sample->undo.count();
+        << "under " << SheetFields(model).current().toStdString() << ", " << model.sheetShown()
+        << ", steps " << windows->sample->undo.count();
 
     model.setSelectedReviewID(shown);
     settle(window);
@@ -157,7 +157,7 @@ TEST(SheetKeys, NoKeyOfTheReviewActsUnderASheetAndItsUndoIsTheSheets) {
     ASSERT_NE(sheet, nullptr);
     auto* marks = sheet->property("presenter").value<AnnotatePresenter*>();
     ASSERT_NE(marks, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([marks] { return marks->pageShown(); }));
+    ASSERT_TRUE(QTest::qWaitFor([marks] { return marks->pageShown(); }, 20'000));
     marks->dragChanged(100, 100, 100, 100, 1, 0.5);
     marks->dragChanged(100, 100, 200, 160, 1, 0.5);
     marks->dragEnded(100, 100, 240, 180, 1);
@@ -228,9 +228,9 @@ TEST(SheetKeys, ARefusalRaisedByTheRecordSheetShowsOverIt) {
     settle(window);
     QQuickItem* sheet = drawnItem(window->contentItem(), QStringLiteral("recordInvoiceSheet"));
     ASSERT_NE(sheet, nullptr);
-    for (const auto& [name, text] : {std::pair{"recordNumber", used},
-                                     std::pair{"recordClient", QStringLiteral("Acme Corp")},
-                                     std::pair{"recordTotal", QStringLiteral("120.00")}}) {
+    for (const auto& [name, text] :
+         {std::pair{"recordNumber", used}, std::pair{"recordClient", QStringLiteral("Acme Corp")},
+          std::pair{"recordTotal", QStringLiteral("120.00")}}) {
         QQuickItem* field = drawnItem(sheet, QString::fromLatin1(name));
         ASSERT_NE(field, nullptr) << name;
         field->setProperty("text", text);

@@ -3,7 +3,6 @@
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
-#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -48,9 +47,9 @@ void controlsOutOfReach(const QQuickItem* item, const QSizeF& window, QStringLis
         if (outside && !scrolledTo(item)) {
             const QString text = item->property("text").toString();
             out << QStringLiteral("%1 \"%2\" at %3,%4")
-                       .arg(item->objectName().isEmpty() ? QString::fromLatin1(
-                                                               item->metaObject()->className())
-                                                         : item->objectName(),
+                       .arg(item->objectName().isEmpty()
+                                ? QString::fromLatin1(item->metaObject()->className())
+                                : item->objectName(),
                             text)
                        .arg(rect.left())
                        .arg(rect.bottom());
@@ -81,20 +80,17 @@ TEST(SmallestWindow, EveryScreenShowsItsControlsOrScrollsToThem) {
             window->resize(1280, 820);
         }
     });
-    const Section sections[] = {Section::review,   Section::library, Section::ledger,
+    const Section sections[] = {Section::review,     Section::library,  Section::ledger,
                                 Section::statistics, Section::handOver, Section::sources,
-                                Section::invoices, Section::payouts};
+                                Section::invoices,   Section::payouts};
     for (const UILanguage shown : {UILanguage::en, UILanguage::fr, UILanguage::ar}) {
         language.choose(shown);
         QQuickWindow* window = reopenedMainWindow();
         ASSERT_NE(window, nullptr);
         window->resize(1180, 700);
         // The display server answers a resize in its own time.
-        QElapsedTimer resized;
-        resized.start();
-        while (window->contentItem()->width() != 1180 && resized.elapsed() < 5'000) {
-            QTest::qWait(10);
-        }
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->contentItem()->width() == 1180; }, 20'000));
         for (const Skin skin : {Skin::glass, Skin::paper}) {
             theme.choose(skin);
             for (const Section section : sections) {

@@ -116,7 +116,7 @@ TEST(SourceStepWindows, TheHowFarBackChoiceIsDrawn) {
             // The server cannot be reached here: the count gives up, and
             // the picture shows counts as a server would give them.
             ASSERT_TRUE(
-                QTest::qWaitFor([form] { return !form->property("counting").toBool(); }, 8000));
+                QTest::qWaitFor([form] { return !form->property("counting").toBool(); }, 20'000));
             form->setProperty("estimates", QVariantList{1234, 800, 25000});
             form->setProperty("since", months);
             settle(window);

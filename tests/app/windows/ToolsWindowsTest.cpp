@@ -83,8 +83,10 @@ TEST(ToolsWindows, TheToolsMenuOpensUnderItsLabel) {
             ASSERT_NE(label, nullptr);
             opened = label->property("menu").value<QObject*>();
             ASSERT_NE(opened, nullptr);
-            QMetaObject::invokeMethod(opened, "openUnder", Q_ARG(QVariant, QVariant::fromValue(label)));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return opened->property("opened").toBool(); }));
+            QMetaObject::invokeMethod(opened, "openUnder",
+                                      Q_ARG(QVariant, QVariant::fromValue(label)));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return opened->property("opened").toBool(); }, 20'000));
             settle(window);
         },
         [&] {
@@ -120,7 +122,8 @@ TEST(ToolsWindows, TheRemovePagesAndStampFormsAreDrawn) {
         {
             {Skin::glass, AppearanceChoice::light, UILanguage::en, "tool-remove-glass-light"},
             {Skin::paper, AppearanceChoice::dark, UILanguage::fr, "tool-remove-paper-dark-french"},
-            {Skin::glass, AppearanceChoice::light, UILanguage::ar, "tool-remove-glass-light-arabic"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar,
+             "tool-remove-glass-light-arabic"},
         },
         ToolSheet::Kind::removePages,
         [](QObject& form) { form.setProperty("text", QStringLiteral("2, 4-5")); });
@@ -160,8 +163,10 @@ TEST(ToolsWindows, ThePicturesFormCountsTheClipboardsPictures) {
     shootToolSheet(
         {
             {Skin::glass, AppearanceChoice::light, UILanguage::en, "tool-pictures-glass-light"},
-            {Skin::paper, AppearanceChoice::dark, UILanguage::fr, "tool-pictures-paper-dark-french"},
-            {Skin::glass, AppearanceChoice::dark, UILanguage::ar, "tool-pictures-glass-dark-arabic"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::fr,
+             "tool-pictures-paper-dark-french"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::ar,
+             "tool-pictures-glass-dark-arabic"},
         },
         ToolSheet::Kind::pictures, [](QObject& form) {
             EXPECT_EQ(form.property("pictureCount").toInt(), 1);
@@ -170,7 +175,8 @@ TEST(ToolsWindows, ThePicturesFormCountsTheClipboardsPictures) {
     put(false);
     shootToolSheet(
         {
-            {Skin::paper, AppearanceChoice::light, UILanguage::en, "tool-pictures-none-paper-light"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::en,
+             "tool-pictures-none-paper-light"},
         },
         ToolSheet::Kind::pictures, [](QObject& form) {
             EXPECT_EQ(form.property("pictureCount").toInt(), 0);

@@ -71,8 +71,8 @@ TEST(UnlockWindows, TheUnlockViewIsDrawn) {
                 auto* form = view->property("form").value<QObject*>();
                 ASSERT_NE(form, nullptr);
                 QMetaObject::invokeMethod(view, "unlock");
-                EXPECT_TRUE(
-                    QTest::qWaitFor([form] { return !form->property("unlocking").toBool(); }));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [form] { return !form->property("unlocking").toBool(); }, 20'000));
                 EXPECT_FALSE(form->property("error").toString().isEmpty());
             }
             settle(window);

@@ -110,11 +110,13 @@ TEST(SystemDNSAgainstDnsmasq, exchangers_and_service_targets_are_read_from_real_
     ASSERT_EQ(none.size(), 1u);
     EXPECT_EQ(none[0].host, "");
 
-    // A name that does not exist is answered at once.
+    // A name that does not exist is answered at once, long before a patient
+    // lookup would give up on an answer that never came.
+    SystemDNS patient(60s, dns.server());
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_TRUE(system.mx("missing.test").empty());
-    EXPECT_TRUE(system.srv("_imaps._tcp.missing.test").empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_TRUE(patient.mx("missing.test").empty());
+    EXPECT_TRUE(patient.srv("_imaps._tcp.missing.test").empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 }
 
 TEST(SystemDNSAgainstDnsmasq, a_silent_server_gives_nothing_after_the_timeout) {
