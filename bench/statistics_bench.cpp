@@ -8,9 +8,6 @@
 //     resident memory;
 //   - the ledger's statistics of the ten-year span (one read of the store and
 //     the sums), which the presenter runs on the worker pool;
-//   - the model's `statistics` for the span "All Time" when not yet kept
-//     (after a reload) and when kept (the memo), as a caller on the main
-//     thread would wait for them;
 //   - `hasApprovedEntries`, which the screen asks at every drawing.
 //
 // Usage: statistics_bench [document count, default 100000] [folder]
@@ -56,16 +53,16 @@ void fill(rz::Store& store, int count) {
         const char* const kinds[] = {"expense", "expense", "expense", "expense", "expense",
                                      "expense", "expense", "expense", "income",  "income"};
         for (int k = 0; k < 10; ++k) {
-            c.execute("INSERT INTO category (id, entity_id, name, kind, sort_order) "
-                      "VALUES (?, 'atelier', ?, ?, ?)",
-                      {fmt::format("c{}", k), fmt::format("Category {}", k), std::string(kinds[k]),
-                       k});
+            c.execute(
+                "INSERT INTO category (id, entity_id, name, kind, sort_order) "
+                "VALUES (?, 'atelier', ?, ?, ?)",
+                {fmt::format("c{}", k), fmt::format("Category {}", k), std::string(kinds[k]), k});
         }
         for (int v = 0; v < vendorCount; ++v) {
-            c.execute("INSERT INTO vendor (id, entity_id, name, normalized_name) "
-                      "VALUES (?, 'atelier', ?, ?)",
-                      {fmt::format("v{}", v), fmt::format("Vendor {}", v),
-                       fmt::format("vendor {}", v)});
+            c.execute(
+                "INSERT INTO vendor (id, entity_id, name, normalized_name) "
+                "VALUES (?, 'atelier', ?, ?)",
+                {fmt::format("v{}", v), fmt::format("Vendor {}", v), fmt::format("vendor {}", v)});
         }
         for (int k = 0; k < clientCount; ++k) {
             c.execute("INSERT INTO contact (id, entity_id, name, role) VALUES (?, 'atelier', ?, "
@@ -196,8 +193,8 @@ int main(int argc, char** argv) {
             stalls += meter.stalls();
         }
         std::sort(times.begin(), times.end());
-        if (!screen.ready() || screen.chart().value(QStringLiteral("months")).toList().size() !=
-                                   months) {
+        if (!screen.ready() ||
+            screen.chart().value(QStringLiteral("months")).toList().size() != months) {
             std::fprintf(stderr, "unexpected statistics on the screen\n");
             return 1;
         }
@@ -209,32 +206,13 @@ int main(int argc, char** argv) {
                    "{:.1f} ms\n",
                    drawn);
     }
-    model.ledger().setStatisticsSpan(rz::StatisticsSpan::all);
-
-    const double computed = median(5, [&] {
-        model.setRevision(model.revision() + 1);
-        const auto start = Clock::now();
-        const auto value = model.ledger().statistics();
-        const double ms = millisecondsSince(start);
-        if (!value || value->months.size() != months) {
-            std::fprintf(stderr, "unexpected statistics\n");
-            std::exit(1);
-        }
-        return ms;
-    });
-    const double kept = median(101, [&] {
-        const auto start = Clock::now();
-        (void)model.ledger().statistics();
-        return millisecondsSince(start);
-    });
     const double approved = median(21, [&] {
         const auto start = Clock::now();
         (void)model.ledger().hasApprovedEntries();
         return millisecondsSince(start);
     });
-    fmt::print("model statistics, All Time: {:.1f} ms computed, {:.3f} ms kept; "
-               "hasApprovedEntries {:.2f} ms\n",
-               computed, kept, approved);
+    fmt::print("hasApprovedEntries, which the screen asks on the main thread: {:.2f} ms\n",
+               approved);
     fs::remove_all(root);
     return 0;
 }

@@ -118,26 +118,6 @@ std::optional<StatisticsRequest> statisticsRequest(const AppModel& model) {
                              model.store(), entityID, from, to};
 }
 
-std::optional<Statistics> LedgerFacet::statistics() {
-    const auto request = statisticsRequest(model());
-    if (!request) {
-        return std::nullopt;
-    }
-    if (statisticsCache && statisticsCache->first == request->key) {
-        return statisticsCache->second;
-    }
-    try {
-        auto computed =
-            Statistics::ofBusiness(*request->store, request->entityID, request->from, request->to);
-        statisticsCache = std::make_pair(request->key, computed);
-        return computed;
-    } catch (const std::exception&) {
-        // The screen shows its no-data message; nothing is kept, so the next
-        // drawing asks the ledger again.
-        return std::nullopt;
-    }
-}
-
 bool LedgerFacet::hasApprovedEntries() {
     if (!model().store() || !model().entity() || model().periods().empty()) {
         return false;

@@ -44,7 +44,10 @@ public:
     void setStatisticsSpan(StatisticsSpan span);
     Q_SIGNAL void statisticsSpanChanged();
 
-    // The last statistics computed and the key they were computed for.
+    // The last statistics computed and the key they were computed for: the
+    // statistics screen reads them off the main thread (they take a fifth of
+    // a second at 100,000 documents) and keeps them here, once per reload,
+    // business, span and month (statisticsRequest's key).
     std::optional<std::pair<std::string, Statistics>> statisticsCache;
 
     // A period's ledger entries, and its totals; empty and absent without a
@@ -82,11 +85,6 @@ public:
 
     // The first days of the first and last months `span` covers today.
     std::pair<LocalDate, LocalDate> statisticsRange(StatisticsSpan span) const;
-    // The active business's statistics for `statisticsSpan`, computed on the
-    // main thread and kept once per reload, business, span and month; none
-    // without a store or business, or when the read fails (then nothing is
-    // kept, so the next read tries again).
-    std::optional<Statistics> statistics();
     // Whether any period of the active business holds an approved document.
     bool hasApprovedEntries();
 

@@ -1,7 +1,10 @@
 #include "Ledger/LedgerFacet.h"
 #include "SampleModel.h"
+#include "income/Statistics.h"
+#include "model/StatisticsRead.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace rz {
 namespace app_model_statistics_test {
@@ -58,44 +61,41 @@ TEST(AppModelStatistics, EachSpanCoversWholeMonthsEndingWithTheCurrentOne) {
     }
 }
 
-TEST(AppModelStatistics, WithoutAStoreThereAreNoStatisticsAndNothingIsKept) {
+TEST(AppModelStatistics, WithoutAStoreThereIsNothingToReadThemFrom) {
     testing::TemporaryFolder folder;
     AppModel model(sample_model::servicesIn(
         folder.path(), std::make_shared<FixedClock>(noonOf(day("2026-11-03")))));
-    EXPECT_FALSE(model.ledger().statistics().has_value());
-    EXPECT_FALSE(model.ledger().statisticsCache.has_value());
+    EXPECT_FALSE(statisticsRequest(model).has_value());
     EXPECT_FALSE(model.ledger().hasApprovedEntries());
 }
 
-TEST(AppModelStatistics, AreComputedOncePerReloadBusinessSpanAndMonth) {
+TEST(AppModelStatistics, AreKeptOncePerReloadBusinessSpanAndMonth) {
     SampleModel sample;
     AppModel& model = sample.model;
     model.ledger().setStatisticsSpan(StatisticsSpan::last12);
-    const auto first = model.ledger().statistics();
+    const auto first = statisticsRequest(model);
     ASSERT_TRUE(first.has_value());
-    ASSERT_TRUE(model.ledger().statisticsCache.has_value());
-    EXPECT_EQ(model.ledger().statisticsCache->first, std::to_string(model.revision()) + "\u00B7" +
-                                                         model.entity()->id +
-                                                         "\u00B7"
-                                                         "2025-12-01\u00B7"
-                                                         "2026-11-01");
-    EXPECT_GT(first->expenses.documents + first->income.documents, 0);
+    EXPECT_EQ(first->key, std::to_string(model.revision()) + "\u00B7" + model.entity()->id +
+                              "\u00B7"
+                              "2025-12-01\u00B7"
+                              "2026-11-01");
+    EXPECT_EQ(first->from, day("2025-12-01"));
+    EXPECT_EQ(first->to, day("2026-11-01"));
+    const Statistics read =
+        Statistics::ofBusiness(*first->store, first->entityID, first->from, first->to);
+    EXPECT_GT(read.expenses.documents + read.income.documents, 0);
+    // Asked again with nothing changed, the key is the same: what the
+    // screen keeps under it is shown without reading again.
+    EXPECT_EQ(statisticsRequest(model)->key, first->key);
 
-    // A second read under the same key hands back what is kept, without
-    // asking the ledger: a marked copy in the memo comes back as it is.
-    model.ledger().statisticsCache->second.unconverted = 4242;
-    EXPECT_EQ(model.ledger().statistics()->unconverted, 4242);
-
-    // Another span, and a reload, each compute afresh.
+    // Another span, a reload and the next month each make a new key.
+    std::set<std::string> keys{first->key};
     model.ledger().setStatisticsSpan(StatisticsSpan::thisYear);
-    EXPECT_NE(model.ledger().statistics()->unconverted, 4242);
-    model.ledger().statisticsCache->second.unconverted = 4242;
+    EXPECT_TRUE(keys.insert(statisticsRequest(model)->key).second);
     model.reload();
-    EXPECT_NE(model.ledger().statistics()->unconverted, 4242);
-    // The next month is a new key too.
-    model.ledger().statisticsCache->second.unconverted = 4242;
+    EXPECT_TRUE(keys.insert(statisticsRequest(model)->key).second);
     sample.clock->set(noonOf(day("2026-12-02")));
-    EXPECT_NE(model.ledger().statistics()->unconverted, 4242);
+    EXPECT_TRUE(keys.insert(statisticsRequest(model)->key).second);
 }
 
 TEST(AppModelStatistics, HaveSomethingToShowOnlyOnceAPeriodHoldsAnApprovedDocument) {
