@@ -349,7 +349,7 @@ void TextReader::voteTopLines(TextPage& page, double width, double height,
     const double toX = width / page.width_pt;
     const double toY = height / page.height_pt;
     for (TextLine* line : topLines(page, count)) {
-        if (joinedWords(line->words) != line->text) {
+        if (joinedWords(line->words) != line->text || line->conf >= surerLine) {
             continue;
         }
         std::vector<PixelBox> boxes;
@@ -594,15 +594,18 @@ double readingScale(double resolution, std::int64_t width, std::int64_t height) 
 
 namespace {
 
-// The first lines of a coarse picture read enlarged, read again at the
-// picture's own size and half-way to the enlargement, and each word of a
-// name that both those readings read alike, and otherwise than the
-// enlarged one, taken from them.
+// The first lines of a coarse picture read enlarged, those of them read
+// doubtfully read again at the picture's own size and half-way to the
+// enlargement, and each word of a name that both those readings read alike,
+// and otherwise than the enlarged one, taken from them. Only the rows from
+// the first doubtful line to the last are read again: a line read surely
+// keeps its words, and reading it again would only cost.
 void voteWithCoarserReadings(TextPage& page, const Bitmap& reading, double factor,
                              double resolution, const std::vector<std::string>& languages,
                              TesseractRecognizer& recognizer) {
     constexpr std::size_t count = 6;
-    const std::vector<TextLine*> lines = topLines(page, count);
+    std::vector<TextLine*> lines = topLines(page, count);
+    std::erase_if(lines, [](const TextLine* line) { return line->conf >= surerLine; });
     if (lines.empty() || !(page.height_pt > 0)) {
         return;
     }

@@ -98,7 +98,8 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
 // 8.27 inches wide would make it 500 or finer, that resolution (a sheet of
 // A4 scanned fine).
 // Words of the first `count` lines of a page read from a picture `width` by
-// `height` pixels, mended by two more readings of the band of it from
+// `height` pixels, those of them read doubtfully (a line's confidence under
+// 0.8), mended by two more readings of the band of it from
 // `top` to `bottom` pixels (`again`, each read from the band at a smaller
 // size; their boxes fractions of the band, y from its foot): a word both
 // read alike, and otherwise than the page, is taken from them when it is a

@@ -1176,6 +1176,40 @@ bool readsDoubtfully(const TextPage& page) {
     return words < 20 || page.mean_conf < 0.7 || readInColumns(page);
 }
 
+namespace {
+
+// The rows a trial reading takes: the middle third of the picture, clear of
+// the header and footer a page's worth of lines is judged by otherwise.
+constexpr Rect middleRows{0, 1.0 / 3, 1, 1.0 / 3};
+
+// The characters of the lines of a page read whose middle lies in the middle
+// third of its height, each counted by its line's confidence: what a trial
+// reading of those rows is set against.
+double middleWeight(const TextPage& page) {
+    if (!(page.height_pt > 0)) {
+        return 0;
+    }
+    double weight = 0;
+    for (const auto& block : page.blocks) {
+        for (const auto& line : block.lines) {
+            const double middle = (line.bbox.minY() + line.bbox.maxY()) / 2 / page.height_pt;
+            if (middle >= middleRows.y && middle <= middleRows.y + middleRows.height) {
+                weight += line.conf * static_cast<double>(std::count_if(
+                                          line.text.begin(), line.text.end(), isWordByte));
+            }
+        }
+    }
+    return weight;
+}
+
+// The print thickened is read whole only when its middle third reads at
+// least as much as the first reading read there: a whole reading costs as
+// much as the first, and is kept only when it reads 1.3 times as much,
+// which one whose middle reads no better hardly ever does.
+constexpr double thickenedTrial = 1.0;
+
+} // namespace
+
 UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidth,
                         double pageHeight, const std::vector<std::string>& languages,
                         TextRecognizer& recognizer, const std::vector<std::string>& supported) {
@@ -1190,14 +1224,18 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     std::optional<Bitmap> thickened;
     if (read.page.mean_conf < poorConfidence && !readInColumns(read.page)) {
         Bitmap thick = printThickened(picture, thickening);
-        TextPage again =
-            recognize(thick, pageIndex, pageWidth, pageHeight, 0, languages, recognizer, supported);
-        const double weight = readWeight(again);
-        if (weight > 0 && weight >= thickenedGain * readWeight(read.page)) {
-            read.page = std::move(again);
-            thickened = std::move(thick);
-            if (!readsDoubtfully(read.page)) {
-                return read;
+        const double sample = textWeight(
+            recognizer.read(thick, middleRows, recognitionLanguages(languages, supported)));
+        if (sample >= thickenedTrial * middleWeight(read.page)) {
+            TextPage again = recognize(thick, pageIndex, pageWidth, pageHeight, 0, languages,
+                                       recognizer, supported);
+            const double weight = readWeight(again);
+            if (weight > 0 && weight >= thickenedGain * readWeight(read.page)) {
+                read.page = std::move(again);
+                thickened = std::move(thick);
+                if (!readsDoubtfully(read.page)) {
+                    return read;
+                }
             }
         }
     }

@@ -558,6 +558,18 @@ TEST(TextReaderImage, mends_only_the_first_lines_of_the_page) {
     EXPECT_EQ(page.blocks[0].lines[1].text, "Laste Of Ihe World");
 }
 
+TEST(TextReaderImage, leaves_a_line_read_surely_as_it_was_read) {
+    Dictionary dictionary;
+    TextPage page = pageOfLines({"Taste Of Ihe World", "Laste Of Ihe World"});
+    page.blocks[0].lines[0].conf = 0.85;
+    page.blocks[0].lines[1].conf = 0.6;
+    const std::vector<RecognizedLine> again{readAgain(0, "Taste Of The World"),
+                                            readAgain(1, "Taste Of The World")};
+    TextReader::voteTopLines(page, 200, 400, {again, again}, 0, 100, 2, dictionary);
+    EXPECT_EQ(page.blocks[0].lines[0].text, "Taste Of Ihe World");
+    EXPECT_EQ(page.blocks[0].lines[1].text, "Taste Of The World");
+}
+
 TEST(TextReaderImage, leaves_a_word_that_a_coarser_reading_split_in_two) {
     Dictionary dictionary;
     dictionary.words = {"BAKERIES", "BAKE"};

@@ -683,15 +683,14 @@ TEST(RecognizedPage, reads_the_figures_of_an_arabic_line_again_in_latin_script) 
     // each such word again, alone, in a picture of its place. Words with an
     // Arabic letter, and lines without one, are not read again, and a
     // reading that is no figure is not taken.
-    const RecognizedLine arabic =
-        line("ضريبة 9615 0 ر.س", 0.8, Rect{0.1, 0.5, 0.8, 0.025},
-             {{"ضريبة", Rect{0.58, 0.5, 0.15, 0.025}},
-              {"9615", Rect{0.45, 0.5, 0.08, 0.025}},
-              {"0", Rect{0.30, 0.5, 0.12, 0.025}},
-              {"ر.س", Rect{0.20, 0.5, 0.05, 0.025}}});
-    const RecognizedLine latin = line("Total 9615", 0.8, Rect{0.1, 0.3, 0.5, 0.025},
-                                      {{"Total", Rect{0.10, 0.3, 0.10, 0.025}},
-                                       {"9615", Rect{0.25, 0.3, 0.08, 0.025}}});
+    const RecognizedLine arabic = line("ضريبة 9615 0 ر.س", 0.8, Rect{0.1, 0.5, 0.8, 0.025},
+                                       {{"ضريبة", Rect{0.58, 0.5, 0.15, 0.025}},
+                                        {"9615", Rect{0.45, 0.5, 0.08, 0.025}},
+                                        {"0", Rect{0.30, 0.5, 0.12, 0.025}},
+                                        {"ر.س", Rect{0.20, 0.5, 0.05, 0.025}}});
+    const RecognizedLine latin =
+        line("Total 9615", 0.8, Rect{0.1, 0.3, 0.5, 0.025},
+             {{"Total", Rect{0.10, 0.3, 0.10, 0.025}}, {"9615", Rect{0.25, 0.3, 0.08, 0.025}}});
     ScriptedRecognizer recognizer;
     recognizer.answers = {
         {arabic, latin},
@@ -701,19 +700,18 @@ TEST(RecognizedPage, reads_the_figures_of_an_arabic_line_again_in_latin_script) 
               {{"|", Rect{0.52, 0.5, 0.02, 0.025}}, {"15%", Rect{0.45, 0.5, 0.08, 0.025}}})},
         // Letters are no figure: the Arabic reading stays.
         {line("a.)", 0.9, Rect{0.30, 0.5, 0.12, 0.025}, {{"a.)", Rect{0.30, 0.5, 0.12, 0.025}}})}};
-    const auto lines = TextReader::recognize(blank(600, 800), 0, 600, 800, 0,
-                                             {"en-US", "fr-FR", "ar-SA"}, recognizer,
-                                             {"en-US", "fr-FR", "ar-SA"})
-                           .lines();
+    const auto lines =
+        TextReader::recognize(blank(600, 800), 0, 600, 800, 0, {"en-US", "fr-FR", "ar-SA"},
+                              recognizer, {"en-US", "fr-FR", "ar-SA"})
+            .lines();
     ASSERT_EQ(recognizer.regions.size(), 3u);
     EXPECT_EQ(recognizer.languages[0], (std::vector<std::string>{"en-US", "fr-FR", "ar-SA"}));
     EXPECT_EQ(recognizer.languages[1], (std::vector<std::string>{"en-US", "fr-FR"}));
     // The word's place with a third of its height around it.
     ASSERT_TRUE(recognizer.regions[1].has_value());
     const double margin = 0.025 / 3;
-    expectRectNear(*recognizer.regions[1],
-                   Rect{0.45 - margin * 800 / 600, 0.5 - margin, 0.08 + 2 * margin * 800 / 600,
-                        0.025 + 2 * margin});
+    expectRectNear(*recognizer.regions[1], Rect{0.45 - margin * 800 / 600, 0.5 - margin,
+                                                0.08 + 2 * margin * 800 / 600, 0.025 + 2 * margin});
     std::vector<std::string> texts;
     for (const auto& each : lines) {
         texts.push_back(each.text);
@@ -875,31 +873,46 @@ TEST(UprightRead, reads_a_doubtful_page_thickened_and_keeps_that_only_when_far_b
     const Bitmap thick = printThickened(dots, 5);
     const struct {
         const char* name;
+        // The thickened picture's middle third read first, then the whole.
+        std::vector<RecognizedLine> sample;
         std::vector<RecognizedLine> thickened;
         std::int64_t turn;
+        bool readWhole;
         bool kept;
         int looks;
     } cases[] = {
-        // The first reading's 8 characters at 0.5 weigh 4.
-        {"far better and read well", wordsRead(25, 0.9), 180, true, 0},
+        // The first reading's 6 characters at 0.5 weigh 3, all in the
+        // middle third.
+        {"far better and read well", wordsRead(25, 0.9), wordsRead(25, 0.9), 180, true, true, 0},
         // 17 at 0.5 weigh 8.5, more than 1.3 times as much: kept, and looked
         // at (and read turned) thickened, as it is still doubtful.
-        {"far better but doubtful", wordsRead(6, 0.5), 180, true, 1},
+        {"far better but doubtful", wordsRead(6, 0.5), wordsRead(6, 0.5), 180, true, true, 1},
         // 11 at 0.45 weigh 4.95, less than 1.3 times as much.
-        {"a little better", wordsRead(4, 0.45), 0, false, 1},
+        {"a little better", wordsRead(4, 0.45), wordsRead(4, 0.45), 0, true, false, 1},
+        // A middle that reads less than the first reading's is not read on.
+        {"its middle reads worse", wordsRead(2, 0.5), wordsRead(25, 0.9), 0, false, false, 1},
     };
     for (const auto& c : cases) {
         ScriptedRecognizer recognizer;
         recognizer.turn = c.turn;
         const auto first = wordsRead(3, 0.5);
         // A turned reading that reads worse is never kept.
-        recognizer.answers = {first, c.thickened, wordsRead(1, 0.1)};
+        recognizer.answers = {first, c.sample};
+        if (c.readWhole) {
+            recognizer.answers.push_back(c.thickened);
+        }
+        recognizer.answers.push_back(wordsRead(1, 0.1));
         auto stood = dots;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
                                                   recognizer.supportedLanguages());
-        ASSERT_GE(recognizer.pictures.size(), 2u) << c.name;
+        ASSERT_GE(recognizer.pictures.size(), c.readWhole ? 3u : 2u) << c.name;
         EXPECT_EQ(recognizer.pictures[0], dots) << c.name;
         EXPECT_EQ(recognizer.pictures[1], thick) << c.name;
+        ASSERT_TRUE(recognizer.regions[1].has_value()) << c.name;
+        EXPECT_EQ(*recognizer.regions[1], (Rect{0, 1.0 / 3, 1, 1.0 / 3})) << c.name;
+        if (c.readWhole) {
+            EXPECT_EQ(recognizer.pictures[2], thick) << c.name;
+        }
         EXPECT_EQ(read.page.text(), (c.kept ? c.thickened : first).front().text) << c.name;
         EXPECT_EQ(recognizer.looks, c.looks) << c.name;
         if (c.looks > 0) {
