@@ -712,6 +712,12 @@ const std::vector<ScreenText>& screenTextTable() {
         {"payout-matched-paper-light-minimum", "eng", {"Unmatch", "Gross"}},
         {"payout-matched-glass-dark-french-minimum", "fra", {"Brut", "Net versé"}},
         {"payout-matched-glass-light-arabic-minimum", "ara", {"الرسوم"}},
+        {"income-void-paper-light", "eng", {"Billed twice", "Void, so no payment is expected."}},
+        {"income-void-glass-dark-french", "fra", {"Billed twice", "aucun paiement"}, Reading::inverted},
+        {"income-void-paper-dark-arabic", "ara", {"ملغاة"}, Reading::inverted},
+        {"payout-refunds-glass-light-minimum", "eng", {"Reference", "po_1QRefunds42"}},
+        {"payout-refunds-paper-dark-french", "fra", {"Référence"}, Reading::inverted},
+        {"payout-refunds-glass-light-arabic-minimum", "ara", {"المرجع"}},
         // The rule editor on its own (RuleEditorWindowsTest.cpp).
         {"rule-editor-new-paper-light", "eng", {"NEW RULE", "Category", "Cancel", "Save"}},
         {"rule-editor-new-glass-dark", "eng", {"When all of", "Category", "Cancel"},

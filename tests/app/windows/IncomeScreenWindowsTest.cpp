@@ -52,8 +52,10 @@ TEST(IncomeScreen, APaidInvoiceIsDrawnInBothSkinsAndThreeLanguages) {
         {
             {Skin::paper, AppearanceChoice::light, UILanguage::en, "income-paid-paper-light"},
             {Skin::glass, AppearanceChoice::dark, UILanguage::en, "income-paid-glass-dark"},
-            {Skin::paper, AppearanceChoice::light, UILanguage::fr, "income-paid-paper-light-french"},
-            {Skin::glass, AppearanceChoice::light, UILanguage::ar, "income-paid-glass-light-arabic"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::fr,
+             "income-paid-paper-light-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar,
+             "income-paid-glass-light-arabic"},
         },
         [&] {
             showInvoice(model, "inv-015");
@@ -68,14 +70,17 @@ TEST(IncomeScreen, OverdueAndDraftInvoicesAreDrawnWithTheirNotes) {
     shootIncome(
         {
             {Skin::paper, AppearanceChoice::dark, UILanguage::en, "income-overdue-paper-dark"},
-            {Skin::glass, AppearanceChoice::light, UILanguage::fr, "income-overdue-glass-light-french"},
-            {Skin::paper, AppearanceChoice::light, UILanguage::ar, "income-overdue-paper-light-arabic"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr,
+             "income-overdue-glass-light-french"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::ar,
+             "income-overdue-paper-light-arabic"},
         },
         [&] { showInvoice(model, "inv-016"); });
     shootIncome(
         {
             {Skin::glass, AppearanceChoice::light, UILanguage::en, "income-draft-glass-light"},
-            {Skin::paper, AppearanceChoice::light, UILanguage::fr, "income-draft-paper-light-french"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::fr,
+             "income-draft-paper-light-french"},
         },
         [&] { showInvoice(model, "inv-017"); });
 }
@@ -88,8 +93,10 @@ TEST(IncomeScreen, ThePayoutListIsDrawnInBothSkinsAndThreeLanguages) {
         {
             {Skin::paper, AppearanceChoice::light, UILanguage::en, "income-payouts-paper-light"},
             {Skin::glass, AppearanceChoice::dark, UILanguage::en, "income-payouts-glass-dark"},
-            {Skin::paper, AppearanceChoice::light, UILanguage::fr, "income-payouts-paper-light-french"},
-            {Skin::glass, AppearanceChoice::dark, UILanguage::ar, "income-payouts-glass-dark-arabic"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::fr,
+             "income-payouts-paper-light-french"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::ar,
+             "income-payouts-glass-dark-arabic"},
         },
         [&] {
             model.go(Section::payouts);
@@ -105,16 +112,20 @@ TEST(IncomeScreen, AMatchedPayoutShowsItsAmountAndUnmatchAtTheSmallestWindow) {
     const auto restoreSize = qScopeGuard([] { mainWindow()->resize(1280, 820); });
     shootIncome(
         {
-            {Skin::paper, AppearanceChoice::light, UILanguage::en, "payout-matched-paper-light-minimum"},
-            {Skin::glass, AppearanceChoice::dark, UILanguage::fr, "payout-matched-glass-dark-french-minimum"},
-            {Skin::glass, AppearanceChoice::light, UILanguage::ar, "payout-matched-glass-light-arabic-minimum"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::en,
+             "payout-matched-paper-light-minimum"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::fr,
+             "payout-matched-glass-dark-french-minimum"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar,
+             "payout-matched-glass-light-arabic-minimum"},
         },
         [&] {
             mainWindow()->resize(1180, 700);
             model.go(Section::payouts);
             model.income().setSelectedPayoutID(QStringLiteral("payout-stripe"));
             settle(mainWindow());
-            QQuickItem* unmatch = drawnItem(mainWindow()->contentItem(), QStringLiteral("unmatchLink"));
+            QQuickItem* unmatch =
+                drawnItem(mainWindow()->contentItem(), QStringLiteral("unmatchLink"));
             ASSERT_NE(unmatch, nullptr);
             const QPointF end = unmatch->mapToScene(QPointF(unmatch->width(), unmatch->height()));
             const QPointF start = unmatch->mapToScene(QPointF(0, 0));
@@ -136,14 +147,15 @@ TEST(IncomeScreen, AnInvoicesValuesAndPaymentsFitBesideItsPage) {
         const char* invoice;
     };
     const auto check = [&](QSize size, const char* invoice) {
-        const std::string shot = std::string(invoice) + " at " + std::to_string(size.width()) +
-                                 (ThemeStore::shared().skin() == Skin::glass ? " on glass in "
-                                                                             : " on paper in ") +
-                                 LanguageStore::shared().code().toStdString();
+        const std::string shot =
+            std::string(invoice) + " at " + std::to_string(size.width()) +
+            (ThemeStore::shared().skin() == Skin::glass ? " on glass in " : " on paper in ") +
+            LanguageStore::shared().code().toStdString();
         mainWindow()->resize(size);
         showInvoice(model, invoice);
         settle(mainWindow());
-        QQuickItem* detail = drawnItem(mainWindow()->contentItem(), QStringLiteral("invoiceDetail"));
+        QQuickItem* detail =
+            drawnItem(mainWindow()->contentItem(), QStringLiteral("invoiceDetail"));
         ASSERT_NE(detail, nullptr) << shot;
         QQuickItem* scroll = drawnItem(detail, QStringLiteral("invoiceScroll"));
         ASSERT_NE(scroll, nullptr) << shot;
@@ -173,17 +185,112 @@ TEST(IncomeScreen, AnInvoicesValuesAndPaymentsFitBesideItsPage) {
             mainWindow()->resize(1280, 820);
             showInvoice(model, "inv-013");
             settle(mainWindow());
-            scrollIntoView(drawnItem(mainWindow()->contentItem(), QStringLiteral("invoicePayments")));
+            scrollIntoView(
+                drawnItem(mainWindow()->contentItem(), QStringLiteral("invoicePayments")));
         });
     shootIncome(
         {
-            {Skin::paper, AppearanceChoice::light, UILanguage::en, "income-fit-paper-light-minimum"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::en,
+             "income-fit-paper-light-minimum"},
             {Skin::glass, AppearanceChoice::dark, UILanguage::ar,
              "income-fit-glass-dark-arabic-minimum"},
         },
         [&] {
             mainWindow()->resize(1180, 700);
             showInvoice(model, "inv-016");
+        });
+}
+
+// A voided invoice says why it was voided and asks for no payment: no
+// "Mark paid", no reminder and no payout to wait for; a payout of refunds
+// alone, with its reference shown, offers no invoice to match it with. At
+// the window's default and smallest sizes.
+TEST(IncomeScreen, AVoidInvoiceSaysWhyAndARefundPayoutOffersNoMatch) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    const auto restore = qScopeGuard([&] {
+        mainWindow()->resize(1280, 820);
+        // The history keeps the voiding's line, as it keeps every line; its
+        // reason is read only for an invoice that is void.
+        model.store()->writer().write(
+            [](Connection& c) { c.execute("DELETE FROM payout WHERE id = 'payout-refunds'"); });
+    });
+    const auto voided = [&] {
+        model.income().voidInvoice(QStringLiteral("inv-016"),
+                                   QStringLiteral("Billed twice, see INV-2026-015"));
+        auto refunds = PayoutRecord::create("payout-refunds", model.entity()->id,
+                                            PayoutRecord::Provider::stripe);
+        refunds.periodFrom = income_screen_sample::incomeDay("2026-10-01");
+        refunds.periodTo = income_screen_sample::incomeDay("2026-10-31");
+        refunds.grossMinor = -4500;
+        refunds.feesMinor = 0;
+        refunds.netMinor = -4500;
+        refunds.currency = Currency::eur();
+        refunds.reference = "po_1QRefunds42";
+        model.store()->writer().write([&](Connection& c) { Record::insert(c, refunds); });
+        model.reload();
+    };
+    const auto hidden = [](const char* name) {
+        QQuickItem* item = drawnItem(mainWindow()->contentItem(), QString::fromLatin1(name));
+        return item == nullptr || !item->isVisible();
+    };
+    const auto shown = [](const char* name) {
+        QQuickItem* item = drawnItem(mainWindow()->contentItem(), QString::fromLatin1(name));
+        return item != nullptr && item->isVisible();
+    };
+    const auto atBothSizes = [&](const std::function<void()>& show,
+                                 const std::function<void(const std::string&)>& check) {
+        for (const QSize size : {QSize(1180, 700), QSize(1280, 820)}) {
+            mainWindow()->resize(size);
+            show();
+            settle(mainWindow());
+            check(std::to_string(size.width()) + " " +
+                  LanguageStore::shared().code().toStdString());
+        }
+    };
+    shootIncome(
+        {
+            {Skin::paper, AppearanceChoice::light, UILanguage::en, "income-void-paper-light"},
+            {Skin::glass, AppearanceChoice::dark, UILanguage::fr, "income-void-glass-dark-french"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::ar, "income-void-paper-dark-arabic"},
+        },
+        [&] {
+            const InvoiceItem* invoice = model.income().invoiceItem(QStringLiteral("inv-016"));
+            ASSERT_NE(invoice, nullptr);
+            if (invoice->invoice.status != IssuedInvoiceRecord::Status::void_)
+                voided();
+            atBothSizes([&] { showInvoice(model, "inv-016"); },
+                        [&](const std::string& shot) {
+                            EXPECT_TRUE(hidden("markPaidButton")) << shot;
+                            EXPECT_TRUE(hidden("remindButton")) << shot;
+                            EXPECT_TRUE(hidden("noteMarkPaid")) << shot;
+                            EXPECT_TRUE(shown("invoiceDetail")) << shot;
+                        });
+        });
+    shootIncome(
+        {
+            {Skin::glass, AppearanceChoice::light, UILanguage::en,
+             "payout-refunds-glass-light-minimum"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::fr,
+             "payout-refunds-paper-dark-french"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::ar,
+             "payout-refunds-glass-light-arabic-minimum"},
+        },
+        [&] {
+            if (!model.income().payoutItem(QStringLiteral("payout-refunds")))
+                voided();
+            atBothSizes(
+                [&] {
+                    model.go(Section::payouts);
+                    model.income().setSelectedPayoutID(QStringLiteral("payout-refunds"));
+                },
+                [&](const std::string& shot) {
+                    EXPECT_TRUE(hidden("matchMenuButton")) << shot;
+                    EXPECT_TRUE(shown("payoutReference")) << shot;
+                });
+            const bool smallest = LanguageStore::shared().choice() != UILanguage::fr;
+            mainWindow()->resize(smallest ? QSize(1180, 700) : QSize(1280, 820));
+            settle(mainWindow());
         });
 }
 
