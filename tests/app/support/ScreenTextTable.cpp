@@ -981,6 +981,12 @@ const std::vector<ScreenText>& screenTextTable() {
         {"settings-network-glass-dark-arabic", "ara", {"آخر اتصال"}, Reading::inverted},
         {"settings-network-switches-paper-light", "eng", {"Mail provider detection", "Timestamp authority", "Update check"}},
         {"settings-network-switches-paper-light-arabic", "ara", {"أسعار الصرف"}},
+        {"settings-rates-failed-paper-light", "eng", {"could not be reached", "Last fetched"}},
+        {"settings-rates-failed-glass-dark-french", "fra", {"could not be reached"}, Reading::inverted},
+        {"settings-rates-failed-glass-light-arabic", "ara+eng", {"could not be reached"}},
+        {"settings-network-failed-glass-light", "eng", {"failed", "Network"}},
+        {"settings-network-failed-paper-dark-french", "fra", {"en échec"}, Reading::inverted},
+        {"settings-network-failed-paper-light-arabic", "ara", {"آخر اتصال"}},
         // The hand-to-accountant and e-mail templates panes
         // (HandOverPaneWindowsTest.cpp).
         {"settings-handover-paper-light", "eng", {"Hand to accountant", "Ledger format", "Excel copy", "Accountant kit"}},
