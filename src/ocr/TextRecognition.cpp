@@ -1184,15 +1184,20 @@ constexpr Rect middleRows{0, 1.0 / 3, 1, 1.0 / 3};
 
 // The characters of the lines of a page read whose middle lies in the middle
 // third of its height, each counted by its line's confidence: what a trial
-// reading of those rows is set against.
-double middleWeight(const TextPage& page) {
-    if (!(page.height_pt > 0)) {
+// reading of those rows is set against. For the page turned a quarter by
+// `turn`, the middle third of its width: the rows its turned picture's
+// middle third shows.
+double middleWeight(const TextPage& page, std::int64_t turn = 0) {
+    if (!(page.height_pt > 0) || !(page.width_pt > 0)) {
         return 0;
     }
+    const bool quarter = turn % 180 != 0;
     double weight = 0;
     for (const auto& block : page.blocks) {
         for (const auto& line : block.lines) {
-            const double middle = (line.bbox.minY() + line.bbox.maxY()) / 2 / page.height_pt;
+            const double middle = quarter
+                                      ? (line.bbox.minX() + line.bbox.maxX()) / 2 / page.width_pt
+                                      : (line.bbox.minY() + line.bbox.maxY()) / 2 / page.height_pt;
             if (middle >= middleRows.y && middle <= middleRows.y + middleRows.height) {
                 weight += line.conf * static_cast<double>(std::count_if(
                                           line.text.begin(), line.text.end(), isWordByte));
@@ -1207,6 +1212,11 @@ double middleWeight(const TextPage& page) {
 // much as the first, and is kept only when it reads 1.3 times as much,
 // which one whose middle reads no better hardly ever does.
 constexpr double thickenedTrial = 1.0;
+
+// Likewise the picture turned, or read in the writing the look saw, is read
+// whole only when its middle third reads at least as much as the first
+// reading read there; the whole is kept only when it reads more.
+constexpr double turnTrial = 1.0;
 
 } // namespace
 
@@ -1256,27 +1266,43 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
         Bitmap picture;
         TextPage page;
     };
-    const auto readTurned = [&](std::int64_t turn) {
-        Turned out{turn == 0 ? Bitmap{} : turnedClockwise(reading, turn), {}};
+    const auto turnedPicture = [&](std::int64_t turn) {
+        return turn == 0 ? Bitmap{} : turnedClockwise(reading, turn);
+    };
+    const auto readTurned = [&](std::int64_t turn, Bitmap shown) {
+        Turned out{std::move(shown), {}};
         const bool quarter = turn % 180 != 0;
         out.page = recognize(turn == 0 ? reading : out.picture, pageIndex,
                              quarter ? pageHeight : pageWidth, quarter ? pageWidth : pageHeight, 0,
                              withWriting(languages, look), recognizer, supported);
         return out;
     };
-    Turned again = readTurned(sideways ? 90 : look.turn);
+    // The look can mistake a coarse photo's print for print upside down, or
+    // for another script, so the new read must read better; but a page on
+    // its side that was read in columns read as long garbage, and its
+    // quarter turn is taken.
+    const bool columns = sideways || (look.turn % 180 != 0 && readInColumns(read.page));
+    Turned again;
     if (sideways) {
         look.turn = 90;
-        Turned other = readTurned(270);
+        again = readTurned(90, turnedPicture(90));
+        Turned other = readTurned(270, turnedPicture(270));
         if (readWeight(other.page) > readWeight(again.page)) {
             again = std::move(other);
             look.turn = 270;
         }
+    } else {
+        Bitmap shown = turnedPicture(look.turn);
+        if (!columns) {
+            const double sample = textWeight(
+                recognizer.read(look.turn == 0 ? reading : shown, middleRows,
+                                recognitionLanguages(withWriting(languages, look), supported)));
+            if (sample < turnTrial * middleWeight(read.page, look.turn)) {
+                return read;
+            }
+        }
+        again = readTurned(look.turn, std::move(shown));
     }
-    // The look can mistake a coarse photo's print for print upside down, so
-    // the new read must read better; but a page on its side that was read
-    // in columns read as long garbage, and its quarter turn is taken.
-    const bool columns = look.turn % 180 != 0 && readInColumns(read.page);
     if (!columns && readWeight(again.page) <= readWeight(read.page)) {
         return read;
     }

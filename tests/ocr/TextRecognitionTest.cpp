@@ -780,45 +780,57 @@ std::vector<RecognizedLine> wordsRead(int count, double conf, bool standing = fa
 
 TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_read) {
     const Bitmap picture{2, 1, {1, 2}, 1};
+    using Reading = std::vector<RecognizedLine>;
+    // What the engine reads, in turn: the page; for a page read poorly, the
+    // middle third of its print thickened; for a page the look turns or
+    // sees in another writing, the middle third of the page so read, and,
+    // when that reads at least as much as the first reading there, the
+    // whole of it.
     const struct {
         const char* name;
-        std::vector<RecognizedLine> first;
+        std::vector<Reading> answers;
         std::int64_t turn;
-        std::vector<RecognizedLine> second;
         int looks;
-        std::size_t reads;
         std::int64_t keptTurn;
     } cases[] = {
-        {"many confident words", wordsRead(20, 0.9), 180, wordsRead(30, 0.95), 0, 1, 0},
-        {"few words, turned", wordsRead(3, 0.9), 180, wordsRead(25, 0.9), 1, 2, 180},
-        // A page read with a mean confidence below 0.65 is read thickened
-        // before it is looked at; that reading reads nothing here.
-        {"low confidence, a quarter turn", wordsRead(30, 0.5), 90, wordsRead(30, 0.9), 1, 3, 90},
-        // A page read in columns is not: it lies on its side.
-        {"read well in columns", wordsRead(30, 0.9, true), 90, wordsRead(30, 0.95), 1, 2, 90},
-        {"doubtful, but upright", wordsRead(3, 0.4), 0, {}, 1, 2, 0},
-        // A look can take a coarse upright photo for one upside down.
-        {"turned reads worse", wordsRead(12, 0.6), 180, wordsRead(8, 0.3), 1, 3, 0},
+        {"many confident words", {wordsRead(20, 0.9)}, 180, 0, 0},
+        {"few words, turned",
+         {wordsRead(3, 0.9), wordsRead(25, 0.9), wordsRead(25, 0.9)},
+         180,
+         1,
+         180},
+        {"low confidence, a quarter turn",
+         {wordsRead(30, 0.5), {}, wordsRead(30, 0.9), wordsRead(30, 0.9)},
+         90,
+         1,
+         90},
+        // A page read in columns is not: it lies on its side, and is read
+        // turned whole.
+        {"read well in columns", {wordsRead(30, 0.9, true), wordsRead(30, 0.95)}, 90, 1, 90},
+        {"doubtful, but upright", {wordsRead(3, 0.4), {}}, 0, 1, 0},
+        // A look can take a coarse upright photo for one upside down: its
+        // middle reads worse turned, and the rest is not read.
+        {"turned middle reads worse", {wordsRead(12, 0.6), {}, wordsRead(8, 0.3)}, 180, 1, 0},
+        {"turned reads worse",
+         {wordsRead(12, 0.6), {}, wordsRead(12, 0.6), wordsRead(8, 0.3)},
+         180,
+         1,
+         0},
         // A page on its side read in columns can read long.
-        {"columns turned read shorter", wordsRead(30, 0.9, true), 270, wordsRead(8, 0.9), 1, 2,
-         270},
+        {"columns turned read shorter", {wordsRead(30, 0.9, true), wordsRead(8, 0.9)}, 270, 1, 270},
     };
     for (const auto& c : cases) {
         ScriptedRecognizer recognizer;
-        recognizer.answers = {c.first};
-        if (c.reads == 3 || (c.reads == 2 && c.second.empty())) {
-            recognizer.answers.emplace_back();
-        }
-        recognizer.answers.push_back(c.second);
+        recognizer.answers = c.answers;
         recognizer.turn = c.turn;
         auto stood = picture;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
                                                   recognizer.supportedLanguages());
         EXPECT_EQ(recognizer.looks, c.looks) << c.name;
-        EXPECT_EQ(recognizer.regions.size(), c.reads) << c.name;
+        EXPECT_EQ(recognizer.regions.size(), c.answers.size()) << c.name;
         EXPECT_EQ(read.look.turn, c.keptTurn) << c.name;
         EXPECT_EQ(stood, turnedClockwise(picture, c.keptTurn)) << c.name;
-        const auto& kept = c.keptTurn != 0 ? c.second : c.first;
+        const auto& kept = c.keptTurn != 0 ? c.answers.back() : c.answers.front();
         EXPECT_EQ(read.page.text(), kept.front().text) << c.name;
         // A quarter turn swaps the page's sides.
         EXPECT_EQ(read.page.width_pt, c.keptTurn % 180 != 0 ? 800 : 600) << c.name;
@@ -851,14 +863,16 @@ TEST(UprightRead, reads_a_doubtful_page_in_its_writing_and_keeps_the_better_read
         ScriptedRecognizer recognizer;
         const auto first = wordsRead(10, 0.5);
         const auto second = better ? wordsRead(30, 0.8) : wordsRead(4, 0.4);
-        recognizer.answers = {first, {}, second};
+        // The middle third read in the writing first, then the whole.
+        recognizer.answers = {first, {}, second, second};
         recognizer.writing = "fr-FR";
         auto stood = picture;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
                                                   recognizer.supportedLanguages());
-        ASSERT_EQ(recognizer.languages.size(), 3u);
+        ASSERT_EQ(recognizer.languages.size(), better ? 4u : 3u);
         EXPECT_EQ(recognizer.languages[1], (std::vector<std::string>{"en-US"}));
         EXPECT_EQ(recognizer.languages[2], (std::vector<std::string>{"en-US", "fr-FR"}));
+        EXPECT_EQ(recognizer.languages.back(), (std::vector<std::string>{"en-US", "fr-FR"}));
         EXPECT_EQ(read.page.text(), (better ? second : first).front().text);
         EXPECT_EQ(read.look.writing, better ? "fr-FR" : "");
         EXPECT_EQ(stood, picture);
