@@ -436,6 +436,23 @@ public:
         model.reload();
         return QString::fromStdString(id);
     }
+    // For the reading's tests: the first queued document as the intake
+    // leaves a paper whose kind it could not tell: of kind unknown, its
+    // amounts held in the currency read, the kind asked for. Its id.
+    Q_INVOKABLE QString readWithoutKind() {
+        const std::string id = model.review().front().id();
+        model.store()->writer().write([&](Connection& c) {
+            c.execute("UPDATE document SET kind = 'unknown', currency = 'EUR', net_minor = 4668, "
+                      "vat_minor = 934, total_minor = 5602, review_reasons_json = ? WHERE id = ?",
+                      {std::string("[{\"code\":\"KIND_UNSURE\",\"text\":\"scan-0042.pdf doesn't "
+                                   "look like an invoice, receipt or contract. Keep it, or mark "
+                                   "\u201cNot a document\u201d.\",\"args\":{\"file\":"
+                                   "\"scan-0042.pdf\"}}]"),
+                       id});
+        });
+        model.reload();
+        return QString::fromStdString(id);
+    }
     // For the checks chip's tests: the document's review reasons as stored
     // (a JSON list of {code, text, field}), then the model reloads.
     Q_INVOKABLE void setReasons(const QString& id, const QString& reasonsJSON) {

@@ -325,4 +325,24 @@ FrameTestCase {
         compare(checks.length, 1)
         compare(checks[0].text, "Which currency? $ could be USD, CAD, AUD\u2026")
     }
+
+    // A paper whose kind the reading could not tell keeps the amounts it was
+    // read with: the list shows its total, the detail its total's row, while
+    // the kind is asked for.
+    function test_a_paper_of_no_kind_yet_shows_its_amounts_in_the_list_and_the_detail() {
+        const id = TestSample.readWithoutKind()
+        const screen = made()
+        AppModel.selectedReviewID = id
+        tryVerify(() => textsNamed(screen, "rowAmount").some(text => text.indexOf("56.02") >= 0),
+                  5000, JSON.stringify(textsNamed(screen, "rowAmount")))
+        tryVerify(() => findChild(screen, "row_total") !== null)
+        const total = findChild(screen, "row_total")
+        tryVerify(() => textsUnder(total).some(text => text.indexOf("56.02") >= 0),
+                  5000, JSON.stringify(textsUnder(total)))
+        const face = findChild(screen, "checksChipFace")
+        verify(face && face.visible)
+        const checks = face.parent.checks.checks
+        verify(checks.some(check => check.text.indexOf("doesn't look like an invoice") >= 0),
+               JSON.stringify(checks))
+    }
 }
