@@ -29,7 +29,9 @@ Item {
         Text {
             objectName: "noOriginal"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, parent.width - 24)
+            // The place's width, the words centred in it: a width taken from
+            // the wrapped text's own would change as it wraps.
+            width: parent.width - 24
             text: place.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
