@@ -1,6 +1,7 @@
 #include "Detail/DetailPage.h"
 
 #include "Detail/DetailFacet.h"
+#include "Detail/LinksRow.h"
 #include "Documents/DocumentsFacet.h"
 #include "Documents/DocumentsFrame.h"
 #include "Documents/FieldAttention.h"
@@ -64,6 +65,10 @@ QString pageFileLine(const DocumentRecord& document) {
 }
 
 QString pageCountText(const DocumentRecord& document) {
+    // A file without pages (a payout's CSV) has no page to count.
+    if (document.originalPath && !links_row::hasPages(*document.originalPath)) {
+        return {};
+    }
     return QString::fromStdString(
         L("page 1 / %lld", {static_cast<long long>(document.pageCount.value_or(1))}));
 }

@@ -59,7 +59,8 @@ PageToggle pageToggle(bool showPage, double paneWidth, const std::optional<PaneW
 // The footer's file line: the name of the file the document came as and,
 // when stored, " · " and its size.
 QString pageFileLine(const DocumentRecord& document);
-// The footer's page text, "page 1 / 7" (1 when the count is not stored).
+// The footer's page text, "page 1 / 7" (1 when the count is not stored);
+// none for a stored file that has no pages.
 QString pageCountText(const DocumentRecord& document);
 
 // The first-review tutorial's current step when it is about this document.

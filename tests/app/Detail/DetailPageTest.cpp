@@ -93,8 +93,18 @@ TEST(DetailPageLayout, ThePageToggleHidesGrowsTheWindowOrFallsBackToQuickLook) {
               window(0, 1600, true),
               false,
               {}},
-             {"screen too narrow", false, 560, window(0, 1570), true, {.showPage = true, .frame = std::nullopt, .quickLook = true}},
-             {"no window", false, 560, std::nullopt, true, {.showPage = true, .frame = std::nullopt, .quickLook = true}},
+             {"screen too narrow",
+              false,
+              560,
+              window(0, 1570),
+              true,
+              {.showPage = true, .frame = std::nullopt, .quickLook = true}},
+             {"no window",
+              false,
+              560,
+              std::nullopt,
+              true,
+              {.showPage = true, .frame = std::nullopt, .quickLook = true}},
              {"not measured yet: 600 short",
               false,
               0,
@@ -126,6 +136,12 @@ TEST(DetailPageFooter, TheFileLineAndThePageCountInThreeLanguages) {
         document.pageCount = c.pages;
         EXPECT_EQ(pageCountText(document).toStdString(), c.text) << c.locale;
     }
+    // A payout's CSV has no page, so no page count either.
+    document.pageCount = std::nullopt;
+    document.originalPath = "originals/2026/payouts-csv.csv";
+    EXPECT_EQ(pageCountText(document), QString());
+    document.originalPath = "originals/2026/scan.JPG";
+    EXPECT_EQ(pageCountText(document).toStdString(), "page 1 / 1");
 }
 
 TEST(DetailPageEmphasis, ThePointedAtFieldElseTheTutorialsFieldOnThisDocument) {
@@ -183,7 +199,8 @@ TEST_F(DetailPageModel, TheDocumentWindowDrawsTheStoredBoxesFromTheTopOfTheirPag
     window.setModel(&sample.model);
     window.setDocumentID(id());
     ASSERT_FALSE(window.pages().isEmpty()) << "the sample's first queued document has its file";
-    const double pageHeight = window.pages().at(0).toMap().value(QStringLiteral("height")).toDouble();
+    const double pageHeight =
+        window.pages().at(0).toMap().value(QStringLiteral("height")).toDouble();
     ASSERT_EQ(window.boxes().size(), 1) << "a box on a page the file does not have is left out";
     const QVariantMap box = window.boxes().at(0).toMap();
     EXPECT_EQ(box.value(QStringLiteral("field")).toString(), QStringLiteral("total"));

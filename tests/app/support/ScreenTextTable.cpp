@@ -641,6 +641,9 @@ const std::vector<ScreenText>& screenTextTable() {
          "fra",
          {"Boîte aux lettres", "Pièces jointes", "Chercher cet expéditeur"}},
         {"detail-actions-email-paper-dark-arabic", "ara", {"البريد الإلكتروني"}},
+        {"detail-csv-paper-dark", "eng", {"CSV file"}, Reading::inverted},
+        {"detail-csv-glass-light-french", "fra", {"Fichier CSV"}},
+        {"detail-csv-paper-light-arabic", "ara", {"لا صفحة لعرضها"}},
         // The e-mail sheet over the main window (EmailSheetWindowsTest.cpp).
         {"email-sheet-paper-light", "eng", {"Email this document", "Attachments", "Open in mail program"}},
         {"email-sheet-split-glass-dark", "eng", {"In 2 messages", "Send as one message", "Template"},

@@ -2,6 +2,8 @@
 #include "ProgramWindows.h"
 #include "app/Detail/DetailActionsBooks.h"
 #include "model/AppModel.h"
+#include "records/Record.h"
+#include "store/Store.h"
 #include "theme/LanguageStore.h"
 #include "theme/ThemeStore.h"
 
@@ -9,11 +11,12 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
+#include <span>
 
 namespace rz {
 namespace main_window_screenshots_test {
 namespace {
-
 
 // The detail pane shown: the item that holds the fields column's row.
 QQuickItem* actionsPane(QQuickWindow* window) {
@@ -33,7 +36,8 @@ TEST(DetailActions, TheBarAndTheSourceEmailPopoverAreDrawn) {
 
     std::string queued;
     for (const ReviewItem& item : model.review()) {
-        if (item.document.originalPath && item.document.mime == std::optional<std::string>("application/pdf")) {
+        if (item.document.originalPath &&
+            item.document.mime == std::optional<std::string>("application/pdf")) {
             queued = item.id();
             break;
         }
@@ -75,10 +79,12 @@ TEST(DetailActions, TheBarAndTheSourceEmailPopoverAreDrawn) {
     const auto dark = AppearanceChoice::dark;
     QQuickWindow* window = mainWindow();
     for (const Shot& shot : {
-             Shot{true, false, Skin::paper, light, UILanguage::en, "detail-actions-review-paper-light"},
+             Shot{true, false, Skin::paper, light, UILanguage::en,
+                  "detail-actions-review-paper-light"},
              Shot{false, false, Skin::glass, dark, UILanguage::en,
                   "detail-actions-approved-glass-dark"},
-             Shot{true, true, Skin::paper, light, UILanguage::en, "detail-actions-email-paper-light"},
+             Shot{true, true, Skin::paper, light, UILanguage::en,
+                  "detail-actions-email-paper-light"},
              Shot{true, true, Skin::glass, dark, UILanguage::en, "detail-actions-email-glass-dark"},
              Shot{true, true, Skin::glass, light, UILanguage::fr,
                   "detail-actions-email-glass-light-french"},
@@ -116,6 +122,76 @@ TEST(DetailActions, TheBarAndTheSourceEmailPopoverAreDrawn) {
             detail->setProperty("showingEmail", false);
         }
     }
+}
+
+// A payout statement that came as a CSV file: the detail says there is no
+// page to show, counts no page under it and offers neither the page tools
+// nor signing, which the PDF beside it in the queue offers. In both skins
+// and three languages.
+TEST(DetailActions, ACsvStatementOffersNoToolsOrSigning) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    std::optional<DocumentRecord> pdf;
+    for (const ReviewItem& item : model.review()) {
+        if (item.document.originalPath &&
+            item.document.mime == std::optional<std::string>("application/pdf")) {
+            pdf = item.document;
+            break;
+        }
+    }
+    ASSERT_TRUE(pdf);
+    const std::string csv = "Type,Date,Amount,Fee,Net,Reference\n"
+                            "charge,2026-10-12,1800.00,55.20,1744.80,ch_3Q8Atlas\n";
+    const StoredOriginal stored = model.store()->saveOriginal(
+        std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()), "csv", 2026,
+        "payouts-csv");
+    DocumentRecord statement = *pdf;
+    statement.id = "payouts-csv";
+    statement.kind = DocumentRecord::Kind::payout;
+    statement.originalPath = stored.path;
+    statement.originalSha256 = stored.sha256;
+    statement.originalBytes = stored.bytes;
+    statement.mime = "text/csv";
+    statement.originPath = "stripe-payouts-2026-10.csv";
+    statement.pageCount = std::nullopt;
+    statement.receivedAt = pdf->receivedAt + std::chrono::minutes(1);
+    model.store()->writer().write([&](Connection& c) { Record::insert(c, statement); });
+    model.reload();
+    const QString reviewSelection = model.selectedReviewID();
+    const auto putBack = qScopeGuard([&] {
+        model.store()->writer().write(
+            [](Connection& c) { c.execute("DELETE FROM document WHERE id = 'payouts-csv'"); });
+        model.reload();
+        model.setSelectedReviewID(reviewSelection);
+    });
+    const auto offered = [](QQuickWindow* window, const char* name) {
+        QQuickItem* detail = actionsPane(window);
+        QQuickItem* item = detail ? drawnItem(detail, QString::fromLatin1(name)) : nullptr;
+        return item != nullptr && item->isVisible();
+    };
+    shootEach(
+        {
+            {Skin::paper, AppearanceChoice::dark, UILanguage::en, "detail-csv-paper-dark"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::fr, "detail-csv-glass-light-french"},
+            {Skin::paper, AppearanceChoice::light, UILanguage::ar, "detail-csv-paper-light-arabic"},
+        },
+        [&](QQuickWindow* window) {
+            model.go(Section::review);
+            model.setSelectedReviewID(QString::fromStdString(pdf->id));
+            settle(window);
+            EXPECT_TRUE(offered(window, "toolsMenu"));
+            EXPECT_TRUE(offered(window, "signLink"));
+            model.setSelectedReviewID(QStringLiteral("payouts-csv"));
+            settle(window);
+            ASSERT_NE(actionsPane(window), nullptr);
+            EXPECT_FALSE(offered(window, "toolsMenu"));
+            EXPECT_FALSE(offered(window, "signLink"));
+            // No page, so no "page 1 / 1" under it.
+            QQuickItem* count = drawnItem(window->contentItem(), QStringLiteral("pageCount"));
+            ASSERT_NE(count, nullptr);
+            EXPECT_EQ(count->property("text").toString(), QString());
+        },
+        [] {});
 }
 
 } // namespace main_window_screenshots_test
