@@ -88,7 +88,7 @@ enum class StepState { accountantEmpty, accountantTyped, done };
 } // namespace
 
 // The setup assistant's accountant step, empty and filled in, and its last
-// step over the sample business.
+// step over the sample business, the steps put off left without a tick.
 TEST(UnlockWindows, TheAccountantAndDoneStepsAreDrawn) {
     AppModel& model = windows->sample->model;
     const auto light = AppearanceChoice::light;
@@ -138,6 +138,16 @@ TEST(UnlockWindows, TheAccountantAndDoneStepsAreDrawn) {
                 step->setProperty("name", QStringLiteral("Claire Fontaine"));
                 step->setProperty("email", QStringLiteral("claire@cabinet-fontaine.fr"));
                 settle(window);
+            }
+            // The business was made; the first source and scan were put off
+            // and the store keeps no recovery key: only the steps gone
+            // through are ticked in the row of steps.
+            const QVariantList steps = frame->progress();
+            ASSERT_EQ(steps.size(), 7);
+            for (int index = 0; index < 5; ++index) {
+                const QString text = steps[index].toMap().value(QStringLiteral("text")).toString();
+                EXPECT_EQ(text.startsWith(QStringLiteral("✓")), index <= 1)
+                    << index << " " << text.toStdString();
             }
         },
         [&] { model.setLaunch(Launch::ready()); });
