@@ -12,6 +12,8 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace rz {
 namespace {
@@ -81,11 +83,80 @@ std::vector<Placeholder> placeholdersOf(std::string_view text) {
     return found;
 }
 
-// Numbers are written in the digits of `locale`. A sentence's full stop
-// right after a value that already ends in one ("… from Enexis B.V.") is
-// left out; an ellipsis written after the value stays whole.
+bool rightToLeft(std::string_view locale);
+
+// Whether a value holds anything that a right-to-left sentence could take
+// out of its order: a letter written left to right, a sign, a mark of
+// direction, or digits beside anything but their separators. Arabic words
+// and a plain number ("12", "1,2", "21 600,00" grouped by no-break spaces)
+// keep their order as they are.
+bool ordersItsOwnWay(std::string_view value) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
+    const auto length = static_cast<int32_t>(value.size());
+    bool number = true; // digits, each separator single and between two
+    bool afterDigit = false;
+    bool digits = false;
+    for (int32_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        const UCharDirection direction = u_charDirection(c);
+        if (direction == U_EUROPEAN_NUMBER || direction == U_ARABIC_NUMBER) {
+            afterDigit = true;
+            digits = true;
+        } else {
+            number = number && direction == U_COMMON_NUMBER_SEPARATOR && afterDigit;
+            afterDigit = false;
+        }
+    }
+    if (digits) {
+        return !(number && afterDigit);
+    }
+    for (int32_t at = 0; at < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        switch (u_charDirection(c)) {
+        case U_RIGHT_TO_LEFT:
+        case U_RIGHT_TO_LEFT_ARABIC:
+        case U_WHITE_SPACE_NEUTRAL:
+        case U_OTHER_NEUTRAL:
+        case U_COMMON_NUMBER_SEPARATOR:
+        case U_DIR_NON_SPACING_MARK:
+        case U_BOUNDARY_NEUTRAL:
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+// A value put into a right-to-left sentence keeps its own order: an amount
+// with its code, a date, a ledger number, a name in Latin letters or a
+// signed number would otherwise be reordered with the words around it
+// ("+2" read as "2+", the groups of "21 600,00" swapped). A value already
+// set apart, and one that runs over lines (an isolate ends at a line
+// break), is put in as it is.
+void putValue(std::string& out, std::string_view value, bool isolate) {
+    const bool alreadyIsolated =
+        value.starts_with("\u2066") || value.starts_with("\u2067") || value.starts_with("\u2068");
+    if (!isolate || value.empty() || alreadyIsolated || value.find('\n') != std::string_view::npos ||
+        !ordersItsOwnWay(value)) {
+        out += value;
+        return;
+    }
+    out += "\u2068";
+    out += value;
+    out += "\u2069";
+}
+
+// Numbers are written in the digits of `locale`; in a right-to-left
+// language every text value and every negative number is set apart from the
+// sentence (putValue). A sentence's full stop right after a value that
+// already ends in one ("… from Enexis B.V.") is left out; an ellipsis
+// written after the value stays whole.
 std::string filled(std::string_view format, std::initializer_list<LocalizedArgument> arguments,
                    std::string_view locale) {
+    const bool isolate = rightToLeft(locale);
     std::string out;
     out.reserve(format.size());
     auto next = arguments.begin();
@@ -116,10 +187,11 @@ std::string filled(std::string_view format, std::initializer_list<LocalizedArgum
             }
             const auto& value = next->value();
             if (const auto* number = std::get_if<long long>(&value)) {
-                out += Interface::digits(std::to_string(*number), locale);
+                putValue(out, Interface::digits(std::to_string(*number), locale),
+                         isolate && *number < 0);
             } else {
                 const auto& text = std::get<std::string>(value);
-                out += text;
+                putValue(out, text, isolate);
                 afterStop = text.ends_with('.');
             }
             ++next;
@@ -193,6 +265,10 @@ std::string languageOf(std::string_view locale) {
         language += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
     }
     return language;
+}
+
+bool rightToLeft(std::string_view locale) {
+    return languageOf(locale) == "ar";
 }
 
 class CatalogReader {
@@ -495,7 +571,7 @@ void setLocale(LocaleFunction function) {
 }
 
 bool writesRightToLeft() {
-    return languageOf(locale()) == "ar";
+    return rightToLeft(locale());
 }
 
 std::string isolated(std::string_view text) {
@@ -503,6 +579,13 @@ std::string isolated(std::string_view text) {
         return std::string(text);
     }
     return "\u2068" + std::string(text) + "\u2069";
+}
+
+std::string leftToRight(std::string_view text) {
+    if (text.empty() || !writesRightToLeft()) {
+        return std::string(text);
+    }
+    return "\u2066" + std::string(text) + "\u2069";
 }
 
 bool writesArabicIndicDigits(std::string_view localeIdentifier) {

@@ -60,12 +60,21 @@ bool writesRightToLeft();
 // right-to-left sentence: between U+2068 (first strong isolate) and U+2069
 // when the interface is written right to left, unchanged otherwise.
 std::string isolated(std::string_view text);
+// `text` laid out left to right whatever it holds, between U+2066 (left-to-
+// right isolate) and U+2069 in a right-to-left interface, unchanged
+// otherwise: for texts that read left to right in every language (a key
+// combination, a path, a host pattern, "+2") and that would otherwise take
+// the direction of the line they stand in.
+std::string leftToRight(std::string_view text);
 } // namespace Interface
 
 // The one way user-visible texts are localized. `key` is the English text with
 // "%lld" and "%@" placeholders; the result is the entry of the interface
 // language's catalog, or the English key when the catalog has none, with the
-// arguments filled in order. "%%" in the key or the entry stands for "%"; a
+// arguments filled in order. In a right-to-left language each text filled in,
+// and each negative number, is set apart as by Interface::isolated (unless it
+// is set apart already or runs over lines), so that it keeps its own order in
+// the sentence. "%%" in the key or the entry stands for "%"; a
 // placeholder without an argument left stays as written. A catalog entry whose
 // placeholders differ from its key's is not used. A key with a count has
 // plural forms in the catalogs (English included): the form is chosen by the

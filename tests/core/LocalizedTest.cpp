@@ -59,9 +59,9 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
     // other entry equal to its key is a text left untranslated.
     const std::set<std::pair<std::string, std::string>> writtenAlike = {
         {"fr", "Date"},           {"fr", "Signature"}, {"fr", "Signatures · %@"},
-        {"fr", "Copies · %lld"}, {"fr", "Notifications"}, {"fr", " +%lld"}, {"ar", " +%lld"},
+        {"fr", "Copies · %lld"}, {"fr", "Notifications"}, {"fr", " +%lld"},
         {"fr", "%@, %@"},         {"ar", "%@: %@"},    {"fr", "1 %@ ="},
-        {"ar", "1 %@ ="}};
+        {"ar", "1 %@ ="},         {"fr", "document"}};
     std::vector<std::string> languages;
     for (const auto& catalog : LocalizedCatalog::builtIn()) {
         languages.emplace_back(catalog.language);
@@ -268,7 +268,8 @@ TEST_F(LocalizedTest, translations_end_the_sentence_once_after_a_name_ending_in_
     } cases[] = {
         {"en", "First document from Enexis B.V."},
         {"fr_FR", "Premier document de Enexis B.V."},
-        {"ar_MA", "\u0623\u0648\u0644 \u0645\u0633\u062a\u0646\u062f \u0645\u0646 Enexis B.V."},
+        {"ar_MA", "\u0623\u0648\u0644 \u0645\u0633\u062a\u0646\u062f \u0645\u0646 "
+                  "\u2068Enexis B.V.\u2069"},
     };
     for (const auto& c : cases) {
         Interface::setLocale([&c] { return std::string(c.locale); });
@@ -299,9 +300,51 @@ TEST_F(LocalizedTest, numbers_are_written_in_the_digits_of_the_interface_locale)
     Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
     EXPECT_EQ(Interface::digits("8"), "\u0668");
     // Only the number is rewritten, not a text put in.
-    EXPECT_EQ(L("%@: %lld new", {std::string("F-2026"), 12}), "F-2026: \u0661\u0662 new");
+    EXPECT_EQ(L("%@: %lld new", {std::string("F-2026"), 12}),
+              "\u2068F-2026\u2069: \u0661\u0662 new");
     Interface::setLocale([] { return std::string("ar_MA@numbers=latn"); });
-    EXPECT_EQ(L("%@: %lld new", {std::string("F-2026"), 12}), "F-2026: 12 new");
+    EXPECT_EQ(L("%@: %lld new", {std::string("F-2026"), 12}), "\u2068F-2026\u2069: 12 new");
+}
+
+// In a right-to-left sentence each text put in keeps its own order: "+2"
+// or "*.hostpoint.ch" would otherwise be drawn "2+" and "hostpoint.ch.*".
+TEST_F(LocalizedTest, values_are_set_apart_in_a_right_to_left_sentence) {
+    const struct {
+        const char* locale;
+        LocalizedArgument value;
+        const char* filled;
+    } cases[] = {
+        {"ar_MA", std::string("+2"), "[\u2068+2\u2069]"},
+        {"ar", std::string("*.hostpoint.ch"), "[\u2068*.hostpoint.ch\u2069]"},
+        {"ar_MA", -5, "[\u2068-5\u2069]"},
+        {"ar_MA@numbers=arab", -5, "[\u2068-\u0665\u2069]"},
+        {"ar_MA", 5, "[5]"},
+        // A plain number keeps its order in any line; one with a sign does not.
+        {"ar_MA", std::string("21\u00A0600,00"), "[21\u00A0600,00]"},
+        {"ar_MA", std::string("+21\u00A0600,00"), "[\u2068+21\u00A0600,00\u2069]"},
+        {"ar_MA", std::string("2026-10-001"), "[\u20682026-10-001\u2069]"},
+        {"ar_MA", std::string(), "[]"},
+        // Arabic words keep their order among Arabic words.
+        {"ar_MA", std::string("\u0623\u0633\u0641\u0644 \u0627\u0644\u064A\u0645\u064A\u0646"),
+         "[\u0623\u0633\u0641\u0644 \u0627\u0644\u064A\u0645\u064A\u0646]"},
+        {"ar_MA", std::string("21 \u0623\u0643\u062A\u0648\u0628\u0631"),
+         "[\u206821 \u0623\u0643\u062A\u0648\u0628\u0631\u2069]"},
+        // Set apart already, by the caller's own choice of direction.
+        {"ar_MA", std::string("\u2066J / K\u2069"), "[\u2066J / K\u2069]"},
+        // An isolate ends at a line break: a value over lines goes in as it is.
+        {"ar_MA", std::string("a\nb"), "[a\nb]"},
+        {"fr_FR", std::string("+2"), "[+2]"},
+        {"en", -5, "[-5]"},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(L("[%@]", {c.value}), c.filled) << c.locale;
+        EXPECT_EQ(Interface::leftToRight("J / K"),
+                  std::string(c.locale).starts_with("ar") ? "\u2066J / K\u2069" : "J / K");
+    }
+    // The full stop after a value that ends in one is still left out.
+    Interface::setLocale([] { return std::string("ar_MA"); });
+    EXPECT_EQ(L("From %@.", {std::string("Enexis B.V.")}), "From \u2068Enexis B.V.\u2069");
 }
 
 TEST_F(LocalizedTest, the_locale_function_is_asked_anew_for_every_text) {
