@@ -1,9 +1,9 @@
 #include "Detail/DetailFieldsTexts.h"
 
 #include "Documents/FieldAttention.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 #include "core/Money.h"
-#include "core/MoneyFormat.h"
 #include "ledger/Edits.h"
 #include "model/Format.h"
 #include "model/Spoken.h"
@@ -25,15 +25,8 @@ namespace rz::detail_fields {
 
 namespace {
 
-bool detailFieldsEnglishStyle(const Currency& currency) {
-    const auto& code = currency.code();
-    return code == "EUR" || code == "USD" || code == "GBP";
-}
-
 std::string detailFieldsMoney(std::int64_t minor, const Currency& currency) {
-    const Money money{minor, currency};
-    return detailFieldsEnglishStyle(currency) ? Interface::digits(MoneyFormat::english(money))
-                                              : Interface::digits(MoneyFormat::french(money));
+    return Interface::amount(Money{minor, currency});
 }
 
 std::optional<double> detailFieldsConfidence(const ReviewItem& item, std::string_view key) {
@@ -148,7 +141,7 @@ std::string vatText(const ReviewItem& item) {
     }
     std::string rates;
     for (const std::string& rate : item.vatRates) {
-        rates += (rates.empty() ? "" : " + ") + Interface::digits(rate) + "%";
+        rates += (rates.empty() ? "" : " + ") + Interface::decimal(rate) + "%";
     }
     return rates + " · " + amount;
 }

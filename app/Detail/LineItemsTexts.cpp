@@ -1,8 +1,8 @@
 #include "Detail/LineItemsTexts.h"
 
 #include "Detail/DetailFieldsTexts.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,11 +10,6 @@
 namespace rz::line_items {
 
 namespace {
-
-bool lineItemsEnglishStyle(const Currency& currency) {
-    const std::string& code = currency.code();
-    return code == "EUR" || code == "USD" || code == "GBP";
-}
 
 // The lines' amounts added without a limit (each is a 64-bit count, so 128
 // bits hold any realistic number of them); absent amounts count 0.
@@ -53,9 +48,7 @@ std::string number(const std::optional<std::int64_t>& minor,
     if (!minor || !currency) {
         return {};
     }
-    const Money money{*minor, *currency};
-    return lineItemsEnglishStyle(*currency) ? Interface::digits(MoneyFormat::digits(money, ",", "."))
-                                            : Interface::digits(MoneyFormat::digits(money, " ", ","));
+    return Interface::amountDigits(Money{*minor, *currency});
 }
 
 std::string unitPrice(const LineItems::Line& line, const std::optional<Currency>& currency) {
@@ -63,7 +56,7 @@ std::string unitPrice(const LineItems::Line& line, const std::optional<Currency>
 }
 
 std::string vatCell(const LineItems::Line& line) {
-    return line.vatRate ? *line.vatRate + "%" : std::string();
+    return line.vatRate ? Interface::decimal(*line.vatRate) + "%" : std::string();
 }
 
 std::string heading(std::size_t lineCount) {

@@ -5,7 +5,6 @@
 #include "Ledger/LedgerFacet.h"
 #include "Shell/AppMonths.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "model/Format.h"
 #include "model/RailKinds.h"
 #include "theme/Sidebar.h"
@@ -278,7 +277,7 @@ std::optional<QString> approvedConverted(const DocumentRecord& document) {
            DocumentRowTexts::signedText(
                DocumentRowTexts::signedAmount(
                    document, Money{*document.totalBaseMinor, *document.baseCurrency}),
-               false, [](const Money& money) { return q(Interface::digits(MoneyFormat::french(money))); });
+               false, DocumentRowTexts::originalMoney);
 }
 
 QString emailDetails(const Search::Email& email) {

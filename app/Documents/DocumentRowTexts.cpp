@@ -1,8 +1,8 @@
 #include "Documents/DocumentRowTexts.h"
 
 #include "Business/BusinessFacet.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/Spoken.h"
@@ -34,11 +34,7 @@ Money signedAmount(const DocumentRecord& document, const Money& amount) {
 }
 
 QString originalMoney(const Money& money) {
-    const auto& code = money.currency.code();
-    if (code == "EUR" || code == "USD" || code == "GBP") {
-        return q(Interface::digits(MoneyFormat::english(money)));
-    }
-    return q(Interface::digits(MoneyFormat::french(money)));
+    return q(Interface::amount(money));
 }
 
 QString signedText(const Money& amount, bool plus,

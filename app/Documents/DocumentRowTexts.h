@@ -16,10 +16,9 @@ namespace rz::DocumentRowTexts {
 
 // Whether the document carries both a total and a currency.
 bool hasAmount(const DocumentRecord& document);
-// "—" without an amount; English money for euros, dollars and pounds, the
-// French form for every other currency. A credit note's amount is stored
-// as its magnitude and counts against the totals, so it is written with a
-// "-" in front: "-€5.95".
+// "—" without an amount; else the amount in the interface's money form. A
+// credit note's amount is stored as its magnitude and counts against the
+// totals, so it is written with a "-" in front: "-€5.95".
 QString amountText(const DocumentRecord& document);
 // The total the list shows for the item: the document's own, else the total
 // the reader found while the document cannot hold it (no currency decided),
@@ -29,8 +28,7 @@ QString amountText(const ReviewItem& item);
 bool amountUnsure(const ReviewItem& item);
 // The amount as the totals count it: a credit note's negated.
 Money signedAmount(const DocumentRecord& document, const Money& amount);
-// English money for euros, dollars and pounds, the French form otherwise, in
-// the interface's digits.
+// The amount in the interface's money form (Interface::amount).
 QString originalMoney(const Money& money);
 // A "-" in front of the magnitude when `amount` is below zero, else "+" when
 // `plus`, else nothing: the sign the ledger and the lists show.

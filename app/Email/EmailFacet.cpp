@@ -4,10 +4,10 @@
 #include "bundle/DiagnosticsArchive.h"
 #include "bundle/ShippedEmail.h"
 #include "core/EngineLog.h"
+#include "core/InterfaceAmounts.h"
 #include "core/LocaleFunction.h"
 #include "core/Localized.h"
 #include "core/Log.h"
-#include "core/MoneyFormat.h"
 #include "ledger/PeriodCalendar.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
@@ -22,14 +22,6 @@
 
 namespace rz {
 namespace {
-
-std::string emailMoneyText(const Money& money) {
-    const auto& code = money.currency.code();
-    if (code == "EUR" || code == "USD" || code == "GBP") {
-        return MoneyFormat::english(money);
-    }
-    return MoneyFormat::french(money);
-}
 
 std::optional<Money> emailAmountOf(const std::optional<std::int64_t>& minor,
                                    const std::optional<Currency>& currency) {
@@ -46,10 +38,10 @@ std::string bundleTotalText(const PeriodTotals& totals) {
     const bool income = totals.income.documentsWithAmounts > 0;
     if (expenses && income) {
         return L("%@ in expenses and %@ in income",
-                 {MoneyFormat::french(totals.expenses.total), MoneyFormat::french(totals.income.total)},
+                 {Interface::amount(totals.expenses.total), Interface::amount(totals.income.total)},
                  "A bundle's total in its e-mail, when the period has both sides");
     }
-    return MoneyFormat::french(income ? totals.income.total : totals.expenses.total);
+    return Interface::amount(income ? totals.income.total : totals.expenses.total);
 }
 
 } // namespace
@@ -342,7 +334,7 @@ EmailFacet::documentValues(const std::string& vendor, const std::optional<std::s
         {"vendor", vendor},
         {"doc_number", number.value_or(std::string())},
         {"doc_date", date ? Format::longDate(*date) : std::string()},
-        {"amount", amount ? emailMoneyText(*amount) : std::string()},
+        {"amount", amount ? Interface::amount(*amount) : std::string()},
         {"due_date", due ? Format::longDate(*due) : std::string()},
         {"ledger_no", ledgerNo.value_or(std::string())},
         {"origin", origin.value_or(std::string())}};
@@ -482,7 +474,7 @@ EmailTemplates::Values EmailFacet::sampleEmailValues() const {
     shared["period.end"] = Format::longDate(october.lastOfMonth());
     shared["doc_count"] = "23";
     shared["void_count"] = "1";
-    shared["total_base"] = MoneyFormat::french(Money{1'420'540, currency});
+    shared["total_base"] = Interface::amount(Money{1'420'540, currency});
     shared["bundle.size"] = Format::megabytes(12'400'000);
     shared["bundle.parts"] = "1";
     shared["documents"] =

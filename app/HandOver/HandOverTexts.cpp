@@ -1,7 +1,7 @@
 #include "HandOver/HandOverTexts.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "ledger/BundleNaming.h"
 #include "model/Format.h"
 
@@ -22,28 +22,16 @@ constexpr std::array<HandOverSpanKind, 4> handOverKinds{
     HandOverSpanKind::month, HandOverSpanKind::quarter, HandOverSpanKind::year,
     HandOverSpanKind::custom};
 
-// The table's digits: grouped by spaces with a decimal comma in every
-// language, the currency standing in the column's head.
+// The table's digits, the currency standing in the column's head.
 QString tableDigits(const Money& money) {
-    return handOverText(Interface::digits(MoneyFormat::digits(money, " ", ",")));
+    return handOverText(Interface::amountDigits(money));
 }
 
-// A document's amount as written on it: the English form for the three
-// currencies people read that way, the French one for every other.
-// The amount with its code, on one line however the sentence around it wraps:
-// its spaces are no-break ones.
 std::string pendingAmount(const DocumentRecord& document) {
     if (!document.totalMinor || !document.currency) {
         return "—";
     }
-    const Money money{*document.totalMinor, *document.currency};
-    const std::string& code = document.currency->code();
-    const std::string amount = code == "EUR" || code == "USD" || code == "GBP"
-                                   ? MoneyFormat::english(money)
-                                   : MoneyFormat::french(money);
-    return QString::fromStdString(Interface::digits(amount))
-        .replace(QLatin1Char(' '), QChar(0x00A0))
-        .toStdString();
+    return Interface::amount(Money{*document.totalMinor, *document.currency});
 }
 
 TableLine handOverLine(QString title, const AmountLine& line, const char* role) {
@@ -216,12 +204,12 @@ QString undecidedVATSentence(const PeriodTotals& totals) {
     if (totals.expenses.vatUndecided.minor != 0 && totals.income.vatUndecided.minor != 0) {
         return handOverText(L("VAT whose treatment is not decided yet is in neither VAT column: "
                               "%@ on expenses, %@ on income. Decide it on each document.",
-                              {Interface::digits(MoneyFormat::french(totals.expenses.vatUndecided)),
-                               Interface::digits(MoneyFormat::french(totals.income.vatUndecided))}));
+                              {Interface::amount(totals.expenses.vatUndecided),
+                               Interface::amount(totals.income.vatUndecided)}));
     }
     return handOverText(L("VAT whose treatment is not decided yet is in neither VAT column: %@. "
                           "Decide it on each document.",
-                          {Interface::digits(MoneyFormat::french(undecided))}));
+                          {Interface::amount(undecided)}));
 }
 
 QString footnote(bool monthSpan, std::size_t summaryPeriods,

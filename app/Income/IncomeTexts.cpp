@@ -1,7 +1,7 @@
 #include "Income/IncomeTexts.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 
 #include <algorithm>
 
@@ -10,10 +10,7 @@ namespace rz::IncomeTexts {
 QString original(const std::optional<Money>& money) {
     if (!money)
         return QStringLiteral("—");
-    const std::string& code = money->currency.code();
-    if (code == "EUR" || code == "USD" || code == "GBP")
-        return QString::fromStdString(Interface::digits(MoneyFormat::english(*money)));
-    return QString::fromStdString(Interface::digits(MoneyFormat::french(*money)));
+    return QString::fromStdString(Interface::amount(*money));
 }
 
 std::optional<QString> step(const QStringList& ids, const QString& selected, int delta) {

@@ -34,7 +34,7 @@ QString MarkPaidPresenter::kicker() const {
     return shown()
                ? QString::fromStdString(
                      L("Invoice %@",
-                       {PayoutDetailTexts::leftToRight(model_->income().payingInvoice()->number)}))
+                       {Interface::leftToRight(model_->income().payingInvoice()->number)}))
                : QString();
 }
 

@@ -1,8 +1,8 @@
 #include "Income/PayoutDetailTexts.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 #include "core/Money.h"
-#include "core/MoneyFormat.h"
 #include "income/WideAmount.h"
 #include "model/Format.h"
 
@@ -14,20 +14,7 @@ std::string amountText(const std::optional<std::int64_t>& minor,
                        const std::optional<Currency>& currency) {
     if (!minor || !currency)
         return "\u2014";
-    const Money money{*minor, *currency};
-    const std::string& code = currency->code();
-    const bool english = code == "EUR" || code == "USD" || code == "GBP";
-    std::string text =
-        Interface::digits(english ? MoneyFormat::english(money) : MoneyFormat::french(money));
-    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at))
-        text.replace(at, 1, "\u00A0");
-    return text;
-}
-
-std::string leftToRight(const std::string& text) {
-    if (Interface::locale().rfind("ar", 0) != 0)
-        return text;
-    return "\u2066" + text + "\u2069";
+    return Interface::amount(Money{*minor, *currency});
 }
 
 std::string period(const PayoutRecord& payout) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Currency.h"
+#include "core/Localized.h"
 #include "model/IncomeItems.h"
 #include "records/DocumentRecord.h"
 #include "records/PayoutRecord.h"
@@ -16,17 +17,12 @@
 namespace rz::PayoutDetailTexts {
 
 // The text of an amount of the income screen: "—" when the amount or the
-// currency is missing; "€1,234.56" for EUR, USD and GBP; "1 234,56 MAD" for
-// every other currency.
-// Its spaces do not break, so an amount never wraps over two lines.
+// currency is missing, else the interface's money form (Interface::amount).
 std::string amountText(const std::optional<std::int64_t>& minor,
                        const std::optional<Currency>& currency);
-// A left-to-right token (an amount, an invoice number) as it stands inside
-// a sentence: in a right-to-left interface it is isolated as left-to-right,
-// so that its digits, dashes and code keep their order among Arabic words.
-std::string leftToRight(const std::string& text);
+// An amount as it stands inside a sentence: left to right among Arabic words.
 inline std::string sentenceAmount(const std::string& amount) {
-    return leftToRight(amount);
+    return Interface::leftToRight(amount);
 }
 
 // "1 Oct – 31 Oct", a single short date when only one day is set or both are

@@ -26,7 +26,7 @@ std::optional<std::string> unmatchedRemainder(const PayoutRecord& payout,
 }
 
 std::string matchedLink(const IssuedInvoiceRecord& invoice, const std::string& client) {
-    return L("Invoice %@ · %@", {PayoutDetailTexts::leftToRight(invoice.number), client});
+    return L("Invoice %@ · %@", {Interface::leftToRight(invoice.number), client});
 }
 
 std::optional<std::string> conversionBooked(const Income::PaidInvoice& match,
@@ -38,7 +38,7 @@ std::optional<std::string> conversionBooked(const Income::PaidInvoice& match,
 }
 
 std::string proposalQuestion(const Income::Proposal& proposal, const PayoutRecord& payout) {
-    const std::string number = PayoutDetailTexts::leftToRight(proposal.invoice.number);
+    const std::string number = Interface::leftToRight(proposal.invoice.number);
     const std::string total =
         sentenceAmount(amountText(proposal.invoice.totalMinor, proposal.invoice.currency));
     // A payout smaller than what the invoice still asks for pays part of it

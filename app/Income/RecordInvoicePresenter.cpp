@@ -2,6 +2,7 @@
 
 #include "Income/IncomeFacet.h"
 #include "Income/RecordInvoiceForm.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "theme/LanguageStore.h"
@@ -57,6 +58,15 @@ QStringList RecordInvoicePresenter::clients() const {
 
 QStringList RecordInvoicePresenter::currencies() const {
     return recordSheetList(RecordInvoiceForm::currencies(startCurrency().toStdString()));
+}
+
+QString RecordInvoicePresenter::totalExample(const QString& code) const {
+    const Currency currency = Currency::fromCode(code.toStdString()).value_or(Currency::mad());
+    std::int64_t minor = 1200;
+    for (std::int64_t unit = 0; unit < currency.minorUnits(); ++unit) {
+        minor *= 10;
+    }
+    return QString::fromStdString(Interface::amountDigits(Money{minor, currency}));
 }
 
 bool RecordInvoicePresenter::canRecord(const QString& number, const QString& client,

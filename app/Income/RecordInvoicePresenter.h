@@ -30,6 +30,9 @@ public:
 
     Q_INVOKABLE bool canRecord(const QString& number, const QString& client,
                                const QString& total) const;
+    // A total of one thousand two hundred in `currency` (a code), written as
+    // the interface writes amounts: the total field's example.
+    Q_INVOKABLE QString totalExample(const QString& currency) const;
     // The record step: {problem: the failed check's sentence or "", recorded:
     // true once the invoice is stored and shown}. A failure of the ledger or
     // the edit gate is the model's blocking report; the sheet then stays open.

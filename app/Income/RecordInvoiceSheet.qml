@@ -165,7 +165,7 @@ FocusScope {
                 label: (Language.code, Texts.l("Total"))
                 mono: true
                 field.objectName: "recordTotal"
-                field.placeholderText: (Language.code, Texts.l("1,200.00"))
+                field.placeholderText: (Language.code, sheet.form.totalExample(sheet.currency))
 
                 PaperPicker {
                     objectName: "recordCurrency"

@@ -25,7 +25,7 @@ QString VoidInvoicePresenter::kicker() const {
     return shown()
                ? QString::fromStdString(
                      L("Invoice %@",
-                       {PayoutDetailTexts::leftToRight(model_->income().voidingInvoice()->number)}))
+                       {Interface::leftToRight(model_->income().voidingInvoice()->number)}))
                : QString();
 }
 
@@ -33,7 +33,7 @@ QString VoidInvoicePresenter::title() const {
     return shown()
                ? QString::fromStdString(
                      L("Void invoice %@?",
-                       {PayoutDetailTexts::leftToRight(model_->income().voidingInvoice()->number)}))
+                       {Interface::leftToRight(model_->income().voidingInvoice()->number)}))
                : QString();
 }
 

@@ -102,6 +102,9 @@ public:
 
     // Whether a window of rows is being read.
     bool reading() const { return !asked_.empty(); }
+    // Writes every row's cells again, in the interface language and digits
+    // now in force, from the documents it holds.
+    void retext();
 
 Q_SIGNALS:
     // Other rows replaced the ones shown (another month, order or reading):

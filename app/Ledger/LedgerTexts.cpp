@@ -3,8 +3,8 @@
 #include "Documents/DocumentRowTexts.h"
 #include "Ledger/LedgerFacet.h"
 #include "core/Decimal.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
 
@@ -24,7 +24,7 @@ QString ledgerText(const std::string& text) {
 }
 
 QString ledgerDigits(const Money& amount) {
-    return ledgerText(Interface::digits(MoneyFormat::digits(amount, " ", ",")));
+    return ledgerText(Interface::amountDigits(amount));
 }
 
 bool ledgerIsSupplement(const DocumentRecord& entry) {
@@ -104,9 +104,9 @@ QString rate(const DocumentRecord& entry) {
         negative ? 0 - static_cast<std::uint64_t>(*scaled) : static_cast<std::uint64_t>(*scaled);
     std::string fraction = std::to_string(magnitude % 10000);
     fraction.insert(0, 4 - fraction.size(), '0');
-    return QString::fromStdString(Interface::digits((negative ? "-" : "") +
-                                                    std::to_string(magnitude / 10000) + "." +
-                                                    fraction));
+    return QString::fromStdString(Interface::decimal((negative ? "-" : "") +
+                                                     std::to_string(magnitude / 10000) + "." +
+                                                     fraction));
 }
 
 RowCells rowCells(const AppModel& model, const DocumentRecord& entry) {
@@ -194,7 +194,7 @@ std::vector<Figure> figures(const PeriodTotals& totals,
                                    static_cast<long long>(totals.expenses.documentsWithAmounts)})),
                      false});
     const std::string notRecoverable =
-        Interface::digits(MoneyFormat::digits(totals.expenses.vatNotRecoverable, " ", ","));
+        Interface::amountDigits(totals.expenses.vatNotRecoverable);
     // VAT whose treatment is not decided yet is not recoverable yet either:
     // it is named apart until someone decides.
     shown.push_back({ledgerText(L("VAT · recoverable")),
@@ -202,8 +202,7 @@ std::vector<Figure> figures(const PeriodTotals& totals,
                      totals.expenses.vatUndecided.minor != 0
                          ? ledgerText(L("+ %@ not recoverable · %@ not decided yet",
                                         {notRecoverable,
-                                         Interface::digits(MoneyFormat::digits(totals.expenses.vatUndecided, " ",
-                                                             ","))}))
+                                         Interface::amountDigits(totals.expenses.vatUndecided)}))
                          : ledgerText(L("+ %@ not recoverable", {notRecoverable})),
                      false});
     shown.push_back({ledgerText(L("Income")), ledgerDigits(totals.income.total), code,

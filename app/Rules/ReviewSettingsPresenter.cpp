@@ -92,7 +92,9 @@ QVariantList ReviewSettingsModel::thresholdOptions() const {
     QVariantList options;
     for (const int percent : std::array{90, 95, 98, 100}) {
         options << QVariantMap{{QStringLiteral("value"), percent},
-                               {QStringLiteral("label"), QString::number(percent) + QStringLiteral(" %")}};
+                               {QStringLiteral("label"),
+                                QString::fromStdString(Interface::digits(std::to_string(percent))) +
+                                    QStringLiteral(" %")}};
     }
     return options;
 }

@@ -1,5 +1,6 @@
 #include "Settings/RatesPane.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
@@ -59,9 +60,11 @@ QString attemptLine(const std::optional<RatesFacet::RatesAttempt>& attempt, Inst
 }
 
 QString rateLine(const RateRecord& rate) {
-    return QStringLiteral("1 %1 = %2 %3")
-        .arg(QString::fromStdString(rate.base.code()), QString::fromStdString(rate.rate),
-             QString::fromStdString(rate.quote.code()));
+    // A formula that reads left to right in every language, in the
+    // interface's digits and decimal mark, each number held to its code.
+    return QString::fromStdString(Interface::leftToRight(
+        Interface::digits("1") + "\u00A0" + rate.base.code() + " = " +
+        Interface::decimal(rate.rate) + "\u00A0" + rate.quote.code()));
 }
 
 QString dayLine(const RateRecord& rate) {

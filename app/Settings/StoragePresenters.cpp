@@ -3,6 +3,7 @@
 #include "Settings/SettingsFacet.h"
 #include "StoreCare/StoreCareFacet.h"
 #include "core/LocalDate.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "model/AppModel.h"
@@ -38,7 +39,7 @@ std::string storageDecimal(double value, int decimals) {
         if (shown.back() == '.')
             shown.pop_back();
     }
-    return Interface::digits(shown);
+    return Interface::decimal(shown);
 }
 
 // The hour and minute of a snapshot stamp "yyyy-MM-dd-HHmm", with its day.

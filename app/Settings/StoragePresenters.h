@@ -18,7 +18,8 @@ namespace rz {
 // ---- Texts of the storage pane and the restore sheet ----
 
 // A file size in decimal units, as file managers write it: "Zero KB",
-// "512 bytes", "12 KB", "3.4 MB", "1.2 GB" (a point in every language).
+// "512 bytes", "12 KB", "3.4 MB", "1.2 GB", with the interface's decimal mark
+// and digits ("1,2 Go" in French).
 QString shownFileSize(std::int64_t bytes);
 // "1.2 GB · 1,234 documents" under the store's path.
 QString storeSizeLine(std::int64_t bytes, std::int64_t documents);

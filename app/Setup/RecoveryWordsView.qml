@@ -60,7 +60,7 @@ ColumnLayout {
                             anchors.baseline: word.baseline
                             width: numberMetrics.advanceWidth("00")
                             horizontalAlignment: Text.AlignRight
-                            text: index + 1
+                            text: (Language.code, Texts.number(index + 1))
                             textFormat: Text.PlainText
                             font: Theme.fonts.mono(11)
                             color: Theme.palette.textSecondary

@@ -79,7 +79,7 @@ SourceState sourceState(const SourceRecord& source, bool syncing, bool failed, b
 
 QString sourceMonthYear(const LocalDate& day) {
     return QString::fromStdString(sourcesMonthName(day.month())) + u' ' +
-           QString::number(day.year());
+           QString::fromStdString(Interface::digits(std::to_string(day.year())));
 }
 
 QString sourceSubtitle(const SourceRecord& source) {

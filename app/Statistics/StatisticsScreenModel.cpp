@@ -4,6 +4,7 @@
 #include "Ledger/LedgerFacet.h"
 #include "Shell/TitleBarControls.h"
 #include "Statistics/MonthChart.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/LedgerReads.h"
@@ -191,7 +192,7 @@ QVariantMap StatisticsScreenModel::chart() const {
     const auto scale = MonthChart::scale(largest);
     QVariantList axis;
     for (const double value : MonthChart::axisValues(scale)) {
-        axis << QVariantMap{{QStringLiteral("text"), qs(MonthChart::shortNumber(value))},
+        axis << QVariantMap{{QStringLiteral("text"), qs(Interface::decimal(MonthChart::shortNumber(value)))},
                             {QStringLiteral("fraction"), value / scale.top}};
     }
     QVariantList grid;

@@ -1,7 +1,7 @@
 #include "Statistics/StatisticsTexts.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "model/Format.h"
 #include "search/SearchQuery.h"
 
@@ -37,11 +37,11 @@ std::string detail(std::int64_t documents, const std::optional<LocalDate>& last)
 }
 
 std::string amountDigits(const Money& money) {
-    return Interface::digits(MoneyFormat::digits(money, " ", ","));
+    return Interface::amountDigits(money);
 }
 
 std::string spoken(const Statistics::Line& line, double lineShare) {
-    return line.name + ", " + Interface::digits(MoneyFormat::french(line.total)) + ", " +
+    return line.name + ", " + Interface::amount(line.total) + ", " +
            percentage(lineShare);
 }
 

@@ -1,6 +1,7 @@
 #include "StoreCare/VerifyStoreState.h"
 
 #include "StoreCare/StoreCareFacet.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "model/AppModel.h"
@@ -47,8 +48,8 @@ QString title(double seconds) {
     // A check shorter than a twentieth of a second would read "0.0 S", as
     // though it had not run.
     const std::string duration = seconds < 0.05
-                                     ? "< " + Interface::digits(fixedDecimalText(0.1, 1))
-                                     : Interface::digits(fixedDecimalText(seconds, 1));
+                                     ? "< " + Interface::decimal(fixedDecimalText(0.1, 1))
+                                     : Interface::decimal(fixedDecimalText(seconds, 1));
     return sheetText(L("VERIFY STORE · %@ S", {duration},
                        "Verify-store sheet's title; %@ is the check's duration in seconds."));
 }
@@ -141,8 +142,8 @@ std::vector<Row> rows(const StoreCheck::Report& report) {
                           [](long long n) { return L("%lld changed or deleted", {n}); }) +
                   countOf(report, Kind::unfinishedBundle,
                           [](long long n) { return L("%lld unfinished, removed", {n}); })),
-        // Plain digits, as a file count is read in any language.
-        plain(L("Orphan files"), std::to_string(problemsOf(report, Kind::orphan))),
+        // Plain digits, without grouping, as a file count is read in any language.
+        plain(L("Orphan files"), Interface::digits(std::to_string(problemsOf(report, Kind::orphan)))),
     };
 }
 

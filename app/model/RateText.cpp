@@ -1,16 +1,12 @@
 #include "model/RateText.h"
 
-#include "core/Localized.h"
+#include "core/InterfaceAmounts.h"
 #include "model/TypedNumbers.h"
 
 namespace rz::RateText {
 
 std::string shown(const Decimal& value) {
-    std::string text = value.text();
-    if (const auto point = text.find('.'); point != std::string::npos) {
-        text.replace(point, 1, interfaceDecimalMark());
-    }
-    return Interface::digits(text);
+    return Interface::decimal(value.text());
 }
 
 std::optional<std::string> plain(std::string_view typed) {

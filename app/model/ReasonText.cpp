@@ -1,5 +1,6 @@
 #include "model/ReasonText.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 
 #include <functional>
@@ -15,6 +16,12 @@ using ReasonArguments = ReasonText::Arguments;
 const std::string* reasonArgument(const ReasonArguments& args, const char* name) {
     const auto found = args.find(name);
     return found == args.end() ? nullptr : &found->second;
+}
+
+// An amount a reason keeps in a fixed form, shown in the interface's money
+// form like every other amount; a text that is no such amount as it is.
+std::string reasonAmount(const std::string& stored) {
+    return Interface::amountFromFixedForm(stored).value_or(stored);
 }
 
 using SentenceRule =
@@ -127,7 +134,8 @@ const std::unordered_map<std::string_view, SentenceRule>& sentenceRules() {
              const auto* vat = reasonArgument(args, "vat");
              const auto* total = reasonArgument(args, "total");
              if (net && vat && total) {
-                 return L("Net %@ + VAT %@ isn't the total %@.", {*net, *vat, *total});
+                 return L("Net %@ + VAT %@ isn't the total %@.",
+                          {reasonAmount(*net), reasonAmount(*vat), reasonAmount(*total)});
              }
              return L("Net plus VAT doesn't equal the total printed.");
          }},
@@ -148,7 +156,7 @@ const std::unordered_map<std::string_view, SentenceRule>& sentenceRules() {
              }
              return L("The e-invoice data and the page disagree on %@: %@ in the data, %@ on the "
                       "page. The e-invoice value is kept; check which is right.",
-                      {field, *data, *page});
+                      {field, reasonAmount(*data), reasonAmount(*page)});
          }},
         {"DATE_SUSPICIOUS",
          [](const std::string&, const ReasonArguments& args) -> std::optional<std::string> {
@@ -171,7 +179,7 @@ const std::unordered_map<std::string_view, SentenceRule>& sentenceRules() {
              if (const auto* amount = reasonArgument(args, "amount")) {
                  return L("This payout includes a refund of %@. Rizozazez Zudur booked it under "
                           "fees; record a credit note if you issued one.",
-                          {*amount});
+                          {reasonAmount(*amount)});
              }
              return std::nullopt;
          }},
@@ -198,7 +206,8 @@ const std::unordered_map<std::string_view, SentenceRule>& sentenceRules() {
                  return std::nullopt;
              }
              return L("You already have invoice %@ (to %@, %@). Replace its PDF, or keep both?",
-                      {*number, *client, *amount}, "An invoice number, its client and amount");
+                      {*number, *client, reasonAmount(*amount)},
+                      "An invoice number, its client and amount");
          }},
         {"NO_TEXT",
          [](const std::string&, const ReasonArguments&) -> std::optional<std::string> {

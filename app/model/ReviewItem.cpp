@@ -2,8 +2,8 @@
 
 #include "core/Conversion.h"
 #include "core/Decimal.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "extract/EInvoice.h"
 #include "income/RateBook.h"
 #include "ledger/Duplicates.h"
@@ -47,19 +47,19 @@ std::map<std::string, std::string> itemReasonArgs(const nlohmann::json& object) 
     return args;
 }
 
-std::string_view itemRateSourceLabel(ExchangeRate::Source source) {
+std::string itemRateSourceLabel(ExchangeRate::Source source) {
     switch (source) {
     case ExchangeRate::Source::ecb:
     case ExchangeRate::Source::ecbCross:
-        return "ECB";
+        return L("ECB");
     case ExchangeRate::Source::bam:
         return "Bank Al-Maghrib";
     case ExchangeRate::Source::user:
-        return "user";
+        return L("user", {}, "Where a converted total's rate came from: typed by the person");
     case ExchangeRate::Source::document:
-        return "document";
+        return L("document", {}, "Where a converted total's rate came from: the document itself");
     }
-    return "";
+    return {};
 }
 
 std::string itemVendor(const DocumentRecord& document, const ReviewItemContext& context) {
@@ -109,16 +109,17 @@ void itemConversion(ReviewItem& item, const EntityRecord& business, Connection& 
             ? Money{signedMinor(*document.totalBaseMinor), business.baseCurrency}
             : Conversion::convert(Money{signedMinor(*document.totalMinor), *document.currency},
                                   *rate);
-    const auto amount = Interface::digits(MoneyFormat::french(converted));
+    const auto amount = Interface::amount(converted);
     const auto day =
         context.longDate ? context.longDate(rate->date) : Duplicates::longDate(rate->date);
-    const auto label = std::string(itemRateSourceLabel(rate->source));
+    const auto label = itemRateSourceLabel(rate->source);
     item.converted =
         document.rateSource == ExchangeRate::Source::document
             ? L("≈ %@ @ %@ · %@, %@ · this document's own rate",
-                {amount, rate->valueText(), label, day},
+                {amount, Interface::decimal(rate->valueText()), label, day},
                 "A converted total, the rate, where the rate came from and its day")
-            : L("≈ %@ @ %@ · %@, %@ · document date", {amount, rate->valueText(), label, day},
+            : L("≈ %@ @ %@ · %@, %@ · document date",
+                {amount, Interface::decimal(rate->valueText()), label, day},
                 "A converted total, the rate, where the rate came from and its day");
     item.convertedAmount = amount;
 }

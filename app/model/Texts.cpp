@@ -12,6 +12,10 @@ QString Texts::l(const QString& key, const QVariantList& arguments) const {
     return localized(key, arguments);
 }
 
+QString Texts::number(qint64 value) const {
+    return QString::fromStdString(Interface::digits(std::to_string(value)));
+}
+
 QString localized(const QString& key, const QVariantList& arguments) {
     // L takes its arguments as an initializer list; more than four values in
     // one sentence never occur, so the list is spelled out by count.

@@ -20,6 +20,8 @@ public:
     // The key's text in the interface language with the arguments filled in
     // order: whole numbers for "%lld", anything else as text for "%@".
     Q_INVOKABLE QString l(const QString& key, const QVariantList& arguments = {}) const;
+    // A whole number in the interface's digits, as the catalog's "%lld" writes it.
+    Q_INVOKABLE QString number(qint64 value) const;
 };
 
 // The catalog text of `key` with `arguments`, as Texts::l answers it.

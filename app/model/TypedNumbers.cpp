@@ -1,10 +1,9 @@
 #include "model/TypedNumbers.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 
 #include <cstdint>
-#include <unicode/dcfmtsym.h>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -41,21 +40,11 @@ std::string asciiDigits(std::string_view typed) {
 }
 
 std::string interfaceDecimalMark() {
-    const std::string identifier = Interface::locale();
-    if (Interface::writesArabicIndicDigits(identifier)) {
-        return "\u066B";
-    }
-    icu::Locale locale(identifier.c_str());
-    UErrorCode status = U_ZERO_ERROR;
-    locale.setKeywordValue("numbers", "latn", status);
-    status = U_ZERO_ERROR;
-    const icu::DecimalFormatSymbols symbols(locale, status);
-    if (U_FAILURE(status)) {
-        return ".";
-    }
-    std::string mark;
-    symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(mark);
-    return mark.empty() ? std::string(".") : mark;
+    // The mark the interface's amounts are written with, so that a field
+    // starts from the form the screen beside it shows.
+    const std::string zero = Interface::digits("0");
+    const std::string written = Interface::decimal("0.0");
+    return written.substr(zero.size(), written.size() - 2 * zero.size());
 }
 
 } // namespace rz

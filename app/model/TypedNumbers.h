@@ -11,9 +11,9 @@ namespace rz {
 // made plain; everything else stays as typed.
 std::string asciiDigits(std::string_view typed);
 
-// The decimal mark numbers are shown with in fields: the Arabic one where the
-// interface writes Arabic-Indic digits, the interface locale's Latin one
-// otherwise ("," in French, "." in English).
+// The decimal mark numbers are shown with in fields, as the interface's
+// amounts write it: the Arabic one where the interface writes Arabic-Indic
+// digits, "," in French and in Arabic with Latin digits, "." in English.
 std::string interfaceDecimalMark();
 
 } // namespace rz

@@ -1,7 +1,7 @@
 #include "notify/NoticeTexts.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "mail/IMAPError.h"
 #include "model/Format.h"
 #include "model/IntakeTally.h"
@@ -168,10 +168,7 @@ std::optional<std::string> amountText(const IssuedInvoiceRecord& invoice) {
     const auto total = invoice.total();
     if (!total)
         return std::nullopt;
-    const auto& code = total->currency.code();
-    if (code == "EUR" || code == "USD" || code == "GBP")
-        return Interface::digits(MoneyFormat::english(*total));
-    return Interface::digits(MoneyFormat::french(*total));
+    return Interface::amount(*total);
 }
 
 Notice overdueGroup(const std::vector<IssuedInvoiceRecord>& invoices,

@@ -2,11 +2,18 @@
 
 #include "model/AppModel.h"
 #include "model/HeldUpdates.h"
+#include "theme/LanguageStore.h"
 
 namespace rz {
 
 ModelPresenter::ModelPresenter(std::initializer_list<ModelSignal> follows, QObject* parent)
-    : QObject(parent), follows_(follows) {}
+    : QObject(parent), follows_(follows) {
+    // Every text a presenter tells is in the interface language and digits:
+    // a change of either (the digits switch among them) is a change of what
+    // it shows.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            [this] { updateWithModel(); });
+}
 
 QObject* ModelPresenter::model() const {
     return model_;

@@ -31,7 +31,8 @@ class AppModel;
 
 // A presenter that QML makes over the application model: it follows the
 // model's signals its values depend on, and tells `changed` whenever one of
-// them fires or the model itself is replaced.
+// them fires, the model itself is replaced or the interface language or
+// digits change.
 class ModelPresenter : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)

@@ -3,8 +3,8 @@
 #include "HandOver/HandOverFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Ledger/LedgerFacet.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
 #include "theme/PeriodTree.h"
@@ -28,10 +28,8 @@ SidebarSummaryCard sidebarSummary(const AppModel& model, const std::optional<Per
     // Whatever the period's kind, the heading names its first month.
     card.heading =
         QString::fromStdString(L("%@ · approved", {Format::monthName(open->startDate.month())}));
-    card.expenses =
-        QString::fromStdString(Interface::digits(MoneyFormat::french(totals->expenses.total)));
-    card.income =
-        QString::fromStdString(Interface::digits(MoneyFormat::french(totals->income.total)));
+    card.expenses = QString::fromStdString(Interface::amount(totals->expenses.total));
+    card.income = QString::fromStdString(Interface::amount(totals->income.total));
     return card;
 }
 

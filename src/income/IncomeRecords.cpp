@@ -1,4 +1,4 @@
-#include "core/MoneyFormat.h"
+#include "core/InterfaceAmounts.h"
 #include "income/Income.h"
 #include "records/Record.h"
 
@@ -15,7 +15,7 @@ Income::Failure Income::numberConflict(bool recorded, const IssuedInvoiceRecord&
     }
     std::optional<std::string> amount;
     if (const auto total = existing.total()) {
-        amount = MoneyFormat::english(*total);
+        amount = Interface::amount(*total);
     }
     return recorded ? Failure::numberRecorded(existing.number, client, amount)
                     : Failure::numberTaken(existing.number, client, amount);

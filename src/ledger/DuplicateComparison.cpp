@@ -1,5 +1,5 @@
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "ledger/DocumentHistory.h"
 #include "ledger/Duplicates.h"
 #include "records/Record.h"
@@ -345,11 +345,7 @@ std::string Duplicates::reasonSentence(const nlohmann::json& reason) {
 }
 
 std::string Duplicates::format(const Money& money) {
-    const std::string& code = money.currency.code();
-    if (code == "EUR" || code == "USD" || code == "GBP") {
-        return MoneyFormat::english(money);
-    }
-    return MoneyFormat::french(money);
+    return Interface::amount(money);
 }
 
 std::set<std::string> Duplicates::markedCopies(const std::vector<std::string>& documentIds,

@@ -244,8 +244,7 @@ public:
     // "2026-10-017 · Acme", or "Acme F-12"; "the other document" without a name.
     static std::string label(const DocumentRecord& document, Connection& connection);
     static std::string reasonSentence(const nlohmann::json& reason);
-    // Euros, dollars and pounds in English style, other currencies in French
-    // style, whatever the interface language.
+    // The amount in the interface's money form (Interface::amount).
     static std::string format(const Money& money);
     // A formatter for the interface locale's own pattern of `skeleton` (such
     // as "dMMM"), Gregorian, in the time zone with that identifier ("UTC").

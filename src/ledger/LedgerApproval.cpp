@@ -1,4 +1,5 @@
 #include "core/Conversion.h"
+#include "core/InterfaceAmounts.h"
 #include "core/MoneyFormat.h"
 #include "core/UUIDv7.h"
 #include "ledger/DocumentHistory.h"
@@ -37,9 +38,9 @@ void checkTotals(const DocumentRecord& document) {
     if (document.addsUp()) {
         return;
     }
-    throw LedgerError::totalsDontAddUp(MoneyFormat::english(*document.net()),
-                                       MoneyFormat::english(*document.vat()),
-                                       MoneyFormat::english(*document.total()));
+    throw LedgerError::totalsDontAddUp(Interface::amount(*document.net()),
+                                       Interface::amount(*document.vat()),
+                                       Interface::amount(*document.total()));
 }
 
 // A VAT charged with no treatment decided would drop out of the recoverable

@@ -209,7 +209,7 @@ TEST(LifecycleRows, TextsInFrenchAndArabic) {
           Case{"ar",
                "لنشاط انتهى: خارج المبدِّل، للقراءة فقط، ومصادره متوقفة. تبقى دفاتره، ويظل تصدير "
                "كل شيء يشمله.",
-               "حذف Studio Lumen…"}}) {
+               "حذف \u2068Studio Lumen\u2069…"}}) {
         InBusinessLanguage language(c.language);
         two.books.model.switchBusiness(QString::fromStdString(two.lumen.id));
         const auto rows = lifecycleRows(two.books.model);

@@ -67,28 +67,32 @@ TEST(DetailFieldBadge, AttentionThenNoteThenConfidence) {
     }
 }
 
-// Euros, dollars and pounds are written the English way with the sign in
-// front, every other currency the French way with its code after.
-TEST(DetailFieldAmounts, FormatFollowsTheCurrencyNotTheLanguage) {
+// Every currency is written in the interface language's one money form.
+TEST(DetailFieldAmounts, FormatFollowsTheLanguageWhateverTheCurrency) {
     struct Case {
         const char* currency;
         std::int64_t minor;
-        const char* text;
+        const char* english;
+        const char* french;
     };
     const Case cases[] = {
-        {"EUR", 123456, "€1,234.56"},  {"USD", -2000, "$-20.00"}, {"GBP", 5, "£0.05"},
-        {"MAD", 123456, "1 234,56 MAD"}, {"CHF", 100, "1,00 CHF"},  {"JPY", 1234, "1 234 JPY"},
-        {"TND", 1500, "1,500 TND"},
+        {"EUR", 123456, "€1,234.56", "1\u00A0234,56\u00A0EUR"},
+        {"USD", -2000, "-$20.00", "-20,00\u00A0USD"},
+        {"MAD", 123456, "1,234.56\u00A0MAD", "1\u00A0234,56\u00A0MAD"},
+        {"JPY", 1234, "1,234\u00A0JPY", "1\u00A0234\u00A0JPY"},
+        {"TND", 1500, "1.500\u00A0TND", "1,500\u00A0TND"},
     };
-    for (const char* language : {"en", "fr", "ar"}) {
-        InterfaceIn interface(language);
-        for (const auto& c : cases) {
-            EXPECT_EQ(amountText(c.minor, Currency::fromCode(c.currency)), c.text)
+    for (const auto& c : cases) {
+        for (const auto& [language, text] : {std::pair{"en", c.english}, {"fr", c.french}}) {
+            InterfaceIn interface(language);
+            EXPECT_EQ(amountText(c.minor, Currency::fromCode(c.currency)), text)
                 << language << " " << c.currency;
         }
-        EXPECT_EQ(amountText(std::nullopt, Currency::eur()), "");
-        EXPECT_EQ(amountText(100, std::nullopt), "");
     }
+    InterfaceIn arabic("ar");
+    EXPECT_EQ(amountText(123456, Currency::eur()), "1\u00A0234,56\u00A0EUR");
+    EXPECT_EQ(amountText(std::nullopt, Currency::eur()), "");
+    EXPECT_EQ(amountText(100, std::nullopt), "");
 }
 
 TEST(DetailFieldAmounts, VatLineGivesTheShareOfTheNet) {
@@ -101,11 +105,11 @@ TEST(DetailFieldAmounts, VatLineGivesTheShareOfTheNet) {
     };
     const Case cases[] = {
         {"EUR", 8000, 1000, "13% · €10.00"},    // 12.5 rounds up
-        {"EUR", -10000, -2000, "20% · €-20.00"}, // a credit note
+        {"EUR", -10000, -2000, "20% · -€20.00"}, // a credit note
         {"EUR", 0, 1000, "€10.00"},
         {"EUR", std::nullopt, 1000, "€10.00"},
         {"EUR", 8000, std::nullopt, "—"},
-        {"MAD", 600000, 120000, "20% · 1 200,00 MAD"},
+        {"MAD", 600000, 120000, "20% · 1,200.00\u00A0MAD"},
     };
     for (const auto& c : cases) {
         auto item = itemIn(c.currency);
@@ -165,8 +169,9 @@ TEST(DetailFieldAmounts, RoundingLineOnlyWhenItExplainsTheTotal) {
     } cases[] = {
         {"en", 11245, -2, "Cash rounding \u2212€0.02"},
         {"en", 11249, 2, "Cash rounding +€0.02"},
-        {"fr", 11245, -2, "Arrondi de caisse \u2212€0.02"},
-        {"ar", 11245, -2, "تقريب نقدي \u2212€0.02"},
+        {"fr", 11245, -2, "Arrondi de caisse \u22120,02\u00A0EUR"},
+        // The sign stays with the amount among Arabic words.
+        {"ar", 11245, -2, "تقريب نقدي \u2068\u22120,02\u00A0EUR\u2069"},
         {"en", 11247, -2, ""}, // net and VAT make the total on their own
         {"en", 11244, -2, ""}, // the rounding does not explain the gap
         {"en", 11245, 0, ""},
@@ -214,7 +219,7 @@ TEST(DetailFieldSpoken, RowSentenceAndValues) {
     item.reasons = {reason("SUM_MISMATCH", "Net and VAT don't add up", "net")};
 
     EXPECT_EQ(spokenRow(item, "net", "Net", "found on page 1, lower right"),
-              "Net, 1 234,56 MAD, 98 percent, found on page 1, lower right, to check");
+              "Net, 1,234.56\u00A0MAD, 98 percent, found on page 1, lower right, to check");
     EXPECT_EQ(spokenRow(item, "doc_number", "Invoice no.", std::nullopt), "Invoice no., empty");
     EXPECT_EQ(spokenRow(item, std::nullopt, "Category", std::nullopt), "Category");
     // Only a due date: that date alone, no separator.

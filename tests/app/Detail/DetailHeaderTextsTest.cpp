@@ -57,7 +57,7 @@ TEST(DetailHeaderState, ClosedBookedVoidOrNothing) {
         {Status::archived, false, "2026-10-008", StateLook::ledger,
          {"IN THE LEDGER · 2026-10-008", "AU REGISTRE · 2026-10-008", "في السجل · \u2068" "2026-10-008\u2069"}},
         {Status::rejected, false, "2026-10-009", StateLook::ledger,
-         {"VOID · 2026-10-009", "ANNULÉ · 2026-10-009", "ملغاة · \u2068" "2026-10-009\u2069"}},
+         {"VOID · 2026-10-009", "INVALIDÉ · 2026-10-009", "مُبطَلة · \u2068" "2026-10-009\u2069"}},
         {Status::rejected, false, std::nullopt, StateLook::none, {"", "", ""}},
         {Status::needsReview, false, "2026-10-010", StateLook::none, {"", "", ""}},
     };
@@ -85,6 +85,8 @@ TEST(DetailHeaderTitle, ShortVendorAndAnUnbrokenTotal) {
     item.document.currency = Currency::eur();
     EXPECT_EQ(titleLine(item), "Wolkenwerk Hosting, €1,234.56");
     item.document.currency = Currency::mad();
+    EXPECT_EQ(titleLine(item), "Wolkenwerk Hosting, 1,234.56\u00A0MAD");
+    InterfaceIn french("fr");
     EXPECT_EQ(titleLine(item), "Wolkenwerk Hosting, 1\u00A0234,56\u00A0MAD");
 }
 

@@ -87,7 +87,7 @@ TEST(EmailPopoverRows, MissingPartsShowADashOrLeaveTheirLineOut) {
 
 TEST(EmailPopoverRows, LabelsFollowTheInterfaceLanguage) {
     for (const auto& [locale, from, mailbox] :
-         {std::tuple{"fr", "De", "Boîte aux lettres"}, std::tuple{"ar", "من", "صندوق البريد"}}) {
+         {std::tuple{"fr", "De", "Boîte mail"}, std::tuple{"ar", "من", "صندوق البريد"}}) {
         InterfaceIn language{locale};
         const Lines lines = email_popover::rows(mail());
         EXPECT_EQ(lines.front().first, from);

@@ -38,10 +38,9 @@ std::optional<Currency> currency(const char* code) {
     return Currency::fromCode(code);
 }
 
-// Bare digits in the currency's style: English grouping for euros, dollars
-// and pounds, French for every other code; nothing without an amount or a
-// currency.
-TEST(LineItemsNumber, DigitsFollowTheCurrencysStyle) {
+// Bare digits in the interface's form whatever the currency; nothing
+// without an amount or a currency.
+TEST(LineItemsNumber, DigitsFollowTheInterfaceLanguage) {
     struct Case {
         std::optional<std::int64_t> minor;
         std::optional<Currency> currency;
@@ -50,9 +49,9 @@ TEST(LineItemsNumber, DigitsFollowTheCurrencysStyle) {
     const Case cases[] = {
         {123456, currency("EUR"), "1,234.56"},
         {123456, currency("GBP"), "1,234.56"},
-        {123456, currency("MAD"), "1 234,56"},
-        {-123456, currency("CHF"), "-1 234,56"},
-        {1234, currency("JPY"), "1 234"},
+        {123456, currency("MAD"), "1,234.56"},
+        {-123456, currency("CHF"), "-1,234.56"},
+        {1234, currency("JPY"), "1,234"},
         {std::nullopt, currency("EUR"), ""},
         {123456, std::nullopt, ""},
     };
@@ -123,8 +122,8 @@ TEST(LineItemsMismatch, SentenceNamesTheAmountTheLinesMiss) {
         {"no lines", {}, eur, 5, std::nullopt, std::nullopt},
         {"a line without amount counts 0", linesOf({6000, std::nullopt}), eur, 10000,
          std::nullopt, "The lines add up to €60.00, not the net of €100.00."},
-        {"French style outside EUR, USD, GBP", linesOf({123456}), currency("MAD"), 100,
-         std::nullopt, "The lines add up to 1 234,56 MAD, not the net of 1,00 MAD."},
+        {"every currency in the English form", linesOf({123456}), currency("MAD"), 100,
+         std::nullopt, "The lines add up to 1,234.56\u00A0MAD, not the net of 1.00\u00A0MAD."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(mismatch(c.lines, c.currency, c.net, c.total), c.sentence) << c.what;
@@ -139,7 +138,7 @@ TEST(LineItemsMismatch, ASumBeyondTheRangeIsNeverWrappedRound) {
     // Wrapped round, these two would come to -2: one unit from a net of -1.
     const auto lines = linesOf({most, most});
     EXPECT_EQ(mismatch(lines, currency("EUR"), -1, std::nullopt),
-              "The lines add up to —, not the net of €-0.01.");
+              "The lines add up to —, not the net of -€0.01.");
 }
 
 TEST(LineItemsMismatch, TheSentenceIsInTheInterfaceLanguage) {
@@ -147,12 +146,12 @@ TEST(LineItemsMismatch, TheSentenceIsInTheInterfaceLanguage) {
     {
         InterfaceIn french("fr");
         EXPECT_EQ(mismatch(lines, currency("EUR"), 10002, std::nullopt),
-                  "Les lignes totalisent €100.00, et non le montant HT de €100.02.");
+                  "Les lignes totalisent 100,00\u00A0EUR, et non le montant HT de 100,02\u00A0EUR.");
         EXPECT_EQ(toggleTitle(7, false), "Afficher les 7 lignes");
     }
     InterfaceIn arabic("ar");
     EXPECT_EQ(mismatch(lines, currency("EUR"), std::nullopt, 10002),
-              "مجموع البنود €100.00، وليس المجموع €100.02.");
+              "مجموع البنود \u2068100,00\u00A0EUR\u2069، وليس المجموع \u2068100,02\u00A0EUR\u2069.");
 }
 
 } // namespace line_items_texts_test

@@ -151,8 +151,10 @@ TEST_F(CompareSheetTexts, TheSheetsTextsInEachLanguage) {
         {"fr", "Total différent", "2  Fusionner, garder le meilleur original",
          "Celui-ci (PDF · 1 page)", "Total : 120,00 EUR",
          "Lu avec 87 % de confiance sur l'autre document"},
-        {"ar", "إجمالي مختلف", "2  دمج مع الإبقاء على أفضل أصل", "هذه الوثيقة (PDF · 1 page)",
-         "Total: 120,00 EUR", "قُرئت بثقة 87% في الوثيقة الأخرى"},
+        // Latin words and amounts keep their own order among Arabic words.
+        {"ar", "إجمالي مختلف", "2  دمج مع الإبقاء على أفضل أصل",
+         "هذه الوثيقة (\u2068PDF · 1 page\u2069)", "\u2068Total\u2069: \u2068120,00 EUR\u2069",
+         "قُرئت بثقة 87% في الوثيقة الأخرى"},
     };
     for (const Case& c : cases) {
         speak(c.language);

@@ -219,18 +219,18 @@ TEST(ListSections, ApprovedRowsAndEmailDetails) {
     foreign.totalBaseMinor = 9212;
     EXPECT_EQ(s(approvedDetails(model, foreign)), "2026-10-004 · Invoice · Uncategorised");
     EXPECT_EQ(s(approvedAmount(model, foreign)), "$100.00");
-    EXPECT_EQ(s(*approvedConverted(foreign)), "≈ 92,12 EUR");
+    EXPECT_EQ(s(*approvedConverted(foreign)), "≈ €92.12");
     DocumentRecord home = foreign;
     home.currency = Currency::eur();
     EXPECT_EQ(approvedConverted(home), std::nullopt);
     DocumentRecord noCurrency = foreign;
     noCurrency.currency.reset();
-    EXPECT_EQ(s(*approvedConverted(noCurrency)), "≈ 92,12 EUR");
+    EXPECT_EQ(s(*approvedConverted(noCurrency)), "≈ €92.12");
     EXPECT_EQ(s(approvedAmount(model, noCurrency)), "—");
     DocumentRecord credit = foreign;
     credit.kind = DocumentRecord::Kind::creditNote;
     EXPECT_EQ(s(approvedAmount(model, credit)), "-$100.00");
-    EXPECT_EQ(s(*approvedConverted(credit)), "≈ -92,12 EUR");
+    EXPECT_EQ(s(*approvedConverted(credit)), "≈ -€92.12");
 
     Search::Email bare{};
     EXPECT_EQ(s(emailDetails(bare)), "Unknown sender");

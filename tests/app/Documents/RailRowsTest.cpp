@@ -7,7 +7,6 @@
 #include "Ledger/LedgerFacet.h"
 #include "app/model/SampleModel.h"
 #include "core/Localized.h"
-#include "core/MoneyFormat.h"
 #include "store/Business.h"
 #include "theme/LanguageStore.h"
 
@@ -262,7 +261,7 @@ TEST_F(RailRowsTest, WaitingSupplementsAreWrittenAsEachCatalogSaysWithItsDigits)
     }
 }
 
-TEST_F(RailRowsTest, TheFootShowsTheOpenPeriodsApprovedTotalsInTheFrenchAmountForm) {
+TEST_F(RailRowsTest, TheFootShowsTheOpenPeriodsApprovedTotalsInTheInterfaceMoneyForm) {
     AppModel& model = sample.model;
     const auto open = openPeriod();
     ASSERT_TRUE(open);
@@ -271,9 +270,8 @@ TEST_F(RailRowsTest, TheFootShowsTheOpenPeriodsApprovedTotalsInTheFrenchAmountFo
     const RailTotals foot = railTotals(model);
     EXPECT_TRUE(foot.shown);
     EXPECT_EQ(foot.heading, model.label(*open) + QStringLiteral(" · approved"));
-    EXPECT_EQ(foot.expenses, QString::fromStdString(MoneyFormat::french(totals->expenses.total)));
-    EXPECT_EQ(foot.income, QString::fromStdString(MoneyFormat::french(totals->income.total)));
-    EXPECT_TRUE(foot.expenses.contains(QStringLiteral(",")));
+    EXPECT_EQ(foot.expenses, QStringLiteral("2,112.63\u00A0MAD"));
+    EXPECT_EQ(foot.income, QStringLiteral("21,600.00\u00A0MAD"));
 
     auto closed = model.periods();
     for (PeriodRecord& period : closed) {

@@ -64,7 +64,7 @@ TEST(RowSubtitle, LedgerNumberKindNumberAndCategoryOrTheFileOfAnUnknownKind) {
         {&unknown,
          {"IMG_0042.jpg · doesn't look like an invoice, receipt or contract",
           "IMG_0042.jpg · ne ressemble pas à une facture, un reçu ou un contrat",
-          "IMG_0042.jpg · لا يبدو فاتورة ولا إيصالًا ولا عقدًا"}},
+          "\u2068IMG_0042.jpg\u2069 · لا يبدو فاتورة ولا إيصالًا ولا عقدًا"}},
         {&unknownNoPath,
          {" · doesn't look like an invoice, receipt or contract",
           " · ne ressemble pas à une facture, un reçu ou un contrat",
@@ -107,7 +107,7 @@ TEST(RowReasonLine, TheFirstReasonThatIsNoKindDoubtOnlyInReviewAndForAKnownKind)
     }
 }
 
-TEST(RowAmount, EnglishMoneyForEurosDollarsAndPoundsTheFrenchFormElseADashWithoutBoth) {
+TEST(RowAmount, TheInterfaceMoneyFormForEveryCurrencyElseADashWithoutBoth) {
     struct Case {
         std::optional<Currency> currency;
         std::optional<std::int64_t> total;
@@ -116,9 +116,9 @@ TEST(RowAmount, EnglishMoneyForEurosDollarsAndPoundsTheFrenchFormElseADashWithou
     const Case cases[] = {
         {Currency::eur(), 123456, "€1,234.56"},
         {Currency::usd(), 8640, "$86.40"},
-        {Currency::gbp(), -500, "£-5.00"},
-        {Currency::mad(), 123456, "1 234,56 MAD"},
-        {Currency::fromCode("CHF"), 1000, "10,00 CHF"},
+        {Currency::gbp(), -500, "-£5.00"},
+        {Currency::mad(), 123456, "1,234.56\u00A0MAD"},
+        {Currency::fromCode("CHF"), 1000, "10.00\u00A0CHF"},
         {std::nullopt, 1000, "—"},
         {Currency::eur(), std::nullopt, "—"},
     };
@@ -137,7 +137,11 @@ TEST(RowAmount, EnglishMoneyForEurosDollarsAndPoundsTheFrenchFormElseADashWithou
     credit.totalMinor = 595;
     EXPECT_EQ(s(amountText(credit)), "-€5.95");
     credit.currency = Currency::mad();
-    EXPECT_EQ(s(amountText(credit)), "-5,95 MAD");
+    EXPECT_EQ(s(amountText(credit)), "-5.95\u00A0MAD");
+    const InterfaceIn french("fr_FR");
+    EXPECT_EQ(s(amountText(credit)), "-5,95\u00A0MAD");
+    credit.currency = Currency::eur();
+    EXPECT_EQ(s(amountText(credit)), "-5,95\u00A0EUR");
 }
 
 TEST(RowBadges, ReceivedFromTwiceAndNotesOfTheOtherPartyWithTheirHelp) {
@@ -217,7 +221,7 @@ TEST(RowSpokenLabel, SaysVendorKindDateAmountConversionStateAndUncertainFields) 
          "field uncertain",
          "Acme Hosting, not sure yet"},
         {"fr_FR",
-         "Acme Hosting ; facture ; 5 mars 2026 ; €86.40 ; environ 930,12 MAD ; à vérifier ; 1 "
+         "Acme Hosting ; facture ; 5 mars 2026 ; 86,40\u00A0EUR ; environ 930,12 MAD ; à vérifier ; 1 "
          "champ incertain",
          "Acme Hosting ; pas encore sûr"},
         {"ar_MA", nullptr, nullptr},
@@ -232,7 +236,7 @@ TEST(RowSpokenLabel, SaysVendorKindDateAmountConversionStateAndUncertainFields) 
         } else {
             // Arabic joins with its own comma and says the uncertain count.
             EXPECT_TRUE(review.startsWith(QStringLiteral("Acme Hosting، "))) << s(review);
-            EXPECT_TRUE(review.contains(QStringLiteral("نحو 930,12 MAD"))) << s(review);
+            EXPECT_TRUE(review.contains(QStringLiteral("نحو \u2068930,12 MAD\u2069"))) << s(review);
             EXPECT_TRUE(review.endsWith(QStringLiteral("1 حقل غير مؤكد"))) << s(review);
             EXPECT_FALSE(done.contains(QStringLiteral("€"))) << s(done);
         }

@@ -428,7 +428,11 @@ TEST(EmailHandOff, ARefusedHandOffRecordsNothingAndSaysNoMailProgramTookIt) {
         const Blocked::Action* copy = reportAction(model, QStringLiteral("copyPath"));
         ASSERT_EQ(copy != nullptr, c.files > 0);
         if (copy) {
-            EXPECT_TRUE(message.endsWith(paths.join(u'\n'))) << message.toStdString();
+            // One path keeps its order in an Arabic line; several go in a line each.
+            const QString listed = paths.size() == 1 ? QString::fromStdString(Interface::isolated(
+                                                           paths.front().toStdString()))
+                                                     : paths.join(u'\n');
+            EXPECT_TRUE(message.endsWith(listed)) << message.toStdString();
             QGuiApplication::clipboard()->clear();
             copy->run();
             EXPECT_EQ(QGuiApplication::clipboard()->text(), paths.join(u'\n'));

@@ -5,6 +5,7 @@
 #include "Ledger/LedgerFacet.h"
 #include "app/model/SampleModel.h"
 #include "bundle/ExportEverything.h"
+#include "core/InterfaceAmounts.h"
 #include "core/MoneyFormat.h"
 
 #include <QFile>
@@ -259,8 +260,8 @@ TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
     ASSERT_TRUE(totals.has_value());
     ASSERT_GT(totals->income.documentsWithAmounts, 0);
     ASSERT_GT(totals->expenses.documentsWithAmounts, 0);
-    const std::string expenses = MoneyFormat::french(totals->expenses.total);
-    const std::string income = MoneyFormat::french(totals->income.total);
+    const std::string expenses = Interface::amount(totals->expenses.total);
+    const std::string income = Interface::amount(totals->income.total);
     EXPECT_NE(mail.find("total " + expenses + " in expenses and " + income + " in income."),
               std::string::npos)
         << mail;
@@ -284,7 +285,7 @@ TEST_F(HandOverExports, TheMailTheScreenAndTheCoverSheetOfOneBundleAgree) {
         EXPECT_TRUE(
             cover.contains(QString::fromStdString(MoneyFormat::digits(line->total, ",", "."))));
         // The sample's income is one category: its line is the income's.
-        EXPECT_EQ(screenNet(QString::fromLatin1(name)), MoneyFormat::digits(line->net, " ", ","))
+        EXPECT_EQ(screenNet(QString::fromLatin1(name)), MoneyFormat::digits(line->net, ",", "."))
             << name;
     }
 

@@ -112,10 +112,10 @@ TEST(HandOverTable, LinesKeepCategoriesWithDocumentsAndMuteMissingAmounts) {
     const std::vector<HandOverTexts::TableLine> lines = HandOverTexts::tableLines(totals);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].title, QStringLiteral("Software"));
-    EXPECT_EQ(lines[0].net, QStringLiteral("1 234 567,89"));
-    EXPECT_EQ(lines[0].vatNotRecoverable, QStringLiteral("1,50"));
+    EXPECT_EQ(lines[0].net, QStringLiteral("1,234,567.89"));
+    EXPECT_EQ(lines[0].vatNotRecoverable, QStringLiteral("1.50"));
     EXPECT_EQ(lines[1].title, QStringLiteral("Refunds"));
-    EXPECT_EQ(lines[1].net, QStringLiteral("-45,50"));
+    EXPECT_EQ(lines[1].net, QStringLiteral("-45.50"));
     EXPECT_TRUE(lines[1].vatNotRecoverableMuted);
     EXPECT_EQ(lines[1].vatNotRecoverable, QStringLiteral("—"));
     // An expense category that happens to be called "Income" stays a line.
@@ -172,11 +172,13 @@ TEST(HandOverPending, CountsDatedReviewItemsWithinTheBoundsBothEndsIncluded) {
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(HandOverTexts::pendingSentence(pending).toStdString(),
               "2 documents still need review. They're left out of the bundle until approved — "
-              "including Café Atlas's 45,50\u00A0CHF receipt.");
+              "including Café Atlas's 45.50\u00A0CHF receipt.");
     // A thousand keeps its digits and its code on one line with the rest.
+    Interface::setLocale([] { return std::string("fr"); });
     EXPECT_NE(HandOverTexts::pendingSentence({item("2026-10-01", 519000, "MAD")})
-                  .indexOf(QStringLiteral("5\u00A0190,00\u00A0MAD receipt")),
+                  .indexOf(QStringLiteral("5\u00A0190,00\u00A0MAD")),
               -1);
+    Interface::setLocale(nullptr);
     EXPECT_TRUE(
         HandOverTexts::pendingReview(review, on("2026-10-01"), on("2026-10-31"), true).empty());
 
@@ -255,12 +257,12 @@ TEST(HandOverFootnote, VATNotDecidedIsNamedApartAndEachSideOnItsOwn) {
     EXPECT_TRUE(HandOverTexts::undecidedVATSentence(totals).isEmpty());
     totals.expenses.vatUndecided = Money{200000, mad};
     EXPECT_EQ(HandOverTexts::undecidedVATSentence(totals).toStdString(),
-              "VAT whose treatment is not decided yet is in neither VAT column: 2 000,00 MAD. "
+              "VAT whose treatment is not decided yet is in neither VAT column: 2,000.00\u00A0MAD. "
               "Decide it on each document.");
     totals.income.vatUndecided = Money{5000, mad};
     EXPECT_EQ(HandOverTexts::undecidedVATSentence(totals).toStdString(),
-              "VAT whose treatment is not decided yet is in neither VAT column: 2 000,00 MAD on "
-              "expenses, 50,00 MAD on income. Decide it on each document.");
+              "VAT whose treatment is not decided yet is in neither VAT column: 2,000.00\u00A0MAD on "
+              "expenses, 50.00\u00A0MAD on income. Decide it on each document.");
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_TRUE(HandOverTexts::undecidedVATSentence(totals).startsWith(
         QStringLiteral("La TVA dont le régime n'est pas encore décidé")));

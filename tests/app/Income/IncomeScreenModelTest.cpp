@@ -152,7 +152,7 @@ TEST_F(IncomeScreenModel, TheOverdueDetailCarriesItsNote) {
     detail.setInvoiceID(QStringLiteral("inv-016"));
     EXPECT_EQ(detail.noteKind(), u("overdue"));
     EXPECT_EQ(detail.kicker(), u("Issued invoice · INV-2026-016"));
-    EXPECT_EQ(detail.headline(), u("Maison Kenza, 9\u00a0600,00\u00a0MAD"));
+    EXPECT_EQ(detail.headline(), u("Maison Kenza, 9,600.00\u00a0MAD"));
     EXPECT_TRUE(detail.previewDocumentID().isEmpty());
     detail.setInvoiceID(QStringLiteral("gone"));
     EXPECT_FALSE(detail.found());

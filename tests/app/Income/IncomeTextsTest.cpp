@@ -34,11 +34,11 @@ TEST(IncomeListKeys, StepsThroughTheIdsAndStopsAtTheEnds) {
     }
 }
 
-TEST(IncomeScreenAmounts, EnglishFormForEuroDollarAndPoundFrenchForOthers) {
+TEST(IncomeScreenAmounts, TheInterfaceMoneyFormForEveryCurrency) {
     EXPECT_EQ(IncomeTexts::original(Money{123456, Currency::eur()}), QString::fromUtf8("€1,234.56"));
     EXPECT_EQ(IncomeTexts::original(Money{250000, Currency::gbp()}), QString::fromUtf8("£2,500.00"));
     EXPECT_EQ(IncomeTexts::original(Money{123456, Currency::mad()}),
-              QString::fromUtf8("1 234,56 MAD"));
+              QString::fromUtf8("1,234.56\u00A0MAD"));
     EXPECT_EQ(IncomeTexts::original(std::nullopt), QString::fromUtf8("—"));
 }
 

@@ -35,9 +35,9 @@ TEST_F(InvoiceDetailValues, ValuesOfEachStatus) {
          "31 Oct 2026"},
         {"INV-2026-013", "Orbital Labs Inc. · ap@orbital.example", "20 Oct 2026 · 19 Nov 2026",
          "$3,000.00", "$0.00", "$3,000.00", "20 Oct 2026", "Partly paid · 40 %"},
-        // A client without an e-mail is named alone; MAD in the French form.
-        {"INV-2026-016", "Maison Kenza", "1 Oct 2026 · 21 Oct 2026", "8 000,00 MAD",
-         "1 600,00 MAD", "9 600,00 MAD", "1 Oct 2026", "Not yet"},
+        // A client without an e-mail is named alone; MAD in the English form.
+        {"INV-2026-016", "Maison Kenza", "1 Oct 2026 · 21 Oct 2026", "8,000.00\u00A0MAD",
+         "1,600.00\u00A0MAD", "9,600.00\u00A0MAD", "1 Oct 2026", "Not yet"},
         {"INV-2026-017", "Orbital Labs Inc. · ap@orbital.example", "20 Nov 2026 · 20 Dec 2026",
          "$2,400.00", "$0.00", "$2,400.00", "Not yet", "Not yet"},
     };

@@ -26,12 +26,12 @@ TEST_F(InvoiceListRows, EveryStatusShowsItsRow) {
          "20 Oct", "", "PAID 40 %"},
         {"INV-2026-015", "Atlas Design Studio SARL", "INV-2026-015 · paid 31 Oct", "€1,800.00",
          false, "12 Oct", "", "PAID"},
-        {"INV-2026-016", "Maison Kenza", "INV-2026-016 · due 21 Oct", "9 600,00 MAD", false,
+        {"INV-2026-016", "Maison Kenza", "INV-2026-016 · due 21 Oct", "9,600.00\u00A0MAD", false,
          "1 Oct", "", "OVERDUE · 13 DAYS"},
-        {"INV-2026-012", "Maison Kenza", "INV-2026-012 · voided", "1 200,00 MAD", true, "15 Sep",
+        {"INV-2026-012", "Maison Kenza", "INV-2026-012 · voided", "1,200.00\u00A0MAD", true, "15 Sep",
          "", "VOID"},
         // The sample's own invoice, approved: its document's ledger number.
-        {"SB-2026-014", "Northwind Trading SARL", "SB-2026-014", "21 600,00 MAD", false, "5 Oct",
+        {"SB-2026-014", "Northwind Trading SARL", "SB-2026-014", "21,600.00\u00A0MAD", false, "5 Oct",
          "2026-10-004", "SENT"},
     };
     const LocalDate today = model().today();

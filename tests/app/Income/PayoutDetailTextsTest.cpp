@@ -41,11 +41,11 @@ protected:
     void TearDown() override { Interface::setLocale(nullptr); }
 };
 
-TEST_F(PayoutTexts, AmountsReadInTheFormOfTheirCurrencyAndADashWhenAnythingIsMissing) {
+TEST_F(PayoutTexts, AmountsReadInTheInterfaceFormAndADashWhenAnythingIsMissing) {
     EXPECT_EQ(amountText(123456, Currency::eur()), "€1,234.56");
-    EXPECT_EQ(amountText(-123456, Currency::gbp()), "£-1,234.56");
+    EXPECT_EQ(amountText(-123456, Currency::gbp()), "-£1,234.56");
     // Spaces that do not break keep an amount on one line.
-    EXPECT_EQ(amountText(123456, Currency::mad()), "1\u00A0234,56\u00A0MAD");
+    EXPECT_EQ(amountText(123456, Currency::mad()), "1,234.56\u00A0MAD");
     EXPECT_EQ(amountText(std::nullopt, Currency::eur()), "—");
     EXPECT_EQ(amountText(100, std::nullopt), "—");
 }
@@ -176,9 +176,9 @@ TEST_F(PayoutTexts, PeriodsAndAmountsFollowTheInterfaceLanguage) {
     const auto arabic = sumCheck(item.payout).value_or("");
     EXPECT_NE(arabic.find("\u206697,00\u00A0MAD\u2069"), std::string::npos) << arabic;
     EXPECT_EQ(amountText(9'700, Currency::mad()), "97,00\u00A0MAD") << "isolated only in sentences";
-    EXPECT_EQ(leftToRight("SB-2026-014"), "\u2066SB-2026-014\u2069");
+    EXPECT_EQ(Interface::leftToRight("SB-2026-014"), "\u2066SB-2026-014\u2069");
     Interface::setLocale([] { return std::string("fr"); });
-    EXPECT_EQ(leftToRight("SB-2026-014"), "SB-2026-014");
+    EXPECT_EQ(Interface::leftToRight("SB-2026-014"), "SB-2026-014");
 }
 
 } // namespace payout_detail_texts_test

@@ -22,7 +22,7 @@ TEST_F(PayoutRows, EachPayoutShowsItsPeriodFeesNetAndMatches) {
          "Atlas Design Studio SARL"},
         {"payout-paypal", "PayPal", "15 Oct – 28 Oct · fees $42.00", "$1,158.00",
          "Orbital Labs Inc."},
-        {"payout-bank", "Bank", "30 Oct · fees 0,00 MAD", "9 600,00 MAD", "not matched"},
+        {"payout-bank", "Bank", "30 Oct · fees 0.00\u00A0MAD", "9,600.00\u00A0MAD", "not matched"},
     };
     for (const Case& c : cases) {
         const auto row = PayoutRowTexts::row(model(), payout(c.id));

@@ -61,7 +61,7 @@ TEST_F(InvoiceStatusPillTexts, TextAndToneByStatusInThreeLanguages) {
         {Status::overdue, due, "2026-10-21", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة", "blue"},
         {Status::overdue, std::nullopt, "2026-10-31", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة",
          "blue"},
-        {Status::void_, due, "2026-10-31", 40, "VOID", "ANNULÉE", "ملغاة", "grey"},
+        {Status::void_, due, "2026-10-31", 40, "VOID", "INVALIDÉE", "مُبطَلة", "grey"},
     };
     for (const Case& c : cases) {
         for (const auto& [locale, expected] :

@@ -103,7 +103,7 @@ TEST_F(LedgerPresenters, TheTableOfAPeriodItsCountsTotalsAndNote) {
     ASSERT_TRUE(table.showsTotals());
     const QVariantList figures = table.figures();
     ASSERT_GE(figures.size(), 3);
-    EXPECT_EQ(figures[2].toMap()[QStringLiteral("amount")], u("21 600,00"));
+    EXPECT_EQ(figures[2].toMap()[QStringLiteral("amount")], u("21,600.00"));
     EXPECT_EQ(figures[2].toMap()[QStringLiteral("good")], true);
     EXPECT_EQ(table.note(), u("%1 documents still need review").arg(pending));
 
@@ -122,7 +122,7 @@ TEST_F(LedgerPresenters, TheTableOfAPeriodItsCountsTotalsAndNote) {
     // Each count takes its own plural form.
     EXPECT_EQ(LedgerTexts::countsLine(1, 1, u("MAD")),
               u("1 approved · 1 still needs review · base MAD · rates at document date"));
-    EXPECT_EQ(table.note(), u("Supplement 2026-09-S001 (€85.24)\nSupplement 2026-09-S002 (114,00 MAD)"));
+    EXPECT_EQ(table.note(), u("Supplement 2026-09-S001 (€85.24)\nSupplement 2026-09-S002 (114.00\u00A0MAD)"));
 }
 
 TEST_F(LedgerPresenters, TheOrderLinksReorderTheRowsAndWriteOnlyAChange) {

@@ -57,18 +57,18 @@ TEST_F(LedgerRowTexts, TheSamplesOctoberRowsShowTheirCells) {
         bool notRecoverable;
     };
     const Case cases[] = {
-        {"2026-10-001", "21 Oct", "Software & hosting", "€85.68", "929,29", "148,37", "not rec.",
+        {"2026-10-001", "21 Oct", "Software & hosting", "€85.68", "929.29", "148.37", "not rec.",
          "10.8461", false, true},
-        {"2026-10-004", "5 Oct", "Issued invoice SB-2026-014 · Consulting", "+21 600,00 MAD",
-         "+21 600,00", "3 600,00", "std 20%", "—", true, false},
-        {"2026-10-005", "3 Oct", "Software & hosting", "$24.00", "220,50", "0,00", "rev. ch.",
+        {"2026-10-004", "5 Oct", "Issued invoice SB-2026-014 · Consulting", "+21,600.00\u00A0MAD",
+         "+21,600.00", "3,600.00", "std 20%", "—", true, false},
+        {"2026-10-005", "3 Oct", "Software & hosting", "$24.00", "220.50", "0.00", "rev. ch.",
          "9.1874", false, false},
         // 7.85 on 78.55 is 9.99 %.
-        {"2026-10-003", "17 Oct", "Meals", "86,40 MAD", "86,40", "7,85", "std 10%", "—", false,
+        {"2026-10-003", "17 Oct", "Meals", "86.40\u00A0MAD", "86.40", "7.85", "std 10%", "—", false,
          false},
         // A credit note's amounts are stored as printed; the totals count it
         // negative, and so does its row.
-        {"2026-10-008", "25 Oct", "Software & hosting", "-€5.95", "-64,56", "-10,30", "not rec.",
+        {"2026-10-008", "25 Oct", "Software & hosting", "-€5.95", "-64.56", "-10.30", "not rec.",
          "10.8511", false, true},
     };
     for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(LedgerRowTexts, VoidEntriesAndEntriesWithoutAmounts) {
     EXPECT_EQ(cells.vat, u("—"));
     EXPECT_FALSE(cells.vatShown);
     EXPECT_EQ(cells.treatment, u("—"));
-    EXPECT_EQ(cells.base, u("499,00"));
+    EXPECT_EQ(cells.base, u("499.00"));
     EXPECT_EQ(cells.detail, u("Uncategorised"));
 
     // An income entry without a number, a statement and a contract.
@@ -140,13 +140,13 @@ TEST_F(LedgerRowTexts, AnIssuedCreditNoteShowsAMinusNotAPlus) {
     refund.kind = DocumentRecord::Kind::creditNote;
     const auto cells = LedgerTexts::rowCells(sample.model, refund);
     EXPECT_TRUE(cells.income);
-    EXPECT_EQ(cells.original, u("-21 600,00 MAD"));
-    EXPECT_EQ(cells.base, u("-21 600,00"));
-    EXPECT_EQ(cells.vat, u("-3 600,00"));
+    EXPECT_EQ(cells.original, u("-21,600.00\u00A0MAD"));
+    EXPECT_EQ(cells.base, u("-21,600.00"));
+    EXPECT_EQ(cells.vat, u("-3,600.00"));
     // The note beside the totals names a credit-note supplement with its sign.
     refund.ledgerNo = "2026-10-S1";
     EXPECT_EQ(LedgerTexts::notInTotals(0, {refund}, 0),
-              QStringList{u("Supplement 2026-10-S1 (-21 600,00 MAD)")});
+              QStringList{u("Supplement 2026-10-S1 (-21,600.00\u00A0MAD)")});
 }
 
 TEST_F(LedgerRowTexts, TreatmentLabelsInEachLanguage) {
@@ -243,15 +243,18 @@ TEST(LedgerTotalsStrip, VATNotDecidedIsNeverCountedAsRecoverable) {
 
     struct Case {
         const char* language;
+        const char* amount;
         const char* under;
     };
-    for (const Case& c : {Case{"en", "+ 0,00 not recoverable · 2 001,00 not decided yet"},
-                          Case{"fr", "+ 0,00 non récupérable · 2 001,00 pas encore décidée"},
-                          Case{"ar", "+ 0,00 غير قابلة للاسترداد · 2 001,00 لم تُحدَّد بعد"}}) {
+    for (const Case& c :
+         {Case{"en", "158.46", "+ 0.00 not recoverable · 2,001.00 not decided yet"},
+          Case{"fr", "158,46", "+ 0,00 non récupérable · 2\u00A0001,00 pas encore décidée"},
+          Case{"ar", "158,46",
+               "+ 0,00 غير قابلة للاسترداد · 2\u00A0001,00 لم تُحدَّد بعد"}}) {
         const std::string language = c.language;
         Interface::setLocale([language] { return language; });
         const auto shown = LedgerTexts::figures(now, std::nullopt);
-        EXPECT_EQ(shown[1].amount, QStringLiteral("158,46")) << c.language;
+        EXPECT_EQ(shown[1].amount, QString::fromUtf8(c.amount)) << c.language;
         EXPECT_EQ(shown[1].under, QString::fromUtf8(c.under)) << c.language;
         // Without undecided VAT the strip says what it always said.
         EXPECT_EQ(LedgerTexts::figures(was, std::nullopt)[1].under.contains(QStringLiteral("·")),
@@ -272,11 +275,11 @@ TEST_F(LedgerRowTexts, FiguresAndTheNoteOfTheTotalsStrip) {
 
     auto shown = LedgerTexts::figures(totals, std::nullopt);
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0].amount, u("1 234,56"));
+    EXPECT_EQ(shown[0].amount, u("1,234.56"));
     EXPECT_EQ(shown[0].under, u("3 documents, 2 with amounts"));
-    EXPECT_EQ(shown[1].amount, u("0,00"));
-    EXPECT_EQ(shown[1].under, u("+ 0,00 not recoverable"));
-    EXPECT_EQ(shown[2].amount, u("-5,00"));
+    EXPECT_EQ(shown[1].amount, u("0.00"));
+    EXPECT_EQ(shown[1].under, u("+ 0.00 not recoverable"));
+    EXPECT_EQ(shown[2].amount, u("-5.00"));
     EXPECT_EQ(shown[2].under, u("1 issued invoice"));
     EXPECT_TRUE(shown[2].good);
     EXPECT_EQ(shown[2].code, u("MAD"));

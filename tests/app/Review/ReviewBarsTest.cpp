@@ -56,7 +56,7 @@ TEST(ReviewBarsTexts, TheFirstButtonSaysWhatTakingTheSuggestionDoes) {
     for (const Case& c : {
              Case{"en", "Remember", "Make rule…", "Not for Atlas Télécom"},
              Case{"fr", "Retenir", "Créer une règle…", "Pas pour Atlas Télécom"},
-             Case{"ar", "تذكّر", "أنشئ قاعدة…", "ليس لـ Atlas Télécom"},
+             Case{"ar", "تذكّر", "أنشئ قاعدة…", "ليس لـ \u2068Atlas Télécom\u2069"},
          }) {
         SCOPED_TRACE(c.locale);
         const std::string locale = c.locale;

@@ -42,9 +42,9 @@ TEST(StorageTexts, FileSizesAreWrittenInDecimalUnits) {
              Case{"en", 1'200'000'000, "1.2 GB"},
              Case{"en", 1'234'567'890, "1.23 GB"},
              Case{"fr", 0, "Zéro Ko"},
-             Case{"fr", 1'200'000'000, "1.2 Go"},
-             Case{"fr", 3'400'000, "3.4 Mo"},
-             Case{"ar", 1'200'000'000, "1.2 غيغابايت"},
+             Case{"fr", 1'200'000'000, "1,2 Go"},
+             Case{"fr", 3'400'000, "3,4 Mo"},
+             Case{"ar", 1'200'000'000, "1,2 غيغابايت"},
              Case{"ar", 12'345, "12 كيلوبايت"},
          }) {
         InLanguage language(c.language);

@@ -178,7 +178,7 @@ TEST(TitleTexts, SentLineTellsSavedBundlesFromSentOnes) {
     }
     InLanguage arabic("ar");
     EXPECT_EQ(sentLine({}, Skin::glass, {q("فبراير 2018")}),
-              q("لم تُرسل أي حزمة بعد · محفوظة: فبراير 2018"));
+              q("لم تُرسل أي حزمة بعد · محفوظة: \u2068فبراير 2018\u2069"));
 }
 
 TEST(TitleTexts, CloseButtonOffersTheSelectedOpenPeriodOnceItHasEnded) {

@@ -179,7 +179,7 @@ TEST_F(SourcesTextsTest, StoredSyncLinesAreShownInTheInterfaceLanguage) {
         {"Work \u00B7 4 s \u00B7 12 messages looked at \u00B7 2 attachments fetched \u00B7 2 "
          "documents kept. Nothing in the mailbox was changed.",
          "Work \u00B7 4 sec \u00B7 12 messages parcourus \u00B7 2 pièces jointes récupérées "
-         "\u00B7 2 documents conservés. Rien n'a été modifié dans la boîte aux lettres."},
+         "\u00B7 2 documents conservés. Rien n'a été modifié dans la boîte mail."},
         // Anything else, older lines included, is shown as it was stored.
         {"Added the mailbox ana \u00B7 Gmail", "Added the mailbox ana \u00B7 Gmail"},
         {"Scans: Checked many files.", "Scans: Checked many files."},

@@ -74,12 +74,12 @@ TEST_F(StatisticsTextsTest, FiguresSayWhatTheSpanAddsUpTo) {
     EXPECT_EQ(figures[0].title, "Expenses · with VAT");
     EXPECT_EQ(figures[1].title, "Income · with VAT");
     // One expense document still reads in the plural form of its sentence.
-    EXPECT_EQ(figures[0].detail, "1 documents · VAT 1 234,56 recoverable");
+    EXPECT_EQ(figures[0].detail, "1 documents · VAT 1,234.56 recoverable");
     EXPECT_EQ(figures[1].detail, "1 document");
     EXPECT_EQ(figures[1].role, "good");
     EXPECT_EQ(figures[2].amount, eur(-600));
     EXPECT_EQ(figures[2].role, "danger");
-    EXPECT_EQ(StatisticsTexts::amountDigits(figures[2].amount), "-6,00");
+    EXPECT_EQ(StatisticsTexts::amountDigits(figures[2].amount), "-6.00");
     // The monthly average is rounded as money is, halves to the even cent.
     EXPECT_EQ(figures[3].amount, eur(333));
     EXPECT_EQ(figures[3].detail, "spent per month over 3 months");

@@ -1,5 +1,6 @@
 #include "model/ReasonText.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 
 #include <gtest/gtest.h>
@@ -203,8 +204,14 @@ TEST(ReasonText, EverySentenceIsTranslatedWithItsValues) {
                 // "format" and "variant" choose a sentence; they are not inserted.
                 const bool inserted = name != "format" && name != "variant" &&
                                       c.english->find(value) != std::string::npos;
+                // An amount in a fixed form is shown in the interface's form.
+                std::string shown;
+                {
+                    const InterfaceIn language(locale);
+                    shown = Interface::amountFromFixedForm(value).value_or(value);
+                }
                 if (inserted) {
-                    EXPECT_NE(sentence->find(value), std::string::npos)
+                    EXPECT_NE(sentence->find(shown), std::string::npos)
                         << locale << " " << c.code << " lost " << name << ": " << *sentence;
                 }
             }

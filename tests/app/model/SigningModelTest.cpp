@@ -218,7 +218,7 @@ TEST(SigningConfirmation, names_the_copy_its_level_and_the_timestamp_service) {
     Interface::setLocale([] { return std::string("ar"); });
     EXPECT_NE(SigningFacet::certifiedConfirmation("signed-1.pdf", late, "DigiCert")
                   .toStdString()
-                  .find("(B-B)"),
+                  .find("(\u2068B-B\u2069)"),
               std::string::npos);
     Interface::setLocale(nullptr);
 }

@@ -293,7 +293,7 @@ TEST(ModelNoticesTest, FewOverdueInvoicesAreToldOneByOneWithAmountsOnlyWhenAllow
         {false,
          {"Café Atlas · due 20 Oct · 14 days", "due 27 Oct · 7 days", "Riad Zitoun · 0 days"}},
         {true,
-         {"Café Atlas · due 20 Oct · 14 days · 1 500,00 CHF", "due 27 Oct · 7 days · £99.00",
+         {"Café Atlas · due 20 Oct · 14 days · 1,500.00\u00A0CHF", "due 27 Oct · 7 days · £99.00",
           "Riad Zitoun · 0 days"}},
     };
     for (const auto& each : cases) {
@@ -343,7 +343,7 @@ TEST(ModelNoticesTest, ManyOverdueInvoicesOrADigestAreToldInOneNotice) {
         {four, false, true, false, "4 invoices are overdue",
          "Café Atlas, F-002, Riad Zitoun and 1 more"},
         {four, false, false, true, "4 invoices are overdue",
-         "F-001 (1 500,00 CHF), F-002 (£99.00), F-003 and 1 more"},
+         "F-001 (1,500.00\u00A0CHF), F-002 (£99.00), F-003 and 1 more"},
         {{threeOverdue[0], threeOverdue[1]},
          true,
          true,

@@ -203,14 +203,14 @@ TEST_F(NoticeTextsTest, BackupProblemsHaveTheirOwnTitleAndBody) {
     }
 }
 
-TEST_F(NoticeTextsTest, AmountsAreEnglishForEuroDollarAndPoundAndFrenchOtherwise) {
+TEST_F(NoticeTextsTest, AmountsAreInTheInterfaceMoneyFormWhateverTheCurrency) {
     auto invoice =
         IssuedInvoiceRecord::create("inv-1", "biz-1", "F-1", IssuedInvoiceRecord::Status::overdue);
     invoice.totalMinor = 123456;
     invoice.currency = Currency::fromCode("GBP");
     EXPECT_EQ(NoticeTexts::amountText(invoice), "£1,234.56");
     invoice.currency = Currency::fromCode("CHF");
-    EXPECT_EQ(NoticeTexts::amountText(invoice), "1 234,56 CHF");
+    EXPECT_EQ(NoticeTexts::amountText(invoice), "1,234.56\u00A0CHF");
     invoice.currency = std::nullopt;
     EXPECT_EQ(NoticeTexts::amountText(invoice), std::nullopt);
     invoice.currency = Currency::eur();

@@ -87,7 +87,7 @@ FrameTestCase {
         mouseClick(row)
         compare(AppModel.income.selectedInvoiceID, "inv-016")
         tryCompare(findChild(row, "rowChrome"), "selected", true)
-        tryCompare(findChild(screen, "invoiceHeadline"), "text", "Maison Kenza, 9\u00a0600,00\u00a0MAD")
+        tryCompare(findChild(screen, "invoiceHeadline"), "text", "Maison Kenza, 9,600.00\u00a0MAD")
         const pill = findChild(findChild(screen, "invoicePill"), "pillText")
         compare(pill.text, "OVERDUE · 13 DAYS")
         // Clicking it again keeps it.

@@ -84,7 +84,7 @@ FrameTestCase {
         tryCompare(findChild(pane, "noTypedRates"), "visible", false)
         const lines = typedLines(pane)
         compare(lines.length, 1)
-        compare(findChild(lines[0], "typedRateValue").text, "1 USD = 9.5 MAD")
+        compare(findChild(lines[0], "typedRateValue").text, "1\u00a0USD = 9.5\u00a0MAD")
         compare(findChild(lines[0], "typedRateDay").text, "on 14 Oct 2026")
 
         mouseClick(findChild(lines[0], "changeTypedRate"))

@@ -196,7 +196,7 @@ TEST(SidebarSummaryInTheProgram, TotalsAreReadOffTheMainThreadAndShownWhenTheyLa
     summary.setModel(&model);
     ASSERT_TRUE(QTest::qWaitFor([&] { return summary.showsTotals(); }, 20'000));
     EXPECT_EQ(summary.heading().toStdString(), "October · approved");
-    EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
+    EXPECT_EQ(summary.expenses().toStdString(), "2,112.63\u00A0MAD");
 
     const auto queued = model.review();
     const auto expense = std::find_if(queued.begin(), queued.end(), [](const ReviewItem& item) {
@@ -205,9 +205,9 @@ TEST(SidebarSummaryInTheProgram, TotalsAreReadOffTheMainThreadAndShownWhenTheyLa
     ASSERT_NE(expense, queued.end());
     model.reviewing().approve(QString::fromStdString(expense->id()));
     ASSERT_EQ(model.review().size(), queued.size() - 1);
-    EXPECT_EQ(summary.expenses().toStdString(), "2 112,63 MAD");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return summary.expenses().toStdString() != "2 112,63 MAD"; },
-                                20'000));
+    EXPECT_EQ(summary.expenses().toStdString(), "2,112.63\u00A0MAD");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return summary.expenses().toStdString() != "2,112.63\u00A0MAD"; }, 20'000));
     EXPECT_TRUE(summary.showsTotals());
 
     model.forgetStore();
@@ -216,16 +216,16 @@ TEST(SidebarSummaryInTheProgram, TotalsAreReadOffTheMainThreadAndShownWhenTheyLa
     EXPECT_FALSE(summary.showsTotals());
 }
 
-TEST(SidebarSummaryOverTheSample, SumsTheOpenPeriodInTheFrenchAmountForm) {
+TEST(SidebarSummaryOverTheSample, SumsTheOpenPeriodInTheInterfaceMoneyForm) {
     SampleModel sample;
     const SidebarSummaryCard card = sidebarSummary(sample.model);
     ASSERT_TRUE(card.showsTotals);
     EXPECT_EQ(card.heading.toStdString(), "October · approved");
-    EXPECT_EQ(card.expenses.toStdString(), "2 112,63 MAD");
-    EXPECT_EQ(card.income.toStdString(), "21 600,00 MAD");
+    EXPECT_EQ(card.expenses.toStdString(), "2,112.63\u00A0MAD");
+    EXPECT_EQ(card.income.toStdString(), "21,600.00\u00A0MAD");
 
     // The heading names the first month of a quarter, in the interface
-    // language; amounts keep their form in every language.
+    // language, and so are the amounts.
     auto periods = sample.model.periods();
     periods.front().kind = PeriodRecord::Kind::quarter;
     periods.front().startDate = *LocalDate::make(2026, 7, 1);
@@ -233,7 +233,7 @@ TEST(SidebarSummaryOverTheSample, SumsTheOpenPeriodInTheFrenchAmountForm) {
     Interface::setLocale([] { return std::string("fr"); });
     const SidebarSummaryCard quarter = sidebarSummary(sample.model);
     EXPECT_EQ(quarter.heading.toStdString(), "juillet · approuvé");
-    EXPECT_EQ(quarter.income.toStdString(), "21 600,00 MAD");
+    EXPECT_EQ(quarter.income.toStdString(), "21\u00A0600,00\u00A0MAD");
 }
 
 // The card sums up the period shown: one chosen in the ledger, closed or
