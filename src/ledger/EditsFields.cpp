@@ -2,6 +2,7 @@
 #include "ledger/DocumentHistory.h"
 #include "ledger/Edits.h"
 #include "ledger/PeriodCalendar.h"
+#include "ocr/Fold.h"
 #include "records/EntityRecord.h"
 #include "records/PeriodRecord.h"
 #include "records/Record.h"
@@ -236,7 +237,10 @@ std::optional<LocalDate> Edits::parseDate(std::string_view text) {
 }
 
 Money Edits::parseAmount(std::string_view text, const Currency& currency) {
-    const std::string kept = keptScalars(text, [](UChar32 scalar) {
+    // An amount as the Arabic interface writes it with Arabic-Indic digits
+    // (١٬٢٣٤٫٥٦) reads as the same amount in ASCII digits: the screens show
+    // amounts that way, and their fields start from what they show.
+    const std::string kept = keptScalars(Fold::digits(text), [](UChar32 scalar) {
         return scalar == ',' || scalar == '.' || scalar == '-' || isNumericScalar(scalar);
     });
     std::string machine;

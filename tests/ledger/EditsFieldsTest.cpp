@@ -455,6 +455,10 @@ TEST(TypedAmounts, read_grouping_and_decimal_marks_by_the_currency) {
         {"1.234.500", kwd, 1234500000}, // a repeated mark only groups
         {"1,5", kwd, 1500},
         {"1.2345", kwd, std::nullopt},
+        // As the Arabic interface shows amounts with Arabic-Indic digits.
+        {"\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u0666\u00A0MAD", eur, 123456},
+        {"-\u0664\u0665\u066B\u0665\u0660", eur, -4550},
+        {"\u0661\u066B\u0665\u0660\u0660", kwd, 1500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " in " + c.currency.code());
