@@ -41,12 +41,12 @@ Flow {
     }
     UnderlineLink {
         objectName: "clearSelection"
-        text: (Language.code, Texts.l("Clear"))
+        text: (Language.code, Texts.l("Clear (selection)"))
         linkColor: Theme.palette.textSecondary
         onClicked: bar.header.clearSelection()
     }
     Text {
-        text: "Ctrl+Shift+A"
+        text: (Language.code, Looks.keyCap("Ctrl+Shift+A"))
         textFormat: Text.PlainText
         font: Theme.fonts.mono(10)
         color: Theme.palette.textSecondary

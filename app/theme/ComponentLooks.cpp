@@ -144,6 +144,10 @@ QVariantMap ComponentLooks::chip(const QString& skin, const ThemePalette& palett
             {QStringLiteral("foreground"), palette.chipForeground(tone)}};
 }
 
+QString ComponentLooks::keyCap(const QString& key) const {
+    return keyCapText(key);
+}
+
 QVariantMap ComponentLooks::kbd(const QString& skin, const ThemePalette& palette,
                                 const QString& key, bool onAccent) const {
     const KbdLook look = kbdLook(onAccent);

@@ -37,6 +37,8 @@ public:
     // {font, paddingH, paddingV, radius, background, foreground}
     Q_INVOKABLE QVariantMap chip(const QString& skin, const rz::ThemePalette& palette,
                                  const QString& tone, bool mono) const;
+    // A shortcut as its key cap writes it (keyCapText).
+    Q_INVOKABLE QString keyCap(const QString& key) const;
     // {text, font, color, opacity}
     Q_INVOKABLE QVariantMap kbd(const QString& skin, const rz::ThemePalette& palette,
                                 const QString& key, bool onAccent) const;

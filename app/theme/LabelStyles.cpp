@@ -2,6 +2,7 @@
 
 #include "core/Localized.h"
 
+#include <QKeySequence>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -130,8 +131,30 @@ QString keyCapInDesktopForm(const QString& key) {
 
 } // namespace
 
+// Each key combination in the words this desktop's menus use for it in the
+// interface language ("Ctrl+Maj+A", "Bas" in French): Qt names the menus'
+// shortcuts itself, and a key cap beside them says the same. A single
+// letter or digit is its own name.
+QString inMenuWords(const QString& text) {
+    static const QRegularExpression combination(QStringLiteral(
+        "(?:(?:Ctrl|Shift|Alt)\\+)*(?:Enter|Return|Backspace|Delete|Tab|Esc|Up|Down|Left|Right)\\b|"
+        "(?:(?:Ctrl|Shift|Alt)\\+)+[^ +]+"));
+    QString out;
+    qsizetype copied = 0;
+    for (auto match = combination.globalMatch(text); match.hasNext();) {
+        const auto found = match.next();
+        const QString native =
+            QKeySequence::fromString(found.captured(0), QKeySequence::PortableText)
+                .toString(QKeySequence::NativeText);
+        out += text.mid(copied, found.capturedStart() - copied);
+        out += native.isEmpty() ? found.captured(0) : native;
+        copied = found.capturedEnd();
+    }
+    return out + text.mid(copied);
+}
+
 QString keyCapText(const QString& key) {
-    return withKeyWordsTranslated(keyCapInDesktopForm(key));
+    return inMenuWords(withKeyWordsTranslated(keyCapInDesktopForm(key)));
 }
 
 } // namespace rz

@@ -79,7 +79,7 @@ TEST(FileChoosers, OpenInTheHomeFolderWhateverTheWorkingFolder) {
 TEST(FileChoosers, TheStoreChoosersFilterNamesFoldersAndBundles) {
     const std::pair<const char*, const char*> cases[] = {
         {"en", "Store folders and ZIP bundles (*.zip *.ZIP)"},
-        {"fr", "Dossiers de dépôt et dossiers ZIP (*.zip *.ZIP)"},
+        {"fr", "Dossiers de coffre et dossiers ZIP (*.zip *.ZIP)"},
         {"ar", "مجلدات المخازن وحزم ZIP (*.zip *.ZIP)"},
     };
     for (const auto& [language, filter] : cases) {

@@ -234,9 +234,11 @@ TEST(MenuActions, AStepMadeBeforeTheLanguageChangesIsNamedInTheNewOne) {
     menus.undo();
     EXPECT_EQ(menus.redoTitle(), QStringLiteral("Rétablir : Approbation"));
     language.choose(UILanguage::ar);
-    EXPECT_EQ(menus.redoTitle(), QStringLiteral("إعادة الموافقة"));
+    EXPECT_EQ(menus.redoTitle(), QStringLiteral("إعادة الاعتماد"));
     menus.redo();
-    EXPECT_EQ(menus.undoTitle(), QStringLiteral("تراجع عن الموافقة على ") + number);
+    // The ledger number keeps its order inside the Arabic title.
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("تراجع عن \u2068اعتماد \u2068") + number +
+                                     QStringLiteral("\u2069\u2069"));
 
     sample.model.reviewing().reject(QString::fromStdString(rejected), false,
                                     QStringLiteral("Personal"));

@@ -285,7 +285,7 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
         EXPECT_EQ(rows[5].value.toStdString(),
                   "1 en ordre · 1 modifiés ou supprimés · 1 inachevés, supprimés");
         EXPECT_EQ(rows[6].value.toStdString(), "2");
-        EXPECT_EQ(verify_store::title(2.34).toStdString(), "VÉRIFICATION DU STOCKAGE · 2.3 S");
+        EXPECT_EQ(verify_store::title(2.34).toStdString(), "VÉRIFICATION DU COFFRE · 2,3 S");
     }
     {
         SpeakingIn arabic("ar");
