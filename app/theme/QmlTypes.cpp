@@ -44,16 +44,17 @@ void registerQmlTypes() {
 
     static Texts texts;
     registerSingleton(texts, "TextCatalog");
-    // Texts.l is a script function that reads the interface language before
-    // asking the catalog. A binding records what its script reads, so every
-    // text bound through it is looked up again when the language changes; a
-    // binding that called the catalog's C++ method directly would keep the
-    // language it was first made in.
+    // Texts.l and Texts.number are script functions that read the interface
+    // language before asking the catalog. A binding records what its script
+    // reads, so every text bound through it is looked up again when the
+    // language changes; a binding that called the catalog's C++ method
+    // directly would keep the language it was first made in.
     qmlRegisterSingletonType(qmlModule, 1, 0, "Texts", [](QQmlEngine*, QJSEngine* script) {
         QJSEngine::setObjectOwnership(&LanguageStore::shared(), QJSEngine::CppOwnership);
         QJSValue make = script->evaluate(QStringLiteral(
             "(function (catalog, language) { return { l: function (key, values) {"
-            " language.code; return catalog.l(key, values === undefined ? [] : values) } } })"));
+            " language.code; return catalog.l(key, values === undefined ? [] : values) },"
+            " number: function (value) { language.code; return catalog.number(value) } } })"));
         return make.call(
             {script->newQObject(&texts), script->newQObject(&LanguageStore::shared())});
     });

@@ -8,6 +8,7 @@
 #include "Shell/ShellTypes.h"
 #include "StoreCare/StoreCareFacet.h"
 #include "app/model/SampleModel.h"
+#include "app/support/ScreenAmounts.h"
 #include "app/support/ScreenTexts.h"
 #include "model/AppModel.h"
 #include "sections/SectionTypes.h"
@@ -26,6 +27,8 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextDocument>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QStyleHints>
@@ -207,6 +210,9 @@ void shootEach(std::initializer_list<WindowShot> shots,
         }
         show(window);
         shoot(window, QString::fromLatin1(shot.name));
+        if (shot.language == UILanguage::ar) {
+            shootWithArabicDigits(window, QString::fromLatin1(shot.name));
+        }
     }
 }
 
@@ -256,6 +262,9 @@ void shootSettings(std::initializer_list<WindowShot> shots, const QString& group
         arrange(settings, frame);
         settle(settings);
         shoot(settings, QString::fromLatin1(shot.name));
+        if (shot.language == UILanguage::ar) {
+            shootWithArabicDigits(settings, QString::fromLatin1(shot.name));
+        }
         settings->close();
     }
 }
@@ -324,8 +333,56 @@ void expectWithinSides(QQuickItem* item, const QRectF& bounds, const std::string
     }
 }
 
-QImage shoot(QQuickWindow* window, const QString& name) {
+
+namespace {
+
+// The texts drawn under `item`: every visible item's own text, but for what
+// a person types into a field and texts over lines (a document's page, a
+// message), which show what someone else wrote.
+void collectDrawnTexts(QQuickItem* item, QStringList& texts) {
+    if (!item || !item->isVisible() || item->opacity() == 0) {
+        return;
+    }
+    const bool typed = (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
+                       !item->property("readOnly").toBool();
+    QVariant text = item->property("text");
+    // A text edit tells its text with no-break spaces made plain; its
+    // document keeps them.
+    if (auto* document = item->property("textDocument").value<QQuickTextDocument*>()) {
+        text = document->textDocument()->toRawText();
+    }
+    if (!typed && text.typeId() == QMetaType::QString && !text.toString().isEmpty() &&
+        !text.toString().contains(QLatin1Char('\n')) &&
+        !text.toString().contains(QChar::ParagraphSeparator)) {
+        texts << text.toString();
+    }
+    for (QQuickItem* child : item->childItems()) {
+        collectDrawnTexts(child, texts);
+    }
+}
+
+// Every amount a screen shows is written in the interface's money form,
+// whatever its currency.
+void expectAmountsInTheInterfaceForm(QQuickWindow* window, const QString& name) {
+    QStringList texts;
+    collectDrawnTexts(window->contentItem(), texts);
+    for (QObject* popup : window->contentItem()->findChildren<QObject*>()) {
+        if (popup->inherits("QQuickPopup") && popup->property("visible").toBool()) {
+            collectDrawnTexts(popup->property("contentItem").value<QQuickItem*>(), texts);
+        }
+    }
+    texts.removeDuplicates();
+    const std::string locale = LanguageStore::shared().localeIdentifier();
+    for (const QString& text : texts) {
+        const QStringList faults = screen_amounts::amountFaults(text, locale);
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ": "
+                                      << faults.join(QStringLiteral("; ")).toStdString();
+    }
+}
+
+QImage savePicture(QQuickWindow* window, const QString& name) {
     settle(window);
+    expectAmountsInTheInterfaceForm(window, name);
     const QImage image = window->grabWindow();
     // Qt's PNG quality 89 is zlib's fastest level: a few hundred pictures a
     // run are written, and a larger file costs nothing to look at. A window
@@ -337,7 +394,37 @@ QImage shoot(QQuickWindow* window, const QString& name) {
                               QStringLiteral(".png"),
                           "PNG", fastestCompression))
         << name.toStdString();
+    return image;
+}
+
+} // namespace
+
+QImage shoot(QQuickWindow* window, const QString& name) {
+    const QImage image = savePicture(window, name);
     windows->readings->read(image, name);
+    return image;
+}
+
+QImage shootWithArabicDigits(QQuickWindow* window, const QString& name) {
+    // Switched on while the window is open, as in the settings: every
+    // number it shows changes its digits at once.
+    LanguageStore& language = LanguageStore::shared();
+    language.setArabicIndicDigits(true);
+    const auto western = qScopeGuard([&language] { language.setArabicIndicDigits(false); });
+    const QImage image = savePicture(window, name + QStringLiteral("-digits"));
+    const QRegularExpression westernDigit(QStringLiteral("[0-9]"));
+    QStringList texts;
+    collectDrawnTexts(window->contentItem(), texts);
+    for (const QString& text : texts) {
+        // Amounts and counts; codes that hold digits ("S001", "Q4", a file
+        // name) are names, and stay as they are written.
+        if (QRegularExpression(QStringLiteral("^[-+\\x{2212}]?[0-9][0-9,. \\x{00A0}]*$"))
+                .match(text.trimmed())
+                .hasMatch()) {
+            ADD_FAILURE() << name.toStdString() << "-digits: \"" << text.toStdString()
+                          << "\" keeps Western digits";
+        }
+    }
     return image;
 }
 

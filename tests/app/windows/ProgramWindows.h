@@ -62,6 +62,12 @@ void settle(QQuickWindow* window);
 // show the words its row of the screen text table names (the test fails when
 // it ends if it does not).
 QImage shoot(QQuickWindow* window, const QString& name);
+// The same window after Arabic-Indic digits are switched on (and off again
+// afterwards), saved as "<name>-digits" for people to look at and not read
+// (its words are those of the picture in Western digits): no number drawn
+// alone keeps Western digits. Both check that every amount the window shows
+// is in the interface's money form.
+QImage shootWithArabicDigits(QQuickWindow* window, const QString& name);
 // The first item of that name drawn inside `item`; none when there is none.
 QQuickItem* drawnItem(QQuickItem* item, const QString& name);
 // The item's rectangle in the window's points.
@@ -81,7 +87,8 @@ struct WindowShot {
 };
 // Takes each picture of `shots` of the main window after choosing its skin,
 // appearance and language (a new language opens a new window) and calling
-// `show` with the window shown. Afterwards `putBack` runs, then English,
+// `show` with the window shown; an Arabic one is taken again with
+// Arabic-Indic digits (shootWithArabicDigits). Afterwards `putBack` runs, then English,
 // the glass skin in light and a fresh window are put back.
 void shootEach(std::initializer_list<WindowShot> shots,
                const std::function<void(QQuickWindow*)>& show,
