@@ -31,11 +31,10 @@ bool MarkPaidPresenter::shown() const {
 }
 
 QString MarkPaidPresenter::kicker() const {
-    return shown()
-               ? QString::fromStdString(
-                     L("Invoice %@",
-                       {Interface::leftToRight(model_->income().payingInvoice()->number)}))
-               : QString();
+    return shown() ? QString::fromStdString(
+                         L("Invoice %@",
+                           {Interface::leftToRight(model_->income().payingInvoice()->number)}))
+                   : QString();
 }
 
 QString MarkPaidPresenter::startDate() const {

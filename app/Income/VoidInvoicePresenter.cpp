@@ -22,19 +22,17 @@ bool VoidInvoicePresenter::shown() const {
 }
 
 QString VoidInvoicePresenter::kicker() const {
-    return shown()
-               ? QString::fromStdString(
-                     L("Invoice %@",
-                       {Interface::leftToRight(model_->income().voidingInvoice()->number)}))
-               : QString();
+    return shown() ? QString::fromStdString(
+                         L("Invoice %@",
+                           {Interface::leftToRight(model_->income().voidingInvoice()->number)}))
+                   : QString();
 }
 
 QString VoidInvoicePresenter::title() const {
-    return shown()
-               ? QString::fromStdString(
-                     L("Void invoice %@?",
-                       {Interface::leftToRight(model_->income().voidingInvoice()->number)}))
-               : QString();
+    return shown() ? QString::fromStdString(
+                         L("Void invoice %@?",
+                           {Interface::leftToRight(model_->income().voidingInvoice()->number)}))
+                   : QString();
 }
 
 bool VoidInvoicePresenter::canVoid(const QString& reason) const {

@@ -104,9 +104,8 @@ QString rate(const DocumentRecord& entry) {
         negative ? 0 - static_cast<std::uint64_t>(*scaled) : static_cast<std::uint64_t>(*scaled);
     std::string fraction = std::to_string(magnitude % 10000);
     fraction.insert(0, 4 - fraction.size(), '0');
-    return QString::fromStdString(Interface::decimal((negative ? "-" : "") +
-                                                     std::to_string(magnitude / 10000) + "." +
-                                                     fraction));
+    return QString::fromStdString(Interface::decimal(
+        (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction));
 }
 
 RowCells rowCells(const AppModel& model, const DocumentRecord& entry) {
@@ -193,18 +192,17 @@ std::vector<Figure> figures(const PeriodTotals& totals,
                                   {static_cast<long long>(totals.expenses.documents),
                                    static_cast<long long>(totals.expenses.documentsWithAmounts)})),
                      false});
-    const std::string notRecoverable =
-        Interface::amountDigits(totals.expenses.vatNotRecoverable);
+    const std::string notRecoverable = Interface::amountDigits(totals.expenses.vatNotRecoverable);
     // VAT whose treatment is not decided yet is not recoverable yet either:
     // it is named apart until someone decides.
-    shown.push_back({ledgerText(L("VAT · recoverable")),
-                     ledgerDigits(totals.expenses.vatRecoverable), code,
-                     totals.expenses.vatUndecided.minor != 0
-                         ? ledgerText(L("+ %@ not recoverable · %@ not decided yet",
-                                        {notRecoverable,
-                                         Interface::amountDigits(totals.expenses.vatUndecided)}))
-                         : ledgerText(L("+ %@ not recoverable", {notRecoverable})),
-                     false});
+    shown.push_back(
+        {ledgerText(L("VAT · recoverable")), ledgerDigits(totals.expenses.vatRecoverable), code,
+         totals.expenses.vatUndecided.minor != 0
+             ? ledgerText(
+                   L("+ %@ not recoverable · %@ not decided yet",
+                     {notRecoverable, Interface::amountDigits(totals.expenses.vatUndecided)}))
+             : ledgerText(L("+ %@ not recoverable", {notRecoverable})),
+         false});
     shown.push_back({ledgerText(L("Income")), ledgerDigits(totals.income.total), code,
                      ledgerText(L("%lld issued invoices",
                                   {static_cast<long long>(totals.income.documents)})),

@@ -62,9 +62,9 @@ QString attemptLine(const std::optional<RatesFacet::RatesAttempt>& attempt, Inst
 QString rateLine(const RateRecord& rate) {
     // A formula that reads left to right in every language, in the
     // interface's digits and decimal mark, each number held to its code.
-    return QString::fromStdString(Interface::leftToRight(
-        Interface::digits("1") + "\u00A0" + rate.base.code() + " = " +
-        Interface::decimal(rate.rate) + "\u00A0" + rate.quote.code()));
+    return QString::fromStdString(
+        Interface::leftToRight(Interface::digits("1") + "\u00A0" + rate.base.code() + " = " +
+                               Interface::decimal(rate.rate) + "\u00A0" + rate.quote.code()));
 }
 
 QString dayLine(const RateRecord& rate) {

@@ -2,8 +2,8 @@
 
 #include "Settings/SettingsFacet.h"
 #include "StoreCare/StoreCareFacet.h"
-#include "core/LocalDate.h"
 #include "core/InterfaceAmounts.h"
+#include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "model/AppModel.h"

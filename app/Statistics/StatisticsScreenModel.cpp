@@ -192,8 +192,9 @@ QVariantMap StatisticsScreenModel::chart() const {
     const auto scale = MonthChart::scale(largest);
     QVariantList axis;
     for (const double value : MonthChart::axisValues(scale)) {
-        axis << QVariantMap{{QStringLiteral("text"), qs(Interface::decimal(MonthChart::shortNumber(value)))},
-                            {QStringLiteral("fraction"), value / scale.top}};
+        axis << QVariantMap{
+            {QStringLiteral("text"), qs(Interface::decimal(MonthChart::shortNumber(value)))},
+            {QStringLiteral("fraction"), value / scale.top}};
     }
     QVariantList grid;
     for (const double value : MonthChart::gridValues(scale)) {

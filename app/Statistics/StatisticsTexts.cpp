@@ -41,8 +41,7 @@ std::string amountDigits(const Money& money) {
 }
 
 std::string spoken(const Statistics::Line& line, double lineShare) {
-    return line.name + ", " + Interface::amount(line.total) + ", " +
-           percentage(lineShare);
+    return line.name + ", " + Interface::amount(line.total) + ", " + percentage(lineShare);
 }
 
 std::vector<double> monthBarHeights(const std::vector<Money>& months, double height) {

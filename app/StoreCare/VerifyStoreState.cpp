@@ -120,22 +120,21 @@ std::vector<Row> rows(const StoreCheck::Report& report) {
     return {
         row(L("Database"), report.database),
         row(L("Search index"), report.searchIndex),
-        plain(L("Originals"),
-              passed(report.originalsOK) +
-                  countOf(report, Kind::missing,
-                          [](long long n) { return L("%lld missing", {n}); }) +
-                  countOf(report, Kind::mismatch,
-                          [](long long n) { return L("%lld checksum mismatch", {n}); }) +
-                  countOf(report, Kind::unreadable,
-                          [](long long n) { return L("%lld unreadable", {n}); })),
-        plain(L("Signed copies"),
-              passed(report.derivedOK) +
-                  countOf(report, Kind::missingDerived,
-                          [](long long n) { return L("%lld missing", {n}); })),
-        plain(L("Closed periods"),
-              passed(report.closedPeriods) +
-                  countOf(report, Kind::gap,
-                          [](long long n) { return L("%lld with a gap", {n}); })),
+        plain(
+            L("Originals"),
+            passed(report.originalsOK) +
+                countOf(report, Kind::missing, [](long long n) { return L("%lld missing", {n}); }) +
+                countOf(report, Kind::mismatch,
+                        [](long long n) { return L("%lld checksum mismatch", {n}); }) +
+                countOf(report, Kind::unreadable,
+                        [](long long n) { return L("%lld unreadable", {n}); })),
+        plain(L("Signed copies"), passed(report.derivedOK) +
+                                      countOf(report, Kind::missingDerived,
+                                              [](long long n) { return L("%lld missing", {n}); })),
+        plain(
+            L("Closed periods"),
+            passed(report.closedPeriods) +
+                countOf(report, Kind::gap, [](long long n) { return L("%lld with a gap", {n}); })),
         plain(L("Bundles"),
               passed(report.bundlesOK) +
                   countOf(report, Kind::bundle,
@@ -143,7 +142,8 @@ std::vector<Row> rows(const StoreCheck::Report& report) {
                   countOf(report, Kind::unfinishedBundle,
                           [](long long n) { return L("%lld unfinished, removed", {n}); })),
         // Plain digits, without grouping, as a file count is read in any language.
-        plain(L("Orphan files"), Interface::digits(std::to_string(problemsOf(report, Kind::orphan)))),
+        plain(L("Orphan files"),
+              Interface::digits(std::to_string(problemsOf(report, Kind::orphan)))),
     };
 }
 

@@ -113,14 +113,13 @@ void itemConversion(ReviewItem& item, const EntityRecord& business, Connection& 
     const auto day =
         context.longDate ? context.longDate(rate->date) : Duplicates::longDate(rate->date);
     const auto label = itemRateSourceLabel(rate->source);
-    item.converted =
-        document.rateSource == ExchangeRate::Source::document
-            ? L("≈ %@ @ %@ · %@, %@ · this document's own rate",
-                {amount, Interface::decimal(rate->valueText()), label, day},
-                "A converted total, the rate, where the rate came from and its day")
-            : L("≈ %@ @ %@ · %@, %@ · document date",
-                {amount, Interface::decimal(rate->valueText()), label, day},
-                "A converted total, the rate, where the rate came from and its day");
+    item.converted = document.rateSource == ExchangeRate::Source::document
+                         ? L("≈ %@ @ %@ · %@, %@ · this document's own rate",
+                             {amount, Interface::decimal(rate->valueText()), label, day},
+                             "A converted total, the rate, where the rate came from and its day")
+                         : L("≈ %@ @ %@ · %@, %@ · document date",
+                             {amount, Interface::decimal(rate->valueText()), label, day},
+                             "A converted total, the rate, where the rate came from and its day");
     item.convertedAmount = amount;
 }
 

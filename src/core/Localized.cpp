@@ -10,10 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace rz {
 namespace {
@@ -139,8 +139,8 @@ bool ordersItsOwnWay(std::string_view value) {
 void putValue(std::string& out, std::string_view value, bool isolate) {
     const bool alreadyIsolated =
         value.starts_with("\u2066") || value.starts_with("\u2067") || value.starts_with("\u2068");
-    if (!isolate || value.empty() || alreadyIsolated || value.find('\n') != std::string_view::npos ||
-        !ordersItsOwnWay(value)) {
+    if (!isolate || value.empty() || alreadyIsolated ||
+        value.find('\n') != std::string_view::npos || !ordersItsOwnWay(value)) {
         out += value;
         return;
     }

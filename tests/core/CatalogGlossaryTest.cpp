@@ -149,9 +149,9 @@ TEST(CatalogGlossary, translations_name_each_idea_with_its_one_word) {
                     const bool another = std::any_of(named.begin(), named.end(), [&](auto* other) {
                         return other != term && !other->word.found(refused).empty();
                     });
-                    EXPECT_TRUE(another) << language << ".po line " << entry.line << ": \""
-                                         << written << "\" calls " << term->name << " \""
-                                         << refused << "\"";
+                    EXPECT_TRUE(another)
+                        << language << ".po line " << entry.line << ": \"" << written << "\" calls "
+                        << term->name << " \"" << refused << "\"";
                 }
             }
         }

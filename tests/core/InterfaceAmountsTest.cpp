@@ -1,10 +1,11 @@
 #include "core/InterfaceAmounts.h"
+
 #include "core/Localized.h"
 
 #include <gtest/gtest.h>
 #include <limits>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <unicode/ubidi.h>
 #include <unicode/unistr.h>
 
@@ -127,9 +128,9 @@ std::string drawnRightToLeft(const std::string& logical) {
     std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
     ubidi_setPara(bidi.get(), text.getBuffer(), text.length(), UBIDI_RTL, nullptr, &status);
     std::u16string visual(static_cast<std::size_t>(text.length()) * 2 + 4, u'\0');
-    const int32_t length = ubidi_writeReordered(bidi.get(), visual.data(),
-                                                static_cast<int32_t>(visual.size()),
-                                                UBIDI_REMOVE_BIDI_CONTROLS, &status);
+    const int32_t length =
+        ubidi_writeReordered(bidi.get(), visual.data(), static_cast<int32_t>(visual.size()),
+                             UBIDI_REMOVE_BIDI_CONTROLS, &status);
     EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
     std::string out;
     icu::UnicodeString(visual.data(), U_SUCCESS(status) ? length : 0).toUTF8String(out);

@@ -58,10 +58,10 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
     // purpose (a column head too narrow for a longer French wording). Any
     // other entry equal to its key is a text left untranslated.
     const std::set<std::pair<std::string, std::string>> writtenAlike = {
-        {"fr", "Date"},           {"fr", "Signature"}, {"fr", "Signatures · %@"},
+        {"fr", "Date"},          {"fr", "Signature"},     {"fr", "Signatures · %@"},
         {"fr", "Copies · %lld"}, {"fr", "Notifications"}, {"fr", " +%lld"},
-        {"fr", "%@, %@"},         {"ar", "%@: %@"},    {"fr", "1 %@ ="},
-        {"ar", "1 %@ ="},         {"fr", "document"}};
+        {"fr", "%@, %@"},        {"ar", "%@: %@"},        {"fr", "1 %@ ="},
+        {"ar", "1 %@ ="},        {"fr", "document"}};
     std::vector<std::string> languages;
     for (const auto& catalog : LocalizedCatalog::builtIn()) {
         languages.emplace_back(catalog.language);

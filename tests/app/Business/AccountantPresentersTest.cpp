@@ -52,9 +52,13 @@ TEST(AccountantTexts, the_sentences_read_in_each_language) {
          "Aussi dans Maison Sud, à vérifier là-bas. La comptabiliser dans les deux compte la "
          "dépense deux fois.",
          "L'afficher dans Maison Sud", "Le comptable, Ines", "Annotations · 3"},
-        {"ar", "عرض المحاسب · \u2068" "Atelier Nord\u2069، \u2068October 2026\u2069 · نسخة للقراءة فقط",
-         "موجود أيضًا في \u2068Maison Sud\u2069 برقم \u2068" "2026-10-0007\u2069. تسجيله في الاثنين يحسب المصروف مرتين.",
-         "موجود أيضًا في \u2068Maison Sud\u2069، قيد المراجعة هناك. تسجيله في الاثنين يحسب المصروف مرتين.",
+        {"ar",
+         "عرض المحاسب · \u2068"
+         "Atelier Nord\u2069، \u2068October 2026\u2069 · نسخة للقراءة فقط",
+         "موجود أيضًا في \u2068Maison Sud\u2069 برقم \u2068"
+         "2026-10-0007\u2069. تسجيله في الاثنين يحسب المصروف مرتين.",
+         "موجود أيضًا في \u2068Maison Sud\u2069، قيد المراجعة هناك. تسجيله في الاثنين يحسب المصروف "
+         "مرتين.",
          "اعرضه في \u2068Maison Sud\u2069", "المحاسب، \u2068Ines\u2069", nullptr},
     };
     for (const auto& c : cases) {

@@ -104,7 +104,7 @@ TEST(DetailFieldAmounts, VatLineGivesTheShareOfTheNet) {
         const char* text;
     };
     const Case cases[] = {
-        {"EUR", 8000, 1000, "13% · €10.00"},    // 12.5 rounds up
+        {"EUR", 8000, 1000, "13% · €10.00"},     // 12.5 rounds up
         {"EUR", -10000, -2000, "20% · -€20.00"}, // a credit note
         {"EUR", 0, 1000, "€10.00"},
         {"EUR", std::nullopt, 1000, "€10.00"},

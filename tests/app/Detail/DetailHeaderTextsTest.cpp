@@ -49,15 +49,33 @@ TEST(DetailHeaderState, ClosedBookedVoidOrNothing) {
         const char* texts[3];
     };
     const Case cases[] = {
-        {Status::approved, true, "2026-10-007", StateLook::closed,
+        {Status::approved,
+         true,
+         "2026-10-007",
+         StateLook::closed,
          {"Closed · reopen the period to edit", "Clôturé · rouvrez la période pour modifier",
           "مغلقة · أعد فتح الفترة للتعديل"}},
-        {Status::approved, false, "2026-10-007", StateLook::ledger,
-         {"IN THE LEDGER · 2026-10-007", "AU REGISTRE · 2026-10-007", "في السجل · \u2068" "2026-10-007\u2069"}},
-        {Status::archived, false, "2026-10-008", StateLook::ledger,
-         {"IN THE LEDGER · 2026-10-008", "AU REGISTRE · 2026-10-008", "في السجل · \u2068" "2026-10-008\u2069"}},
-        {Status::rejected, false, "2026-10-009", StateLook::ledger,
-         {"VOID · 2026-10-009", "INVALIDÉ · 2026-10-009", "مُبطَلة · \u2068" "2026-10-009\u2069"}},
+        {Status::approved,
+         false,
+         "2026-10-007",
+         StateLook::ledger,
+         {"IN THE LEDGER · 2026-10-007", "AU REGISTRE · 2026-10-007",
+          "في السجل · \u2068"
+          "2026-10-007\u2069"}},
+        {Status::archived,
+         false,
+         "2026-10-008",
+         StateLook::ledger,
+         {"IN THE LEDGER · 2026-10-008", "AU REGISTRE · 2026-10-008",
+          "في السجل · \u2068"
+          "2026-10-008\u2069"}},
+        {Status::rejected,
+         false,
+         "2026-10-009",
+         StateLook::ledger,
+         {"VOID · 2026-10-009", "INVALIDÉ · 2026-10-009",
+          "مُبطَلة · \u2068"
+          "2026-10-009\u2069"}},
         {Status::rejected, false, std::nullopt, StateLook::none, {"", "", ""}},
         {Status::needsReview, false, "2026-10-010", StateLook::none, {"", "", ""}},
     };

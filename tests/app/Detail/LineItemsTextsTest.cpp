@@ -120,8 +120,8 @@ TEST(LineItemsMismatch, SentenceNamesTheAmountTheLinesMiss) {
         {"neither amount", hundred, eur, std::nullopt, std::nullopt, std::nullopt},
         {"no currency", hundred, std::nullopt, 5, std::nullopt, std::nullopt},
         {"no lines", {}, eur, 5, std::nullopt, std::nullopt},
-        {"a line without amount counts 0", linesOf({6000, std::nullopt}), eur, 10000,
-         std::nullopt, "The lines add up to €60.00, not the net of €100.00."},
+        {"a line without amount counts 0", linesOf({6000, std::nullopt}), eur, 10000, std::nullopt,
+         "The lines add up to €60.00, not the net of €100.00."},
         {"every currency in the English form", linesOf({123456}), currency("MAD"), 100,
          std::nullopt, "The lines add up to 1,234.56\u00A0MAD, not the net of 1.00\u00A0MAD."},
     };
@@ -145,13 +145,15 @@ TEST(LineItemsMismatch, TheSentenceIsInTheInterfaceLanguage) {
     const auto lines = linesOf({10000});
     {
         InterfaceIn french("fr");
-        EXPECT_EQ(mismatch(lines, currency("EUR"), 10002, std::nullopt),
-                  "Les lignes totalisent 100,00\u00A0EUR, et non le montant HT de 100,02\u00A0EUR.");
+        EXPECT_EQ(
+            mismatch(lines, currency("EUR"), 10002, std::nullopt),
+            "Les lignes totalisent 100,00\u00A0EUR, et non le montant HT de 100,02\u00A0EUR.");
         EXPECT_EQ(toggleTitle(7, false), "Afficher les 7 lignes");
     }
     InterfaceIn arabic("ar");
-    EXPECT_EQ(mismatch(lines, currency("EUR"), std::nullopt, 10002),
-              "مجموع البنود \u2068100,00\u00A0EUR\u2069، وليس المجموع \u2068100,02\u00A0EUR\u2069.");
+    EXPECT_EQ(
+        mismatch(lines, currency("EUR"), std::nullopt, 10002),
+        "مجموع البنود \u2068100,00\u00A0EUR\u2069، وليس المجموع \u2068100,02\u00A0EUR\u2069.");
 }
 
 } // namespace line_items_texts_test

@@ -35,8 +35,8 @@ TEST(RelatedLineTexts, DescriptionAndFiguresShowWhatIsThere) {
     const auto document = booked();
     EXPECT_EQ(related_line::description(document, "Acme Widgets GmbH"),
               "2026-0041 · Acme Widgets — Invoice INV-11, " + Format::shortDate(document.docDate));
-    EXPECT_EQ(related_line::figures(document), "1,200.00\u00A0MAD · " + Format::treatment(
-                                                                       VATTreatment::standard));
+    EXPECT_EQ(related_line::figures(document),
+              "1,200.00\u00A0MAD · " + Format::treatment(VATTreatment::standard));
 
     auto bare = document;
     bare.docNumber.reset();

@@ -59,7 +59,8 @@ TEST(RowSubtitle, LedgerNumberKindNumberAndCategoryOrTheFileOfAnUnknownKind) {
           "فاتورة F-0417 · بلا فئة"}},
         {&approved,
          {"2026-10-007 · Invoice F-0417 · Uncategorised",
-          "2026-10-007 · Facture F-0417 · Sans catégorie", "2026-10-007 · فاتورة F-0417 · بلا فئة"}},
+          "2026-10-007 · Facture F-0417 · Sans catégorie",
+          "2026-10-007 · فاتورة F-0417 · بلا فئة"}},
         {&bare, {"Receipt · Uncategorised", "Reçu · Sans catégorie", "إيصال · بلا فئة"}},
         {&unknown,
          {"IMG_0042.jpg · doesn't look like an invoice, receipt or contract",
@@ -221,7 +222,8 @@ TEST(RowSpokenLabel, SaysVendorKindDateAmountConversionStateAndUncertainFields) 
          "field uncertain",
          "Acme Hosting, not sure yet"},
         {"fr_FR",
-         "Acme Hosting ; facture ; 5 mars 2026 ; 86,40\u00A0EUR ; environ 930,12 MAD ; à vérifier ; 1 "
+         "Acme Hosting ; facture ; 5 mars 2026 ; 86,40\u00A0EUR ; environ 930,12 MAD ; à vérifier "
+         "; 1 "
          "champ incertain",
          "Acme Hosting ; pas encore sûr"},
         {"ar_MA", nullptr, nullptr},

@@ -79,8 +79,11 @@ TEST_P(AmountsInArabicSentences, the_mail_to_the_accountant_draws_each_total_who
 }
 
 TEST_P(AmountsInArabicSentences, sentences_of_the_screens_draw_each_amount_whole) {
-    PeriodTotals totals{Currency::mad(), {}, AmountLine::empty(Currency::mad()),
-                        AmountLine::empty(Currency::mad()), 0};
+    PeriodTotals totals{Currency::mad(),
+                        {},
+                        AmountLine::empty(Currency::mad()),
+                        AmountLine::empty(Currency::mad()),
+                        0};
     totals.expenses.vatUndecided = mad(211263);
     totals.income.vatUndecided = mad(2160000);
     totals.expenses.vatNotRecoverable = mad(-181610);
@@ -100,13 +103,17 @@ TEST_P(AmountsInArabicSentences, sentences_of_the_screens_draw_each_amount_whole
         std::string sentence;
         std::vector<std::string> amounts;
     } cases[] = {
-        {"the hand-over's undecided VAT", HandOverTexts::undecidedVATSentence(totals).toStdString(),
+        {"the hand-over's undecided VAT",
+         HandOverTexts::undecidedVATSentence(totals).toStdString(),
          {Interface::amount(mad(211263)), Interface::amount(mad(2160000))}},
-        {"the payout's sum check", PayoutDetailTexts::sumCheck(payout).value_or(""),
+        {"the payout's sum check",
+         PayoutDetailTexts::sumCheck(payout).value_or(""),
          {Interface::amount(mad(2148000)), Interface::amount(mad(1200000))}},
-        {"the line items' sum", line_items::mismatch(lines, Currency::mad(), 2160000, 2592000).value_or(""),
+        {"the line items' sum",
+         line_items::mismatch(lines, Currency::mad(), 2160000, 2592000).value_or(""),
          {Interface::amount(mad(1381610)), Interface::amount(mad(2160000))}},
-        {"the ledger's recoverable VAT", LedgerTexts::figures(totals, std::nullopt)[1].under.toStdString(),
+        {"the ledger's recoverable VAT",
+         LedgerTexts::figures(totals, std::nullopt)[1].under.toStdString(),
          {Interface::amountDigits(mad(-181610)), Interface::amountDigits(mad(211263))}},
     };
     for (const auto& c : cases) {

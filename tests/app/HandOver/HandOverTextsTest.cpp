@@ -260,9 +260,10 @@ TEST(HandOverFootnote, VATNotDecidedIsNamedApartAndEachSideOnItsOwn) {
               "VAT whose treatment is not decided yet is in neither VAT column: 2,000.00\u00A0MAD. "
               "Decide it on each document.");
     totals.income.vatUndecided = Money{5000, mad};
-    EXPECT_EQ(HandOverTexts::undecidedVATSentence(totals).toStdString(),
-              "VAT whose treatment is not decided yet is in neither VAT column: 2,000.00\u00A0MAD on "
-              "expenses, 50.00\u00A0MAD on income. Decide it on each document.");
+    EXPECT_EQ(
+        HandOverTexts::undecidedVATSentence(totals).toStdString(),
+        "VAT whose treatment is not decided yet is in neither VAT column: 2,000.00\u00A0MAD on "
+        "expenses, 50.00\u00A0MAD on income. Decide it on each document.");
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_TRUE(HandOverTexts::undecidedVATSentence(totals).startsWith(
         QStringLiteral("La TVA dont le régime n'est pas encore décidé")));

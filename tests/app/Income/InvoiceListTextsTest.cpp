@@ -28,11 +28,11 @@ TEST_F(InvoiceListRows, EveryStatusShowsItsRow) {
          false, "12 Oct", "", "PAID"},
         {"INV-2026-016", "Maison Kenza", "INV-2026-016 · due 21 Oct", "9,600.00\u00A0MAD", false,
          "1 Oct", "", "OVERDUE · 13 DAYS"},
-        {"INV-2026-012", "Maison Kenza", "INV-2026-012 · voided", "1,200.00\u00A0MAD", true, "15 Sep",
-         "", "VOID"},
+        {"INV-2026-012", "Maison Kenza", "INV-2026-012 · voided", "1,200.00\u00A0MAD", true,
+         "15 Sep", "", "VOID"},
         // The sample's own invoice, approved: its document's ledger number.
-        {"SB-2026-014", "Northwind Trading SARL", "SB-2026-014", "21,600.00\u00A0MAD", false, "5 Oct",
-         "2026-10-004", "SENT"},
+        {"SB-2026-014", "Northwind Trading SARL", "SB-2026-014", "21,600.00\u00A0MAD", false,
+         "5 Oct", "2026-10-004", "SENT"},
     };
     const LocalDate today = model().today();
     for (const Case& c : cases) {

@@ -90,7 +90,8 @@ TEST_F(MatchingTexts, TheQuestionSaysWhenThePayoutPaysOnlyPartOfTheInvoice) {
          "adressée à Acme (5\u00A0000,00\u00A0EUR). Rapprocher ?"},
         {"ar", 250'000, 250'000, 500'000,
          "يبدو أن هذه الدفعة البالغة \u20662\u00A0500,00\u00A0EUR\u2069 تغطي جزءًا من الفاتورة "
-         "\u2066N-x\u2069 الموجهة إلى \u2068Acme\u2069 (\u20665\u00A0000,00\u00A0EUR\u2069). هل تطابقها؟"},
+         "\u2066N-x\u2069 الموجهة إلى \u2068Acme\u2069 (\u20665\u00A0000,00\u00A0EUR\u2069). هل "
+         "تطابقها؟"},
     };
     for (const auto& c : cases) {
         Interface::setLocale([&c] { return std::string(c.language); });

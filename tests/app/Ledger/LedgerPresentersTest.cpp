@@ -122,7 +122,8 @@ TEST_F(LedgerPresenters, TheTableOfAPeriodItsCountsTotalsAndNote) {
     // Each count takes its own plural form.
     EXPECT_EQ(LedgerTexts::countsLine(1, 1, u("MAD")),
               u("1 approved · 1 still needs review · base MAD · rates at document date"));
-    EXPECT_EQ(table.note(), u("Supplement 2026-09-S001 (€85.24)\nSupplement 2026-09-S002 (114.00\u00A0MAD)"));
+    EXPECT_EQ(table.note(),
+              u("Supplement 2026-09-S001 (€85.24)\nSupplement 2026-09-S002 (114.00\u00A0MAD)"));
 }
 
 TEST_F(LedgerPresenters, TheOrderLinksReorderTheRowsAndWriteOnlyAChange) {

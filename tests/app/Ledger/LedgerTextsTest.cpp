@@ -249,8 +249,7 @@ TEST(LedgerTotalsStrip, VATNotDecidedIsNeverCountedAsRecoverable) {
     for (const Case& c :
          {Case{"en", "158.46", "+ 0.00 not recoverable · 2,001.00 not decided yet"},
           Case{"fr", "158,46", "+ 0,00 non récupérable · 2\u00A0001,00 pas encore décidée"},
-          Case{"ar", "158,46",
-               "+ 0,00 غير قابلة للاسترداد · 2\u00A0001,00 لم تُحدَّد بعد"}}) {
+          Case{"ar", "158,46", "+ 0,00 غير قابلة للاسترداد · 2\u00A0001,00 لم تُحدَّد بعد"}}) {
         const std::string language = c.language;
         Interface::setLocale([language] { return language; });
         const auto shown = LedgerTexts::figures(now, std::nullopt);

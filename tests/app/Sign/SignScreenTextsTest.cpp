@@ -196,7 +196,8 @@ TEST_F(SignScreenWording, the_footer_names_the_copy_and_hints_at_what_is_missing
          "L’original reste tel qu’il a été reçu. Une copie signée (signed-2026-03-05-140000.pdf) "
          "est enregistrée à côté, dans le coffre."},
         {"ar", false, true,
-         "يبقى الأصل كما استُلم. تُحفظ نسخة موقّعة تشفيريًا (signed-\u2068" "2026-03-05-140000\u2069.pdf) "
+         "يبقى الأصل كما استُلم. تُحفظ نسخة موقّعة تشفيريًا (signed-\u2068"
+         "2026-03-05-140000\u2069.pdf) "
          "بجانبه، في المخزن."},
     };
     for (const Case& c : cases) {

@@ -112,8 +112,8 @@ void checkMoney(const QString& number, const Currency& currency, const QString& 
         checkDecimal(number, *read, locale, faults);
         return;
     }
-    const std::string expected = Interface::amount(
-        Money{negative ? -read->count : read->count, currency}, locale);
+    const std::string expected =
+        Interface::amount(Money{negative ? -read->count : read->count, currency}, locale);
     if (withoutDirectionMarks(shown) != QString::fromStdString(expected)) {
         faults << fault(shown, expected);
     }
@@ -146,8 +146,8 @@ QStringList amountFaults(const QString& original, std::string_view locale) {
     for (auto match = withCode.globalMatch(text); match.hasNext();) {
         const auto found = match.next();
         if (const auto currency = Currency::fromCode(found.captured(4).toStdString())) {
-            checkMoney(found.captured(2), *currency, found.captured(0), !found.captured(1).isEmpty(),
-                       locale, faults);
+            checkMoney(found.captured(2), *currency, found.captured(0),
+                       !found.captured(1).isEmpty(), locale, faults);
         }
     }
     // A cell that is one amount or rate without its code: "4 904,94",

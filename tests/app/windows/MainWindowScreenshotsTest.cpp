@@ -28,11 +28,11 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickTextDocument>
-#include <QTextDocument>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QStyleHints>
 #include <QTest>
+#include <QTextDocument>
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
@@ -375,8 +375,8 @@ void expectAmountsInTheInterfaceForm(QQuickWindow* window, const QString& name) 
     const std::string locale = LanguageStore::shared().localeIdentifier();
     for (const QString& text : texts) {
         const QStringList faults = screen_amounts::amountFaults(text, locale);
-        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ": "
-                                      << faults.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(faults.isEmpty())
+            << name.toStdString() << ": " << faults.join(QStringLiteral("; ")).toStdString();
     }
 }
 
