@@ -4,7 +4,7 @@
 #include "core/MoneyFormat.h"
 
 #include <algorithm>
-#include <limits>
+#include <charconv>
 #include <utility>
 
 namespace rz::Interface {
@@ -103,14 +103,12 @@ std::optional<std::int64_t> fixedNumber(std::string_view text, char grouping, ch
         whole.remove_prefix(4);
     }
     written.append(fraction);
-    if (written.size() > 19) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), value);
+    if (error != std::errc() || end != written.data() + written.size()) {
         return std::nullopt;
     }
-    const std::uint64_t value = std::stoull(written);
-    if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(value);
+    return value;
 }
 
 std::optional<Money> fixedMoney(std::string_view number, std::string_view code, bool english) {

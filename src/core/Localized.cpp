@@ -86,42 +86,37 @@ std::vector<Placeholder> placeholdersOf(std::string_view text) {
 bool rightToLeft(std::string_view locale);
 
 // Whether a value holds anything that a right-to-left sentence could take
-// out of its order: a letter written left to right, a sign, a mark of
-// direction, or digits beside anything but their separators. Arabic words
-// and a plain number ("12", "1,2", "21 600,00" grouped by no-break spaces)
-// keep their order as they are.
+// out of its order: a letter written left to right, a sign ("+2", "-5",
+// "50%", "2026-10-001"), a mark of direction, or digits on both sides of a
+// plain space (its groups would be drawn the other way round). Arabic
+// words, with plain numbers among them ("21 أكتوبر 2026", "1 مستند جديد",
+// "21 600,00" grouped by no-break spaces), keep their order as they are.
 bool ordersItsOwnWay(std::string_view value) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
     const auto length = static_cast<int32_t>(value.size());
-    bool number = true; // digits, each separator single and between two
-    bool afterDigit = false;
-    bool digits = false;
-    for (int32_t at = 0; at < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, at, length, c);
-        const UCharDirection direction = u_charDirection(c);
-        if (direction == U_EUROPEAN_NUMBER || direction == U_ARABIC_NUMBER) {
-            afterDigit = true;
-            digits = true;
-        } else {
-            number = number && direction == U_COMMON_NUMBER_SEPARATOR && afterDigit;
-            afterDigit = false;
-        }
-    }
-    if (digits) {
-        return !(number && afterDigit);
-    }
+    bool afterDigit = false;     // the last character that is no white space was a digit
+    bool spaceAfterDigit = false; // white space has come since that digit
     for (int32_t at = 0; at < length;) {
         UChar32 c = 0;
         U8_NEXT(bytes, at, length, c);
         switch (u_charDirection(c)) {
+        case U_EUROPEAN_NUMBER:
+        case U_ARABIC_NUMBER:
+            if (spaceAfterDigit) {
+                return true;
+            }
+            afterDigit = true;
+            break;
+        case U_WHITE_SPACE_NEUTRAL:
+            spaceAfterDigit = afterDigit;
+            break;
         case U_RIGHT_TO_LEFT:
         case U_RIGHT_TO_LEFT_ARABIC:
-        case U_WHITE_SPACE_NEUTRAL:
         case U_OTHER_NEUTRAL:
         case U_COMMON_NUMBER_SEPARATOR:
         case U_DIR_NON_SPACING_MARK:
         case U_BOUNDARY_NEUTRAL:
+            afterDigit = spaceAfterDigit = false;
             break;
         default:
             return true;

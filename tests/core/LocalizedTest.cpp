@@ -328,7 +328,10 @@ TEST_F(LocalizedTest, values_are_set_apart_in_a_right_to_left_sentence) {
         {"ar_MA", std::string("\u0623\u0633\u0641\u0644 \u0627\u0644\u064A\u0645\u064A\u0646"),
          "[\u0623\u0633\u0641\u0644 \u0627\u0644\u064A\u0645\u064A\u0646]"},
         {"ar_MA", std::string("21 \u0623\u0643\u062A\u0648\u0628\u0631"),
-         "[\u206821 \u0623\u0643\u062A\u0648\u0628\u0631\u2069]"},
+         "[21 \u0623\u0643\u062A\u0648\u0628\u0631]"},
+        // Groups apart by a plain space would be drawn the other way round.
+        {"ar_MA", std::string("21 600"), "[\u206821 600\u2069]"},
+        {"ar_MA", std::string("50%"), "[\u206850%\u2069]"},
         // Set apart already, by the caller's own choice of direction.
         {"ar_MA", std::string("\u2066J / K\u2069"), "[\u2066J / K\u2069]"},
         // An isolate ends at a line break: a value over lines goes in as it is.

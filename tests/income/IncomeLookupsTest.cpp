@@ -51,7 +51,7 @@ TEST(IncomeFailure, every_case_has_its_sentence) {
          "rapprochement, ou enregistrez un avoir."},
         {Failure::paid("F-7"),
          "Invoice F-7 is paid. A paid invoice is reversed by a credit note, not voided.",
-         "La facture F-7 est payée. Une facture payée s’annule par un avoir, pas en l’annulant."},
+         "La facture F-7 est payée. Une facture payée se corrige par un avoir, elle ne s’invalide pas."},
         {Failure::closed("October 2026"),
          "October 2026 is closed. Reopen it to change this invoice.",
          "October 2026 : période clôturée. Rouvrez-la pour modifier cette facture."},

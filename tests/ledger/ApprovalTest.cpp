@@ -1,4 +1,5 @@
 #include "LedgerBooks.h"
+#include "core/InterfaceAmounts.h"
 #include "core/MoneyFormat.h"
 #include "ledger/LedgerOrderFunction.h"
 #include "records/DatabaseError.h"
@@ -94,9 +95,9 @@ TEST(Approval, incomplete_documents_are_refused_and_leave_nothing_behind) {
              d.netMinor = INT64_MAX, d.vatMinor = 1, d.totalMinor = INT64_MIN;
          },
          DocumentRecord::Kind::invoice,
-         LedgerError::totalsDontAddUp(MoneyFormat::english(Money{INT64_MAX, Currency::eur()}),
+         LedgerError::totalsDontAddUp(Interface::amount(Money{INT64_MAX, Currency::eur()}),
                                       "€0.01",
-                                      MoneyFormat::english(Money{INT64_MIN, Currency::eur()})),
+                                      Interface::amount(Money{INT64_MIN, Currency::eur()})),
          ""},
         {"no total", [](DocumentRecord& d) { d.totalMinor.reset(); }, DocumentRecord::Kind::receipt,
          LedgerError::missingTotal(), "Fill in the total first."},

@@ -67,9 +67,9 @@ TEST(DuplicateComparison, shows_eleven_rows_with_both_documents_values) {
         {"doc_number", "Number", "F-12", "—"},
         {"doc_date", "Date", "3 Nov 2026", "—"},
         {"due_date", "Due", "—", "1 Dec 2026"},
-        {"net", "Net", "€1,000.00", "12 345,67 CHF"},
+        {"net", "Net", "€1,000.00", "12,345.67\u00A0CHF"},
         {"vat", "VAT", "€200.00", "—"},
-        {"total", "Total", "€1,200.00", "12 345,67 CHF"},
+        {"total", "Total", "€1,200.00", "12,345.67\u00A0CHF"},
         {"file", "File", "PDF from the vendor", "Photo"},
         {"pages", "Pages", "2 pages", "—"},
         {"status", "Status", "In the ledger as 2026-11-001", "Needs review"},
@@ -413,8 +413,8 @@ TEST(DuplicateComparison, writes_days_times_and_amounts_its_own_way) {
         EXPECT_EQ(Duplicates::longDate(day("2026-11-03")), "3 nov. 2026");
         const LocalTimeZone utc("UTC");
         EXPECT_EQ(Duplicates::shortDate(at("2026-11-12T23:30:00Z")), "12 nov.");
-        // Amounts keep their currency's style whatever the language.
-        EXPECT_EQ(Duplicates::format(Money{123456, Currency::eur()}), "€1,234.56");
+        // Amounts take the interface language's one form.
+        EXPECT_EQ(Duplicates::format(Money{123456, Currency::eur()}), "1\u00A0234,56\u00A0EUR");
     }
     {
         const InterfaceLanguage arabic("ar");
@@ -433,11 +433,11 @@ TEST(DuplicateComparison, writes_days_times_and_amounts_its_own_way) {
         Money money;
         std::string text;
     } amounts[] = {
-        {{-123456, Currency::usd()}, "$-1,234.56"},
+        {{-123456, Currency::usd()}, "-$1,234.56"},
         {{99, Currency::gbp()}, "£0.99"},
-        {{123456, *Currency::fromCode("CHF")}, "1 234,56 CHF"},
-        {{123456, Currency::mad()}, "1 234,56 MAD"},
-        {{1500, *Currency::fromCode("JPY")}, "1 500 JPY"},
+        {{123456, *Currency::fromCode("CHF")}, "1,234.56\u00A0CHF"},
+        {{123456, Currency::mad()}, "1,234.56\u00A0MAD"},
+        {{1500, *Currency::fromCode("JPY")}, "1,500\u00A0JPY"},
     };
     for (const auto& c : amounts) {
         EXPECT_EQ(Duplicates::format(c.money), c.text);
