@@ -128,8 +128,9 @@ public:
                     Instant now);
 
     // A typed day: "yyyy-mm-dd", or day first with English month names
-    // ("3 Oct 2026", "03/10/2026", "3.10.2026", "3 Oct 26"). Absent when the
-    // whole text does not read as one of those.
+    // ("3 Oct 2026", "03/10/2026", "3.10.2026", "3 Oct 26"), or as the
+    // screens write a day in the interface language ("3 oct. 2026"), digits
+    // of either style. Absent when the whole text does not read as one of those.
     static std::optional<LocalDate> parseDate(std::string_view text);
     // A typed amount in `currency`, whatever its grouping marks and currency
     // signs; nothing is rounded. Throws Failure::unreadable("amount", text).

@@ -1,3 +1,4 @@
+#include "core/Localized.h"
 #include "core/MoneyFormat.h"
 #include "ledger/DocumentHistory.h"
 #include "ledger/Edits.h"
@@ -9,6 +10,7 @@
 #include "store/Store.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
@@ -45,10 +47,12 @@ constexpr std::array<TypedDateFormat, 6> typedDateFormats{{
 // reads typed dates (a formatter is not to be shared between threads).
 class TypedDateReader {
 public:
-    TypedDateReader() {
+    // Each pattern in `locale`, and those with month names in `namesToo`.
+    explicit TypedDateReader(const std::string& locale = "en_GB",
+                             const char* namesToo = "en") {
         for (const auto& format : typedDateFormats) {
-            add(format.pattern, "en_GB");
-            add(format.pattern, format.monthNames ? "en" : nullptr);
+            add(format.pattern, locale.c_str());
+            add(format.pattern, format.monthNames ? namesToo : nullptr);
         }
     }
 
@@ -226,14 +230,28 @@ const std::set<std::string, std::less<>>& Edits::editable() {
     return names;
 }
 
-std::optional<LocalDate> Edits::parseDate(std::string_view text) {
+std::optional<LocalDate> Edits::parseDate(std::string_view typed) {
+    // Arabic-Indic digits read as the digits they are.
+    const std::string text = Fold::digits(typed);
     if (auto day = LocalDate::fromIso(text)) {
         return day;
     }
+    const icu::UnicodeString read = icu::UnicodeString::fromUTF8(text);
     thread_local TypedDateReader reader;
-    return reader.read(icu::UnicodeString::fromUTF8(
-                           icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size()))),
-                       endsInFullYear(text));
+    if (auto day = reader.read(read, endsInFullYear(text))) {
+        return day;
+    }
+    // A day as the screens write it in the interface language ("1 janv.
+    // 2027", "١ يناير ٢٠٢٧"), which the fields start from, its digits read
+    // as ASCII ones.
+    const std::string language = Interface::locale();
+    const std::string locale = language.substr(0, language.find('@')) + "@numbers=latn";
+    thread_local std::map<std::string, std::unique_ptr<TypedDateReader>> shown;
+    auto& inLanguage = shown[locale];
+    if (!inLanguage) {
+        inLanguage = std::make_unique<TypedDateReader>(locale, nullptr);
+    }
+    return inLanguage->read(read, endsInFullYear(text));
 }
 
 Money Edits::parseAmount(std::string_view text, const Currency& currency) {

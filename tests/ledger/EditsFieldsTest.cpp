@@ -418,6 +418,31 @@ TEST(TypedDates, read_day_first_in_the_given_forms_only) {
     }
 }
 
+// The sheets' day fields start from a day as the screens write it in the
+// interface language: it reads back as that day.
+TEST(TypedDates, read_a_day_as_the_interface_language_writes_it) {
+    const struct {
+        const char* locale;
+        std::string text;
+        std::optional<std::string> day;
+    } cases[] = {
+        {"fr_FR", "1 janv. 2027", "2027-01-01"},
+        {"fr", "3 octobre 2026", "2026-10-03"},
+        {"fr_FR", "3 Oct 2026", "2026-10-03"},
+        {"ar@numbers=arab", "\u0661 \u064A\u0646\u0627\u064A\u0631 \u0662\u0660\u0662\u0667",
+         "2027-01-01"},
+        {"ar", "\u0661\u0662/\u0661\u0660/\u0662\u0660\u0662\u0666", "2026-10-12"},
+        {"en", "1 janv. 2027", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        const auto parsed = Edits::parseDate(c.text);
+        EXPECT_EQ(parsed ? std::optional(parsed->iso()) : std::nullopt, c.day);
+    }
+    Interface::setLocale(nullptr);
+}
+
 TEST(TypedAmounts, read_grouping_and_decimal_marks_by_the_currency) {
     const auto eur = Currency::eur();
     const auto jpy = *Currency::fromCode("JPY");

@@ -281,9 +281,10 @@ TEST(DetailFieldEditing, TypedTextIsReadInTheInterfaceLanguage) {
     const Case cases[] = {
         {"en", "doc_date", "3 Nov 2026", "3 Nov 2026"},
         {"en", "doc_date", "2026-11-03", "2026-11-03"},
-        {"fr", "doc_date", "3 nov. 2026", "2026-11-03"},
-        {"fr", "due_date", "14 févr. 2027", "2027-02-14"},
-        {"fr", "doc_date", "3 novembre 2026", "2026-11-03"},
+        // The ledger reads a day as the interface writes it.
+        {"fr", "doc_date", "3 nov. 2026", "3 nov. 2026"},
+        {"fr", "due_date", "14 févr. 2027", "14 févr. 2027"},
+        {"fr", "doc_date", "3 novembre 2026", "3 novembre 2026"},
         {"ar", "doc_date", "03/11/2026", "03/11/2026"},
         {"ar_MA@numbers=arab", "doc_date", "٠٣/١١/٢٠٢٦", "03/11/2026"},
         {"ar_MA@numbers=arab", "total", "١٢٣٫٤٥", "123.45"},
