@@ -12,7 +12,7 @@ Item {
     id: screen
     objectName: "handOverScreen"
 
-    property string title: Texts.l("Hand to Accountant")
+    property string title: Texts.l("Hand to accountant")
     // The presets row keeps its editing state here, so that it survives the
     // row being made again after a reload.
     property bool savingPreset: false

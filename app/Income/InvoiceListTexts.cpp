@@ -50,7 +50,7 @@ QString ledgerLine(const InvoiceItem& item) {
     if (!item.document)
         return {};
     if (item.document->ledgerNo)
-        return invoiceListText(*item.document->ledgerNo);
+        return invoiceListText(Interface::digits(*item.document->ledgerNo));
     if (item.document->status == DocumentRecord::Status::needsReview)
         return invoiceListText(
             L("in review", {}, "An issued invoice's document that still waits in the review queue"));

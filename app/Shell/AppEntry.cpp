@@ -24,6 +24,14 @@ constexpr std::chrono::milliseconds firstFrameWait{1500};
 AppEntry::AppEntry(AppModel& model, LanguageStore& language, QObject* parent)
     : QObject(parent), model_(&model) {
     connect(&language, &LanguageStore::languageChanged, this, &AppEntry::monthNamesChanged);
+    // The review queue and the library hold sentences written when they were
+    // read (reasons, origins, converted totals): read in another language or
+    // digit style, they are written again.
+    connect(&language, &LanguageStore::languageChanged, this, [this] {
+        if (model_ && model_->store()) {
+            model_->reload();
+        }
+    });
 }
 
 void AppEntry::setLocked(bool locked) {

@@ -44,12 +44,12 @@ std::optional<PeriodRecord> selectedTitlePeriod(const std::vector<PeriodRecord>&
 QString placeTitle(const TitlePlace& place) {
     switch (place.section.value_or(Section::review)) {
     case Section::review:
-        return titleText(L("Needs Review"));
+        return titleText(L("Needs review"));
     case Section::library:
         if (place.libraryKind) {
             return libraryKindTitle(*place.libraryKind);
         }
-        return titleText(place.search.isEmpty() ? L("All Documents") : L("Search"));
+        return titleText(place.search.isEmpty() ? L("All documents") : L("Search"));
     case Section::ledger:
         if (place.periodLabel) {
             return titleText(L("Ledger · %@", {place.periodLabel->toStdString()},
@@ -59,11 +59,11 @@ QString placeTitle(const TitlePlace& place) {
     case Section::statistics:
         return titleText(L("Statistics"));
     case Section::handOver:
-        return titleText(L("Hand to Accountant"));
+        return titleText(L("Hand to accountant"));
     case Section::sources:
         return titleText(L("Sources"));
     case Section::invoices:
-        return titleText(L("Issued Invoices"));
+        return titleText(L("Issued invoices"));
     case Section::payouts:
         return titleText(L("Payouts"));
     case Section::sign:

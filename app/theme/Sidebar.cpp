@@ -169,6 +169,25 @@ QString sourcesLine(const AppModel& model, Instant now) {
     return sidebarText(L("● synced %lldd ago", {age.count}));
 }
 
+namespace {
+
+// The first `count` user-perceived characters of `word` (a base letter with
+// its combining marks each).
+QString firstCharacters(const QString& word, int count) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+    qsizetype end = 0;
+    for (int taken = 0; taken < count; ++taken) {
+        const qsizetype next = graphemes.toNextBoundary();
+        if (next < 0) {
+            break;
+        }
+        end = next;
+    }
+    return word.left(end > 0 ? end : word.size());
+}
+
+} // namespace
+
 QString businessInitials(const QString& name) {
     QString initials;
     int words = 0;
@@ -176,12 +195,27 @@ QString businessInitials(const QString& name) {
         if (words++ == 2) {
             break;
         }
-        // A user-perceived character: a base letter with its combining marks.
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
-        const auto end = graphemes.toNextBoundary();
-        initials += word.left(end > 0 ? static_cast<int>(end) : static_cast<int>(word.size()));
+        initials += firstCharacters(word, 1);
     }
     return initials.toUpper();
+}
+
+QString businessBadge(const QString& name, const QStringList& others) {
+    const QString initials = businessInitials(name);
+    const bool shared = std::any_of(others.begin(), others.end(), [&](const QString& other) {
+        return other != name && businessInitials(other) == initials;
+    });
+    const QStringList words = name.split(QChar(u' '), Qt::SkipEmptyParts);
+    if (!shared || words.isEmpty()) {
+        return initials;
+    }
+    // Two businesses of one store with the same initials ("Stone Bay",
+    // "Sable Blanc") are told apart by the first word's second letter.
+    QString badge = firstCharacters(words.front(), 2);
+    if (words.size() > 1) {
+        badge += firstCharacters(words[1], 1);
+    }
+    return badge.toUpper();
 }
 
 Sidebar::Sidebar(AppModel& model, std::shared_ptr<Preferences> preferences, LanguageStore& language,
@@ -236,9 +270,9 @@ std::vector<Sidebar::PlaceRow> Sidebar::placeRows() const {
     const auto reviewCount = static_cast<qint64>(model.review().size());
     std::vector<PlaceRow> rows;
     rows.push_back(
-        {Section::review, sidebarText(L("Needs Review")), section == Section::review,
+        {Section::review, sidebarText(L("Needs review")), section == Section::review,
          reviewCount == 0 ? QString() : QString::fromStdString(Format::count(reviewCount)), true});
-    rows.push_back({Section::library, sidebarText(L("All Documents")),
+    rows.push_back({Section::library, sidebarText(L("All documents")),
                     section == Section::library && !model.documents().libraryKind() &&
                         model.documents().search().isEmpty(),
                     QString::fromStdString(Format::count(model.documentCount(), true)), false});
@@ -251,7 +285,7 @@ std::vector<Sidebar::PlaceRow> Sidebar::placeRows() const {
                     false});
     rows.push_back(
         {Section::sources, sidebarText(L("Sources")), section == Section::sources, {}, false});
-    rows.push_back({Section::handOver, sidebarText(L("Hand to Accountant")),
+    rows.push_back({Section::handOver, sidebarText(L("Hand to accountant")),
                     section == Section::handOver, handOverPlaceCount(model, months), false});
     return rows;
 }
@@ -288,6 +322,14 @@ QString Sidebar::businessCurrency() const {
 QString Sidebar::businessID() const {
     const auto& entity = model_.entity();
     return entity ? QString::fromStdString(entity->id) : QString();
+}
+
+QString Sidebar::initials() const {
+    QStringList names;
+    for (const auto& business : model_.business().switcherBusinesses()) {
+        names << QString::fromStdString(business.name);
+    }
+    return businessBadge(businessName(), names);
 }
 
 QVariantList Sidebar::businesses() const {

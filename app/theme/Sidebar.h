@@ -68,6 +68,10 @@ SourcesAge sourcesAge(const AppModel& model, Instant now);
 // A business's badge: the first characters of its first two words (split at
 // blanks only), in upper case.
 QString businessInitials(const QString& name);
+// The business card's badge: the initials, unless another business of the
+// store (one of `others`, its name included or not) has the same ones; then
+// the first word's first two letters and the second word's first.
+QString businessBadge(const QString& name, const QStringList& others);
 
 // What the main sidebar shows, from the model, for the sidebar's QML: the
 // places with their counts, the business card and its switcher, the sources
@@ -101,7 +105,7 @@ public:
     QString businessName() const;
     QString businessID() const;
     QString businessCurrency() const;
-    QString initials() const { return businessInitials(businessName()); }
+    QString initials() const;
     QVariantList businesses() const;
     QString folded() const;
 

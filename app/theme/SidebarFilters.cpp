@@ -6,6 +6,7 @@
 #include "model/AppModel.h"
 #include "model/Format.h"
 #include "model/RailKinds.h"
+#include "store/Business.h"
 #include "theme/LanguageStore.h"
 
 #include <utility>
@@ -62,7 +63,7 @@ std::vector<SidebarFilterRow> sidebarKindRows(const AppModel& model) {
 std::vector<SidebarFilterRow> sidebarIncomeRows(const AppModel& model) {
     SidebarFilterRow invoices;
     invoices.key = QStringLiteral("invoices");
-    invoices.title = sidebarFilterText(L("Issued Invoices"));
+    invoices.title = sidebarFilterText(L("Issued invoices"));
     invoices.count = QString::fromStdString(
         Format::count(static_cast<std::int64_t>(model.income().invoices().size())));
     invoices.selected = model.section() == Section::invoices;
@@ -75,12 +76,30 @@ std::vector<SidebarFilterRow> sidebarIncomeRows(const AppModel& model) {
     return {invoices, payouts};
 }
 
+namespace {
+
+// A saved search the business started with, still under its starting name
+// in one of the shipped languages, is named in the interface language; one
+// the user named or changed keeps its name.
+std::string sidebarSearchTitle(const Search::Saved& saved) {
+    const std::string language = Interface::locale().substr(0, 2);
+    for (const Business::StartingSearch& starting : Business::startingSearches()) {
+        if (saved.query == starting.query &&
+            (saved.name == starting.en || saved.name == starting.fr || saved.name == starting.ar)) {
+            return std::string(starting.name(language));
+        }
+    }
+    return saved.name;
+}
+
+} // namespace
+
 std::vector<SidebarFilterRow> sidebarSearchRows(const AppModel& model) {
     std::vector<SidebarFilterRow> rows;
     for (const Search::Saved& saved : model.documents().savedSearches()) {
         SidebarFilterRow row;
         row.key = QString::fromStdString(saved.id);
-        row.title = QString::fromStdString(saved.name);
+        row.title = QString::fromStdString(sidebarSearchTitle(saved));
         row.query = QString::fromStdString(saved.query);
         row.selected =
             model.section() == Section::library && model.documents().search() == row.query;

@@ -255,7 +255,7 @@ TEST(TitleBarPresenterWithoutStore, ShowsTheReviewTitleAndNothingSent) {
     TitleBarPresenter bar;
     bar.setModel(&model);
     model.setSection(std::nullopt);
-    EXPECT_EQ(bar.placeTitle(), QStringLiteral("Needs Review"));
+    EXPECT_EQ(bar.placeTitle(), QStringLiteral("Needs review"));
     EXPECT_EQ(strings(bar.leading()), (std::vector<std::string>{"search"}));
     model.setSection(Section::handOver);
     EXPECT_EQ(bar.sentLine(), QStringLiteral("No bundles sent yet"));

@@ -55,9 +55,9 @@ TEST(TitleTexts, PlaceTitleNamesEachPlaceInEnglishAndFrench) {
         const char* french;
     };
     const std::vector<Case> cases = {
-        {std::nullopt, {}, "", {}, "Needs Review", "À vérifier"},
-        {Section::review, {}, "", {}, "Needs Review", "À vérifier"},
-        {Section::library, {}, "", {}, "All Documents", "Tous les documents"},
+        {std::nullopt, {}, "", {}, "Needs review", "À vérifier"},
+        {Section::review, {}, "", {}, "Needs review", "À vérifier"},
+        {Section::library, {}, "", {}, "All documents", "Tous les documents"},
         // Spaces are a search text like any other.
         {Section::library, {}, "  ", {}, "Search", "Rechercher"},
         {Section::library, Kind::receipt, "acme", {}, "Receipts", "Reçus"},
@@ -72,9 +72,9 @@ TEST(TitleTexts, PlaceTitleNamesEachPlaceInEnglishAndFrench) {
          "Registre · October 2026"},
         {Section::ledger, {}, "", {}, "Ledger", "Registre"},
         {Section::statistics, {}, "", {}, "Statistics", "Statistiques"},
-        {Section::handOver, {}, "", {}, "Hand to Accountant", "Remettre au comptable"},
+        {Section::handOver, {}, "", {}, "Hand to accountant", "Remettre au comptable"},
         {Section::sources, {}, "", {}, "Sources", "Sources de documents"},
-        {Section::invoices, {}, "", {}, "Issued Invoices", "Factures émises"},
+        {Section::invoices, {}, "", {}, "Issued invoices", "Factures émises"},
         {Section::payouts, {}, "", {}, "Payouts", "Versements"},
         {Section::sign, {}, "", {}, "Sign", "Signer"},
     };
@@ -178,7 +178,7 @@ TEST(TitleTexts, SentLineTellsSavedBundlesFromSentOnes) {
     }
     InLanguage arabic("ar");
     EXPECT_EQ(sentLine({}, Skin::glass, {q("فبراير 2018")}),
-              q("لم تُرسل أي حزمة بعد · محفوظة: \u2068فبراير 2018\u2069"));
+              q("لم تُرسل أي حزمة بعد · محفوظة: فبراير 2018"));
 }
 
 TEST(TitleTexts, CloseButtonOffersTheSelectedOpenPeriodOnceItHasEnded) {

@@ -51,8 +51,8 @@ FrameTestCase {
 
     function test_places_keep_their_order_and_follow_the_chosen_section() {
         const titles = Sidebar.places.map(place => place.title)
-        compare(titles, ["Needs Review", "All Documents", "Ledger", "Statistics", "Sources",
-                         "Hand to Accountant"])
+        compare(titles, ["Needs review", "All documents", "Ledger", "Statistics", "Sources",
+                         "Hand to accountant"])
         // Without a store: no review count, a zero document count, empty
         // period counts.
         compare(Sidebar.places.map(place => place.count), ["", "0", "", "", "", ""])

@@ -78,10 +78,10 @@ FrameTestCase {
         verify(part("addDocument").enabled)
         verify(part("handOver").visible)
         verify(!part("sync").visible)
-        compare(findChild(bar, "placeTitle").text, "Needs Review")
+        compare(findChild(bar, "placeTitle").text, "Needs review")
 
         mouseClick(part("handOver"))
-        compare(bar.presenter.placeTitle, "Hand to Accountant")
+        compare(bar.presenter.placeTitle, "Hand to accountant")
         verify(!part("searchSlot").active)
         verify(part("sentLine").visible)
         compare(part("sentLine").text, "No bundles sent yet")
@@ -146,7 +146,7 @@ FrameTestCase {
         verify(findChild(bar, "wordmark").visible)
         verify(!findChild(bar, "glassTitle").visible)
         mouseClick(part("back"))
-        compare(bar.presenter.placeTitle, "Needs Review")
+        compare(bar.presenter.placeTitle, "Needs review")
         compare(AppModel.documents.search, "atlas")
     }
 

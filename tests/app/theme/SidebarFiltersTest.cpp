@@ -75,7 +75,7 @@ TEST(SidebarFilterGroups, IncomeRowsClearTheSearchAndLeaveAnEqualSectionUntouche
     sample.model.documents().setSearch(QStringLiteral("acme"));
     // The sample's income comes from the one invoice it issued, and the row
     // counts it.
-    EXPECT_EQ(rowTexts(sidebarIncomeRows(sample.model))[0], "Issued Invoices 1 *");
+    EXPECT_EQ(rowTexts(sidebarIncomeRows(sample.model))[0], "Issued invoices 1 *");
 
     QSignalSpy sectionChanges(&sample.model, &AppModel::sectionChanged);
     chooseSidebarIncome(sample.model, QStringLiteral("invoices"));

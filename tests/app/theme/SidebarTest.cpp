@@ -158,6 +158,19 @@ TEST(BusinessInitials, TakeTheFirstLettersOfTheFirstTwoBlankSeparatedWords) {
     }
 }
 
+// Two businesses of one store never wear the same badge.
+TEST(BusinessInitials, BusinessesWithTheSameInitialsAreToldApart) {
+    const QStringList store{QStringLiteral("Stone Bay"), QStringLiteral("Sable Blanc"),
+                            QStringLiteral("Atelier Nord")};
+    EXPECT_EQ(businessBadge(QStringLiteral("Stone Bay"), store), QStringLiteral("STB"));
+    EXPECT_EQ(businessBadge(QStringLiteral("Sable Blanc"), store), QStringLiteral("SAB"));
+    EXPECT_EQ(businessBadge(QStringLiteral("Atelier Nord"), store), QStringLiteral("AN"));
+    EXPECT_EQ(businessBadge(QStringLiteral("Stone Bay"), {QStringLiteral("Stone Bay")}),
+              QStringLiteral("SB"));
+    EXPECT_EQ(businessBadge(QStringLiteral("Souk"), {QStringLiteral("Sable")}),
+              QStringLiteral("SO"));
+}
+
 // A model over a store whose periods and entries the test writes itself.
 struct SidebarOverStore : ModelFixture {
     std::optional<AppModel> model;

@@ -68,7 +68,7 @@ TEST_F(AccountantWalk, opens_the_bundle_writes_a_note_and_saves_the_notes_for_th
         << person.everythingShown().toStdString();
     person.shoot(QStringLiteral("accountant-bundle"));
 
-    goTo("All Documents", "documentsScreen");
+    goTo("All documents", "documentsScreen");
     ASSERT_FALSE(HasFatalFailure());
     open(notedVendor);
     ASSERT_FALSE(HasFatalFailure());
@@ -118,7 +118,7 @@ TEST_F(NotesWalk, the_owner_takes_the_accountants_notes_in_and_reads_the_note) {
     ASSERT_NE(person.waitForShowing(taken, 60), nullptr) << person.everythingShown().toStdString();
     person.shoot(QStringLiteral("notes-imported"));
 
-    goTo("All Documents", "documentsScreen");
+    goTo("All documents", "documentsScreen");
     ASSERT_FALSE(HasFatalFailure());
     open(notedVendor);
     ASSERT_FALSE(HasFatalFailure());

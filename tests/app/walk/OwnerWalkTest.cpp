@@ -343,7 +343,7 @@ protected:
     // The hand-over screen over the closed month: the bundle built and its
     // files saved into `folder`.
     void handOver(const QString& folder) {
-        goTo("Hand to Accountant", "handOverScreen");
+        goTo("Hand to accountant", "handOverScreen");
         QQuickItem* save = person.waitForNamed(QStringLiteral("saveBundle"), 30);
         ASSERT_NE(save, nullptr) << person.everythingShown().toStdString();
         person.shoot(QStringLiteral("handover"));
@@ -466,7 +466,7 @@ TEST_F(OwnerWalk, sets_up_takes_the_month_in_reviews_closes_and_hands_it_over) {
               nullptr)
         << person.everythingShown().toStdString();
     person.shoot(QStringLiteral("sources"));
-    goTo("Needs Review", "documentsScreen");
+    goTo("Needs review", "documentsScreen");
     ASSERT_FALSE(HasFatalFailure());
     workTheQueue();
     if (HasFatalFailure()) {
