@@ -71,10 +71,11 @@ std::string leftToRight(std::string_view text);
 // The one way user-visible texts are localized. `key` is the English text with
 // "%lld" and "%@" placeholders; the result is the entry of the interface
 // language's catalog, or the English key when the catalog has none, with the
-// arguments filled in order. In a right-to-left language each text filled in,
-// and each negative number, is set apart as by Interface::isolated (unless it
-// is set apart already or runs over lines), so that it keeps its own order in
-// the sentence. "%%" in the key or the entry stands for "%"; a
+// arguments filled in order. In a right-to-left language each text filled in
+// that the sentence could reorder (Latin letters, signs, digits apart by a
+// plain space), and each negative number, is set apart as by
+// Interface::isolated (unless it is set apart already or runs over lines),
+// so that it keeps its own order in the sentence. "%%" in the key or the entry stands for "%"; a
 // placeholder without an argument left stays as written. A catalog entry whose
 // placeholders differ from its key's is not used. A key with a count has
 // plural forms in the catalogs (English included): the form is chosen by the
