@@ -152,6 +152,20 @@ std::string amount(const Money& money) {
     return amount(money, locale());
 }
 
+namespace {
+
+// In a right-to-left language an amount is laid out left to right as a
+// whole, its sign and code included, whatever the direction of the line or
+// field it stands in.
+std::string leftToRightIn(std::string_view localeIdentifier, std::string text) {
+    if (languageOf(localeIdentifier) != "ar") {
+        return text;
+    }
+    return "\u2066" + text + "\u2069";
+}
+
+} // namespace
+
 std::string amount(const Money& money, std::string_view localeIdentifier) {
     const NumberMarks marks = marksOf(localeIdentifier);
     const std::string sign = money.minor < 0 ? "-" : "";
@@ -161,7 +175,8 @@ std::string amount(const Money& money, std::string_view localeIdentifier) {
             return sign + std::string(currencySign) + number;
         }
     }
-    return sign + number + std::string(noBreakSpace) + money.currency.code();
+    return leftToRightIn(localeIdentifier,
+                         sign + number + std::string(noBreakSpace) + money.currency.code());
 }
 
 std::string amountDigits(const Money& money) {
@@ -170,7 +185,8 @@ std::string amountDigits(const Money& money) {
 
 std::string amountDigits(const Money& money, std::string_view localeIdentifier) {
     const NumberMarks marks = marksOf(localeIdentifier);
-    return (money.minor < 0 ? "-" : "") + magnitudeDigits(money, marks, localeIdentifier);
+    return leftToRightIn(localeIdentifier,
+                         (money.minor < 0 ? "-" : "") + magnitudeDigits(money, marks, localeIdentifier));
 }
 
 std::string decimal(std::string_view dotted) {

@@ -24,7 +24,9 @@ namespace rz::Interface {
 // With Arabic-Indic digits the groups and decimals are marked with the
 // Arabic thousands and decimal separators (U+066C, U+066B), which bidi
 // reads as part of an Arabic number too. A negative amount carries "-" in
-// front of everything, the currency sign included.
+// front of everything, the currency sign included. In Arabic the amount is
+// laid out left to right as a whole (between U+2066 and U+2069), whatever
+// the direction of the line or field it stands in.
 std::string amount(const Money& money);
 std::string amount(const Money& money, std::string_view localeIdentifier);
 

@@ -85,6 +85,30 @@ std::vector<Placeholder> placeholdersOf(std::string_view text) {
 
 bool rightToLeft(std::string_view locale);
 
+// Whether `text` is one isolate from its first character to its last: an
+// initiator (U+2066 to U+2068) whose matching U+2069 ends the text.
+bool isolatedWhole(std::string_view text) {
+    constexpr std::string_view initiators[] = {"\u2066", "\u2067", "\u2068"};
+    constexpr std::string_view end = "\u2069";
+    const auto initiatorAt = [&](std::string_view rest) {
+        return std::any_of(std::begin(initiators), std::end(initiators),
+                           [&](std::string_view initiator) { return rest.starts_with(initiator); });
+    };
+    if (!initiatorAt(text) || !text.ends_with(end)) {
+        return false;
+    }
+    int depth = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string_view rest = text.substr(at);
+        if (initiatorAt(rest)) {
+            ++depth;
+        } else if (rest.starts_with(end) && --depth == 0) {
+            return at + end.size() == text.size();
+        }
+    }
+    return false;
+}
+
 // Whether a value holds anything that a right-to-left sentence could take
 // out of its order: a letter written left to right, a sign ("+2", "-5",
 // "50%", "2026-10-001"), a mark of direction, or digits on both sides of a
@@ -132,9 +156,7 @@ bool ordersItsOwnWay(std::string_view value) {
 // set apart, and one that runs over lines (an isolate ends at a line
 // break), is put in as it is.
 void putValue(std::string& out, std::string_view value, bool isolate) {
-    const bool alreadyIsolated =
-        value.starts_with("\u2066") || value.starts_with("\u2067") || value.starts_with("\u2068");
-    if (!isolate || value.empty() || alreadyIsolated ||
+    if (!isolate || value.empty() || isolatedWhole(value) ||
         value.find('\n') != std::string_view::npos || !ordersItsOwnWay(value)) {
         out += value;
         return;
@@ -570,14 +592,14 @@ bool writesRightToLeft() {
 }
 
 std::string isolated(std::string_view text) {
-    if (text.empty() || !writesRightToLeft()) {
+    if (text.empty() || !writesRightToLeft() || isolatedWhole(text)) {
         return std::string(text);
     }
     return "\u2068" + std::string(text) + "\u2069";
 }
 
 std::string leftToRight(std::string_view text) {
-    if (text.empty() || !writesRightToLeft()) {
+    if (text.empty() || !writesRightToLeft() || (text.starts_with("\u2066") && isolatedWhole(text))) {
         return std::string(text);
     }
     return "\u2066" + std::string(text) + "\u2069";

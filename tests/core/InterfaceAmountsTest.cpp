@@ -44,15 +44,17 @@ TEST_F(InterfaceAmountsTest, every_currency_takes_the_money_form_of_the_language
         {amount(-2160000, "MAD"), "fr_MA", "-21\u00A0600,00\u00A0MAD", "-21\u00A0600,00"},
         {amount(1234, "JPY"), "fr", "1\u00A0234\u00A0JPY", "1\u00A0234"},
         {amount(1234, "KWD"), "fr", "1,234\u00A0KWD", "1,234"},
-        {amount(2160000, "MAD"), arabicLatin, "21\u00A0600,00\u00A0MAD", "21\u00A0600,00"},
-        {amount(490494, "EUR"), "ar", "4\u00A0904,94\u00A0EUR", "4\u00A0904,94"},
+        // In Arabic laid out left to right as a whole.
+        {amount(2160000, "MAD"), arabicLatin, "\u206621\u00A0600,00\u00A0MAD\u2069",
+         "\u206621\u00A0600,00\u2069"},
+        {amount(490494, "EUR"), "ar", "\u20664\u00A0904,94\u00A0EUR\u2069", "\u20664\u00A0904,94\u2069"},
         // ٢١٬٦٠٠٫٠٠ with the Arabic thousands and decimal separators.
         {amount(2160000, "MAD"), arabicIndic,
-         "\u0662\u0661\u066C\u0666\u0660\u0660\u066B\u0660\u0660\u00A0MAD",
-         "\u0662\u0661\u066C\u0666\u0660\u0660\u066B\u0660\u0660"},
+         "\u2066\u0662\u0661\u066C\u0666\u0660\u0660\u066B\u0660\u0660\u00A0MAD\u2069",
+         "\u2066\u0662\u0661\u066C\u0666\u0660\u0660\u066B\u0660\u0660\u2069"},
         {amount(-181610, "MAD"), arabicIndic,
-         "-\u0661\u066C\u0668\u0661\u0666\u066B\u0661\u0660\u00A0MAD",
-         "-\u0661\u066C\u0668\u0661\u0666\u066B\u0661\u0660"},
+         "\u2066-\u0661\u066C\u0668\u0661\u0666\u066B\u0661\u0660\u00A0MAD\u2069",
+         "\u2066-\u0661\u066C\u0668\u0661\u0666\u066B\u0661\u0660\u2069"},
         {amount(std::numeric_limits<std::int64_t>::min(), "EUR"), "en",
          "-\u20AC92,233,720,368,547,758.08", "-92,233,720,368,547,758.08"},
     };
@@ -117,7 +119,7 @@ TEST_F(InterfaceAmountsTest, amounts_kept_in_a_fixed_form_are_shown_in_the_inter
     }
     Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
     EXPECT_EQ(Interface::amountFromFixedForm("12,50 EUR"),
-              "\u0661\u0662\u066B\u0665\u0660\u00A0EUR");
+              "\u2066\u0661\u0662\u066B\u0665\u0660\u00A0EUR\u2069");
 }
 
 // The visual order, left to right, that ICU's bidirectional algorithm gives
@@ -141,6 +143,16 @@ std::string drawnRightToLeft(const std::string& logical) {
 // order: alone in a cell of an Arabic screen and inside a sentence, with
 // either digit style. With plain spaces between the groups the first
 // group was drawn after the others ("٦٠٠,٠٠ ٢١").
+// `text` without its marks of direction, as a reader sees it drawn.
+std::string bare(std::string text) {
+    for (const std::string mark : {"\u2066", "\u2068", "\u2069"}) {
+        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+            text.erase(at, mark.size());
+        }
+    }
+    return text;
+}
+
 TEST_F(InterfaceAmountsTest, an_amount_reads_in_its_own_order_in_a_right_to_left_line) {
     const Money money = amount(2160000, "MAD");
     const Money small = amount(211263, "MAD");
@@ -148,13 +160,13 @@ TEST_F(InterfaceAmountsTest, an_amount_reads_in_its_own_order_in_a_right_to_left
         Interface::setLocale([locale] { return std::string(locale); });
         for (const Money& shown : {money, small}) {
             const std::string digits = Interface::amountDigits(shown);
-            const std::string whole = Interface::amount(shown);
-            EXPECT_NE(drawnRightToLeft(digits).find(digits), std::string::npos) << locale;
+            const std::string whole = bare(Interface::amount(shown));
+            EXPECT_NE(drawnRightToLeft(digits).find(bare(digits)), std::string::npos) << locale;
             // "Expenses of %@ and income of %@", the values set apart by L.
             const std::string sentence =
                 L("\u0645\u0635\u0627\u0631\u064A\u0641 %@ \u0648\u0645\u062F\u0627\u062E\u064A"
                   "\u0644 %@",
-                  {whole, Interface::amount(Money{-shown.minor, shown.currency})});
+                  {Interface::amount(shown), Interface::amount(Money{-shown.minor, shown.currency})});
             const std::string drawn = drawnRightToLeft(sentence);
             EXPECT_NE(drawn.find(whole), std::string::npos) << locale << ": " << drawn;
             EXPECT_NE(drawn.find("-" + whole), std::string::npos) << locale << ": " << drawn;

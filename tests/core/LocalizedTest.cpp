@@ -332,8 +332,11 @@ TEST_F(LocalizedTest, values_are_set_apart_in_a_right_to_left_sentence) {
         // Groups apart by a plain space would be drawn the other way round.
         {"ar_MA", std::string("21 600"), "[\u206821 600\u2069]"},
         {"ar_MA", std::string("50%"), "[\u206850%\u2069]"},
-        // Set apart already, by the caller's own choice of direction.
+        // Set apart already, by the caller's own choice of direction; two
+        // pieces set apart apart from each other are not one.
         {"ar_MA", std::string("\u2066J / K\u2069"), "[\u2066J / K\u2069]"},
+        {"ar_MA", std::string("\u2066J\u2069 / \u2066K\u2069"),
+         "[\u2068\u2066J\u2069 / \u2066K\u2069\u2069]"},
         // An isolate ends at a line break: a value over lines goes in as it is.
         {"ar_MA", std::string("a\nb"), "[a\nb]"},
         {"fr_FR", std::string("+2"), "[+2]"},
@@ -344,6 +347,10 @@ TEST_F(LocalizedTest, values_are_set_apart_in_a_right_to_left_sentence) {
         EXPECT_EQ(L("[%@]", {c.value}), c.filled) << c.locale;
         EXPECT_EQ(Interface::leftToRight("J / K"),
                   std::string(c.locale).starts_with("ar") ? "\u2066J / K\u2069" : "J / K");
+        // Set apart once, however often it is asked.
+        EXPECT_EQ(Interface::leftToRight(Interface::leftToRight("J / K")),
+                  Interface::leftToRight("J / K"));
+        EXPECT_EQ(Interface::isolated(Interface::isolated("+2")), Interface::isolated("+2"));
     }
     // The full stop after a value that ends in one is still left out.
     Interface::setLocale([] { return std::string("ar_MA"); });
