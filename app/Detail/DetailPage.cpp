@@ -53,15 +53,11 @@ PageToggle pageToggle(bool showPage, double paneWidth, const std::optional<PaneW
     return {.showPage = true, .frame = std::nullopt, .quickLook = hasOriginal};
 }
 
-QString pageFileLine(const DocumentRecord& document) {
-    std::string line;
-    if (document.originPath) {
-        line = std::filesystem::path(*document.originPath).filename().string();
-    }
-    if (document.originalBytes) {
-        line += " · " + Format::size(*document.originalBytes);
-    }
-    return QString::fromStdString(line);
+Format::FileCaption pageFileLine(const DocumentRecord& document) {
+    return Format::fileCaption(document.originPath
+                                   ? std::filesystem::path(*document.originPath).filename().string()
+                                   : std::string(),
+                               document.originalBytes);
 }
 
 QString pageCountText(const DocumentRecord& document) {
@@ -114,6 +110,7 @@ void DetailPage::setDocumentID(const QString& documentID) {
 
 void DetailPage::modelUpdated() {
     fileLine_.clear();
+    fileSize_.clear();
     pageCount_.clear();
     hasOriginal_ = false;
     boxes_.clear();
@@ -123,7 +120,9 @@ void DetailPage::modelUpdated() {
         const auto record =
             item ? std::optional(item->document) : previewRecord(*model_, documentID_);
         if (record) {
-            fileLine_ = pageFileLine(*record);
+            const Format::FileCaption caption = pageFileLine(*record);
+            fileLine_ = QString::fromStdString(caption.name);
+            fileSize_ = QString::fromStdString(caption.size);
             pageCount_ = pageCountText(*record);
             hasOriginal_ = record->originalPath.has_value();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "income/ReviewTutorial.h"
+#include "model/Format.h"
 #include "model/ModelTypes.h"
 #include "records/DocumentRecord.h"
 #include "theme/ModelPresenter.h"
@@ -57,8 +58,8 @@ PageToggle pageToggle(bool showPage, double paneWidth, const std::optional<PaneW
                       bool hasOriginal);
 
 // The footer's file line: the name of the file the document came as and,
-// when stored, " · " and its size.
-QString pageFileLine(const DocumentRecord& document);
+// when stored, "· " and its size (Format::fileCaption).
+Format::FileCaption pageFileLine(const DocumentRecord& document);
 // The footer's page text, "page 1 / 7" (1 when the count is not stored);
 // none for a stored file that has no pages.
 QString pageCountText(const DocumentRecord& document);
@@ -78,6 +79,7 @@ class DetailPage : public ModelPresenter {
     Q_OBJECT
     Q_PROPERTY(QString documentID READ documentID WRITE setDocumentID NOTIFY documentIDChanged)
     Q_PROPERTY(QString fileLine READ fileLine NOTIFY changed)
+    Q_PROPERTY(QString fileSize READ fileSize NOTIFY changed)
     Q_PROPERTY(QString pageCountText READ pageCount NOTIFY changed)
     Q_PROPERTY(bool hasOriginal READ hasOriginal NOTIFY changed)
     // [{field, page, x, y, width, height, flagged}], boxes in page points
@@ -94,6 +96,7 @@ public:
     QString documentID() const { return documentID_; }
     void setDocumentID(const QString& documentID);
     QString fileLine() const { return fileLine_; }
+    QString fileSize() const { return fileSize_; }
     QString pageCount() const { return pageCount_; }
     bool hasOriginal() const { return hasOriginal_; }
     QVariantList boxes() const { return boxes_; }
@@ -127,6 +130,7 @@ private:
 
     QString documentID_;
     QString fileLine_;
+    QString fileSize_;
     QString pageCount_;
     bool hasOriginal_ = false;
     QVariantList boxes_;

@@ -60,16 +60,30 @@ Item {
             Layout.fillWidth: true
             spacing: 8
 
-            Text {
-                objectName: "pageFileLine"
+            // The name is cut to fit; its size beside it never is.
+            Row {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                text: column.page.fileLine
-                textFormat: Text.PlainText
-                font: Theme.fonts.mono(11)
-                color: Theme.palette.textSecondary
-                elide: Text.ElideMiddle
-                horizontalAlignment: Text.AlignLeft
+                spacing: 4
+
+                Text {
+                    objectName: "pageFileLine"
+                    width: Math.min(implicitWidth, parent.width - fileSize.implicitWidth - parent.spacing)
+                    text: column.page.fileLine
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.mono(11)
+                    color: Theme.palette.textSecondary
+                    elide: Text.ElideMiddle
+                }
+                Text {
+                    id: fileSize
+                    objectName: "pageFileSize"
+                    visible: text !== ""
+                    text: column.page.fileSize
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.mono(11)
+                    color: Theme.palette.textSecondary
+                }
             }
             Text {
                 objectName: "pageCount"

@@ -13,6 +13,8 @@ ColumnLayout {
     // The document with a stored file; empty when there is none.
     property string documentID
     property string caption
+    // "· 48 KB" beside the caption, never cut with it; empty without.
+    property string captionSize
     property string missing
     // "page 1 / 3", or empty.
     property string pageLine
@@ -78,15 +80,29 @@ ColumnLayout {
         Layout.bottomMargin: 24
         spacing: 8
 
-        Text {
-            objectName: "pageCaption"
+        Row {
             Layout.fillWidth: true
-            text: page.caption
-            textFormat: Text.PlainText
-            elide: Text.ElideMiddle
-            maximumLineCount: 1
-            font: Theme.fonts.mono(11)
-            color: Theme.palette.textSecondary
+            spacing: 4
+
+            Text {
+                objectName: "pageCaption"
+                width: Math.min(implicitWidth, parent.width - captionSize.implicitWidth - parent.spacing)
+                text: page.caption
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                font: Theme.fonts.mono(11)
+                color: Theme.palette.textSecondary
+            }
+            Text {
+                id: captionSize
+                objectName: "pageCaptionSize"
+                visible: text !== ""
+                text: page.captionSize
+                textFormat: Text.PlainText
+                font: Theme.fonts.mono(11)
+                color: Theme.palette.textSecondary
+            }
         }
         Text {
             objectName: "pageCount"

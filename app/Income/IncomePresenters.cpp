@@ -305,6 +305,7 @@ void InvoiceDetailPresenter::refresh() {
         status_.clear();
         previewDocumentID_.clear();
         caption_.clear();
+        captionSize_.clear();
         pageLine_.clear();
         kicker_.clear();
         headline_.clear();
@@ -325,7 +326,9 @@ void InvoiceDetailPresenter::refresh() {
     status_ = QString::fromLatin1(statusKey(item.invoice.statusOn(today)));
     const bool hasFile = item.document && item.document->originalPath;
     previewDocumentID_ = hasFile ? incomeText(item.document->id) : QString();
-    caption_ = InvoiceDetailTexts::caption(item);
+    const Format::FileCaption caption = InvoiceDetailTexts::caption(item);
+    caption_ = incomeText(caption.name);
+    captionSize_ = incomeText(caption.size);
     pageLine_ = item.document && item.document->pageCount
                     ? incomeText(L("page 1 / %lld",
                                    {static_cast<long long>(*item.document->pageCount)}))

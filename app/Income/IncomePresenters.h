@@ -146,6 +146,7 @@ class InvoiceDetailPresenter : public ModelPresenter {
     // The invoice's document with a stored file; empty when none.
     Q_PROPERTY(QString previewDocumentID READ previewDocumentID NOTIFY changed)
     Q_PROPERTY(QString caption READ caption NOTIFY changed)
+    Q_PROPERTY(QString captionSize READ captionSize NOTIFY changed)
     // "page 1 / 3", or empty without a page count.
     Q_PROPERTY(QString pageLine READ pageLine NOTIFY changed)
     Q_PROPERTY(QString kicker READ kicker NOTIFY changed)
@@ -175,6 +176,7 @@ public:
     QString status() const { return status_; }
     QString previewDocumentID() const { return previewDocumentID_; }
     QString caption() const { return caption_; }
+    QString captionSize() const { return captionSize_; }
     QString pageLine() const { return pageLine_; }
     QString kicker() const { return kicker_; }
     QString headline() const { return headline_; }
@@ -213,6 +215,7 @@ private:
     QString status_;
     QString previewDocumentID_;
     QString caption_;
+    QString captionSize_;
     QString pageLine_;
     QString kicker_;
     QString headline_;

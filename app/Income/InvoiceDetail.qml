@@ -30,6 +30,7 @@ Item {
             paneWidth: detail.width
             documentID: presenter.previewDocumentID
             caption: presenter.caption
+            captionSize: presenter.captionSize
             pageLine: presenter.pageLine
             missing: (Language.code, Texts.l("Recorded by hand. Drop the PDF you sent onto the window to keep it with the invoice."))
         }

@@ -19,20 +19,18 @@ const QString detailDash = QStringLiteral("—");
 
 } // namespace
 
-QString caption(const InvoiceItem& item) {
+Format::FileCaption caption(const InvoiceItem& item) {
     const std::string byHand =
         L("recorded by hand", {}, "Caption of an issued invoice's preview when it has no file");
     if (!item.document)
-        return invoiceDetailText(byHand);
+        return {byHand, {}};
     const DocumentRecord& document = *item.document;
     const std::optional<std::string>& path =
         document.originPath ? document.originPath : document.originalPath;
     if (!path)
-        return invoiceDetailText(byHand);
-    std::string text = std::filesystem::path(*path).filename().string();
-    if (document.originalBytes)
-        text += " · " + Format::size(*document.originalBytes);
-    return invoiceDetailText(text);
+        return {byHand, {}};
+    return Format::fileCaption(std::filesystem::path(*path).filename().string(),
+                               document.originalBytes);
 }
 
 QString kicker(const InvoiceItem& item) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include "model/Format.h"
+
 #include <vector>
 
 // What the issued-invoice detail writes: the preview's caption, the header,
@@ -14,9 +16,10 @@
 // belong to its actions.
 namespace rz::InvoiceDetailTexts {
 
-// The file name behind the invoice and its size: "SB-2026-014.pdf · 48 KB";
-// "recorded by hand" without a document or a path.
-QString caption(const InvoiceItem& item);
+// The file name behind the invoice and its size apart (Format::fileCaption):
+// "SB-2026-014.pdf" and "· 48 KB"; "recorded by hand" without a document or
+// a path.
+Format::FileCaption caption(const InvoiceItem& item);
 // "Issued invoice · SB-2026-014" (the screen sets it as a kicker).
 QString kicker(const InvoiceItem& item);
 // "Northwind Trading, 21 600,00 MAD", the amount held together by no-break spaces.

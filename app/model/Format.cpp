@@ -168,6 +168,14 @@ std::string Format::count(std::int64_t value, bool grouped) {
     return Interface::digits(std::to_string(value));
 }
 
+Format::FileCaption Format::fileCaption(std::string_view name,
+                                        const std::optional<std::int64_t>& bytes) {
+    if (!bytes) {
+        return {std::string(name), {}};
+    }
+    return {std::string(name), (name.empty() ? "" : "\u00B7 ") + size(*bytes)};
+}
+
 std::string Format::size(std::int64_t bytes) {
     if (bytes > 999'999) {
         return megabytes(bytes);

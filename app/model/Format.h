@@ -35,6 +35,15 @@ std::string monthName(std::int64_t month);
 std::string megabytes(std::int64_t bytes);
 // Whole kilobytes (at least 1) below a million bytes, megabytes from there.
 std::string size(std::int64_t bytes);
+// A file's caption under its page, in two parts: its name, and its size
+// after " · " ("· 48 KB"; empty without a byte count, the size alone
+// without a name). Drawn apart, a name cut to fit never cuts the size.
+struct FileCaption {
+    std::string name;
+    std::string size;
+    bool operator==(const FileCaption&) const = default;
+};
+FileCaption fileCaption(std::string_view name, const std::optional<std::int64_t>& bytes);
 // A count in the interface's digits (Interface::digits): plain decimal
 // digits, or with the locale's digit grouping ("1,234", "1 234").
 std::string count(std::int64_t value, bool grouped = false);

@@ -89,8 +89,9 @@ TEST(DetailFieldAmounts, FormatFollowsTheLanguageWhateverTheCurrency) {
                 << language << " " << c.currency;
         }
     }
+    // In Arabic laid out left to right as a whole, in a field as in a line.
     InterfaceIn arabic("ar");
-    EXPECT_EQ(amountText(123456, Currency::eur()), "1\u00A0234,56\u00A0EUR");
+    EXPECT_EQ(amountText(123456, Currency::eur()), "\u20661\u00A0234,56\u00A0EUR\u2069");
     EXPECT_EQ(amountText(std::nullopt, Currency::eur()), "");
     EXPECT_EQ(amountText(100, std::nullopt), "");
 }
@@ -171,7 +172,7 @@ TEST(DetailFieldAmounts, RoundingLineOnlyWhenItExplainsTheTotal) {
         {"en", 11249, 2, "Cash rounding +€0.02"},
         {"fr", 11245, -2, "Arrondi de caisse \u22120,02\u00A0EUR"},
         // The sign stays with the amount among Arabic words.
-        {"ar", 11245, -2, "تقريب نقدي \u2068\u22120,02\u00A0EUR\u2069"},
+        {"ar", 11245, -2, "تقريب نقدي \u2068\u2212\u20660,02\u00A0EUR\u2069\u2069"},
         {"en", 11247, -2, ""}, // net and VAT make the total on their own
         {"en", 11244, -2, ""}, // the rounding does not explain the gap
         {"en", 11245, 0, ""},

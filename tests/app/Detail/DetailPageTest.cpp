@@ -119,11 +119,14 @@ TEST(DetailPageLayout, ThePageToggleHidesGrowsTheWindowOrFallsBackToQuickLook) {
 
 TEST(DetailPageFooter, TheFileLineAndThePageCountInThreeLanguages) {
     DocumentRecord document;
-    EXPECT_EQ(pageFileLine(document), QString());
+    using Caption = Format::FileCaption;
+    EXPECT_EQ(pageFileLine(document), (Caption{"", ""}));
     document.originPath = "inbox/2026/Acme invoice 7.pdf";
-    EXPECT_EQ(pageFileLine(document), QStringLiteral("Acme invoice 7.pdf"));
+    EXPECT_EQ(pageFileLine(document), (Caption{"Acme invoice 7.pdf", ""}));
     document.originalBytes = 2'400'000;
-    EXPECT_EQ(pageFileLine(document), QStringLiteral("Acme invoice 7.pdf · 2.4 MB"));
+    EXPECT_EQ(pageFileLine(document), (Caption{"Acme invoice 7.pdf", "· 2.4 MB"}));
+    document.originPath.reset();
+    EXPECT_EQ(pageFileLine(document), (Caption{"", "2.4 MB"}));
 
     struct Case {
         const char* locale;

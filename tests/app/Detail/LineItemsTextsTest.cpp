@@ -153,7 +153,7 @@ TEST(LineItemsMismatch, TheSentenceIsInTheInterfaceLanguage) {
     InterfaceIn arabic("ar");
     EXPECT_EQ(
         mismatch(lines, currency("EUR"), std::nullopt, 10002),
-        "مجموع البنود \u2068100,00\u00A0EUR\u2069، وليس المجموع \u2068100,02\u00A0EUR\u2069.");
+        "مجموع البنود \u2066100,00\u00A0EUR\u2069، وليس المجموع \u2066100,02\u00A0EUR\u2069.");
 }
 
 } // namespace line_items_texts_test

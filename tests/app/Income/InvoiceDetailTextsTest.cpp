@@ -57,7 +57,7 @@ TEST_F(InvoiceDetailValues, ValuesOfEachStatus) {
         EXPECT_EQ(values[u("paid")], u(c.paid)) << c.number;
         // None of them has a document.
         EXPECT_EQ(values[u("ledger")], u("—")) << c.number;
-        EXPECT_EQ(InvoiceDetailTexts::caption(invoice), u("recorded by hand")) << c.number;
+        EXPECT_EQ(InvoiceDetailTexts::caption(invoice).name, "recorded by hand") << c.number;
     }
 }
 
@@ -149,13 +149,13 @@ TEST_F(InvoiceDetailValues, TheCaptionNamesTheFileAndItsSize) {
     InvoiceItem invoice = item("SB-2026-014");
     invoice.document->originPath = "/mail/Northwind/SB-2026-014.pdf";
     invoice.document->originalBytes = 48'200;
-    EXPECT_EQ(InvoiceDetailTexts::caption(invoice), u("SB-2026-014.pdf · 48 KB"));
+    EXPECT_EQ(InvoiceDetailTexts::caption(invoice), (Format::FileCaption{"SB-2026-014.pdf", "· 48 KB"}));
     invoice.document->originPath.reset();
     invoice.document->originalPath = "originals/ab/abcdef.pdf";
     invoice.document->originalBytes.reset();
-    EXPECT_EQ(InvoiceDetailTexts::caption(invoice), u("abcdef.pdf"));
+    EXPECT_EQ(InvoiceDetailTexts::caption(invoice), (Format::FileCaption{"abcdef.pdf", ""}));
     invoice.document->originalPath.reset();
-    EXPECT_EQ(InvoiceDetailTexts::caption(invoice), u("recorded by hand"));
+    EXPECT_EQ(InvoiceDetailTexts::caption(invoice).name, "recorded by hand");
 }
 
 } // namespace income_screen_test

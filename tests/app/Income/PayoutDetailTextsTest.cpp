@@ -175,7 +175,7 @@ TEST_F(PayoutTexts, PeriodsAndAmountsFollowTheInterfaceLanguage) {
     Interface::setLocale([] { return std::string("ar"); });
     const auto arabic = sumCheck(item.payout).value_or("");
     EXPECT_NE(arabic.find("\u206697,00\u00A0MAD\u2069"), std::string::npos) << arabic;
-    EXPECT_EQ(amountText(9'700, Currency::mad()), "97,00\u00A0MAD") << "isolated only in sentences";
+    EXPECT_EQ(amountText(9'700, Currency::mad()), "\u206697,00\u00A0MAD\u2069");
     EXPECT_EQ(Interface::leftToRight("SB-2026-014"), "\u2066SB-2026-014\u2069");
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_EQ(Interface::leftToRight("SB-2026-014"), "SB-2026-014");
