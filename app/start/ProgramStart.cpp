@@ -37,6 +37,7 @@ ProgramStart::ProgramStart(const QString& dataFolder) {
 
     preferences_ = Preferences::standard();
     ThemeStore::installShared(std::make_unique<ThemeStore>(preferences_, desktop_));
+    drawToolTipsInTheTheme(ThemeStore::shared());
     LanguageStore::installShared(
         std::make_unique<LanguageStore>(preferences_, PlatformLanguages::current()));
     LanguageStore::install();

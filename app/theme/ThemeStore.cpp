@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QVariantMap>
 #include <algorithm>
 
@@ -298,6 +300,18 @@ QString ThemeStore::skinTitle(const QString& skin) const {
 
 void ThemeStore::refreshTexts() {
     Q_EMIT optionsChanged();
+}
+
+void drawToolTipsInTheTheme(ThemeStore& theme) {
+    const auto paint = [&theme] {
+        const ThemePalette palette = theme.palette();
+        QPalette application = QGuiApplication::palette();
+        application.setColor(QPalette::ToolTipBase, palette.card());
+        application.setColor(QPalette::ToolTipText, palette.text());
+        QGuiApplication::setPalette(application);
+    };
+    paint();
+    QObject::connect(&theme, &ThemeStore::paletteChanged, &theme, paint);
 }
 
 } // namespace rz

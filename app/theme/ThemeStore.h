@@ -312,6 +312,12 @@ private:
 // A skin's shown name: "Paper" or "Glass" in the interface language.
 QString localizedTitle(Skin skin);
 
+// Qt's own tooltips (every view's ToolTip.text) drawn in the theme's card
+// and text colours, in both skins and appearances, from now on and at each
+// change of the theme: left alone they take the desktop toolkit's own look,
+// black-framed in light and pale yellow in dark.
+void drawToolTipsInTheTheme(ThemeStore& theme);
+
 } // namespace rz
 
 Q_DECLARE_METATYPE(rz::ThemePalette)

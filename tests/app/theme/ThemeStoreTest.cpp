@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QQmlComponent>
@@ -59,6 +61,21 @@ TEST(ThemeStore, ReadsOnlyExactStoredChoices) {
         EXPECT_EQ(store->skin(), c.skin) << c.theme;
         EXPECT_EQ(store->appearanceChoiceValue(), c.choice) << c.appearance;
     }
+}
+
+// Qt's own tooltips wear the theme's card and text, light and dark alike.
+TEST(ThemeStore, TooltipsTakeTheThemesColoursAndFollowIt) {
+    Desktop desktop;
+    const auto store = desktop.store();
+    const QPalette before = QGuiApplication::palette();
+    drawToolTipsInTheTheme(*store);
+    for (const AppearanceChoice appearance : {AppearanceChoice::light, AppearanceChoice::dark}) {
+        store->choose(appearance);
+        const ThemePalette palette = store->palette();
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::ToolTipBase), palette.card());
+        EXPECT_EQ(QGuiApplication::palette().color(QPalette::ToolTipText), palette.text());
+    }
+    QGuiApplication::setPalette(before);
 }
 
 TEST(ThemeStore, AForcedAppearanceHoldsAgainstTheDesktop) {
