@@ -194,7 +194,7 @@ TEST(HandOverPending, CountsDatedReviewItemsWithinTheBoundsBothEndsIncluded) {
     const QString arabic = HandOverTexts::pendingSentence(pending);
     Interface::setLocale(nullptr);
     EXPECT_NE(arabic.indexOf(QStringLiteral("\u2068Café Atlas\u2069")), -1) << arabic.toStdString();
-    EXPECT_NE(arabic.indexOf(QStringLiteral("\u206845,50\u00A0CHF\u2069")), -1)
+    EXPECT_NE(arabic.indexOf(QStringLiteral("\u206645,50\u00A0CHF\u2069")), -1)
         << arabic.toStdString();
 }
 

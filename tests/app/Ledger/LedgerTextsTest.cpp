@@ -249,7 +249,8 @@ TEST(LedgerTotalsStrip, VATNotDecidedIsNeverCountedAsRecoverable) {
     for (const Case& c :
          {Case{"en", "158.46", "+ 0.00 not recoverable · 2,001.00 not decided yet"},
           Case{"fr", "158,46", "+ 0,00 non récupérable · 2\u00A0001,00 pas encore décidée"},
-          Case{"ar", "158,46", "+ 0,00 غير قابلة للاسترداد · 2\u00A0001,00 لم تُحدَّد بعد"}}) {
+          Case{"ar", "\u2066158,46\u2069",
+               "+ \u20660,00\u2069 غير قابلة للاسترداد · \u20662\u00A0001,00\u2069 لم تُحدَّد بعد"}}) {
         const std::string language = c.language;
         Interface::setLocale([language] { return language; });
         const auto shown = LedgerTexts::figures(now, std::nullopt);

@@ -112,10 +112,10 @@ void checkMoney(const QString& number, const Currency& currency, const QString& 
         checkDecimal(number, *read, locale, faults);
         return;
     }
-    const std::string expected =
-        Interface::amount(Money{negative ? -read->count : read->count, currency}, locale);
-    if (withoutDirectionMarks(shown) != QString::fromStdString(expected)) {
-        faults << fault(shown, expected);
+    const QString expected = withoutDirectionMarks(QString::fromStdString(
+        Interface::amount(Money{negative ? -read->count : read->count, currency}, locale)));
+    if (withoutDirectionMarks(shown) != expected) {
+        faults << fault(shown, expected.toStdString());
     }
 }
 
@@ -160,10 +160,10 @@ QStringList amountFaults(const QString& original, std::string_view locale) {
         if (read && read->marked && read->afterLastMark == 4) {
             checkDecimal(written, *read, locale, faults);
         } else if (read && read->marked && read->afterLastMark == 2) {
-            const std::string expected =
-                Interface::amountDigits(Money{read->count, Currency::mad()}, locale);
-            if (written != QString::fromStdString(expected)) {
-                faults << fault(written, expected);
+            const QString expected = withoutDirectionMarks(QString::fromStdString(
+                Interface::amountDigits(Money{read->count, Currency::mad()}, locale)));
+            if (written != expected) {
+                faults << fault(written, expected.toStdString());
             }
         }
     }
