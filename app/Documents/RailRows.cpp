@@ -15,7 +15,6 @@
 #include "theme/SidebarFilters.h"
 #include "theme/SidebarSummary.h"
 
-#include <QTextBoundaryFinder>
 #include <chrono>
 
 namespace rz {
@@ -24,21 +23,6 @@ namespace {
 
 QString railText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The first `count` characters of `text`, a base letter and its marks
-// counting as one.
-QString leadingCharacters(const QString& text, int count) {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int taken = 0; taken < count; ++taken) {
-        const qsizetype next = graphemes.toNextBoundary();
-        if (next < 0) {
-            break;
-        }
-        end = next;
-    }
-    return text.left(end);
 }
 
 QString plainCount(std::size_t count) {

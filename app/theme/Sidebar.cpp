@@ -169,12 +169,8 @@ QString sourcesLine(const AppModel& model, Instant now) {
     return sidebarText(L("● synced %lldd ago", {age.count}));
 }
 
-namespace {
-
-// The first `count` user-perceived characters of `word` (a base letter with
-// its combining marks each).
-QString firstCharacters(const QString& word, int count) {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+QString leadingCharacters(const QString& text, int count) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     qsizetype end = 0;
     for (int taken = 0; taken < count; ++taken) {
         const qsizetype next = graphemes.toNextBoundary();
@@ -183,10 +179,8 @@ QString firstCharacters(const QString& word, int count) {
         }
         end = next;
     }
-    return word.left(end > 0 ? end : word.size());
+    return text.left(end);
 }
-
-} // namespace
 
 QString businessInitials(const QString& name) {
     QString initials;
@@ -195,7 +189,7 @@ QString businessInitials(const QString& name) {
         if (words++ == 2) {
             break;
         }
-        initials += firstCharacters(word, 1);
+        initials += leadingCharacters(word, 1);
     }
     return initials.toUpper();
 }
@@ -211,9 +205,9 @@ QString businessBadge(const QString& name, const QStringList& others) {
     }
     // Two businesses of one store with the same initials ("Stone Bay",
     // "Sable Blanc") are told apart by the first word's second letter.
-    QString badge = firstCharacters(words.front(), 2);
+    QString badge = leadingCharacters(words.front(), 2);
     if (words.size() > 1) {
-        badge += firstCharacters(words[1], 1);
+        badge += leadingCharacters(words[1], 1);
     }
     return badge.toUpper();
 }

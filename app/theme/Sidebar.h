@@ -65,6 +65,9 @@ struct SourcesAge {
 };
 SourcesAge sourcesAge(const AppModel& model, Instant now);
 
+// The first `count` characters of `text`, a base letter and its marks
+// counting as one.
+QString leadingCharacters(const QString& text, int count);
 // A business's badge: the first characters of its first two words (split at
 // blanks only), in upper case.
 QString businessInitials(const QString& name);
