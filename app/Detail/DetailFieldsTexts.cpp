@@ -97,7 +97,7 @@ std::string amountText(const std::optional<std::int64_t>& minor,
 
 std::string readAmountText(const ReviewItem& item, std::string_view key) {
     const auto found = item.readAmounts.find(std::string(key));
-    return found == item.readAmounts.end() ? std::string() : Interface::digits(found->second);
+    return found == item.readAmounts.end() ? std::string() : Interface::decimal(found->second);
 }
 
 std::string shownAmountText(const ReviewItem& item, std::string_view key) {
@@ -154,8 +154,8 @@ std::string vatText(const DocumentRecord& document) {
     if (!document.netMinor || *document.netMinor == 0) {
         return amount;
     }
-    const double share = static_cast<double>(*document.vatMinor) /
-                         static_cast<double>(*document.netMinor) * 100.0;
+    const double share =
+        static_cast<double>(*document.vatMinor) / static_cast<double>(*document.netMinor) * 100.0;
     // A share too large for a whole number says nothing a reviewer can use.
     if (!std::isfinite(share) || std::fabs(share) >= 9.0e18) {
         return amount;
@@ -225,8 +225,8 @@ std::string spokenRow(const ReviewItem& item, const std::optional<std::string>& 
     const std::string separator = L(", ", {}, "Between the parts of a field's spoken sentence");
     std::string sentence(label);
     const std::string value = spokenValue(item, *field);
-    sentence += separator + (value.empty() ? L("empty", {}, "A field without a value, spoken")
-                                           : value);
+    sentence +=
+        separator + (value.empty() ? L("empty", {}, "A field without a value, spoken") : value);
     if (const auto confidence = detailFieldsConfidence(item, *field)) {
         sentence += separator + Spoken::confidence(*confidence);
     }
@@ -258,8 +258,8 @@ std::string firstFocus(const ReviewItem& item) {
     return "doc_number";
 }
 
-std::vector<std::pair<std::string, std::string>> draftsInOrder(
-    const std::map<std::string, std::string>& drafts) {
+std::vector<std::pair<std::string, std::string>>
+draftsInOrder(const std::map<std::string, std::string>& drafts) {
     return {drafts.begin(), drafts.end()};
 }
 

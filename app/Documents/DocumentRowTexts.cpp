@@ -65,7 +65,7 @@ QString amountText(const ReviewItem& item) {
     if (!amountUnsure(item)) {
         return amountText(item.document);
     }
-    const std::string read = Interface::digits(item.readAmounts.at("total"));
+    const std::string read = Interface::decimal(item.readAmounts.at("total"));
     return q(Interface::isolated(read + " ?"));
 }
 
@@ -77,9 +77,8 @@ QString subtitle(const AppModel& model, const ReviewItem& item) {
     const DocumentRecord& document = item.document;
     if (document.kind == DocumentRecord::Kind::unknown) {
         const std::string name =
-            document.originPath
-                ? std::filesystem::path(*document.originPath).filename().string()
-                : std::string();
+            document.originPath ? std::filesystem::path(*document.originPath).filename().string()
+                                : std::string();
         return q(L("%@ · doesn't look like an invoice, receipt or contract", {name}));
     }
     QString text;

@@ -29,7 +29,6 @@ QString sheetText(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-
 } // namespace
 
 // The tree ---------------------------------------------------------------
@@ -41,8 +40,7 @@ LedgerTree::LedgerTree(QObject* parent)
                      parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &LedgerTree::modelUpdated);
-    connect(&EntryCountsFeed::shared(), &EntryCountsFeed::arrived, this,
-            &LedgerTree::modelUpdated);
+    connect(&EntryCountsFeed::shared(), &EntryCountsFeed::arrived, this, &LedgerTree::modelUpdated);
 }
 
 void LedgerTree::modelUpdated() {
@@ -63,10 +61,10 @@ void LedgerTree::modelUpdated() {
                         count.truncate(waiting);
                     }
                 }
-                const QString kind = line.kind == PeriodTreeLine::Kind::year ? QStringLiteral("year")
-                                     : line.kind == PeriodTreeLine::Kind::quarter
-                                         ? QStringLiteral("quarter")
-                                         : QStringLiteral("month");
+                const QString kind =
+                    line.kind == PeriodTreeLine::Kind::year      ? QStringLiteral("year")
+                    : line.kind == PeriodTreeLine::Kind::quarter ? QStringLiteral("quarter")
+                                                                 : QStringLiteral("month");
                 rows_.push_back(QVariantMap{
                     {QStringLiteral("kind"), kind},
                     {QStringLiteral("label"), line.label},
@@ -265,9 +263,10 @@ void LedgerRowsModel::hold(int window, std::vector<std::optional<DocumentRecord>
                            int rows) const {
     // Far windows make way: the rows the view draws were asked for last.
     while (windows_.size() >= heldWindows) {
-        const auto oldest = std::min_element(
-            windows_.begin(), windows_.end(),
-            [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+        const auto oldest =
+            std::min_element(windows_.begin(), windows_.end(), [](const auto& a, const auto& b) {
+                return a.second.used < b.second.used;
+            });
         windows_.erase(oldest);
     }
     // Matched by id: a document gone since the keys were read leaves its
@@ -405,14 +404,22 @@ QVariant LedgerRowsModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> LedgerRowsModel::roleNames() const {
-    return {{documentIDRole, "documentID"},   {numberRole, "number"},
-            {dateRole, "date"},               {vendorRole, "vendor"},
-            {detailRole, "detail"},           {originalRole, "original"},
-            {baseRole, "base"},               {vatRole, "vat"},
-            {treatmentRole, "treatment"},     {rateRole, "rate"},
-            {incomeRole, "income"},           {voidRole, "isVoid"},
-            {hasAmountRole, "hasAmount"},     {vatShownRole, "vatShown"},
-            {notRecoverableRole, "notRecoverable"}, {rateShownRole, "rateShown"},
+    return {{documentIDRole, "documentID"},
+            {numberRole, "number"},
+            {dateRole, "date"},
+            {vendorRole, "vendor"},
+            {detailRole, "detail"},
+            {originalRole, "original"},
+            {baseRole, "base"},
+            {vatRole, "vat"},
+            {treatmentRole, "treatment"},
+            {rateRole, "rate"},
+            {incomeRole, "income"},
+            {voidRole, "isVoid"},
+            {hasAmountRole, "hasAmount"},
+            {vatShownRole, "vatShown"},
+            {notRecoverableRole, "notRecoverable"},
+            {rateShownRole, "rateShown"},
             {lastRole, "last"}};
 }
 
@@ -591,8 +598,8 @@ void LedgerTable::askKeys(const OrderFor& order, std::shared_ptr<const LedgerKey
                     keys = std::make_shared<const LedgerKeys>(readLedgerKeys(
                         *store, order.read.periodID, [&] { return counter->load() == asked; }));
                 }
-                read.order = ledgerOrder(keys->keys, order.order, order.categories,
-                                         order.uncategorised);
+                read.order =
+                    ledgerOrder(keys->keys, order.order, order.categories, order.uncategorised);
                 std::vector<std::string> first;
                 for (std::size_t at = 0;
                      at < std::min<std::size_t>(read.order.size(), LedgerRowsModel::windowRows);
@@ -760,8 +767,7 @@ void LedgerTable::writeTexts() {
     countsLine_ = counted_ ? LedgerTexts::countsLine(approved_, pending_, baseCode_) : QString();
     figures_.clear();
     note_.clear();
-    if (!held_ || !held_->totals || !figuresFor_ ||
-        figuresFor_->periodID != shown->read.periodID) {
+    if (!held_ || !held_->totals || !figuresFor_ || figuresFor_->periodID != shown->read.periodID) {
         return;
     }
     for (const LedgerTexts::Figure& figure :
@@ -774,8 +780,7 @@ void LedgerTable::writeTexts() {
             {QStringLiteral("good"), figure.good},
         });
     }
-    note_ = LedgerTexts::notInTotals(pending_, held_->supplements, voids_)
-                .join(QLatin1Char('\n'));
+    note_ = LedgerTexts::notInTotals(pending_, held_->supplements, voids_).join(QLatin1Char('\n'));
 }
 
 // The missing-rate sheet ---------------------------------------------------
@@ -814,7 +819,8 @@ QString RateSheetPresenter::sourceName(ExchangeRate::Source source) {
 QString RateSheetPresenter::kicker() const {
     if (!prompt_)
         return {};
-    return sheetText(L("Exchange rate · %@ → %@", {prompt_->currency.code(), prompt_->base.code()}));
+    return sheetText(
+        L("Exchange rate · %@ → %@", {prompt_->currency.code(), prompt_->base.code()}));
 }
 
 QString RateSheetPresenter::title() const {
@@ -864,7 +870,9 @@ QString RateSheetPresenter::lastFailure() const {
 }
 
 QString RateSheetPresenter::valueLead() const {
-    return prompt_ ? sheetText(L("1 %@ =", {prompt_->currency.code()})) : QString();
+    // The one is a number of the sentence, in the interface's digits.
+    return prompt_ ? sheetText(Interface::digits(L("1 %@ =", {prompt_->currency.code()})))
+                   : QString();
 }
 
 QString RateSheetPresenter::baseCode() const {
@@ -896,9 +904,9 @@ QString RateSheetPresenter::linkText() const {
 }
 
 QString RateSheetPresenter::linkAddress() const {
-    return prompt_ && prompt_->base == Currency::mad() ? QString::fromUtf8(RateFetcher::bam.data(),
-                                                                           RateFetcher::bam.size())
-                                                       : ecbRatesPage;
+    return prompt_ && prompt_->base == Currency::mad()
+               ? QString::fromUtf8(RateFetcher::bam.data(), RateFetcher::bam.size())
+               : ecbRatesPage;
 }
 
 QString RateSheetPresenter::saveTitle() const {

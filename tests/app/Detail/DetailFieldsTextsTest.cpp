@@ -40,7 +40,7 @@ ReviewItem::Reason reason(std::string code, std::string text,
 TEST(DetailFieldBadge, AttentionThenNoteThenConfidence) {
     InterfaceIn english("en");
     auto item = itemIn("EUR");
-    item.confidence = {{"total", 0.9},    {"net", 0.98},    {"vat", 0.89},
+    item.confidence = {{"total", 0.9},      {"net", 0.98},       {"vat", 0.89},
                        {"doc_date", 0.934}, {"due_date", 0.925}, {"doc_number", 1.0}};
     item.reasons = {reason("SUM_MISMATCH", "Net and VAT don't add up", "net"),
                     reason("KIND_UNSURE", "Not sure of the kind")};
@@ -50,15 +50,15 @@ TEST(DetailFieldBadge, AttentionThenNoteThenConfidence) {
         std::string badge;
     };
     const Case cases[] = {
-        {"total", std::nullopt, "90%"},   // 0.9 itself is trusted
-        {"vat", std::nullopt, "?"},       // just below
-        {"net", std::nullopt, "?"},       // a reason names it despite 0.98
-        {"net", "rule", "?"},             // attention wins over a note
+        {"total", std::nullopt, "90%"}, // 0.9 itself is trusted
+        {"vat", std::nullopt, "?"},     // just below
+        {"net", std::nullopt, "?"},     // a reason names it despite 0.98
+        {"net", "rule", "?"},           // attention wins over a note
         {"doc_date", std::nullopt, "93%"},
-        {"due_date", std::nullopt, "93%"},  // a half rounds up
+        {"due_date", std::nullopt, "93%"}, // a half rounds up
         {"doc_number", std::nullopt, "100%"},
-        {"vendor", std::nullopt, ""},     // no confidence read
-        {std::nullopt, "rule", "rule"},   // a row without a field shows its note
+        {"vendor", std::nullopt, ""},   // no confidence read
+        {std::nullopt, "rule", "rule"}, // a row without a field shows its note
         {std::nullopt, std::nullopt, ""},
     };
     for (const auto& c : cases) {
@@ -142,7 +142,8 @@ TEST(DetailFieldAmounts, ReadAmountsShowUntilTheDocumentHoldsItsOwn) {
     const struct {
         const char* locale;
         const char* total;
-    } languages[] = {{"en", "31.00"}, {"fr", "31.00"}, {"ar", "31.00"}};
+    } languages[] = {
+        {"en", "31.00"}, {"fr", "31,00"}, {"ar", "31,00"}, {"ar@numbers=arab", "٣١٫٠٠"}};
     for (const auto& language : languages) {
         InterfaceIn in(language.locale);
         auto item = itemIn("EUR");
@@ -251,8 +252,8 @@ TEST(DetailFieldEditing, FirstFieldToFocusAndSaveOrder) {
     for (const auto& [key, text] : ordered) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"doc_date", "doc_number", "due_date", "net",
-                                              "total", "vat"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"doc_date", "doc_number", "due_date", "net", "total",
+                                              "vat"}));
 }
 
 TEST(DetailFieldEditing, WhoMayEdit) {
@@ -304,7 +305,8 @@ TEST(DetailFieldEditing, TypedTextIsReadInTheInterfaceLanguage) {
 // must read back as the same day in every interface language.
 TEST(DetailFieldEditing, TheShownLongDateReadsBackAsTheSameDay) {
     const auto day = *LocalDate::fromIso("2026-02-14");
-    for (const char* locale : {"en", "fr", "fr_MA", "ar", "ar_MA@numbers=arab", "ar_MA@numbers=latn"}) {
+    for (const char* locale :
+         {"en", "fr", "fr_MA", "ar", "ar_MA@numbers=arab", "ar_MA@numbers=latn"}) {
         InterfaceIn interface(locale);
         const std::string shown = Format::longDate(day);
         EXPECT_EQ(Edits::parseDate(ledgerInput("doc_date", shown)), day) << locale << " " << shown;

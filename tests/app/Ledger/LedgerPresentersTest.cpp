@@ -41,8 +41,8 @@ protected:
         QElapsedTimer waited;
         waited.start();
         const auto reading = [table] {
-            return table && (table->reading() ||
-                             static_cast<LedgerRowsModel*>(table->rows())->reading());
+            return table &&
+                   (table->reading() || static_cast<LedgerRowsModel*>(table->rows())->reading());
         };
         while (reading() && waited.elapsed() < 20000) {
             QThread::msleep(2);
@@ -68,7 +68,9 @@ protected:
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
                    "SELECT 'bulk-' || i, entity_id, kind, status, origin_kind, received_at, "
                    "vendor_id, category_id, doc_date, currency, total_minor, base_currency, "
-                   "total_base_minor, period_id, printf('2026-10-%03d', " + number + "), "
+                   "total_base_minor, period_id, printf('2026-10-%03d', " +
+                   number +
+                   "), "
                    "created_at, updated_at FROM n, "
                    "(SELECT * FROM document WHERE ledger_no = '2026-10-001')");
     }
@@ -91,12 +93,12 @@ TEST_F(LedgerPresenters, TheTableOfAPeriodItsCountsTotalsAndNote) {
     EXPECT_EQ(table.title(), u("October 2026"));
     const std::int64_t pending = LedgerTexts::pending(model, sample.period("2026-10-01"));
     EXPECT_GT(pending, 0);
-    EXPECT_EQ(table.countsLine(),
-              u("8 approved · %1 still need review · base MAD · rates at document date")
-                  .arg(pending));
-    EXPECT_EQ(table.heads(), (QStringList{u("No."), u("Date"), u("Vendor · Category"),
-                                          u("Original"), u("MAD"), u("VAT MAD"), u("Treat."),
-                                          u("Rate")}));
+    EXPECT_EQ(
+        table.countsLine(),
+        u("8 approved · %1 still need review · base MAD · rates at document date").arg(pending));
+    EXPECT_EQ(table.heads(),
+              (QStringList{u("No."), u("Date"), u("Vendor · Category"), u("Original"), u("MAD"),
+                           u("VAT MAD"), u("Treat."), u("Rate")}));
     EXPECT_EQ(table.rowCount(), 8);
     EXPECT_EQ(table.rows()->data(table.rows()->index(7), LedgerRowsModel::lastRole), true);
     EXPECT_EQ(table.rows()->data(table.rows()->index(6), LedgerRowsModel::lastRole), false);
@@ -181,8 +183,8 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
                   entries.size());
         for (const char* language : {"en", "fr", "ar"}) {
             Interface::setLocale([language] { return std::string(language); });
-            for (const EntryOrder order : {EntryOrder::number, EntryOrder::date,
-                                           EntryOrder::category}) {
+            for (const EntryOrder order :
+                 {EntryOrder::number, EntryOrder::date, EntryOrder::category}) {
                 std::vector<std::string> full;
                 for (const auto& entry : sortedEntries(entries, order, model.categories()))
                     full.push_back(entry.id);
@@ -199,9 +201,9 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
                     std::vector<std::string> firstIDs;
                     for (const auto& document : first)
                         firstIDs.push_back(document.id);
-                    EXPECT_EQ(firstIDs, std::vector<std::string>(
-                                            full.begin(),
-                                            full.begin() + std::min(limit, full.size())))
+                    EXPECT_EQ(firstIDs,
+                              std::vector<std::string>(full.begin(),
+                                                       full.begin() + std::min(limit, full.size())))
                         << language << " " << static_cast<int>(order) << " " << limit;
                 }
             }
@@ -268,9 +270,8 @@ TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
     QSemaphore release;
     pool.start([&release] { release.acquire(); });
     QStringList drawn;
-    QObject::connect(&table, &LedgerTable::changed, [&] {
-        drawn << table.title() + u(" ") + QString::number(table.rowCount());
-    });
+    QObject::connect(&table, &LedgerTable::changed,
+                     [&] { drawn << table.title() + u(" ") + QString::number(table.rowCount()); });
     model.setSelectedPeriodID(periodID("2026-09-01"));
     QCoreApplication::processEvents();
     model.setSelectedPeriodID(periodID("2026-10-01"));
@@ -338,8 +339,8 @@ TEST_F(LedgerPresenters, ByDayTheFirstRowsComeBeforeTheKeysAreSorted) {
     for (int row = 0; row < table.rowCount(); ++row)
         dates << rows->data(rows->index(row), LedgerRowsModel::documentIDRole).toString();
     const auto keys = readLedgerKeys(sample.store(), sample.period("2026-10-01").id);
-    const auto order = ledgerOrder(keys.keys, EntryOrder::date, model.categories(),
-                                   L("Uncategorised"));
+    const auto order =
+        ledgerOrder(keys.keys, EntryOrder::date, model.categories(), L("Uncategorised"));
     QStringList expected;
     for (const std::uint32_t at : order)
         expected << QString::fromStdString(keys.keys[at].id);
@@ -615,8 +616,9 @@ TEST_F(LedgerPresenters, TheProposedRateReadsTheRightWayAndInTheInterfacesNumber
     } cases[] = {
         {"en", Currency::mad(), Currency::eur(), "0.0917431192661", "1 MAD ="},
         {"fr_FR", Currency::mad(), Currency::eur(), "0,0917431192661", "1 MAD ="},
-        {"ar_MA", Currency::mad(), Currency::eur(), "0,0917431192661", "1 MAD ="},
-        {"ar_MA@numbers=arab", Currency::mad(), Currency::eur(), "٠٫٠٩١٧٤٣١١٩٢٦٦١", "1 MAD ="},
+        {"ar_MA", Currency::mad(), Currency::eur(), "0,0917431192661", "1 \u2068MAD\u2069 ="},
+        {"ar_MA@numbers=arab", Currency::mad(), Currency::eur(), "٠٫٠٩١٧٤٣١١٩٢٦٦١",
+         "١ \u2068MAD\u2069 ="},
         {"en", Currency::eur(), Currency::mad(), "10.9", "1 EUR ="},
         {"fr_FR", Currency::gbp(), Currency::eur(), "1,15", "1 GBP ="},
         {"en", Currency::gbp(), Currency::mad(), "", "1 GBP ="},

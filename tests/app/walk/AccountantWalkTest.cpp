@@ -124,6 +124,10 @@ TEST_F(NotesWalk, the_owner_takes_the_accountants_notes_in_and_reads_the_note) {
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(person.waitForShowing(accountantNote(), 20), nullptr)
         << person.everythingShown().toStdString();
+    // The notice of the notes taken in stands over the note's author line
+    // while it shows.
+    ASSERT_TRUE(Person::waitFor([&] { return person.showing(taken) == nullptr; }, 60))
+        << person.everythingShown().toStdString();
     person.shoot(QStringLiteral("notes-read"));
 }
 
