@@ -333,7 +333,6 @@ void expectWithinSides(QQuickItem* item, const QRectF& bounds, const std::string
     }
 }
 
-
 namespace {
 
 // The texts drawn under `item`: every visible item's own text, but for what
