@@ -722,7 +722,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"payout-matched-glass-light-arabic-minimum", "ara", {"الرسوم"}},
         {"income-void-paper-light", "eng", {"Billed twice", "Void, so no payment is expected."}},
         {"income-void-glass-dark-french", "fra", {"Billed twice", "aucun paiement"}, Reading::inverted},
-        {"income-void-paper-dark-arabic", "ara", {"ملغاة"}, Reading::inverted},
+        {"income-void-paper-dark-arabic", "ara", {"مُبطَلة", "فلا يُنتظر أي دفع"}, Reading::loose},
         {"payout-refunds-glass-light-minimum", "eng", {"Reference", "po_1QRefunds42"}},
         {"payout-refunds-paper-dark-french", "fra", {"Référence"}, Reading::inverted},
         {"payout-refunds-glass-light-arabic-minimum", "ara", {"المرجع"}},
