@@ -15,10 +15,13 @@ namespace main_window_screenshots_test {
 
 namespace {
 
+// The sample's September stationery receipt, a PDF, on every run.
 std::string annotateWindowsDocument() {
     return windows->sample->store().writer().read([](Connection& c) {
-        return c.fetchValue<std::string>(
-                   "SELECT id FROM document WHERE original_path LIKE '%.pdf' ORDER BY id LIMIT 1")
+        return c
+            .fetchValue<std::string>(
+                "SELECT d.id FROM document d JOIN vendor v ON v.id = d.vendor_id "
+                "WHERE v.name = 'Papeterie Al Amal' AND d.doc_date = '2026-09-29'")
             .value();
     });
 }
@@ -64,8 +67,8 @@ void annotateWindowsDrag(AnnotatePresenter& presenter, QPointF from, QPointF to)
     presenter.dragEnded(start.x(), start.y(), end.x(), end.y(), 1);
 }
 
-void annotateWindowsWrite(AnnotatePresenter& presenter, int tool, QPointF at,
-                          const QString& words, bool commit = true) {
+void annotateWindowsWrite(AnnotatePresenter& presenter, int tool, QPointF at, const QString& words,
+                          bool commit = true) {
     presenter.setTool(tool);
     annotateWindowsDrag(presenter, at, at);
     presenter.setDraft(words);
@@ -118,8 +121,7 @@ TEST(AnnotateWindows, EveryKindOfMarkIsDrawnInBothSkinsAndThreeLanguages) {
             annotateWindowsWrite(presenter, 2, {80, top - 620}, QStringLiteral("Paid 3 Nov"));
             presenter.setColour(QStringLiteral("orange"));
             annotateWindowsWrite(presenter, 5, {480, top - 60}, QStringLiteral("VAT?"));
-            annotateWindowsWrite(presenter, 2, {200, top - 230}, QStringLiteral("Checked"),
-                                 false);
+            annotateWindowsWrite(presenter, 2, {200, top - 230}, QStringLiteral("Checked"), false);
             EXPECT_EQ(presenter.markCount(), 6);
             settle(window);
             QQuickItem* entry = drawnItem(window->contentItem(), QStringLiteral("annotateEntry"));

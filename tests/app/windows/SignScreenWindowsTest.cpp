@@ -60,10 +60,15 @@ SignWindowsSetUp signWindowsSetUp() {
     return *made;
 }
 
+// The sample's September stationery receipt, a PDF: the same document on
+// every run, whose pictures the reader is known to read (the sample's ids
+// are made afresh each run, so the first PDF by id was any of them).
 std::string signWindowsDocument() {
     return windows->sample->store().writer().read([](Connection& c) {
-        return c.fetchValue<std::string>(
-                   "SELECT id FROM document WHERE original_path LIKE '%.pdf' ORDER BY id LIMIT 1")
+        return c
+            .fetchValue<std::string>(
+                "SELECT d.id FROM document d JOIN vendor v ON v.id = d.vendor_id "
+                "WHERE v.name = 'Papeterie Al Amal' AND d.doc_date = '2026-09-29'")
             .value();
     });
 }
@@ -82,8 +87,8 @@ void shootSigning(std::initializer_list<SignShot> shots,
             model.go(Section::review);
             model.detail().startSigning(document);
             settle(window);
-            auto* presenter = window->findChild<SignScreenPresenter*>(
-                QStringLiteral("signScreenPresenter"));
+            auto* presenter =
+                window->findChild<SignScreenPresenter*>(QStringLiteral("signScreenPresenter"));
             ASSERT_NE(presenter, nullptr);
             ASSERT_TRUE(presenter->pageShown());
             arrange(*presenter, window);
@@ -131,7 +136,8 @@ TEST(SignScreenWindows, TheBoxDraggedDownKeepsItsCaptionOnThePage) {
     const SignWindowsSetUp setUp = signWindowsSetUp();
     shootSigning(
         {
-            {Skin::glass, AppearanceChoice::light, UILanguage::en, "sign-box-at-the-foot-glass-light"},
+            {Skin::glass, AppearanceChoice::light, UILanguage::en,
+             "sign-box-at-the-foot-glass-light"},
             {Skin::paper, AppearanceChoice::dark, UILanguage::ar,
              "sign-box-at-the-foot-paper-dark-arabic"},
         },
@@ -167,12 +173,14 @@ TEST(SignScreenWindows, TheCertificatePanelIsDrawnInBothSkinsAndThreeLanguages) 
             {Skin::paper, AppearanceChoice::light, UILanguage::en, "sign-certificate-paper-light"},
             {Skin::glass, AppearanceChoice::light, UILanguage::fr,
              "sign-certificate-glass-light-french"},
-            {Skin::paper, AppearanceChoice::dark, UILanguage::ar, "sign-certificate-paper-dark-arabic"},
+            {Skin::paper, AppearanceChoice::dark, UILanguage::ar,
+             "sign-certificate-paper-dark-arabic"},
         },
         [&](SignScreenPresenter& presenter, QQuickWindow* window) {
             presenter.setCertificateID(QString::fromStdString(setUp.certificate));
             settle(window);
-            QQuickItem* scroll = drawnItem(window->contentItem(), QStringLiteral("signPanelScroll"));
+            QQuickItem* scroll =
+                drawnItem(window->contentItem(), QStringLiteral("signPanelScroll"));
             ASSERT_NE(scroll, nullptr);
             const double contentHeight = scroll->property("contentHeight").toDouble();
             scroll->setProperty("contentY", std::max(0.0, contentHeight - scroll->height()));

@@ -109,12 +109,14 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
     LanguageStore& language = LanguageStore::shared();
     const Instant now = windows->sample->clock->now();
 
-    // Two copies of one document, listed only: rows without files, taken
+    // Two copies of one document (the sample's September stationery
+    // receipt, on every run), listed only: rows without files, taken
     // out again afterwards with the document's choice.
     const std::string documentID = store.writer().read([](Connection& c) {
         return c
             .fetchValue<std::string>(
-                "SELECT id FROM document WHERE original_path LIKE '%.pdf' ORDER BY id LIMIT 1")
+                "SELECT d.id FROM document d JOIN vendor v ON v.id = d.vendor_id "
+                "WHERE v.name = 'Papeterie Al Amal' AND d.doc_date = '2026-09-29'")
             .value();
     });
     const DerivedFileRecord rotated = DerivedFileRecord::create(
@@ -136,9 +138,9 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
     event.documentId = documentID;
     event.signedPath = twiceSignedCopy(store, now);
 
-    const std::filesystem::path p12 = certificate_files::p12File(
-        windows->sample->folder.path(), QStringLiteral("the right one"),
-        QStringLiteral("/CN=Nadia Benali"));
+    const std::filesystem::path p12 =
+        certificate_files::p12File(windows->sample->folder.path(), QStringLiteral("the right one"),
+                                   QStringLiteral("/CN=Nadia Benali"));
     ASSERT_FALSE(p12.empty());
 
     std::unique_ptr<QObject> shown;
@@ -147,8 +149,7 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
         model.signing().setVerifying(std::nullopt);
         store.writer().write([&](Connection& c) {
             c.execute("DELETE FROM derived_file WHERE id IN (?, ?)", {rotated.id, part.id});
-            c.execute("UPDATE document SET export_path_override = NULL WHERE id = ?",
-                      {documentID});
+            c.execute("UPDATE document SET export_path_override = NULL WHERE id = ?", {documentID});
         });
         model.reload();
         language.choose(UILanguage::en);
@@ -160,18 +161,28 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
     const auto dark = AppearanceChoice::dark;
     using Shown = SignSheetShown;
     for (const SignSheetShot& shot : {
-             SignSheetShot{Shown::importCertificate, Skin::paper, light, UILanguage::en, "import-certificate-paper-light"},
-             SignSheetShot{Shown::importCertificate, Skin::glass, dark, UILanguage::fr, "import-certificate-glass-dark-french"},
-             SignSheetShot{Shown::importCertificate, Skin::paper, dark, UILanguage::ar, "import-certificate-paper-dark-arabic"},
-             SignSheetShot{Shown::newSignature, Skin::glass, light, UILanguage::en, "new-signature-glass-light"},
-             SignSheetShot{Shown::newSignature, Skin::paper, dark, UILanguage::fr, "new-signature-paper-dark-french"},
-             SignSheetShot{Shown::newSignature, Skin::glass, dark, UILanguage::ar, "new-signature-glass-dark-arabic"},
+             SignSheetShot{Shown::importCertificate, Skin::paper, light, UILanguage::en,
+                           "import-certificate-paper-light"},
+             SignSheetShot{Shown::importCertificate, Skin::glass, dark, UILanguage::fr,
+                           "import-certificate-glass-dark-french"},
+             SignSheetShot{Shown::importCertificate, Skin::paper, dark, UILanguage::ar,
+                           "import-certificate-paper-dark-arabic"},
+             SignSheetShot{Shown::newSignature, Skin::glass, light, UILanguage::en,
+                           "new-signature-glass-light"},
+             SignSheetShot{Shown::newSignature, Skin::paper, dark, UILanguage::fr,
+                           "new-signature-paper-dark-french"},
+             SignSheetShot{Shown::newSignature, Skin::glass, dark, UILanguage::ar,
+                           "new-signature-glass-dark-arabic"},
              SignSheetShot{Shown::verify, Skin::paper, light, UILanguage::en, "verify-paper-light"},
-             SignSheetShot{Shown::verify, Skin::glass, dark, UILanguage::fr, "verify-glass-dark-french"},
-             SignSheetShot{Shown::verify, Skin::glass, light, UILanguage::ar, "verify-glass-light-arabic"},
+             SignSheetShot{Shown::verify, Skin::glass, dark, UILanguage::fr,
+                           "verify-glass-dark-french"},
+             SignSheetShot{Shown::verify, Skin::glass, light, UILanguage::ar,
+                           "verify-glass-light-arabic"},
              SignSheetShot{Shown::copies, Skin::glass, light, UILanguage::en, "copies-glass-light"},
-             SignSheetShot{Shown::copies, Skin::paper, dark, UILanguage::fr, "copies-paper-dark-french"},
-             SignSheetShot{Shown::copies, Skin::paper, light, UILanguage::ar, "copies-paper-light-arabic"},
+             SignSheetShot{Shown::copies, Skin::paper, dark, UILanguage::fr,
+                           "copies-paper-dark-french"},
+             SignSheetShot{Shown::copies, Skin::paper, light, UILanguage::ar,
+                           "copies-paper-light-arabic"},
          }) {
         theme.choose(shot.skin);
         theme.choose(shot.appearance);
@@ -199,9 +210,8 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
         }
         case Shown::newSignature: {
             // A signature written across the pad and a dot after it.
-            const double points[][2] = {{60, 110}, {90, 70},  {120, 118}, {150, 80},
-                                        {185, 105}, {230, 60}, {260, 112}, {320, 95},
-                                        {380, 100}, {430, 92}};
+            const double points[][2] = {{60, 110}, {90, 70},   {120, 118}, {150, 80},  {185, 105},
+                                        {230, 60}, {260, 112}, {320, 95},  {380, 100}, {430, 92}};
             for (const auto& point : points) {
                 QMetaObject::invokeMethod(form, "drag", Q_ARG(double, 60), Q_ARG(double, 110),
                                           Q_ARG(double, point[0]), Q_ARG(double, point[1]));
