@@ -19,6 +19,9 @@ RGBA h(std::uint32_t rrggbb, double alpha = 1) {
 }
 
 // One line per role: paper light, paper dark, glass light, glass dark.
+// The light glass inks for links and the check, good and danger tones are
+// dark enough to read at 4.5:1 on a selected row, whose faint blue plate is
+// darker than the pane under it.
 const PaletteRow* paletteRows(std::size_t& count) {
     static const PaletteRow rows[] = {
         {&Palette::ground, h(0xF4F1EA), h(0x1E1B17), h(0xFFFFFF, 0.18), h(0x1C1C1E, 0.3)},
@@ -60,19 +63,19 @@ const PaletteRow* paletteRows(std::size_t& count) {
         {&Palette::accent, h(0x8C3B2E), h(0xB0503E), h(0x0A6CFF), h(0x0A6CFF)},
         {&Palette::accentHover, h(0xA24A3B), h(0xBE5B48), h(0x0556D1), h(0x2A7FFF)},
         {&Palette::onAccent, h(0xF4F1EA), h(0xF7F3EC), h(0xFFFFFF), h(0xFFFFFF)},
-        {&Palette::link, h(paperInk), h(0xECE6DA), h(0x0060F1), h(0x5DA4FF)},
+        {&Palette::link, h(paperInk), h(0xECE6DA), h(0x005BE5), h(0x5DA4FF)},
         {&Palette::inverse, h(paperInk), h(0xECE6DA), h(0x000000, 0.75), h(0xF5F5F7, 0.94)},
         {&Palette::onInverse, h(0xF4F1EA), h(0x1E1B17), h(0xFFFFFF), h(0x1D1D1F)},
         {&Palette::current, h(paperInk), h(0xE6DFD2), h(0xFFFFFF, 0.85), h(0xFFFFFF, 0.12)},
         {&Palette::onCurrent, h(0xF4F1EA), h(0x1E1B17), h(0x1D1D1F), h(0xF5F5F7)},
         {&Palette::controlTint, h(paperInk), h(0xB0503E), h(0x0A6CFF), h(0x0A6CFF)},
-        {&Palette::check, h(0x8C5B0F), h(0xE0A43A), h(0xA15000), h(0xFFA94D)},
+        {&Palette::check, h(0x8C5B0F), h(0xE0A43A), h(0xA04F00), h(0xFFA94D)},
         {&Palette::checkGround, h(0xFBE9C4), h(0x3D2E14), h(0xFFF1D6), h(0x4A3413)},
         {&Palette::checkOutline, h(0x9A6410), h(0xB98A3A), h(0xF0B64A), h(0xC7892E)},
         {&Palette::checkBanner, h(0xFBE9C4), h(0x3A2C14), h(0xFFD68C, 0.45), h(0xFFA94D, 0.16)},
-        {&Palette::good, h(0x2F6B3A), h(0x86C190), h(0x1A7B36), h(0x45C46B)},
+        {&Palette::good, h(0x2F6B3A), h(0x86C190), h(0x197533), h(0x45C46B)},
         {&Palette::goodGround, h(0xE3EADB), h(0x22301F), h(0xE3F3E6), h(0x1E3A27)},
-        {&Palette::danger, h(0x8C3B2E), h(0xE58A76), h(0xC7342C), h(0xFF7A70)},
+        {&Palette::danger, h(0x8C3B2E), h(0xE58A76), h(0xBC312A), h(0xFF7A70)},
     };
     count = std::size(rows);
     return rows;

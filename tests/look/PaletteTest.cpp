@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rz {
@@ -44,19 +45,19 @@ onPrimary #F4F1EA #1E1B17 #FFFFFF #FFFFFF
 accent #8C3B2E #B0503E #0A6CFF #0A6CFF
 accentHover #A24A3B #BE5B48 #0556D1 #2A7FFF
 onAccent #F4F1EA #F7F3EC #FFFFFF #FFFFFF
-link #1F1D1A #ECE6DA #0060F1 #5DA4FF
+link #1F1D1A #ECE6DA #005BE5 #5DA4FF
 inverse #1F1D1A #ECE6DA #000000/0.75 #F5F5F7/0.94
 onInverse #F4F1EA #1E1B17 #FFFFFF #1D1D1F
 current #1F1D1A #E6DFD2 #FFFFFF/0.85 #FFFFFF/0.12
 onCurrent #F4F1EA #1E1B17 #1D1D1F #F5F5F7
 controlTint #1F1D1A #B0503E #0A6CFF #0A6CFF
-check #8C5B0F #E0A43A #A15000 #FFA94D
+check #8C5B0F #E0A43A #A04F00 #FFA94D
 checkGround #FBE9C4 #3D2E14 #FFF1D6 #4A3413
 checkOutline #9A6410 #B98A3A #F0B64A #C7892E
 checkBanner #FBE9C4 #3A2C14 #FFD68C/0.45 #FFA94D/0.16
-good #2F6B3A #86C190 #1A7B36 #45C46B
+good #2F6B3A #86C190 #197533 #45C46B
 goodGround #E3EADB #22301F #E3F3E6 #1E3A27
-danger #8C3B2E #E58A76 #C7342C #FF7A70
+danger #8C3B2E #E58A76 #BC312A #FF7A70
 )";
 
 // The roles increased contrast replaces; "=text" is the palette's own text.
@@ -224,10 +225,14 @@ TEST(Palette, EveryTextInkReadsOnEverySurfaceTheScreensSetItOn) {
         Role role;
     };
     const Surface reading[] = {
-        {"ground", &Palette::ground},       {"panel", &Palette::panel},
-        {"panelDetail", &Palette::panelDetail}, {"card", &Palette::card},
-        {"field", &Palette::field},         {"plate", &Palette::plate},
-        {"selection", &Palette::selection}, {"solidGround", &Palette::solidGround},
+        {"ground", &Palette::ground},
+        {"panel", &Palette::panel},
+        {"panelDetail", &Palette::panelDetail},
+        {"card", &Palette::card},
+        {"field", &Palette::field},
+        {"plate", &Palette::plate},
+        {"selection", &Palette::selection},
+        {"solidGround", &Palette::solidGround},
     };
     const Surface notes[] = {{"checkBanner", &Palette::checkBanner},
                              {"checkGround", &Palette::checkGround},
@@ -253,8 +258,44 @@ TEST(Palette, EveryTextInkReadsOnEverySurfaceTheScreensSetItOn) {
                 std::vector<Surface> surfaces(std::begin(reading), std::end(reading));
                 surfaces.insert(surfaces.end(), ink.alsoOn.begin(), ink.alsoOn.end());
                 for (const Surface& surface : surfaces) {
-                    EXPECT_GE(contrastOn(palette.*(ink.role), palette.*(surface.role), palette), 4.5)
+                    EXPECT_GE(contrastOn(palette.*(ink.role), palette.*(surface.role), palette),
+                              4.5)
                         << ink.name << " on " << surface.name << " in " << column.name
+                        << (increase ? " (more contrast)" : "");
+                }
+            }
+        }
+    }
+}
+
+// A selected list row: paper fills it with the selection colour; glass lays a
+// plate of the primary colour at 0.13 opacity over the pane the list sits on.
+// Every ink a row sets its texts in needs 4.5:1 on that plate.
+TEST(Palette, EveryTextInkReadsOnTheSelectedRowPlate) {
+    using Role = RGBA Palette::*;
+    const std::pair<const char*, Role> panes[] = {{"panel", &Palette::panel},
+                                                  {"panelDetail", &Palette::panelDetail}};
+    const std::pair<const char*, Role> inks[] = {{"text", &Palette::text},
+                                                 {"textSecondary", &Palette::textSecondary},
+                                                 {"textTertiary", &Palette::textTertiary},
+                                                 {"link", &Palette::link},
+                                                 {"check", &Palette::check},
+                                                 {"good", &Palette::good},
+                                                 {"danger", &Palette::danger}};
+    for (const Column& column : columns) {
+        for (bool increase : {false, true}) {
+            const Palette palette = Palette::of(column.skin, column.appearance, increase);
+            for (const auto& [paneName, pane] : panes) {
+                const RGBA paneGround = (palette.*pane).over(palette.solidGround);
+                RGBA plate = palette.selection.over(paneGround);
+                if (column.skin == Skin::glass) {
+                    RGBA tint = palette.primary;
+                    tint.a *= 0.13;
+                    plate = tint.over(paneGround);
+                }
+                for (const auto& [inkName, ink] : inks) {
+                    EXPECT_GE(RGBA::contrast((palette.*ink).over(plate), plate), 4.5)
+                        << inkName << " on a selected row on " << paneName << " in " << column.name
                         << (increase ? " (more contrast)" : "");
                 }
             }
