@@ -10,6 +10,8 @@ Column {
     property var group
     // The width of the key caps' column.
     property real keysWidth: 90
+    // The widest of its key caps as drawn, for the sheet to fit its column to.
+    property real widestKeys: 0
 
     spacing: 8
 
@@ -44,6 +46,10 @@ Column {
                 font: Theme.fonts.mono(12, Font.Medium)
                 color: Theme.palette.text
                 Accessible.ignored: true
+                onImplicitWidthChanged: section.widestKeys = Math.max(section.widestKeys,
+                                                                      implicitWidth)
+                Component.onCompleted: section.widestKeys = Math.max(section.widestKeys,
+                                                                     implicitWidth)
             }
             Text {
                 objectName: "action"

@@ -9,10 +9,13 @@ PopupCard {
 
     signal dismissed()
 
-    // Key caps in this desktop's forms ("Ctrl+Shift+A") are wider than
-    // symbols; the column fits the widest of them.
-    readonly property real keysWidth: 90
+    // Key caps in this desktop's forms ("Ctrl+Shift+A", "Bas / Haut") are
+    // wider than symbols, and their width changes with the language and the
+    // skin's type: the column fits the widest of them.
     readonly property var groups: Shortcuts.groups
+    readonly property real keysWidth: Math.ceil(Math.max(90, reviewing.widestKeys,
+                                                          adding.widestKeys, going.widestKeys,
+                                                          anywhere.widestKeys))
     readonly property real columnWidth: (width - 2 * 28 - 36) / 2
 
     width: 640
@@ -48,11 +51,15 @@ PopupCard {
                 objectName: "firstColumn"
                 spacing: 18
                 ShortcutsSection {
+                    id: reviewing
+
                     width: sheet.columnWidth
                     keysWidth: sheet.keysWidth
                     group: sheet.groups[0]
                 }
                 ShortcutsSection {
+                    id: adding
+
                     width: sheet.columnWidth
                     keysWidth: sheet.keysWidth
                     group: sheet.groups[2]
@@ -62,11 +69,15 @@ PopupCard {
                 objectName: "secondColumn"
                 spacing: 18
                 ShortcutsSection {
+                    id: going
+
                     width: sheet.columnWidth
                     keysWidth: sheet.keysWidth
                     group: sheet.groups[1]
                 }
                 ShortcutsSection {
+                    id: anywhere
+
                     width: sheet.columnWidth
                     keysWidth: sheet.keysWidth
                     group: sheet.groups[3]

@@ -101,6 +101,37 @@ FrameTestCase {
         verify(keys.x > action.x)
     }
 
+    // Each cap fits its column beside its action in every skin and language
+    // (the French caps, "Bas / Haut", are read in the window's picture, where
+    // Qt names the keys in the interface language as in the program).
+    function test_every_key_cap_fits_its_column() {
+        for (const skin of ["glass", "paper"]) {
+            for (const language of ["en", "fr", "ar"]) {
+                Theme.chooseSkin(skin)
+                Language.chooseLanguage(language)
+                stage.LayoutMirroring.enabled = language === "ar"
+                const shown = createTemporaryObject(freshSheet, stage)
+                waitForRendering(shown)
+                const all = []
+                const visit = item => {
+                    for (let index = 0; index < item.children.length; ++index) {
+                        const child = item.children[index]
+                        if (child.objectName === "keys")
+                            all.push(child)
+                        visit(child)
+                    }
+                }
+                visit(shown)
+                compare(all.length, 26)
+                for (const keys of all) {
+                    verify(keys.implicitWidth <= keys.width, skin + " " + language + ": "
+                           + keys.text + " is " + keys.implicitWidth + " wide in " + keys.width)
+                }
+                shown.visible = false
+            }
+        }
+    }
+
     // In glass the window's ground is translucent: the sheet stands on an
     // opaque card so that the screen beneath does not print through.
     function test_the_sheet_hides_what_lies_beneath_in_every_skin() {

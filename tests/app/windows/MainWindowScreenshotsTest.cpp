@@ -15,6 +15,7 @@
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
 #include "theme/QmlTypes.h"
+#include "theme/QtTranslations.h"
 #include "theme/SystemAppearance.h"
 #include "theme/ThemeStore.h"
 
@@ -65,6 +66,9 @@ void ProgramWindows::SetUp() {
     sample->model.storeCare().setStoreDiskUnencrypted(false);
     // The sample speaks English until the language store takes over.
     LanguageStore::install();
+    // Qt's own words (the menus' key names among them) in the interface
+    // language, as the program has them.
+    qtTranslations = std::make_unique<QtTranslations>(LanguageStore::shared());
     entry = std::make_unique<AppEntry>(sample->model, LanguageStore::shared());
     entry->attachNotifier = [this] { ++notifierAttached; };
     menus = std::make_unique<MenuActions>(sample->model, LanguageStore::shared());
@@ -92,6 +96,7 @@ void ProgramWindows::TearDown() {
     menus.reset();
     entry.reset();
     sample.reset();
+    qtTranslations.reset();
 }
 
 ProgramWindows* windows = nullptr;
@@ -570,6 +575,7 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
     windows->sample->undo.push(new QUndoCommand(QStringLiteral("Approval of 2026-10-009")));
     for (const Shot& shot : {Shot{AppearanceChoice::light, UILanguage::en, "glass-light"},
                              Shot{AppearanceChoice::dark, UILanguage::en, "glass-dark"},
+                             Shot{AppearanceChoice::light, UILanguage::fr, "glass-light-french"},
                              Shot{AppearanceChoice::dark, UILanguage::ar, "glass-dark-arabic"}}) {
         theme.choose(shot.appearance);
         if (language.choice() != shot.language) {

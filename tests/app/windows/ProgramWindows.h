@@ -7,6 +7,7 @@
 #include "app/support/ScreenTexts.h"
 #include "look/Skin.h"
 #include "look/UILanguage.h"
+#include "theme/QtTranslations.h"
 #include "theme/SystemAppearance.h"
 
 #include <QImage>
@@ -37,6 +38,7 @@ public:
 
     FixedSystemAppearance desktop;
     std::shared_ptr<MemoryPreferences> preferences;
+    std::unique_ptr<QtTranslations> qtTranslations;
     std::unique_ptr<SampleModel> sample;
     std::unique_ptr<AppEntry> entry;
     std::unique_ptr<MenuActions> menus;
