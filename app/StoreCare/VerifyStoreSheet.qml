@@ -41,13 +41,14 @@ FocusScope {
         width: sheet.width - 56
         spacing: 14
 
-        Text {
+        // In the skin's kicker style, as the other sheets' kickers are:
+        // capitals on paper, as written on glass.
+        Kicker {
             objectName: "verifyStoreTitle"
             Layout.fillWidth: true
-            text: (Language.code, sheet.report.title)
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            font: Theme.fonts.mono(11)
+            label: (Language.code, sheet.report.title)
+            size: 11
+            tracking: 0
             color: Theme.palette.textSecondary
         }
         Text {

@@ -26,13 +26,13 @@ QString sheetText(const std::string& text) {
 }
 
 long long problemsOf(const StoreCheck::Report& report, Kind kind) {
-    return std::count_if(report.problems.begin(), report.problems.end(),
-                         [kind](const StoreCheck::Problem& problem) { return problem.kind == kind; });
+    return std::count_if(
+        report.problems.begin(), report.problems.end(),
+        [kind](const StoreCheck::Problem& problem) { return problem.kind == kind; });
 }
 
 // " · 2 missing" for the problems of one kind, nothing when there are none.
-std::string countOf(const StoreCheck::Report& report, Kind kind,
-                    std::string (*phrase)(long long)) {
+std::string countOf(const StoreCheck::Report& report, Kind kind, std::string (*phrase)(long long)) {
     const long long found = problemsOf(report, kind);
     return found == 0 ? std::string() : " \u00B7 " + phrase(found);
 }
@@ -45,12 +45,12 @@ std::string passed(std::int64_t count) {
 } // namespace
 
 QString title(double seconds) {
-    // A check shorter than a twentieth of a second would read "0.0 S", as
+    // A check shorter than a twentieth of a second would read "0.0 s", as
     // though it had not run.
     const std::string duration = seconds < 0.05
                                      ? "< " + Interface::decimal(fixedDecimalText(0.1, 1))
                                      : Interface::decimal(fixedDecimalText(seconds, 1));
-    return sheetText(L("VERIFY STORE · %@ S", {duration},
+    return sheetText(L("Verify store · %@ s", {duration},
                        "Verify-store sheet's title; %@ is the check's duration in seconds."));
 }
 

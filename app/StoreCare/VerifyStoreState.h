@@ -17,7 +17,7 @@ namespace rz {
 
 namespace verify_store {
 
-// "VERIFY STORE · 2.3 S": the check's duration with one decimal and a point.
+// "Verify store · 2.3 s": the check's duration with one decimal in the interface's form.
 QString title(double seconds);
 // "Everything checks out", or the report's summary.
 QString verdict(const StoreCheck::Report& report);

@@ -221,7 +221,7 @@ labelsAndValues(const std::vector<verify_store::Row>& rows) {
 
 TEST(VerifyStoreSheet, ACleanReportReadsOKEverywhere) {
     const auto report = reportWith({});
-    EXPECT_EQ(verify_store::title(report.seconds), QStringLiteral("VERIFY STORE · 2.3 S"));
+    EXPECT_EQ(verify_store::title(report.seconds), QStringLiteral("Verify store · 2.3 s"));
     rz::testing::expectSameBytesUnderDesktopLocales(
         [] { return verify_store::title(12.25).toStdString(); });
     EXPECT_EQ(verify_store::verdict(report), QStringLiteral("Everything checks out"));
@@ -285,7 +285,7 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
         EXPECT_EQ(rows[5].value.toStdString(),
                   "1 en ordre · 1 modifiés ou supprimés · 1 inachevés, supprimés");
         EXPECT_EQ(rows[6].value.toStdString(), "2");
-        EXPECT_EQ(verify_store::title(2.34).toStdString(), "VÉRIFICATION DU COFFRE · 2,3 S");
+        EXPECT_EQ(verify_store::title(2.34).toStdString(), "Vérification du coffre · 2,3 s");
     }
     {
         SpeakingIn arabic("ar");

@@ -1057,7 +1057,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"verify-store-clean-paper-light", "eng", {"Everything checks out", "Search index", "Orphan files", "Done"},
          Reading::loose},
         {"verify-store-clean-glass-dark-arabic", "ara", {"سليم"}, Reading::inverted},
-        {"verify-store-problems-glass-light", "eng", {"originals verified", "To look at", "Repair from backup copy", "Move to Trash"}},
+        {"verify-store-problems-glass-light", "eng", {"Verify store", "originals verified", "To look at", "Repair from backup copy", "Move to Trash"}},
         {"verify-store-problems-paper-dark-french", "fra", {"originaux vérifiés", "examiner", "Réparer depuis la copie"},
          Reading::inverted},
         {"verify-store-problems-paper-light-arabic", "ara", {"للمراجعة"}, Reading::loose},
