@@ -54,13 +54,12 @@ FocusScope {
         width: sheet.width - 56
         spacing: 16
 
-        Text {
+        Kicker {
             Layout.fillWidth: true
-            text: (Language.code, sheet.kind === "initials" ? Texts.l("NEW INITIALS")
-                                                             : Texts.l("NEW SIGNATURE"))
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            font: Theme.fonts.mono(11)
+            label: (Language.code, sheet.kind === "initials" ? Texts.l("New initials")
+                                                              : Texts.l("New signature"))
+            size: 11
+            tracking: 0
             color: Theme.palette.textSecondary
         }
         Text {

@@ -61,12 +61,11 @@ FocusScope {
         width: sheet.width - 56
         spacing: 16
 
-        Text {
+        Kicker {
             Layout.fillWidth: true
-            text: (Language.code, Texts.l("RESTORE FROM A BACKUP"))
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            font: Theme.fonts.mono(11)
+            label: (Language.code, Texts.l("Restore from a backup"))
+            size: 11
+            tracking: 0
             color: Theme.palette.textSecondary
         }
         Text {

@@ -850,7 +850,7 @@ const std::vector<ScreenText>& screenTextTable() {
          Reading::loose},
         {"rule-editor-in-settings-glass-light-french", "fra", {"Annuler", "Enregistrer"}},
         {"rule-editor-in-settings-paper-light-arabic", "ara", {"قاعدة جديدة", "اسم المورد"}},
-        {"restore-sheet-in-settings-glass-light", "eng", {"RESTORE FROM A BACKUP", "Where is the backup?"}},
+        {"restore-sheet-in-settings-glass-light", "eng", {"Restore from a backup", "Where is the backup?"}},
         {"close-anyway-alert-glass-light", "eng", {"Close anyway?", "still need review", "Cancel"}},
         {"annotate-sheet-smallest-window-glass-light", "eng", {"Annotate", "Flatten", "Cancel"},
          Reading::loose},
