@@ -78,15 +78,14 @@ FocusScope {
             width: editor.width - 56
             spacing: 14
 
-            Text {
+            // In the skin's kicker style, as the sheets' kickers are.
+            Kicker {
                 objectName: "ruleEditorHeading"
-                text: (Language.code, editor.form.heading)
-                textFormat: Text.PlainText
-                font: Theme.fonts.mono(11)
+                label: (Language.code, editor.form.heading)
+                size: 11
+                tracking: 0
                 color: Theme.palette.textSecondary
-                horizontalAlignment: Text.AlignLeft
                 Accessible.role: Accessible.Heading
-                Accessible.name: text
             }
             PaperField {
                 id: nameField

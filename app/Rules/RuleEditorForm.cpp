@@ -145,8 +145,8 @@ void RuleEditorForm::readBusinesses() {
 }
 
 QString RuleEditorForm::heading() const {
-    return QString::fromStdString(ruleID_.isEmpty() ? L("NEW RULE", {}, "Rule editor heading")
-                                                    : L("RULE", {}, "Rule editor heading"));
+    return QString::fromStdString(ruleID_.isEmpty() ? L("New rule", {}, "Rule editor heading")
+                                                    : L("Rule", {}, "Rule editor heading"));
 }
 
 void RuleEditorForm::setName(const QString& name) {

@@ -80,7 +80,7 @@ protected:
 
 TEST_F(RuleEditorFormOverSample, ANewRuleStartsFilingUnderTheFirstCategoryWithoutPreview) {
     form.begin({}, false);
-    EXPECT_EQ(form.heading(), QStringLiteral("NEW RULE"));
+    EXPECT_EQ(form.heading(), QStringLiteral("New rule"));
     EXPECT_TRUE(form.spec().when.empty());
     ASSERT_FALSE(sample.model.categories().empty());
     EXPECT_EQ(form.spec().then,
@@ -102,7 +102,7 @@ TEST_F(RuleEditorFormOverSample, AStoredRuleAndADraftedOneOpenAsTheyAre) {
     }),
               std::nullopt);
     form.begin(QString::fromStdString(id), false);
-    EXPECT_EQ(form.heading(), QStringLiteral("RULE"));
+    EXPECT_EQ(form.heading(), QStringLiteral("Rule"));
     EXPECT_EQ(form.ruleID(), QString::fromStdString(id));
     EXPECT_EQ(form.spec(), stored);
     EXPECT_EQ(form.conditionCount(), 2);
@@ -115,7 +115,7 @@ TEST_F(RuleEditorFormOverSample, AStoredRuleAndADraftedOneOpenAsTheyAre) {
     RuleEditorForm fromDraft;
     fromDraft.setModel(&sample.model);
     fromDraft.begin(QString::fromStdString(id), true);
-    EXPECT_EQ(fromDraft.heading(), QStringLiteral("NEW RULE"));
+    EXPECT_EQ(fromDraft.heading(), QStringLiteral("New rule"));
     EXPECT_TRUE(fromDraft.ruleID().isEmpty());
     EXPECT_EQ(fromDraft.spec(), drafted);
 }

@@ -56,7 +56,7 @@ FrameTestCase {
     }
 
     function test_typing_fills_the_name_and_a_condition_keeps_its_focus() {
-        compare(findChild(editor, "ruleEditorHeading").text, "NEW RULE")
+        compare(findChild(editor, "ruleEditorHeading").label, "New rule")
         const name = findChild(editor, "ruleName")
         name.forceActiveFocus()
         typeText("Hosting")

@@ -846,7 +846,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"annotate-sheet-after-the-review-keys", "eng", {"Annotate", "Flatten"}},
         // Sheets fitted to their windows (SheetSurfacesWindowsTest.cpp).
         {"rule-editor-in-settings-paper-light", "eng", {"NEW RULE", "When all of", "matched anything yet"}},
-        {"rule-editor-in-settings-glass-dark", "eng", {"NEW RULE", "Condition", "Action"},
+        {"rule-editor-in-settings-glass-dark", "eng", {"New rule", "Condition", "Action"},
          Reading::loose},
         {"rule-editor-in-settings-glass-light-french", "fra", {"Annuler", "Enregistrer"}},
         {"rule-editor-in-settings-paper-light-arabic", "ara", {"قاعدة جديدة", "اسم المورد"}},
