@@ -95,26 +95,17 @@ void addExtras(AppModel& model, const std::string& id) {
     model.reload();
 }
 
-} // namespace
-
-// The detail pane of a document with eight invoice lines that miss its net,
-// the checks list open over it, and its signed copy beside the vendor's last
-// booked document, in both skins, light and dark, in French and in Arabic.
-TEST(DetailExtras, LineItemsChecksSignedCopiesAndRelatedLine) {
-    ASSERT_NE(mainWindow(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
-    AppModel& model = windows->sample->model;
-    const std::string id = extrasDocument(model);
-    ASSERT_FALSE(id.empty()) << "a document in review whose vendor has a booked one";
+// Adds the extras to `id` and gives what takes them away again and puts the
+// window back (the review queue and its selection, English, the glass skin
+// in light at the default size) when the test ends.
+auto extrasAdded(AppModel& model, const std::string& id) {
     const auto reasonsBefore = model.store()->writer().read([&](Connection& connection) {
         return connection.fetchValue<std::string>(
             "SELECT review_reasons_json FROM document WHERE id = ?", {id});
     });
     addExtras(model, id);
-
-    const int attached = windows->notifierAttached;
-    const QString reviewSelection = model.selectedReviewID();
-    const auto restore = qScopeGuard([&] {
+    return qScopeGuard([&model, id, reasonsBefore, attached = windows->notifierAttached,
+                        reviewSelection = model.selectedReviewID()] {
         model.store()->writer().write([&](Connection& connection) {
             connection.execute("DELETE FROM line_item WHERE document_id = ?", {id});
             connection.execute("DELETE FROM signature_event WHERE id = 'extras-signed'");
@@ -130,6 +121,21 @@ TEST(DetailExtras, LineItemsChecksSignedCopiesAndRelatedLine) {
         reopenedMainWindow()->resize(1280, 820);
         windows->notifierAttached = attached;
     });
+}
+
+} // namespace
+
+// The detail pane of a document with eight invoice lines that miss its net,
+// the checks list open over it, and its signed copy beside the vendor's last
+// booked document, in both skins, light and dark, in French and in Arabic.
+TEST(DetailExtras, LineItemsChecksSignedCopiesAndRelatedLine) {
+    ASSERT_NE(mainWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
+    AppModel& model = windows->sample->model;
+    const std::string id = extrasDocument(model);
+    ASSERT_FALSE(id.empty()) << "a document in review whose vendor has a booked one";
+    const auto putBack = extrasAdded(model, id);
+
 
     struct Shot {
         Skin skin;
@@ -197,29 +203,7 @@ TEST(DetailExtras, TheFieldsFitBesideThePageAtTheDefaultWindow) {
     AppModel& model = windows->sample->model;
     const std::string id = extrasDocument(model);
     ASSERT_FALSE(id.empty());
-    const auto reasonsBefore = model.store()->writer().read([&](Connection& connection) {
-        return connection.fetchValue<std::string>(
-            "SELECT review_reasons_json FROM document WHERE id = ?", {id});
-    });
-    addExtras(model, id);
-    const int attached = windows->notifierAttached;
-    const QString reviewSelection = model.selectedReviewID();
-    const auto restore = qScopeGuard([&] {
-        model.store()->writer().write([&](Connection& connection) {
-            connection.execute("DELETE FROM line_item WHERE document_id = ?", {id});
-            connection.execute("DELETE FROM signature_event WHERE id = 'extras-signed'");
-            connection.execute("UPDATE document SET review_reasons_json = ? WHERE id = ?",
-                               {reasonsBefore, id});
-        });
-        model.reload();
-        model.go(Section::review);
-        model.setSelectedReviewID(reviewSelection);
-        LanguageStore::shared().choose(UILanguage::en);
-        ThemeStore::shared().choose(Skin::glass);
-        ThemeStore::shared().choose(AppearanceChoice::light);
-        reopenedMainWindow()->resize(1280, 820);
-        windows->notifierAttached = attached;
-    });
+    const auto putBack = extrasAdded(model, id);
     struct Shot {
         Skin skin;
         AppearanceChoice appearance;
