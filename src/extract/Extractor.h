@@ -48,7 +48,10 @@ inline constexpr std::string_view payable =
 inline constexpr std::string_view total =
     "total in [a-z]{3}|total ttc|montant ttc|total \\(ttc\\)|grand ?total|final ?total|total "
     "amount|invoice "
-    "total|total[ ]?:|total|gesamtbetrag|gesamtsumme|gesamt|summe|endsumme|rechnungsbetrag|"
+    "total|total[ "
+    "]?:|total|gesamtbetrag|gesamtsumme|gesamt|summe|endsumme|rechnungsbetrag|rechnungssumme|"
+    "rechnungsendbetrag|endbetrag|bruttobetrag|bruttosumme|gesamt "
+    "?brutto|totaalbedrag|factuurbedrag|"
     "betrag|importe total|totale|valor total|totaal|المجموع|المبلغ الإجمالي|الإجمالي";
 inline constexpr std::string_view totalExclusions =
     "sub[- ]?total|sous[- ]total|total ht|total h\\.t|total net|net total|total "
@@ -57,7 +60,8 @@ inline constexpr std::string_view totalExclusions =
     "excluding|total "
     "excl|totaal excl|excl\\.? (?:btw|vat|tva|mwst|iva|ust)|exkl\\.? "
     "(?:mwst|ust)|ohne (?:mwst|ust)|hors tva|sin iva|senza iva|iva esclusa|exclusief btw|zonder "
-    "btw|summe netto|netto ?summe|summe ohne|(?:total )?taxable (?:amount|value)|excl\\.? "
+    "btw|summe netto|netto ?summe|summe ohne|rechnungssumme netto|nettobetrag|(?:total )?taxable "
+    "(?:amount|value)|excl\\.? "
     "?(?:gst|sst)|exclusive (?:of )?(?:vat|gst|sst|tax)|total(?: "
     "sales)? \\(?(?:excl\\.?|excluding|exclusive(?: of)?) ?(?:gst|sst|vat|tax)";
 // The VAT's own total ("Total TVA 89,64 €"): a VAT label, though no total.

@@ -113,6 +113,42 @@ TEST(PaperTotals, an_invoices_total_is_its_grand_total_wherever_its_amount_stand
     });
 }
 
+TEST(PaperTotals, the_invoices_gross_sum_is_its_total_over_the_amount_column) {
+    // The column of the lines' amounts is headed by a word that also names a
+    // total; the gross sum under it, level with its amount in the next
+    // column, is the invoice's total.
+    expectTotals({
+        {"German: Rechnungssumme brutto after the net sum", "invoice",
+         with(invoiceHead("Lieferant GmbH", "RECHNUNG", "Rechnungsnummer 471102",
+                          "Rechnungsdatum 05.03.2025"),
+              {line(620, "Artikelbeschreibung"), line(620, "Betrag", 520),
+               line(605, "Trennblätter A4"), line(605, "198,00", 555, true),
+               line(560, "Rechnungssumme netto (exkl. USt.)", 60), line(560, "198,00", 555, true),
+               line(545, "USt. 19 %", 60), line(545, "37,62", 555, true),
+               line(530, "Rechnungssumme brutto (inkl. USt.)", 60),
+               line(530, "235,62", 555, true)}),
+         "235.62", "198"},
+        {"German: Endbetrag", "invoice",
+         with(invoiceHead("Druckhaus Weber GmbH", "RECHNUNG", "Rechnungsnummer 2025-118",
+                          "Rechnungsdatum 07.02.2025"),
+              {line(620, "Leistung"), line(620, "Betrag", 520), line(605, "Beratung"),
+               line(605, "800,00", 555, true), line(560, "Nettobetrag", 60),
+               line(560, "800,00", 555, true), line(545, "MwSt. 19 %", 60),
+               line(545, "152,00", 555, true), line(530, "Endbetrag", 60),
+               line(530, "952,00", 555, true)}),
+         "952", "800"},
+        {"Dutch: Totaalbedrag under a column headed Totaal", "invoice",
+         with(invoiceHead("Bakkerij De Molen", "FACTUUR", "Factuurnummer 2025-2303",
+                          "Factuurdatum 18.11.2025"),
+              {line(620, "Omschrijving"), line(620, "Totaal", 520), line(605, "Ontwerp website"),
+               line(605, "800,00", 555, true), line(560, "Subtotaal", 60),
+               line(560, "800,00", 555, true), line(545, "BTW 21%", 60),
+               line(545, "168,00", 555, true), line(530, "Totaalbedrag", 60),
+               line(530, "968,00", 555, true)}),
+         "968", "800"},
+    });
+}
+
 TEST(PaperTotals, a_receipts_total_is_the_sum_rung_up_in_every_language) {
     const auto slip = [](const std::string& seller, const std::vector<Placed>& rest) {
         return with({line(800, seller), line(786, "Hauptstraße 1"), line(772, "06.10.25 14:32")},
