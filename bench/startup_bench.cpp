@@ -4,8 +4,10 @@
 // renderer, and reads from it the time from its start to the first drawn
 // frame and its peak resident memory. The program also tells when the frame
 // with the store's content was drawn and, over the large store, its memory
-// after the library was scrolled through several windows of rows. Medians of
-// the runs and their ratios to the bare window are printed.
+// after the library was scrolled through several windows of rows, and the
+// longest stretch its main thread did not turn its event loop between the
+// first frame and the store's. Medians of the runs and their ratios to the
+// bare window are printed.
 //
 // Usage: startup_bench sample [runs, default 7]
 //        startup_bench library [document count, default 100000] [runs, default 5] [folder]
@@ -48,6 +50,7 @@ struct Start {
     double data = 0;
     double peak = 0;
     double scrolled = 0;
+    double stall = 0;
 };
 
 // Starts `program` with `arguments` and the parent's clock reading last,
@@ -91,12 +94,13 @@ std::optional<Start> started(const std::string& program, std::vector<std::string
                      output.c_str());
         return std::nullopt;
     }
-    // The child's one line: "frame F data D peak P scrolled S".
+    // The child's one line: "frame F data D peak P scrolled S stall T".
     Start start;
     std::string_view rest = output;
-    for (const auto& [word, field] : {std::pair{"frame ", &Start::frame}, std::pair{"data ", &Start::data},
-                                      std::pair{"peak ", &Start::peak},
-                                      std::pair{"scrolled ", &Start::scrolled}}) {
+    for (const auto& [word, field] :
+         {std::pair{"frame ", &Start::frame}, std::pair{"data ", &Start::data},
+          std::pair{"peak ", &Start::peak}, std::pair{"scrolled ", &Start::scrolled},
+          std::pair{"stall ", &Start::stall}}) {
         const auto at = rest.find(word);
         if (at == std::string_view::npos) {
             return std::nullopt;
@@ -177,9 +181,8 @@ int main(int argc, char** argv) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool bareTurn = (run + turn) % 2 == 0;
             const auto start =
-                bareTurn
-                    ? started(RZ_BARE_WINDOW, {})
-                    : started(RZ_STARTUP_ONE, {root.string(), library ? "library" : "sample"});
+                bareTurn ? started(RZ_BARE_WINDOW, {})
+                         : started(RZ_STARTUP_ONE, {root.string(), library ? "library" : "sample"});
             if (!start) {
                 std::fprintf(stderr, "a %s start failed\n", bareTurn ? "bare window" : "program");
                 std::error_code ignored;
@@ -203,6 +206,13 @@ int main(int argc, char** argv) {
                "({:.1f}x)\n",
                frame, frame / bareFrame, peak, peak / barePeak);
     fmt::print("  program, store drawn:  {:7.1f} ms ({:.1f}x)\n", data, data / bareFrame);
+    const auto longest =
+        std::max_element(program.begin(), program.end(), [](const Start& one, const Start& other) {
+            return one.stall < other.stall;
+        });
+    fmt::print("  program, longest main-thread stretch between first frame and store drawn: "
+               "{:.1f} ms median, {:.1f} ms worst\n",
+               medianOf(program, &Start::stall), longest->stall);
     if (library) {
         fmt::print("  library scrolled to its end 10 times: peak {:.1f} MB\n",
                    medianOf(program, &Start::scrolled));

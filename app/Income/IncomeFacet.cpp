@@ -73,7 +73,8 @@ void StoreRoutines::refreshIncome(AppModel& model) {
     model.income().refreshIncome();
 }
 
-std::function<void()> IncomeFacet::readIncome(const EntityRecord& entity, Connection& db) {
+std::function<void(IncomeFacet&)> IncomeFacet::readIncome(const EntityRecord& entity,
+                                                          Connection& db) {
     std::map<std::string, ContactRecord> contacts;
     for (auto& contact : Record::fetchAll<ContactRecord>(db, {"entity_id = ?", {entity.id}})) {
         auto id = contact.id;
@@ -140,10 +141,10 @@ std::function<void()> IncomeFacet::readIncome(const EntityRecord& entity, Connec
                                     "'payout' AND status = 'needs_review'",
                                     {entity.id})
             .value_or(0);
-    return
-        [this, invoices = std::move(invoices), payouts = std::move(payouts), inReview]() mutable {
-            assignIncome(std::move(invoices), std::move(payouts), inReview);
-        };
+    return [invoices = std::move(invoices), payouts = std::move(payouts),
+            inReview](IncomeFacet& facet) mutable {
+        facet.assignIncome(std::move(invoices), std::move(payouts), inReview);
+    };
 }
 
 void IncomeFacet::assignIncome(InvoiceItems invoices, PayoutItems payouts, std::int64_t inReview) {

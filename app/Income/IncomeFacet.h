@@ -76,9 +76,10 @@ public:
     // Issued invoices, payouts and their matching
 
     // Reads the active business's invoices and payouts inside the reload's
-    // read and returns the step that assigns them (and keeps the selections
-    // valid) on the main thread. Throws the database's errors.
-    std::function<void()> readIncome(const EntityRecord& entity, Connection& db);
+    // read, on any thread, and returns the step that assigns them to the
+    // facet (and keeps its selections valid) on the main thread. Throws the
+    // database's errors.
+    static std::function<void(IncomeFacet&)> readIncome(const EntityRecord& entity, Connection& db);
     void assignIncome(InvoiceItems invoices, PayoutItems payouts, std::int64_t inReview);
     // Records the payouts of approved payout statements of every business
     // and marks invoices overdue, with a toast when some became so. Never

@@ -99,10 +99,23 @@ void AppEntry::openOnLaunch() {
         deferring_ = false;
         Q_EMIT deferringChanged();
     }
+    // Returns at once while a store is open: a reopened window opens nothing.
+    // The store may open on the worker pool: the window keeps its starting
+    // look and keeps drawing until it is attached or what stopped it shows.
+    const QPointer<AppEntry> entry(this);
+    const auto launched = [entry] {
+        if (entry) {
+            entry->launched();
+        }
+    };
     if (model_) {
-        // Returns at once while a store is open: a reopened window opens nothing.
-        model_->openOnLaunch();
+        model_->openOnLaunch(launched);
+    } else {
+        launched();
     }
+}
+
+void AppEntry::launched() {
     if (applyMenuBarSetting) {
         applyMenuBarSetting();
     }

@@ -23,8 +23,9 @@ class AppEntry : public QObject {
     Q_PROPERTY(bool locked READ locked WRITE setLocked NOTIFY lockedChanged)
     // The twelve month names in the interface language, January first.
     Q_PROPERTY(QStringList monthNames READ monthNames NOTIFY monthNamesChanged)
-    // While the open-on-launch step waits for the main window's frame: the
-    // window shows its frame, and no "no store" page, until the store opens.
+    // While the open-on-launch step waits for the main window's frame, and
+    // while it opens the store: the window shows its frame, and no "no
+    // store" page, until the store is attached or what stopped it shows.
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     // From the main window's loading at the program's start (or else its
     // first showing) until its first frame is drawn: the layers that frame
@@ -78,6 +79,8 @@ Q_SIGNALS:
 
 private:
     void openOnLaunch();
+    // Once the model's open-on-launch step is over.
+    void launched();
 
     QPointer<AppModel> model_;
     bool locked_ = false;

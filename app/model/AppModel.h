@@ -178,8 +178,13 @@ public:
 
     // When the main window first shows: opens the last ordinary store, or
     // offers the received bundle found there, or starts the setup assistant.
-    // Does nothing while a store is attached.
-    void openOnLaunch();
+    // Does nothing while a store is attached. With the services'
+    // `storeInBackground` the store is opened on the worker pool and attached
+    // on the main thread once open, the window drawing meanwhile. `launched`
+    // runs on the main thread once the step is over: the store attached, or
+    // what stopped it shown (at once when nothing was opened in the
+    // background).
+    void openOnLaunch(std::function<void()> launched = {});
     // Takes the folder's store lock, then opens and attaches the store.
     void open(const std::filesystem::path& folder);
     // Opens the store in the folder with this computer's key and attaches
@@ -238,6 +243,10 @@ public:
     enum class ReloadTelling { everyField, changedFields };
     // Reread everything shown about the active business in one read.
     void reload(ReloadTelling telling = ReloadTelling::everyField);
+    // The same read on the worker pool, shown on the main thread once read,
+    // then `then`; in place, as `reload`, while the library is read in place.
+    // Nothing is shown when another store is open by then, but `then` runs.
+    void reloadInBackground(std::function<void()> then);
 
     // The edit gate: true when the active business's documents may be
     // changed; otherwise tells the user why and returns false.
@@ -380,6 +389,40 @@ private:
     // from a backup copy.
     void offerRestore(const QString& message);
     void attachLocked(StorePtr store, const std::filesystem::path& folder);
+    // What `opening` gives for `folder`; none when it failed, and the
+    // failure shown as opening the folder shows it.
+    StorePtr openedOrTold(const std::filesystem::path& folder,
+                          const std::function<StorePtr()>& opening);
+    // The store-attach sequence in its parts: the first steps, which end it
+    // for a received bundle's copy (false); an ordinary store's steps before
+    // its first reload; and those after it, but for the selection.
+    bool attachFirst(const StorePtr& store, const std::filesystem::path& folder);
+    void attachBeforeReload(const StorePtr& store, const std::filesystem::path& folder);
+    void attachAfterReload(const StorePtr& store);
+    // The same sequence for the launch step's store, its lock held: the
+    // parts on turns of the event loop of their own and the reload read on
+    // the worker pool, so that none holds the window long; then `then`.
+    void attachInTurns(const StorePtr& store, const std::filesystem::path& folder,
+                       std::function<void()> then);
+    // The launch step's opening on the worker pool: the lock first, on the
+    // main thread, then the store opened there and attached here.
+    void openInBackground(const std::filesystem::path& folder);
+    void openLockedInBackground(const std::filesystem::path& folder);
+    // The launch step's last step and its `launched` callers.
+    void launchOpened();
+    void tellLaunched();
+    // Once the store opened on the worker pool is attached, or its failure
+    // shown: the launch step's end when it was the launch step's.
+    void endLaunchOpening();
+    // While a store opened on the worker pool is opening or being attached.
+    bool openingInBackground_ = false;
+    // Whether the opening under way is the launch step's, which ends with
+    // `launchOpened`.
+    bool launchOpening_ = false;
+    std::vector<std::function<void()>> launchWaiters_;
+    // What a reload does on the main thread once it has read: shows the read
+    // (`assign`), then what follows from it.
+    void showReload(const std::function<void()>& assign, bool countLater);
     void blockLock(const std::filesystem::path& folder, const QString& message,
                    std::function<void()> then);
     // A lock kept after its store was let go (`AppModelAttaching`).

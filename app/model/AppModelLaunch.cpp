@@ -29,6 +29,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <utility>
 
 namespace rz {
 
@@ -82,6 +83,7 @@ AppServices AppServices::standard() {
     services.mail = std::make_shared<DesktopMailHandOff>();
     services.emailRenderer = standardEmailRenderer();
     services.libraryInBackground = true;
+    services.storeInBackground = true;
     return services;
 }
 
@@ -93,9 +95,16 @@ std::shared_ptr<EmailRenderer> AppServices::standardEmailRenderer() {
     return renderer;
 }
 
-void AppModel::openOnLaunch() {
-    if (store_)
+void AppModel::openOnLaunch(std::function<void()> launched) {
+    if (launched)
+        launchWaiters_.push_back(std::move(launched));
+    // The opening under way tells them once it is over.
+    if (openingInBackground_)
         return;
+    if (store_) {
+        tellLaunched();
+        return;
+    }
     BundleCopy::purge(services_.folders.bundleCopies, services_.keyring, services_.clock->now(),
                       bundleCopyDays);
     storeCare().removeUnfinishedRestore();
@@ -104,18 +113,39 @@ void AppModel::openOnLaunch() {
         path = textPreference(services_.suitePreferences.get(), lastStoreFolderKey);
     if (!path || path->empty() || !somethingAt(*path)) {
         setLaunch(Launch::setup());
+        tellLaunched();
         return;
     }
     const std::filesystem::path folder(*path);
     if (BundleCopy::isBundle(folder)) {
         business().setOpeningBundle(folderText(folder));
+        tellLaunched();
         return;
     }
-    open(folder);
+    if (services_.storeInBackground) {
+        launchOpening_ = true;
+        openInBackground(folder);
+        if (openingInBackground_)
+            return;
+        // The lock is another's: its report waits for the person's answer.
+        launchOpening_ = false;
+    } else {
+        open(folder);
+    }
+    launchOpened();
+    tellLaunched();
+}
+
+void AppModel::launchOpened() {
     // A setup cut short before its first business: let the assistant finish.
     if (launch_ == Launch::ready() && store_ && !store_->isOnboarded() && !entity_) {
         setLaunch(Launch::setup());
     }
+}
+
+void AppModel::tellLaunched() {
+    for (const auto& launched : std::exchange(launchWaiters_, {}))
+        launched();
 }
 
 void AppModel::open(const std::filesystem::path& folder) {
@@ -123,32 +153,37 @@ void AppModel::open(const std::filesystem::path& folder) {
 }
 
 void AppModel::openLocked(const std::filesystem::path& folder) {
-    StorePtr opened;
+    StorePtr opened = openedOrTold(folder, [this, &folder] {
+        return Store::open(folder, services_.keyring, services_.computer, services_.clock->now());
+    });
+    if (opened)
+        attach(std::move(opened), folder);
+}
+
+AppModel::StorePtr AppModel::openedOrTold(const std::filesystem::path& folder,
+                                          const std::function<StorePtr()>& opening) {
     try {
-        opened = Store::open(folder, services_.keyring, services_.computer, services_.clock->now());
+        return opening();
     } catch (const StoreKeyError& error) {
         if (error.errorCase() == StoreKeyError::Case::locked) {
             // The lock stays ours: the unlock view attaches this folder next.
             setLaunch(Launch::locked(folderText(folder)));
-            return;
+            return nullptr;
         }
         AppModelAttaching::releaseUnattachedLock(*this, folder);
         setErrorMessage(errorText(error));
-        return;
     } catch (const StoreError& error) {
         AppModelAttaching::releaseUnattachedLock(*this, folder);
         if (error.errorCase() == StoreError::Case::vaultDamaged) {
             offerRestore(errorText(error));
-            return;
+            return nullptr;
         }
         setErrorMessage(errorText(error));
-        return;
     } catch (const std::exception& error) {
         AppModelAttaching::releaseUnattachedLock(*this, folder);
         setErrorMessage(errorText(error));
-        return;
     }
-    attach(std::move(opened), folder);
+    return nullptr;
 }
 
 void AppModel::offerRestore(const QString& message) {
@@ -321,7 +356,7 @@ void AppModel::switchBusiness(const QString& id) {
     setToast(QString::fromStdString(L("Showing %@", {entity_ ? entity_->name : std::string()})));
 }
 
-void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder) {
+bool AppModel::attachFirst(const StorePtr& store, const std::filesystem::path& folder) {
     AppModelAttaching::logStoreOpened(*this, *store, folder);
     // A tutorial belongs to the store it was planned over; the next store
     // plans its own (its flag stays pending until it ends).
@@ -345,7 +380,6 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     originalCache.clear();
     handOver().setLastBundle(std::nullopt);
     auto& routines = *services_.routines;
-    const auto now = services_.clock->now();
 
     if (bundleCopy_) {
         // A read-only copy: nothing runs on it and nothing writes to it, not
@@ -364,9 +398,14 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
         setSelectedPeriodID(periods_.empty() ? QString()
                                              : QString::fromStdString(periods_.front().id));
         AppModelAttaching::selectAfterAttach(*this, false);
-        return;
+        return false;
     }
+    return true;
+}
 
+void AppModel::attachBeforeReload(const StorePtr& store, const std::filesystem::path& folder) {
+    auto& routines = *services_.routines;
+    const auto now = services_.clock->now();
     if (const auto& removed = store->unfinishedBundlesRemoved(); !removed.empty()) {
         // Said once, by the open that removed them: the next one finds none.
         setErrorMessage(QString::fromStdString(
@@ -386,7 +425,11 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     routines.refreshIncome(*this);
     setSettings(AppSettings::load(*store));
     routines.applyExportDefaults(*this);
-    reload();
+}
+
+void AppModel::attachAfterReload(const StorePtr& store) {
+    auto& routines = *services_.routines;
+    const auto now = services_.clock->now();
     // The lock is held from here on (or the user chose to open without it):
     // watchers, scans and timers may start.
     routines.startWatching(*this);
@@ -401,6 +444,14 @@ void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder)
     routines.notifyOverdue(*this);
     routines.notifyStaleBackup(*this);
     routines.checkStoreDisk(*this);
+}
+
+void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder) {
+    if (!attachFirst(store, folder))
+        return;
+    attachBeforeReload(store, folder);
+    reload();
+    attachAfterReload(store);
     AppModelAttaching::selectAfterAttach(*this, true);
     intake().takeInHandedBefore();
 }

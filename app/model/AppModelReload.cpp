@@ -10,7 +10,12 @@
 #include "model/LibraryRows.h"
 #include "records/Record.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <memory>
 
@@ -36,7 +41,7 @@ struct ReloadRead {
     std::optional<AppModel::ReviewItems> library;
     std::int64_t libraryListed = 0;
     BusinessFacet::NoteCounts openNotes;
-    std::function<void()> assignIncome;
+    std::function<void(IncomeFacet&)> assignIncome;
     AppModel::Events intakeLog;
 };
 
@@ -87,7 +92,7 @@ void assignReloadRead(AppModel& model, ReloadRead& read, AppModel::ReloadTelling
                     [&](auto value) { intake.setSourceStats(value); });
     }
     if (read.assignIncome)
-        read.assignIncome();
+        read.assignIncome(model.income());
     assignField(telling, intake.intakeLog(), read.intakeLog,
                 [&](auto value) { intake.setIntakeLog(std::move(value)); });
 }
@@ -109,6 +114,77 @@ BusinessFacet::NoteCounts unresolvedNotes(const EntityRecord& business, Connecti
     return counts;
 }
 
+// What a reload reads with besides the store: copies of what the model
+// holds, taken on the main thread, so that the read may run on a worker.
+struct ReloadInputs {
+    AppModel::StorePtr store;
+    bool libraryAfter = false;
+    // Whether the counts of `countsBusiness` in this store are the library
+    // read's to bring.
+    bool countsOfThisStore = false;
+    std::string countsBusiness;
+    Profile profile;
+};
+
+// Reads everything a reload shows but the library; `read`'s vendors are the
+// ones `context` names.
+void readReload(Connection& db, const ReloadInputs& in, const ReviewItemContext& context,
+                ReloadRead& read, bool& countLater) {
+    read.entity = in.store->activeEntity(db);
+    for (auto& vendor : Record::fetchAll<VendorRecord>(db)) {
+        auto id = vendor.id;
+        read.vendors.emplace(std::move(id), std::move(vendor));
+    }
+    read.allFolders = Record::fetchAll<SourceRecord>(db, {"kind = 'folder'", {}, "created_at ASC"});
+    read.allMailboxes = Record::fetchAll<SourceRecord>(db, {"kind = 'imap'", {}, "created_at ASC"});
+    read.intakeLog = Record::fetchAll<EventRecord>(
+        db, {"kind IN ('ingested', 'source_synced')", {}, "at DESC, id DESC", 40});
+    if (!read.entity) {
+        // Without a business nothing of the last one stays on show.
+        read.library.emplace();
+        read.counts.emplace();
+        read.assignIncome = [](IncomeFacet& income) {
+            income.setInvoices({});
+            income.setPayouts({});
+            income.setPayoutsInReview(0);
+            income.setSelectedInvoiceID({});
+            income.setSelectedPayoutID({});
+        };
+        return;
+    }
+    const EntityRecord& business = *read.entity;
+    const Arguments byBusiness{business.id};
+    read.categories =
+        Record::fetchAll<CategoryRecord>(db, {"entity_id = ?", byBusiness, "sort_order ASC"});
+    read.periods =
+        Record::fetchAll<PeriodRecord>(db, {"entity_id = ?", byBusiness, "start_date DESC"});
+    if (business.accountantContactId) {
+        read.accountant = Record::fetchOne<ContactRecord>(db, {*business.accountantContactId});
+    }
+    for (const auto& document : Record::fetchAll<DocumentRecord>(
+             db, {"entity_id = ? AND status = 'needs_review'", byBusiness})) {
+        read.review.push_back(reviewItem(document, business, db, context));
+    }
+    std::stable_sort(read.review.begin(), read.review.end(), &AppModel::queueOrder);
+    read.sources = Record::fetchAll<SourceRecord>(
+        db, {"entity_id = ? AND kind = 'folder'", byBusiness, "created_at ASC"});
+    read.mailboxes = Record::fetchAll<SourceRecord>(
+        db, {"entity_id = ? AND kind = 'imap'", byBusiness, "created_at ASC"});
+    if (in.libraryAfter && in.countsOfThisStore && in.countsBusiness == business.id) {
+        countLater = true;
+    } else {
+        read.counts = DocumentsFacet::readDocumentCounts(db, business.id);
+    }
+    read.openNotes = unresolvedNotes(business, db, in.profile);
+    read.assignIncome = IncomeFacet::readIncome(business, db);
+}
+
+ReloadInputs reloadInputs(AppModel& model, const AppModel::StorePtr& store) {
+    DocumentsFacet& documents = model.documents();
+    return {store, model.services().libraryInBackground, documents.countsStore.lock() == store,
+            documents.countsBusiness, model.profile()};
+}
+
 } // namespace
 
 void AppModel::reload(ReloadTelling telling) {
@@ -119,8 +195,8 @@ void AppModel::reload(ReloadTelling telling) {
     // The library of a large store takes longest to search and read: the
     // program reads it on the worker pool once the rest is shown. In place,
     // what this reload reads of it replaces any read still running.
-    const bool libraryAfter = services_.libraryInBackground;
-    if (!libraryAfter) {
+    const ReloadInputs inputs = reloadInputs(*this, store_);
+    if (!inputs.libraryAfter) {
         ++documents().libraryReadSerial;
         documents().setLibraryReading(false);
         documents().runSearchQuery(documents().search());
@@ -130,59 +206,11 @@ void AppModel::reload(ReloadTelling telling) {
     // Whether the counts are left to the library's background read.
     bool countLater = false;
     try {
-        assign = store_->writer().read([this, libraryAfter, telling,
-                                        &countLater](Connection& db) -> std::function<void()> {
+        assign = store_->writer().read([&](Connection& db) -> std::function<void()> {
             auto read = std::make_shared<ReloadRead>();
-            read->entity = store_->activeEntity(db);
-            for (auto& vendor : Record::fetchAll<VendorRecord>(db)) {
-                auto id = vendor.id;
-                read->vendors.emplace(std::move(id), std::move(vendor));
-            }
-            read->allFolders =
-                Record::fetchAll<SourceRecord>(db, {"kind = 'folder'", {}, "created_at ASC"});
-            read->allMailboxes =
-                Record::fetchAll<SourceRecord>(db, {"kind = 'imap'", {}, "created_at ASC"});
-            read->intakeLog = Record::fetchAll<EventRecord>(
-                db, {"kind IN ('ingested', 'source_synced')", {}, "at DESC, id DESC", 40});
-            if (!read->entity) {
-                // Without a business nothing of the last one stays on show.
-                read->library.emplace();
-                read->counts.emplace();
-                read->assignIncome = [this] {
-                    income().setInvoices({});
-                    income().setPayouts({});
-                    income().setPayoutsInReview(0);
-                    income().setSelectedInvoiceID({});
-                    income().setSelectedPayoutID({});
-                };
-                return [this, read, telling] { assignReloadRead(*this, *read, telling); };
-            }
-            const EntityRecord& business = *read->entity;
-            const Arguments byBusiness{business.id};
-            read->categories = Record::fetchAll<CategoryRecord>(
-                db, {"entity_id = ?", byBusiness, "sort_order ASC"});
-            read->periods = Record::fetchAll<PeriodRecord>(
-                db, {"entity_id = ?", byBusiness, "start_date DESC"});
-            if (business.accountantContactId) {
-                read->accountant =
-                    Record::fetchOne<ContactRecord>(db, {*business.accountantContactId});
-            }
-            for (const auto& document : Record::fetchAll<DocumentRecord>(
-                     db, {"entity_id = ? AND status = 'needs_review'", byBusiness})) {
-                read->review.push_back(item(document, business, db, &read->vendors));
-            }
-            std::stable_sort(read->review.begin(), read->review.end(), &AppModel::queueOrder);
-            read->sources = Record::fetchAll<SourceRecord>(
-                db, {"entity_id = ? AND kind = 'folder'", byBusiness, "created_at ASC"});
-            read->mailboxes = Record::fetchAll<SourceRecord>(
-                db, {"entity_id = ? AND kind = 'imap'", byBusiness, "created_at ASC"});
-            if (libraryAfter && documents().countsStore.lock() == store_ &&
-                documents().countsBusiness == business.id) {
-                countLater = true;
-            } else {
-                read->counts = DocumentsFacet::readDocumentCounts(db, business.id);
-            }
-            if (!libraryAfter) {
+            readReload(db, inputs, itemContext(&read->vendors), *read, countLater);
+            if (!inputs.libraryAfter && read->entity) {
+                const EntityRecord& business = *read->entity;
                 read->library = documents().libraryItems(business, db, &read->vendors);
                 // Every kind without the merge filter is the count just taken.
                 read->libraryListed =
@@ -193,14 +221,69 @@ void AppModel::reload(ReloadTelling telling) {
                               {documents().libraryKind(),
                                documents().libraryFilter() == LibraryFilter::merged});
             }
-            read->openNotes = unresolvedNotes(business, db, profile());
-            read->assignIncome = income().readIncome(business, db);
             return [this, read, telling] { assignReloadRead(*this, *read, telling); };
         });
     } catch (const std::exception& error) {
         setErrorMessage(errorText(error));
         return;
     }
+    showReload(assign, countLater);
+}
+
+void AppModel::reloadInBackground(std::function<void()> then) {
+    if (!store_ || !services_.libraryInBackground) {
+        reload();
+        then();
+        return;
+    }
+    // The worker reads with copies of what the model holds; the vendors its
+    // items name are those it reads itself.
+    const ReloadInputs inputs = reloadInputs(*this, store_);
+    auto read = std::make_shared<ReloadRead>();
+    const ReviewItemContext context = itemContext(&read->vendors);
+    QPointer<AppModel> model(this);
+    QThreadPool::globalInstance()->start(
+        [model, inputs, context, read, then = std::move(then)]() mutable {
+            bool countLater = false;
+            std::exception_ptr failure;
+            try {
+                inputs.store->writer().read(
+                    [&](Connection& db) { readReload(db, inputs, context, *read, countLater); });
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [model, store = inputs.store, read, countLater, failure,
+                 then = std::move(then)]() mutable {
+                    if (!model) {
+                        return;
+                    }
+                    if (model->store_ == store) {
+                        const HeldUpdates held(*model);
+                        if (failure) {
+                            try {
+                                std::rethrow_exception(failure);
+                            } catch (const std::exception& error) {
+                                model->setErrorMessage(errorText(error));
+                            } catch (...) {
+                            }
+                        } else {
+                            AppModel& shown = *model;
+                            model->showReload(
+                                [&shown, read] {
+                                    assignReloadRead(shown, *read, ReloadTelling::everyField);
+                                },
+                                countLater);
+                        }
+                    }
+                    then();
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void AppModel::showReload(const std::function<void()>& assign, bool countLater) {
     assign();
     // Counts asked for now overtake those a library read still running
     // would bring.
@@ -226,7 +309,7 @@ void AppModel::reload(ReloadTelling telling) {
     setRevision(revision_ + 1);
     services_.routines->updateMenuBar(*this);
     services_.routines->applyDockBadge(*this);
-    if (libraryAfter) {
+    if (services_.libraryInBackground) {
         documents().reloadLibrary(true, {});
     }
 }

@@ -144,6 +144,10 @@ struct AppServices {
     // on the worker pool and shown once read (the program, where a large
     // store would hold the window); tests read them in place.
     bool libraryInBackground = false;
+    // Whether the open-on-launch step opens the store on the worker pool
+    // (the program, whose window keeps drawing while a large store opens);
+    // tests open it in place.
+    bool storeInBackground = false;
 
     // The real services of this computer.
     static AppServices standard();

@@ -56,7 +56,12 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
         setting.preferences->setValue("Rizozazez.activeEntity." + folder.string(), "atelier");
     }
 
-    rz::AppModel model(benchServices(setting, root));
+    // The program opens its store and reads the library's rows on the
+    // worker pool.
+    rz::AppServices services = benchServices(setting, root);
+    services.libraryInBackground = true;
+    services.storeInBackground = true;
+    rz::AppModel model(std::move(services));
     rz::AppEntry entry(model, rz::LanguageStore::shared());
     rz::MenuActions menus(model, rz::LanguageStore::shared());
     rz::registerQmlTypes();
@@ -70,6 +75,11 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
     engine.addImageProvider(QStringLiteral("icons"),
                             new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));
     engine.addImageProvider(QStringLiteral("original"), new rz::OriginalPageImages(model));
+    // The event loop's turns from the window's making: the stretches between
+    // its first frame and the store's drawn are what a person waits through
+    // with a window that does not answer.
+    probe::LoopTurns turns;
+    turns.start();
     entry.mainWindowLoading();
     engine.load(QUrl::fromLocalFile(QStringLiteral(RZ_SOURCE_DIR "/app/Shell/MainWindow.qml")));
     const auto roots = engine.rootObjects();
@@ -80,13 +90,19 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
         return 1;
     }
     const double frame = probe::millisecondsBetween(start, drawn);
-    if (!probe::waitForFrame(*window, [&model] { return model.store() != nullptr; })) {
+    // Drawn with the store once the start's opening is over: the window
+    // shows its starting look until then.
+    if (!probe::waitForFrame(*window,
+                             [&] { return model.store() != nullptr && !entry.starting(); })) {
         std::fprintf(stderr, "the store was not opened: %s %s\n",
                      model.errorMessage().toStdString().c_str(),
                      model.blocked() ? model.blocked()->message.toStdString().c_str() : "");
         return 1;
     }
-    const double data = probe::millisecondsSince(start);
+    const auto dataDrawn = probe::Clock::now();
+    turns.stop();
+    const double data = probe::millisecondsBetween(start, dataDrawn);
+    const double stall = turns.longestBetween(drawn, dataDrawn);
     const double peak = probe::peakResidentMB();
 
     double scrolled = 0;
@@ -109,7 +125,7 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
         }
         scrolled = probe::peakResidentMB();
     }
-    probe::report(frame, data, peak, scrolled);
+    probe::report(frame, data, peak, scrolled, stall);
     window->close();
     model.forgetStore();
     QThreadPool::globalInstance()->waitForDone();

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QQuickWindow>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rz::startup_probe {
 
@@ -75,11 +78,49 @@ inline bool waitForFrame(QQuickWindow& window, const std::function<bool()>& read
     return drawn;
 }
 
+// The main thread's turns of its event loop, noted by a timer due every
+// millisecond: the gap between two turns, less that millisecond, is a stretch
+// the window could not answer in. Noted from its start to its stop; read for
+// any span of time within.
+class LoopTurns {
+public:
+    LoopTurns() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { turns_.push_back(Clock::now()); });
+    }
+    void start() {
+        turns_.assign(1, Clock::now());
+        timer_.start();
+    }
+    void stop() {
+        turns_.push_back(Clock::now());
+        timer_.stop();
+    }
+    // The longest stretch without a turn within [from, to], in milliseconds.
+    double longestBetween(Clock::time_point from, Clock::time_point to) const {
+        double longest = 0;
+        for (std::size_t at = 1; at < turns_.size(); ++at) {
+            const auto begin = std::max(turns_[at - 1], from);
+            const auto end = std::min(turns_[at], to);
+            if (end > begin) {
+                longest = std::max(longest, millisecondsBetween(begin, end) - 1);
+            }
+        }
+        return std::max(longest, 0.0);
+    }
+
+private:
+    QTimer timer_;
+    std::vector<Clock::time_point> turns_;
+};
+
 // The one line the parent reads.
-inline void report(double frame, double data, double peak, double scrolled = 0) {
+inline void report(double frame, double data, double peak, double scrolled = 0, double stall = 0) {
     using bench_app::fixed;
-    std::printf("frame %s data %s peak %s scrolled %s\n", fixed(frame, 3).c_str(),
-                fixed(data, 3).c_str(), fixed(peak, 3).c_str(), fixed(scrolled, 3).c_str());
+    std::printf("frame %s data %s peak %s scrolled %s stall %s\n", fixed(frame, 3).c_str(),
+                fixed(data, 3).c_str(), fixed(peak, 3).c_str(), fixed(scrolled, 3).c_str(),
+                fixed(stall, 3).c_str());
     std::fflush(stdout);
 }
 

@@ -6,7 +6,10 @@
 #include "store/ChildProcess.h"
 #include "store/StoreManifest.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -329,6 +332,156 @@ TEST(AppModelLaunch, ALockedStoreLeftForANewBusinessIsNoLongerMarkedOpenHere) {
     ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(made));
     EXPECT_FALSE(holdsLock(locked));
     EXPECT_TRUE(holdsLock(fixture.home.path() / "Stores" / "Atelier Sud"));
+}
+
+// What the launch step ends in, as the window and its sheets see it.
+// Paths are told from the home folder, which differs from run to run.
+struct LaunchOutcome {
+    Launch::Kind launch = Launch::Kind::ready;
+    QString lockedFolder;
+    bool attached = false;
+    bool locked = false;
+    QString error;
+    QStringList blockedActions;
+    std::vector<std::string> calls;
+    QString period;
+    QString review;
+};
+
+// The launch step over the last store `prepare` leaves in the home folder,
+// opened in place or, as the program opens it, on the worker pool.
+LaunchOutcome launchOver(const std::function<fs::path(ModelFixture&)>& prepare, bool inBackground) {
+    ModelFixture fixture;
+    const fs::path folder = prepare(fixture);
+    fixture.calls->lockFolder = folder;
+    fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
+    AppServices services = fixture.services();
+    services.libraryInBackground = true;
+    services.storeInBackground = inBackground;
+    AppModel model(services);
+    int launched = 0;
+    model.openOnLaunch([&launched] { ++launched; });
+    if (inBackground) {
+        // Nothing of the store is shown before its opening is handed back.
+        EXPECT_EQ(launched, 0);
+        EXPECT_EQ(model.store(), nullptr);
+        EXPECT_TRUE(fixture.calls->names.empty());
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (launched == 0 && waited.elapsed() < 60'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(launched, 1);
+    // The library's read that attaching starts ends before the folder goes.
+    while (model.documents().libraryReading() && waited.elapsed() < 60'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    const QString home = QString::fromStdString(fixture.home.path().string());
+    const auto fromHome = [&home](QString text) { return text.replace(home, QStringLiteral("~")); };
+    return {model.launch().kind,
+            fromHome(model.launch().folder),
+            model.store() != nullptr,
+            holdsLock(folder),
+            fromHome(model.errorMessage()),
+            model.blocked() ? model.blocked()->actionTitles() : QStringList(),
+            fixture.calls->names,
+            model.selectedPeriodID(),
+            model.selectedReviewID()};
+}
+
+TEST(AppModelLaunch, TheProgramsLaunchOpensTheStoreOnTheWorkerPoolAndEndsAsInPlace) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(ModelFixture&)> prepare;
+        bool attached;
+    };
+    const std::vector<Case> cases{
+        {"an ordinary store",
+         [](ModelFixture& fixture) {
+             return fixture.makeStore("Books", [](Store& store, const EntityRecord& entity) {
+                 addPeriod(store, entity, 1, "2026-09-01", "2026-09-30",
+                           PeriodRecord::Status::open);
+                 addDocument(store, entity, 10, DocumentRecord::Kind::receipt,
+                             DocumentRecord::OriginKind::manual);
+             });
+         },
+         true},
+        {"a store whose key this computer lacks",
+         [](ModelFixture& fixture) {
+             const auto folder = fixture.makeStore("Books");
+             fixture.keyring.kek->remove(storeIDOf(folder));
+             return folder;
+         },
+         false},
+        {"a damaged database",
+         [](ModelFixture& fixture) {
+             const auto folder = fixture.makeStore("Books");
+             std::fstream file(folder / "vault.sqlite",
+                               std::ios::in | std::ios::out | std::ios::binary);
+             file.seekg(5);
+             const char byte = static_cast<char>(file.get());
+             file.seekp(5);
+             file.put(static_cast<char>(byte ^ 0x5a));
+             return folder;
+         },
+         false},
+        {"a manifest that does not read",
+         [](ModelFixture& fixture) {
+             const auto folder = fixture.home.path() / "Broken";
+             fs::create_directories(folder);
+             std::ofstream(folder / "manifest.json") << "{ not a manifest";
+             return folder;
+         },
+         false},
+        {"a setup cut short",
+         [](ModelFixture& fixture) {
+             const auto folder = fixture.home.path() / "Unfinished";
+             Store::open(folder, fixture.keyring, store_test::computer(), fixedNow());
+             return folder;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LaunchOutcome inPlace = launchOver(c.prepare, false);
+        const LaunchOutcome inBackground = launchOver(c.prepare, true);
+        EXPECT_EQ(inBackground.attached, c.attached);
+        EXPECT_EQ(inBackground.launch, inPlace.launch);
+        EXPECT_EQ(inBackground.lockedFolder, inPlace.lockedFolder);
+        EXPECT_EQ(inBackground.attached, inPlace.attached);
+        EXPECT_EQ(inBackground.locked, inPlace.locked);
+        EXPECT_EQ(inBackground.error, inPlace.error);
+        EXPECT_EQ(inBackground.blockedActions, inPlace.blockedActions);
+        EXPECT_EQ(inBackground.calls, inPlace.calls);
+        EXPECT_EQ(inBackground.period, inPlace.period);
+        EXPECT_EQ(inBackground.review, inPlace.review);
+    }
+}
+
+TEST(AppModelLaunch, AStoreOpenedWhileTheLaunchStepOpensInTheBackgroundStays) {
+    ModelFixture fixture;
+    const auto books = fixture.makeStore("Books");
+    fixture.preferences->setValue("Rizozazez.lastStoreFolder", books.string());
+    AppServices services = fixture.services();
+    services.storeInBackground = true;
+    AppModel model(services);
+    bool launched = false;
+    model.openOnLaunch([&launched] { launched = true; });
+    // The person opens the sample from the menu before the store is back.
+    model.openSample(false);
+    ASSERT_NE(model.store(), nullptr);
+    const QString sample = model.storeFolder();
+    QElapsedTimer waited;
+    waited.start();
+    while (!launched && waited.elapsed() < 60'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_TRUE(launched);
+    EXPECT_EQ(model.storeFolder(), sample);
+    EXPECT_FALSE(holdsLock(books));
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace app_model_launch_test
