@@ -49,7 +49,7 @@ QString accountFullName() {
 QString alsoInText(const Entities::AlsoIn& hit) {
     if (hit.ledgerNo) {
         return accountantText(L("Also in %@ as %@. Booking it in both counts the expense twice.",
-                                {hit.business, *hit.ledgerNo},
+                                {hit.business, Interface::ledgerNumber(*hit.ledgerNo)},
                                 "Under a document that another business also holds; its name, "
                                 "then the ledger number there."));
     }

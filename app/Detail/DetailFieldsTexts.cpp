@@ -141,7 +141,7 @@ std::string vatText(const ReviewItem& item) {
     }
     std::string rates;
     for (const std::string& rate : item.vatRates) {
-        rates += (rates.empty() ? "" : " + ") + Interface::decimal(rate) + "%";
+        rates += (rates.empty() ? "" : " + ") + Interface::decimal(rate) + Interface::percentSign();
     }
     return rates + " · " + amount;
 }
@@ -173,7 +173,8 @@ std::string badgeText(const ReviewItem& item, const std::optional<std::string>& 
     }
     if (field) {
         if (const auto confidence = detailFieldsConfidence(item, *field)) {
-            return Interface::digits(std::to_string(std::llround(*confidence * 100.0))) + "%";
+            return Interface::digits(std::to_string(std::llround(*confidence * 100.0))) +
+                   Interface::percentSign();
         }
     }
     return {};

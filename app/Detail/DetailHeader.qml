@@ -59,7 +59,7 @@ ColumnLayout {
             tracking: 0
             color: Theme.palette.textSecondary
         }
-        Text {
+        Kicker {
             objectName: "stateLedger"
             visible: header.fields.stateLook === "ledger"
             Layout.minimumWidth: 0
@@ -67,9 +67,9 @@ ColumnLayout {
             Layout.fillWidth: true
             elide: Text.ElideRight
             maximumLineCount: 1
-            text: header.fields.stateText
-            textFormat: Text.PlainText
-            font: Theme.fonts.mono(11)
+            label: header.fields.stateText
+            size: 11
+            tracking: 0
             color: Theme.palette.text
         }
         ChecksChip {

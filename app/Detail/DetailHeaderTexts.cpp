@@ -14,7 +14,8 @@ namespace {
 
 std::string detailHeaderUpper(const std::string& text) {
     std::string upper;
-    icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale(Interface::locale().c_str()))
+    icu::UnicodeString::fromUTF8(text)
+        .toUpper(icu::Locale(Interface::locale().c_str()))
         .toUTF8String(upper);
     return upper;
 }
@@ -35,8 +36,8 @@ bool detailHeaderForeign(const DocumentRecord& document,
 
 const std::array<DocumentRecord::Kind, 7>& kindChoices() {
     using Kind = DocumentRecord::Kind;
-    static const std::array<Kind, 7> kinds{Kind::invoice,  Kind::receipt,  Kind::creditNote,
-                                           Kind::statement, Kind::payout, Kind::contract,
+    static const std::array<Kind, 7> kinds{Kind::invoice,   Kind::receipt, Kind::creditNote,
+                                           Kind::statement, Kind::payout,  Kind::contract,
                                            Kind::other};
     return kinds;
 }
@@ -76,11 +77,12 @@ State state(const DocumentRecord& document) {
     }
     if (document.ledgerNo && document.status != DocumentRecord::Status::needsReview) {
         if (document.status == DocumentRecord::Status::rejected) {
-            return {StateLook::ledger,
-                    L("VOID · %@", {Interface::isolated(Interface::digits(*document.ledgerNo))}, "A voided entry's ledger number")};
+            return {StateLook::ledger, L("Void · %@", {Interface::ledgerNumber(*document.ledgerNo)},
+                                         "A voided entry's ledger number")};
         }
         return {StateLook::ledger,
-                L("IN THE LEDGER · %@", {Interface::isolated(Interface::digits(*document.ledgerNo))}, "A booked document's ledger number")};
+                L("In the ledger · %@", {Interface::ledgerNumber(*document.ledgerNo)},
+                  "A booked document's ledger number")};
     }
     return {};
 }
@@ -91,7 +93,8 @@ std::optional<std::string> missingRate(const ReviewItem& item,
     if (item.converted || !detailHeaderForeign(document, businessBase) || !document.docDate) {
         return std::nullopt;
     }
-    return L("No %@ rate yet for %@", {document.currency->code(), Format::longDate(*document.docDate)},
+    return L("No %@ rate yet for %@",
+             {document.currency->code(), Format::longDate(*document.docDate)},
              "A currency code and a day whose exchange rate is missing");
 }
 

@@ -100,7 +100,7 @@ QVariantList LineItemsPresenter::cells() const {
         const auto& line = lines_[index];
         cell("description", line.description);
         if (shown.quantity) {
-            cell("number", line.quantity.value_or(""));
+            cell("number", line_items::quantity(line));
         }
         if (shown.unitPrice) {
             cell("number", line_items::unitPrice(line, currency_));

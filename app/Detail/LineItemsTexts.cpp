@@ -29,7 +29,8 @@ Columns columns(const std::vector<LineItems::Line>& lines) {
     Columns found;
     for (const auto& line : lines) {
         found.quantity = found.quantity || line.quantity.has_value();
-        found.unitPrice = found.unitPrice || line.unitMinor.has_value() || line.unitText.has_value();
+        found.unitPrice =
+            found.unitPrice || line.unitMinor.has_value() || line.unitText.has_value();
         found.vat = found.vat || line.vatRate.has_value();
     }
     return found;
@@ -55,8 +56,13 @@ std::string unitPrice(const LineItems::Line& line, const std::optional<Currency>
     return line.unitText ? *line.unitText : number(line.unitMinor, currency);
 }
 
+std::string quantity(const LineItems::Line& line) {
+    return line.quantity ? Interface::decimal(*line.quantity) : std::string();
+}
+
 std::string vatCell(const LineItems::Line& line) {
-    return line.vatRate ? Interface::decimal(*line.vatRate) + "%" : std::string();
+    return line.vatRate ? Interface::decimal(*line.vatRate) + Interface::percentSign()
+                        : std::string();
 }
 
 std::string heading(std::size_t lineCount) {

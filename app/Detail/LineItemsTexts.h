@@ -44,7 +44,11 @@ std::string number(const std::optional<std::int64_t>& minor,
 // unit amount's digits.
 std::string unitPrice(const LineItems::Line& line, const std::optional<Currency>& currency);
 
-// The VAT cell: the rate with "%", empty without one.
+// The quantity cell: the quantity as read ("3", "2.5"), in the interface's
+// decimal mark and digits; empty without one.
+std::string quantity(const LineItems::Line& line);
+
+// The VAT cell: the rate with the interface's percent sign, empty without one.
 std::string vatCell(const LineItems::Line& line);
 
 // "Lines · 7".

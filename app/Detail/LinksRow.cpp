@@ -58,9 +58,9 @@ bool hasPages(const std::string& path) {
 
 std::string signedCopyTitle(Instant signedAt) {
     const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(signedAt)};
-    const auto date = LocalDate::make(static_cast<int>(day.year()),
-                                      static_cast<unsigned>(day.month()),
-                                      static_cast<unsigned>(day.day()));
+    const auto date =
+        LocalDate::make(static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                        static_cast<unsigned>(day.day()));
     return L("Signed copy of %@", {Format::shortDate(date)},
              "Detail pane, Email menu: a signed copy to send; %@ is the day it was signed");
 }
@@ -75,7 +75,7 @@ std::string moveTip(DocumentRecord::Status status) {
 std::string undoApprovalTip(const std::optional<std::string>& ledgerNo) {
     return L("Back to Needs review; its number %@ stays reserved for it (Ctrl+Z right after "
              "approving)",
-             {ledgerNo.value_or(std::string())},
+             {Interface::ledgerNumber(ledgerNo.value_or(std::string()))},
              "Detail pane, tooltip of Undo approval; %@ is the document's ledger number");
 }
 
@@ -157,14 +157,15 @@ void LinksRowPresenter::refresh() {
     snapshot_.links = links_row::links(subject);
 
     for (const auto& copy : copies) {
-        snapshot_.copies.append(
-            QVariantMap{{QStringLiteral("id"), linksText(copy.id)},
-                        {QStringLiteral("title"), linksText(links_row::signedCopyTitle(copy.signedAt))}});
+        snapshot_.copies.append(QVariantMap{
+            {QStringLiteral("id"), linksText(copy.id)},
+            {QStringLiteral("title"), linksText(links_row::signedCopyTitle(copy.signedAt))}});
     }
     for (const auto& business : businesses) {
         if (business.id != document.entityId) {
-            snapshot_.businesses.append(QVariantMap{{QStringLiteral("id"), linksText(business.id)},
-                                                    {QStringLiteral("name"), linksText(business.name)}});
+            snapshot_.businesses.append(
+                QVariantMap{{QStringLiteral("id"), linksText(business.id)},
+                            {QStringLiteral("name"), linksText(business.name)}});
         }
     }
 }

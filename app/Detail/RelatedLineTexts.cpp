@@ -12,8 +12,8 @@ std::string description(const DocumentRecord& related, std::string_view vendorNa
         kind += " " + *related.docNumber;
     }
     return L("%@ · %@ — %@, %@",
-             {related.ledgerNo.value_or(""), Format::shortVendor(vendorName), kind,
-              Format::shortDate(related.docDate)},
+             {Interface::ledgerNumber(related.ledgerNo.value_or("")),
+              Format::shortVendor(vendorName), kind, Format::shortDate(related.docDate)},
              "Detail pane, the vendor's last booked document: its ledger number, the vendor, "
              "its kind and number, its date");
 }

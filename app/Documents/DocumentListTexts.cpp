@@ -253,8 +253,9 @@ bool showsApproved(const AppModel& model, const LedgerFacet::RecentApproved& app
 }
 
 QString approvedDetails(const AppModel& model, const DocumentRecord& document) {
-    return q(Interface::digits(document.ledgerNo.value_or(std::string()))) + QStringLiteral(" · ") +
-           q(Format::kind(document.kind)) + QStringLiteral(" · ") + model.categoryName(document);
+    return q(Interface::ledgerNumber(document.ledgerNo.value_or(std::string()))) +
+           QStringLiteral(" · ") + q(Format::kind(document.kind)) + QStringLiteral(" · ") +
+           model.categoryName(document);
 }
 
 QString approvedAmount(const AppModel& model, const DocumentRecord& document) {

@@ -83,7 +83,7 @@ QString subtitle(const AppModel& model, const ReviewItem& item) {
     }
     QString text;
     if (document.ledgerNo) {
-        text += q(Interface::digits(*document.ledgerNo)) + QStringLiteral(" · ");
+        text += q(Interface::ledgerNumber(*document.ledgerNo)) + QStringLiteral(" · ");
     }
     text += q(Format::kind(document.kind));
     if (document.docNumber) {

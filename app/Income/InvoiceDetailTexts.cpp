@@ -89,25 +89,25 @@ LedgerValue ledgerValue(const InvoiceItem& item, const std::vector<DocumentRecor
         for (const DocumentRecord& part : parts) {
             if (!numbers.empty())
                 numbers += " · ";
-            numbers += part.ledgerNo ? *part.ledgerNo
+            numbers += part.ledgerNo ? Interface::ledgerNumber(*part.ledgerNo)
                                      : L("in review", {},
                                          "An issued invoice's document that still waits in "
                                          "the review queue");
         }
-        value.text = invoiceDetailText(
-            L("%@ · booked as it was paid", {numbers},
-              "Ledger numbers of an invoice paid in parts, or “in review”"));
+        value.text =
+            invoiceDetailText(L("%@ · booked as it was paid", {numbers},
+                                "Ledger numbers of an invoice paid in parts, or “in review”"));
         return value;
     }
     if (document.ledgerNo) {
-        value.text = document.status == DocumentRecord::Status::rejected
-                         ? invoiceDetailText(L("%@ · void", {*document.ledgerNo},
-                                               "Ledger value of a voided invoice's document"))
-                         : invoiceDetailText(*document.ledgerNo);
+        value.text =
+            document.status == DocumentRecord::Status::rejected
+                ? invoiceDetailText(L("%@ · void", {Interface::ledgerNumber(*document.ledgerNo)},
+                                      "Ledger value of a voided invoice's document"))
+                : invoiceDetailText(Interface::ledgerNumber(*document.ledgerNo));
         return value;
     }
-    value.text = inReview(document) ? invoiceDetailText(L("Waiting in Needs review"))
-                                    : detailDash;
+    value.text = inReview(document) ? invoiceDetailText(L("Waiting in Needs review")) : detailDash;
     return value;
 }
 

@@ -18,9 +18,8 @@ QString invoiceListText(const std::string& text) {
 
 QString countLine(const std::vector<InvoiceItem>& invoices) {
     const auto all = static_cast<long long>(invoices.size());
-    const auto open = static_cast<long long>(
-        std::count_if(invoices.begin(), invoices.end(),
-                      [](const InvoiceItem& item) { return item.isOpen(); }));
+    const auto open = static_cast<long long>(std::count_if(
+        invoices.begin(), invoices.end(), [](const InvoiceItem& item) { return item.isOpen(); }));
     if (open > 0)
         return invoiceListText(L("%lld · %lld open", {all, open},
                                  "Issued-invoice list: all invoices, then how many are unpaid"));
@@ -50,10 +49,10 @@ QString ledgerLine(const InvoiceItem& item) {
     if (!item.document)
         return {};
     if (item.document->ledgerNo)
-        return invoiceListText(Interface::digits(*item.document->ledgerNo));
+        return invoiceListText(Interface::ledgerNumber(*item.document->ledgerNo));
     if (item.document->status == DocumentRecord::Status::needsReview)
-        return invoiceListText(
-            L("in review", {}, "An issued invoice's document that still waits in the review queue"));
+        return invoiceListText(L(
+            "in review", {}, "An issued invoice's document that still waits in the review queue"));
     return {};
 }
 

@@ -2,8 +2,9 @@ import QtQuick
 import Rizozazez
 import Rizozazez.Income
 
-// The status label of an issued invoice: "SENT", "PAID 40 %", "OVERDUE ·
-// 12 DAYS"… in the chip colours of its tone, struck through when void. Made
+// The status label of an issued invoice: "Sent", "Paid 40 %", "Overdue ·
+// 12 days"… in the skin's kicker style (spaced capitals on paper) and the
+// chip colours of its tone, struck through when void. Made
 // from `invoiceID`, or from a `pill` the caller already holds (a list row).
 Rectangle {
     id: chip
@@ -15,6 +16,7 @@ Rectangle {
     readonly property bool glass: Theme.skin === "glass"
     readonly property string label: chip.pill && chip.pill.text ? chip.pill.text : ""
     readonly property string tone: chip.pill && chip.pill.tone ? chip.pill.tone : "grey"
+    readonly property var look: Looks.kicker(Theme.skin, label, 10, 0.6)
 
     visible: label.length > 0
     implicitWidth: text.implicitWidth + 12
@@ -34,12 +36,12 @@ Rectangle {
         id: text
         objectName: "pillText"
         anchors.centerIn: parent
-        text: chip.label
+        text: chip.look.text
         textFormat: Text.PlainText
         font: {
-            const face = Theme.fonts.mono(10)
+            const face = chip.look.font
             return Qt.font({ family: face.family, pixelSize: face.pixelSize, weight: face.weight,
-                             letterSpacing: 0.6,
+                             letterSpacing: face.letterSpacing,
                              strikeout: chip.pill !== undefined && chip.pill.struck === true })
         }
         color: Theme.palette.chipForeground(chip.tone)

@@ -53,7 +53,7 @@ std::optional<std::string> ledgerEntry(const std::optional<DocumentRecord>& stat
                                        const std::string& categoryName) {
     if (!statement || !statement->ledgerNo)
         return std::nullopt;
-    return *statement->ledgerNo + " · " + categoryName + " · " +
+    return Interface::ledgerNumber(*statement->ledgerNo) + " · " + categoryName + " · " +
            amountText(statement->totalMinor, statement->currency);
 }
 

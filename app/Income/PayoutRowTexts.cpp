@@ -31,10 +31,11 @@ Row row(AppModel& model, const PayoutItem& item) {
     Row made;
     made.id = payoutRowText(payout.id);
     made.provider = payoutRowText(item.provider());
-    made.periodFees = payoutRowText(
-        L("%@ · fees %@",
-          {period(payout).toStdString(), IncomeTexts::original(payout.money(payout.feesMinor)).toStdString()},
-          "Payout row: the payout's period, then the fees the provider kept"));
+    made.periodFees =
+        payoutRowText(L("%@ · fees %@",
+                        {period(payout).toStdString(),
+                         IncomeTexts::original(payout.money(payout.feesMinor)).toStdString()},
+                        "Payout row: the payout's period, then the fees the provider kept"));
     if (payout.reference && !payout.reference->empty())
         made.periodFees += QStringLiteral(" · ") + payoutRowText(*payout.reference);
     if (item.matchCount == 0) {
@@ -48,8 +49,8 @@ Row row(AppModel& model, const PayoutItem& item) {
     if (item.matchCount == 1) {
         // One invoice paid: its client says who the money came from.
         const auto matches = model.income().matches(made.id);
-        made.matched = matches.size() == 1 ? model.income().client(matches.front().invoice)
-                                           : QString();
+        made.matched =
+            matches.size() == 1 ? model.income().client(matches.front().invoice) : QString();
     }
     if (made.matched.isEmpty())
         made.matched =
@@ -58,7 +59,7 @@ Row row(AppModel& model, const PayoutItem& item) {
                                   "Payout row: how many issued invoices the payout is matched to"))
                 : payoutRowText(L("not matched", {}, "Payout row: the payout pays no invoice yet"));
     if (item.document && item.document->ledgerNo)
-        made.ledger = payoutRowText(*item.document->ledgerNo);
+        made.ledger = payoutRowText(Interface::ledgerNumber(*item.document->ledgerNo));
     return made;
 }
 

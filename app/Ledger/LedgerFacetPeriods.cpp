@@ -60,13 +60,14 @@ void LedgerFacet::move(const MovePrompt& prompt) {
     model().reload();
     model().setSelectedLibraryID(QString::fromStdString(moved.documentID));
     const std::string to = prompt.to.toStdString();
-    const std::string old = prompt.ledgerNo.toStdString();
+    const std::string old = Interface::ledgerNumber(prompt.ledgerNo.toStdString());
+    const std::string number = Interface::ledgerNumber(moved.ledgerNo);
     model().setToast(QString::fromStdString(
         moved.isSupplement
-            ? L("Moved to %@ as %@ (supplement). %@ is void.", {to, moved.ledgerNo, old},
+            ? L("Moved to %@ as %@ (supplement). %@ is void.", {to, number, old},
                 "Confirms moving a document to another period as a supplement; the new period, "
                 "the new ledger number, the old ledger number.")
-            : L("Moved to %@ as %@. %@ is void.", {to, moved.ledgerNo, old},
+            : L("Moved to %@ as %@. %@ is void.", {to, number, old},
                 "Confirms moving a document to another period; the new period, the new ledger "
                 "number, the old ledger number.")));
 }

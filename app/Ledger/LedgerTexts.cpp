@@ -116,21 +116,21 @@ RowCells rowCells(const AppModel& model, const DocumentRecord& entry) {
     cells.hasAmount = total.has_value();
     const auto digits = [](const Money& amount) { return ledgerDigits(amount); };
 
-    cells.number = entry.ledgerNo ? ledgerText(Interface::digits(*entry.ledgerNo)) : QString();
+    cells.number =
+        entry.ledgerNo ? ledgerText(Interface::ledgerNumber(*entry.ledgerNo)) : QString();
     cells.date = ledgerText(Format::shortDate(entry.docDate));
     cells.vendor = model.vendorName(entry);
     cells.detail = detail(model, entry);
     // A credit note counts against the totals: its amounts show a "-", an
     // income entry's others a "+".
-    cells.original = total ? DocumentRowTexts::signedText(
-                                 DocumentRowTexts::signedAmount(entry, *total), cells.income,
-                                 DocumentRowTexts::originalMoney)
-                           : ledgerDash;
-    cells.base = entry.totalBase()
-                     ? DocumentRowTexts::signedText(
-                           DocumentRowTexts::signedAmount(entry, *entry.totalBase()), cells.income,
-                           digits)
-                     : ledgerDash;
+    cells.original =
+        total ? DocumentRowTexts::signedText(DocumentRowTexts::signedAmount(entry, *total),
+                                             cells.income, DocumentRowTexts::originalMoney)
+              : ledgerDash;
+    cells.base = entry.totalBase() ? DocumentRowTexts::signedText(
+                                         DocumentRowTexts::signedAmount(entry, *entry.totalBase()),
+                                         cells.income, digits)
+                                   : ledgerDash;
     cells.vatShown = total && entry.vatBase();
     cells.vat = cells.vatShown
                     ? DocumentRowTexts::signedText(
@@ -177,10 +177,14 @@ QString countsLine(std::int64_t approvedCount, std::int64_t pendingCount, const 
 
 QStringList columnHeads(const std::optional<Currency>& base) {
     const QString code = base ? ledgerText(base->code()) : QStringLiteral("MAD");
-    return {ledgerText(L("No.")),      ledgerText(L("Date")),
-            ledgerText(L("Vendor · Category")), ledgerText(L("Original")),
-            code,                       ledgerText(L("VAT %@", {code.toStdString()})),
-            ledgerText(L("Treat.")),    ledgerText(L("Rate"))};
+    return {ledgerText(L("No.")),
+            ledgerText(L("Date")),
+            ledgerText(L("Vendor · Category")),
+            ledgerText(L("Original")),
+            code,
+            ledgerText(L("VAT %@", {code.toStdString()})),
+            ledgerText(L("Treat.")),
+            ledgerText(L("Rate"))};
 }
 
 std::vector<Figure> figures(const PeriodTotals& totals,
@@ -203,10 +207,10 @@ std::vector<Figure> figures(const PeriodTotals& totals,
                      {notRecoverable, Interface::amountDigits(totals.expenses.vatUndecided)}))
              : ledgerText(L("+ %@ not recoverable", {notRecoverable})),
          false});
-    shown.push_back({ledgerText(L("Income")), ledgerDigits(totals.income.total), code,
-                     ledgerText(L("%lld issued invoices",
-                                  {static_cast<long long>(totals.income.documents)})),
-                     true});
+    shown.push_back(
+        {ledgerText(L("Income")), ledgerDigits(totals.income.total), code,
+         ledgerText(L("%lld issued invoices", {static_cast<long long>(totals.income.documents)})),
+         true});
     if (outstanding) {
         const QString under =
             outstanding->unconverted > 0
@@ -215,8 +219,8 @@ std::vector<Figure> figures(const PeriodTotals& totals,
                                 static_cast<long long>(outstanding->unconverted)}))
                 : ledgerText(L("%lld unpaid at period end",
                                {static_cast<long long>(outstanding->invoices)}));
-        shown.push_back({ledgerText(L("Outstanding")), ledgerDigits(outstanding->total), code,
-                         under, false});
+        shown.push_back(
+            {ledgerText(L("Outstanding")), ledgerDigits(outstanding->total), code, under, false});
     }
     return shown;
 }
@@ -225,11 +229,11 @@ QStringList notInTotals(std::int64_t pendingCount, const std::vector<DocumentRec
                         std::int64_t voidCount) {
     QStringList lines;
     if (pendingCount > 0)
-        lines << ledgerText(L("%lld documents still need review",
-                              {static_cast<long long>(pendingCount)}));
+        lines << ledgerText(
+            L("%lld documents still need review", {static_cast<long long>(pendingCount)}));
     for (const DocumentRecord& supplement : found) {
         lines << ledgerText(L("Supplement %@ (%@)",
-                              {supplement.ledgerNo.value_or(std::string()),
+                              {Interface::ledgerNumber(supplement.ledgerNo.value_or(std::string())),
                                DocumentRowTexts::amountText(supplement).toStdString()}));
     }
     if (voidCount > 0)

@@ -82,11 +82,12 @@ void ReviewFacet::approve(const QString& documentID, std::optional<LateChoice> l
         model().setSelectedReviewID(firstOf(model().review()));
     }
     if (proposals <= 0) {
-        model().setToast(QString::fromStdString(L("Approved as %@", {approval.ledgerNo})));
+        model().setToast(QString::fromStdString(
+            L("Approved as %@", {Interface::ledgerNumber(approval.ledgerNo)})));
     } else {
         model().setToast(QString::fromStdString(
             L("Approved as %@ · it may pay %lld of your invoices: see Payouts",
-              {approval.ledgerNo, static_cast<long long>(proposals)})));
+              {Interface::ledgerNumber(approval.ledgerNo), static_cast<long long>(proposals)})));
     }
     registerUndoApproval(approvedID, QString::fromStdString(approval.ledgerNo));
     if (model().profile().isAccountant()) {
@@ -173,7 +174,7 @@ namespace {
 // Said when the menu shows the step, in the language of that moment.
 UndoStep::Name approvalStepName(const QString& ledgerNo) {
     return [number = ledgerNo.toStdString()] {
-        return QString::fromStdString(L("Approval of %@", {number}));
+        return QString::fromStdString(L("Approval of %@", {Interface::ledgerNumber(number)}));
     };
 }
 

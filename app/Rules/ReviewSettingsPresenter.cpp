@@ -40,15 +40,16 @@ QString reviewSettingsLearned(std::int64_t count) {
 QString reviewSettingsSeen(std::int64_t seenCount) {
     const auto count = static_cast<long long>(seenCount);
     return seenCount >= 3
-               ? reviewSettingsText(L("seen %lld×", {count}, "How many documents came from a vendor"))
+               ? reviewSettingsText(
+                     L("seen %lld×", {count}, "How many documents came from a vendor"))
                : reviewSettingsText(L("seen %lld× (needs 3)", {count},
                                       "A vendor is approved automatically from 3 documents on"));
 }
 
 ReviewSettingsModel::ReviewSettingsModel(QObject* parent)
-    : ModelPresenter({&AppModel::settingsChanged, &AppModel::vendorsChanged,
-                      &AppModel::storeChanged},
-                     parent) {
+    : ModelPresenter(
+          {&AppModel::settingsChanged, &AppModel::vendorsChanged, &AppModel::storeChanged},
+          parent) {
     connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
             &ReviewSettingsModel::changed);
 }
@@ -93,8 +94,8 @@ QVariantList ReviewSettingsModel::thresholdOptions() const {
     for (const int percent : std::array{90, 95, 98, 100}) {
         options << QVariantMap{{QStringLiteral("value"), percent},
                                {QStringLiteral("label"),
-                                QString::fromStdString(Interface::digits(std::to_string(percent))) +
-                                    QStringLiteral(" %")}};
+                                QString::fromStdString(Interface::digits(std::to_string(percent)) +
+                                                       " " + Interface::percentSign())}};
     }
     return options;
 }

@@ -59,20 +59,20 @@ Item {
 
                 CategoriesHeadCell {
                     Layout.fillWidth: true
-                    label: (Language.code, Texts.l("NAME"))
+                    label: (Language.code, Texts.l("Name"))
                 }
                 CategoriesHeadCell {
                     Layout.preferredWidth: 70
-                    label: (Language.code, Texts.l("KIND"))
+                    label: (Language.code, Texts.l("Kind"))
                 }
                 CategoriesHeadCell {
                     Layout.preferredWidth: 90
-                    label: (Language.code, Texts.l("CODE"))
+                    label: (Language.code, Texts.l("Code"))
                 }
                 CategoriesHeadCell {
                     Layout.preferredWidth: 44
                     horizontalAlignment: Text.AlignRight
-                    label: (Language.code, Texts.l("DOCS"))
+                    label: (Language.code, Texts.l("Docs"))
                 }
                 Item {
                     Layout.preferredWidth: 120

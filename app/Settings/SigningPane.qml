@@ -118,9 +118,9 @@ Item {
                                         anchors.leftMargin: 8
                                         anchors.verticalCenter: parent.verticalCenter
                                         visible: line.modelData.isDefault
-                                        label: (Language.code, Texts.l("DEFAULT"))
+                                        label: (Language.code, Texts.l("Default"))
                                         tone: "green"
-                                        mono: true
+                                        kicker: true
                                     }
                                 }
                                 Text {

@@ -193,13 +193,13 @@ QString SheetFields::moveMessage() const {
         return {};
     }
     const MovePrompt& prompt = *model_->movePrompt();
-    return sheetText(
-        L("%@ becomes void in %@; the number isn't reused, so the numbering stays "
-          "complete. The document is booked in %@ with the next number. Your "
-          "accountant sees both.",
-          {prompt.ledgerNo.toStdString(), prompt.from.toStdString(), prompt.to.toStdString()},
-          "Explains moving a document; the ledger number, the period it leaves, "
-          "the period it goes to."));
+    return sheetText(L("%@ becomes void in %@; the number isn't reused, so the numbering stays "
+                       "complete. The document is booked in %@ with the next number. Your "
+                       "accountant sees both.",
+                       {Interface::ledgerNumber(prompt.ledgerNo.toStdString()),
+                        prompt.from.toStdString(), prompt.to.toStdString()},
+                       "Explains moving a document; the ledger number, the period it leaves, "
+                       "the period it goes to."));
 }
 
 QString SheetFields::moveConfirm() const {

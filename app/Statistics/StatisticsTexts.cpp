@@ -22,7 +22,8 @@ std::string percentage(double share) {
     // std::round rounds halves away from zero; the small nudge keeps a share
     // of exactly 0.005 at 1 % although 0.005 × 100 is 0.49999… in binary.
     const double percent = std::round(share * 100 * (1 + 1e-12));
-    return Interface::digits(std::to_string(static_cast<long long>(percent))) + " %";
+    return Interface::digits(std::to_string(static_cast<long long>(percent))) + " " +
+           Interface::percentSign();
 }
 
 std::string detail(std::int64_t documents, const std::optional<LocalDate>& last) {
@@ -52,9 +53,9 @@ std::vector<double> monthBarHeights(const std::vector<Money>& months, double hei
     std::vector<double> heights;
     heights.reserve(months.size());
     for (const auto& month : months) {
-        heights.push_back(month.minor > 0
-                              ? std::max(static_cast<double>(month.minor) / peak * (height - 2), 1.5)
-                              : 0.0);
+        heights.push_back(
+            month.minor > 0 ? std::max(static_cast<double>(month.minor) / peak * (height - 2), 1.5)
+                            : 0.0);
     }
     return heights;
 }
@@ -69,13 +70,13 @@ std::string subline(const Statistics& stats) {
     if (stats.to != stats.from) {
         months += " – " + Format::monthYear(stats.to);
     }
-    std::string text = L("%@ · approved documents only · base %@",
-                         {months, stats.baseCurrency.code()},
-                         "Statistics: the span's months and the base currency");
+    std::string text =
+        L("%@ · approved documents only · base %@", {months, stats.baseCurrency.code()},
+          "Statistics: the span's months and the base currency");
     if (stats.unconverted > 0) {
-        text += " · " + L("%lld without a rate, left out",
-                          {static_cast<long long>(stats.unconverted)},
-                          "Statistics: documents without an exchange rate");
+        text +=
+            " · " + L("%lld without a rate, left out", {static_cast<long long>(stats.unconverted)},
+                      "Statistics: documents without an exchange rate");
     }
     return text;
 }

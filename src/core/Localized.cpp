@@ -118,7 +118,7 @@ bool isolatedWhole(std::string_view text) {
 bool ordersItsOwnWay(std::string_view value) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
     const auto length = static_cast<int32_t>(value.size());
-    bool afterDigit = false;     // the last character that is no white space was a digit
+    bool afterDigit = false;      // the last character that is no white space was a digit
     bool spaceAfterDigit = false; // white space has come since that digit
     for (int32_t at = 0; at < length;) {
         UChar32 c = 0;
@@ -166,6 +166,57 @@ void putValue(std::string& out, std::string_view value, bool isolate) {
     out += "\u2069";
 }
 
+bool asciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool asciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The numbers a text itself writes ("more than 50 files", "1 of 5") in the
+// digits of `locale`. A number that is part of a code or a name stays as it
+// is: one joined to Latin letters or to a code's punctuation ("S001",
+// "SHA-256", ".p12", "01/10/2026" as an example to type) or following a
+// Latin word ("Microsoft 365").
+std::string withNumbersInDigits(std::string_view text, std::string_view locale) {
+    if (!Interface::writesArabicIndicDigits(locale)) {
+        return std::string(text);
+    }
+    const auto codeBefore = [](char c) {
+        return asciiLetter(c) || c == '-' || c == '/' || c == '_' || c == '.' || c == ':' ||
+               c == '+' || c == '#';
+    };
+    const auto codeAfter = [](char c) {
+        return asciiLetter(c) || c == '-' || c == '/' || c == '_' || c == ':';
+    };
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (std::size_t at = 0; at < text.size();) {
+        if (!asciiDigit(text[at])) {
+            out += text[at++];
+            continue;
+        }
+        // A run of digits, with a decimal or group mark between two digits.
+        std::size_t end = at;
+        while (end < text.size() &&
+               (asciiDigit(text[end]) ||
+                ((text[end] == '.' || text[end] == ',') && end + 1 < text.size() &&
+                 asciiDigit(text[end + 1]) && end > at))) {
+            ++end;
+        }
+        const std::string_view run = text.substr(at, end - at);
+        const bool afterCode = at > 0 && codeBefore(text[at - 1]);
+        const bool afterLatinWord = at > 1 && text[at - 1] == ' ' &&
+                                    (asciiLetter(text[at - 2]) || asciiDigit(text[at - 2]));
+        const bool beforeCode = end < text.size() && codeAfter(text[end]);
+        out += afterCode || afterLatinWord || beforeCode ? std::string(run)
+                                                         : Interface::digits(run, locale);
+        at = end;
+    }
+    return out;
+}
+
 // Numbers are written in the digits of `locale`; in a right-to-left
 // language every text value and every negative number is set apart from the
 // sentence (putValue). A sentence's full stop right after a value that
@@ -174,6 +225,7 @@ void putValue(std::string& out, std::string_view value, bool isolate) {
 std::string filled(std::string_view format, std::initializer_list<LocalizedArgument> arguments,
                    std::string_view locale) {
     const bool isolate = rightToLeft(locale);
+    const bool arabicPercent = Interface::writesArabicIndicDigits(locale);
     std::string out;
     out.reserve(format.size());
     auto next = arguments.begin();
@@ -190,6 +242,8 @@ std::string filled(std::string_view format, std::initializer_list<LocalizedArgum
                 out += c;
             } else if (afterStop && c == '.') {
                 heldStop = true;
+            } else if (c == '%' && arabicPercent) {
+                out += "\u066A";
             } else {
                 out += c;
             }
@@ -599,10 +653,33 @@ std::string isolated(std::string_view text) {
 }
 
 std::string leftToRight(std::string_view text) {
-    if (text.empty() || !writesRightToLeft() || (text.starts_with("\u2066") && isolatedWhole(text))) {
+    if (text.empty() || !writesRightToLeft() ||
+        (text.starts_with("\u2066") && isolatedWhole(text))) {
         return std::string(text);
     }
     return "\u2066" + std::string(text) + "\u2069";
+}
+
+std::string ledgerNumber(std::string_view number) {
+    const std::string written = digits(number);
+    if (!writesRightToLeft()) {
+        return written;
+    }
+    // U+200E LEFT-TO-RIGHT MARK: a separator between two strong left-to-right
+    // characters is laid out left to right, and so are the digit runs it parts.
+    std::string marked;
+    marked.reserve(written.size() * 2);
+    for (const char c : written) {
+        const bool separator = c == '-' || c == '/' || c == '.' || c == ' ';
+        if (separator) {
+            marked += "\u200E";
+        }
+        marked += c;
+        if (separator) {
+            marked += "\u200E";
+        }
+    }
+    return leftToRight(marked);
 }
 
 bool writesArabicIndicDigits(std::string_view localeIdentifier) {
@@ -625,6 +702,10 @@ bool writesArabicIndicDigits(std::string_view localeIdentifier) {
 
 std::string digits(std::string_view text) {
     return digits(text, locale());
+}
+
+std::string percentSign() {
+    return writesArabicIndicDigits(locale()) ? "\u066A" : "%";
 }
 
 std::string digits(std::string_view text, std::string_view localeIdentifier) {
@@ -655,7 +736,8 @@ std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arg
         if (auto entry = texts.find(key); entry != texts.end()) {
             const auto& forms = entry->second.forms;
             if (forms.empty()) {
-                return filled(entry->second.translation, arguments, locale);
+                return filled(withNumbersInDigits(entry->second.translation, locale), arguments,
+                              locale);
             }
             // The count is the first whole number filled in.
             long long count = 0;
@@ -666,7 +748,7 @@ std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arg
                 }
             }
             const std::size_t form = std::min(catalog->plural.formFor(count), forms.size() - 1);
-            return filled(forms[form], arguments, locale);
+            return filled(withNumbersInDigits(forms[form], locale), arguments, locale);
         }
     }
     return filled(key, arguments, locale);

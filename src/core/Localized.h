@@ -53,6 +53,10 @@ bool writesArabicIndicDigits(std::string_view localeIdentifier);
 // through it, so that one screen never mixes the two; `L` fills "%lld" with it.
 std::string digits(std::string_view text);
 std::string digits(std::string_view text, std::string_view localeIdentifier);
+// The sign after a percentage ("20 %"): U+066A ARABIC PERCENT SIGN where the
+// interface writes Arabic-Indic digits, "%" otherwise. `L` writes the "%" of
+// a catalog text so.
+std::string percentSign();
 // Whether the interface language is written right to left (Arabic).
 bool writesRightToLeft();
 // `text` set apart from the sentence it stands in, so that an identifier, a
@@ -66,6 +70,14 @@ std::string isolated(std::string_view text);
 // combination, a path, a host pattern, "+2") and that would otherwise take
 // the direction of the line they stand in.
 std::string leftToRight(std::string_view text);
+// A ledger number ("2026-10-001", "2026-10-S01") as it is shown: an
+// identifier that reads left to right in every language, its digits in the
+// interface's digits. In a right-to-left interface it is laid out left to
+// right as a whole (leftToRight), and each of its separators stands between
+// two left-to-right marks: the bidirectional algorithm orders Arabic-Indic
+// digits apart by a hyphen as it orders Arabic words, from the right, so
+// "2026-10-001" in those digits would otherwise read "001-10-2026".
+std::string ledgerNumber(std::string_view number);
 } // namespace Interface
 
 // The one way user-visible texts are localized. `key` is the English text with
@@ -75,7 +87,8 @@ std::string leftToRight(std::string_view text);
 // that the sentence could reorder (Latin letters, signs, digits apart by a
 // plain space), and each negative number, is set apart as by
 // Interface::isolated (unless it is set apart already or runs over lines),
-// so that it keeps its own order in the sentence. "%%" in the key or the entry stands for "%"; a
+// so that it keeps its own order in the sentence. "%%" in the key or the entry stands for "%"
+// (Interface::percentSign(), as a lone "%" does); a
 // placeholder without an argument left stays as written. A catalog entry whose
 // placeholders differ from its key's is not used. A key with a count has
 // plural forms in the catalogs (English included): the form is chosen by the

@@ -87,15 +87,15 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
                 // without its note in brackets (a bracket holding a value is
                 // no note).
                 std::string shown = entry.singular;
-                if (const auto note = shown.rfind(" ("); note != std::string::npos &&
-                                                         shown.ends_with(")") &&
-                                                         shown.find('%', note) == std::string::npos) {
+                if (const auto note = shown.rfind(" (");
+                    note != std::string::npos && shown.ends_with(")") &&
+                    shown.find('%', note) == std::string::npos) {
                     shown.resize(note);
                 }
                 EXPECT_EQ(entry.forms, (std::vector<std::string>{shown, entry.key}))
                     << "en.po line " << entry.line;
-            } else if (entry.forms.empty() &&
-                       !writtenAlike.contains(std::pair{std::string(catalog.language), entry.key})) {
+            } else if (entry.forms.empty() && !writtenAlike.contains(std::pair{
+                                                  std::string(catalog.language), entry.key})) {
                 EXPECT_NE(entry.translation, entry.key)
                     << catalog.language << ".po line " << entry.line << " repeats the English text";
             }
@@ -112,9 +112,8 @@ TEST_F(LocalizedTest, a_word_with_two_meanings_is_worded_apart_and_shows_alone_i
         const char* verb;
         const char* unpaid;
     };
-    for (const Case& c : std::vector<Case>{{"en", "Open", "Open"},
-                                           {"fr", "Ouvrir", "Impayées"},
-                                           {"ar", "فتح", "غير مدفوعة"}}) {
+    for (const Case& c : std::vector<Case>{
+             {"en", "Open", "Open"}, {"fr", "Ouvrir", "Impayées"}, {"ar", "فتح", "غير مدفوعة"}}) {
         Interface::setLocale([&c] { return std::string(c.locale); });
         EXPECT_EQ(L("Open"), c.verb) << c.locale;
         EXPECT_EQ(L("Open (unpaid)"), c.unpaid) << c.locale;
@@ -304,6 +303,56 @@ TEST_F(LocalizedTest, numbers_are_written_in_the_digits_of_the_interface_locale)
               "\u2068F-2026\u2069: \u0661\u0662 new");
     Interface::setLocale([] { return std::string("ar_MA@numbers=latn"); });
     EXPECT_EQ(L("%@: %lld new", {std::string("F-2026"), 12}), "\u2068F-2026\u2069: 12 new");
+}
+
+// The numbers a translation writes itself take the interface's digits like
+// those filled in; the digits of codes and names in it stay as written.
+TEST_F(LocalizedTest, a_translations_own_numbers_are_in_the_interface_digits) {
+    const struct {
+        const char* key;
+        const char* arabicDigits;
+    } cases[] = {
+        {"more than 50 files in one zip",
+         "\u0623\u0643\u062B\u0631 \u0645\u0646 \u0665\u0660 \u0645\u0644\u0641\u064B\u0627 "
+         "\u0641\u064A \u0645\u0644\u0641 \u0645\u0636\u063A\u0648\u0637 \u0648\u0627\u062D\u062F"},
+        {"This certificate's key type isn't supported; Rizozazez Zudur signs with ECDSA P-256 or "
+         "RSA keys.",
+         nullptr},
+        {"%@ and Microsoft 365: %@ → Security → Advanced security options → App passwords. If "
+         "that page doesn't exist, Microsoft has turned passwords off for mail: sign in with "
+         "Microsoft instead.",
+         nullptr},
+        {"The issue date isn't a date Rizozazez Zudur can read. Try “1 Oct 2026”.", nullptr},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([] { return std::string("ar_MA@numbers=latn"); });
+        const std::string western = L(c.key);
+        ASSERT_NE(western, c.key) << "no Arabic entry for " << c.key;
+        Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+        // Codes and names in the text: the same text as with Western digits.
+        EXPECT_EQ(L(c.key), c.arabicDigits ? std::string(c.arabicDigits) : western) << c.key;
+    }
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    EXPECT_EQ(L("%lld out of 5", {4}), "\u0664 \u0645\u0646 \u0665");
+}
+
+// Arabic writes its own percent sign after Arabic-Indic digits, and the
+// Latin one after Western digits.
+TEST_F(LocalizedTest, a_percentage_takes_the_sign_of_its_digits) {
+    const struct {
+        const char* locale;
+        const char* sign;
+        const char* filled;
+    } cases[] = {
+        {"ar_MA@numbers=arab", "\u066A", "\u0662\u0660\u066A \u00B7 \u0664\u0660 \u066A"},
+        {"ar_MA@numbers=latn", "%", "20% \u00B7 40 %"},
+        {"fr", "%", "20% \u00B7 40 %"},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(Interface::percentSign(), c.sign) << c.locale;
+        EXPECT_EQ(L("%lld%% · %lld %", {20, 40}), c.filled) << c.locale;
+    }
 }
 
 // In a right-to-left sentence each text put in keeps its own order: "+2"

@@ -59,23 +59,23 @@ TEST(DetailHeaderState, ClosedBookedVoidOrNothing) {
          false,
          "2026-10-007",
          StateLook::ledger,
-         {"IN THE LEDGER · 2026-10-007", "AU REGISTRE · 2026-10-007",
-          "في السجل · \u2068"
-          "2026-10-007\u2069"}},
+         {"In the ledger · 2026-10-007", "Au registre · 2026-10-007",
+          "في السجل · \u2066"
+          "2026\u200E-\u200E10\u200E-\u200E007\u2069"}},
         {Status::archived,
          false,
          "2026-10-008",
          StateLook::ledger,
-         {"IN THE LEDGER · 2026-10-008", "AU REGISTRE · 2026-10-008",
-          "في السجل · \u2068"
-          "2026-10-008\u2069"}},
+         {"In the ledger · 2026-10-008", "Au registre · 2026-10-008",
+          "في السجل · \u2066"
+          "2026\u200E-\u200E10\u200E-\u200E008\u2069"}},
         {Status::rejected,
          false,
          "2026-10-009",
          StateLook::ledger,
-         {"VOID · 2026-10-009", "INVALIDÉ · 2026-10-009",
-          "مُبطَلة · \u2068"
-          "2026-10-009\u2069"}},
+         {"Void · 2026-10-009", "Invalidé · 2026-10-009",
+          "مُبطَلة · \u2066"
+          "2026\u200E-\u200E10\u200E-\u200E009\u2069"}},
         {Status::rejected, false, std::nullopt, StateLook::none, {"", "", ""}},
         {Status::needsReview, false, "2026-10-010", StateLook::none, {"", "", ""}},
     };

@@ -60,7 +60,7 @@ TEST(RowSubtitle, LedgerNumberKindNumberAndCategoryOrTheFileOfAnUnknownKind) {
         {&approved,
          {"2026-10-007 · Invoice F-0417 · Uncategorised",
           "2026-10-007 · Facture F-0417 · Sans catégorie",
-          "2026-10-007 · فاتورة F-0417 · بلا فئة"}},
+          "\u2066" "2026\u200E-\u200E10\u200E-\u200E007\u2069 · فاتورة F-0417 · بلا فئة"}},
         {&bare, {"Receipt · Uncategorised", "Reçu · Sans catégorie", "إيصال · بلا فئة"}},
         {&unknown,
          {"IMG_0042.jpg · doesn't look like an invoice, receipt or contract",

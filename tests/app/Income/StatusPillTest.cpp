@@ -41,27 +41,27 @@ TEST_F(InvoiceStatusPillTexts, TextAndToneByStatusInThreeLanguages) {
     };
     const auto due = pillDay("2026-10-21");
     const Case cases[] = {
-        {Status::draft, due, "2026-10-31", 40, "DRAFT", "BROUILLON", "مسودة", "grey"},
-        {Status::sent, due, "2026-10-20", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة", "blue"},
+        {Status::draft, due, "2026-10-31", 40, "Draft", "Brouillon", "مسودة", "grey"},
+        {Status::sent, due, "2026-10-20", std::nullopt, "Sent", "Envoyée", "مُرسَلة", "blue"},
         // The due day itself is not late.
-        {Status::sent, due, "2026-10-21", 40, "PAID 40 %", "PAYÉE 40 %", "مدفوعة 40 %", "blue"},
+        {Status::sent, due, "2026-10-21", 40, "Paid 40 %", "Payée 40 %", "مدفوعة 40 %", "blue"},
         // Less than one percent paid still shows the share.
-        {Status::sent, std::nullopt, "2026-10-31", 0, "PAID 0 %", "PAYÉE 0 %", "مدفوعة 0 %",
+        {Status::sent, std::nullopt, "2026-10-31", 0, "Paid 0 %", "Payée 0 %", "مدفوعة 0 %",
          "blue"},
-        {Status::paid, due, "2026-10-31", 40, "PAID", "PAYÉE", "مدفوعة", "green"},
-        {Status::overdue, due, "2026-10-31", std::nullopt, "OVERDUE · 10 DAYS",
-         "EN RETARD · 10 JOURS", "متأخرة · 10 أيام", "amber"},
+        {Status::paid, due, "2026-10-31", 40, "Paid", "Payée", "مدفوعة", "green"},
+        {Status::overdue, due, "2026-10-31", std::nullopt, "Overdue · 10 days",
+         "En retard · 10 jours", "متأخرة · 10 أيام", "amber"},
         // Recorded by hand, or not yet checked: stored as sent, late all the same.
-        {Status::sent, due, "2026-10-31", 40, "OVERDUE · 10 DAYS", "EN RETARD · 10 JOURS",
+        {Status::sent, due, "2026-10-31", 40, "Overdue · 10 days", "En retard · 10 jours",
          "متأخرة · 10 أيام", "amber"},
         // Part paid and overdue: the days, not the share.
-        {Status::overdue, due, "2026-10-22", 50, "OVERDUE · 1 DAY", "EN RETARD · 1 JOUR",
+        {Status::overdue, due, "2026-10-22", 50, "Overdue · 1 day", "En retard · 1 jour",
          "متأخرة · 1 يوم", "amber"},
         // Stored overdue, then its due day moved on or was cleared.
-        {Status::overdue, due, "2026-10-21", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة", "blue"},
-        {Status::overdue, std::nullopt, "2026-10-31", std::nullopt, "SENT", "ENVOYÉE", "مُرسَلة",
+        {Status::overdue, due, "2026-10-21", std::nullopt, "Sent", "Envoyée", "مُرسَلة", "blue"},
+        {Status::overdue, std::nullopt, "2026-10-31", std::nullopt, "Sent", "Envoyée", "مُرسَلة",
          "blue"},
-        {Status::void_, due, "2026-10-31", 40, "VOID", "INVALIDÉE", "مُبطَلة", "grey"},
+        {Status::void_, due, "2026-10-31", 40, "Void", "Invalidée", "مُبطَلة", "grey"},
     };
     for (const Case& c : cases) {
         for (const auto& [locale, expected] :

@@ -237,7 +237,9 @@ TEST(MenuActions, AStepMadeBeforeTheLanguageChangesIsNamedInTheNewOne) {
     EXPECT_EQ(menus.redoTitle(), QStringLiteral("إعادة الاعتماد"));
     menus.redo();
     // The ledger number keeps its order inside the Arabic title.
-    EXPECT_EQ(menus.undoTitle(), QStringLiteral("تراجع عن \u2068اعتماد \u2068") + number +
+    QString marked = number;
+    marked.replace(QLatin1Char('-'), QStringLiteral("\u200E-\u200E"));
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("تراجع عن \u2068اعتماد \u2066") + marked +
                                      QStringLiteral("\u2069\u2069"));
 
     sample.model.reviewing().reject(QString::fromStdString(rejected), false,

@@ -89,7 +89,7 @@ FrameTestCase {
         tryCompare(findChild(row, "rowChrome"), "selected", true)
         tryCompare(findChild(screen, "invoiceHeadline"), "text", "Maison Kenza, 9,600.00\u00a0MAD")
         const pill = findChild(findChild(screen, "invoicePill"), "pillText")
-        compare(pill.text, "OVERDUE · 13 DAYS")
+        compare(pill.text, Theme.skin === "paper" ? "OVERDUE · 13 DAYS" : "Overdue · 13 days")
         // Clicking it again keeps it.
         mouseClick(row)
         compare(AppModel.income.selectedInvoiceID, "inv-016")

@@ -569,7 +569,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-smallest-glass-light-french", "fra", {"Fournisseur", "Approuver"}, Reading::loose},
         // The action bar's last button: its light first one is read by no
         // way on the dark page.
-        {"detail-smallest-paper-dark-arabic", "ara", {"رفض"}},
+        {"detail-smallest-paper-dark-arabic", "ara", {"الأدوات", "توقيع"}},
         {"detail-pane-pdf-paper-light", "eng", {"Banque du Littoral"}},
         {"detail-pane-pdf-find-glass-dark", "eng", {"Banque du Littoral", "Done", "Date"},
          Reading::inverted},
@@ -735,7 +735,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"payout-matched-glass-light-arabic-minimum", "ara", {"الرسوم"}},
         {"income-void-paper-light", "eng", {"Billed twice", "Void, so no payment is expected."}},
         {"income-void-glass-dark-french", "fra", {"Billed twice", "aucun paiement"}, Reading::inverted},
-        {"income-void-paper-dark-arabic", "ara", {"مُبطَلة", "فلا يُنتظر أي دفع"}, Reading::loose},
+        {"income-void-paper-dark-arabic", "ara", {"مُبطَلة", "أي دفع"}, Reading::loose},
         {"payout-refunds-glass-light-minimum", "eng", {"Reference", "po_1QRefunds42"}},
         {"payout-refunds-paper-dark-french", "fra", {"Référence"}, Reading::inverted},
         {"payout-refunds-glass-light-arabic-minimum", "ara", {"المرجع"}},
@@ -979,7 +979,7 @@ const std::vector<ScreenText>& screenTextTable() {
         // The signing pane, without and with certificates, and the question
         // before one is deleted.
         {"settings-signing-empty-paper-light", "eng", {"Signing", "How signatures are made", "Timestamp"}},
-        {"settings-signing-glass-light", "eng", {"Signing", "DEFAULT", "Cover sheets"}},
+        {"settings-signing-glass-light", "eng", {"Signing", "Default", "Cover sheets"}},
         {"settings-signing-paper-dark", "eng", {"Signing", "Timestamp", "Cover sheets"},
          Reading::inverted},
         {"settings-signing-glass-dark-french", "fra", {"Signature", "Horodatage"},
