@@ -103,9 +103,12 @@ void limitProcessorTime(std::int64_t seconds) {
 struct OpenDocument {
     std::string request;
     std::unique_ptr<poppler::document> document;
+    // Made once its layer is asked for; gone before the document.
+    std::unique_ptr<TextReader::LayerDocument> layers;
 };
 
 void answerOpen(OpenDocument& open, std::string request, PdfWorkerWire::Writer& answer) {
+    open.layers.reset();
     open.document.reset();
     open.request = std::move(request);
     // The PDF follows the eight bytes of the budget.
@@ -122,16 +125,20 @@ void answerOpen(OpenDocument& open, std::string request, PdfWorkerWire::Writer& 
     answer.integer(open.document && !locked ? std::max(open.document->pages(), 0) : 0);
 }
 
-void answerLayer(const OpenDocument& open, PdfWorkerWire::Writer& answer) {
+void answerLayer(OpenDocument& open, PdfWorkerWire::Writer& answer) {
     std::vector<TextPage> pages;
     if (open.document && !open.document->is_locked()) {
         const int count = std::max(open.document->pages(), 0);
+        if (!open.layers) {
+            open.layers = std::make_unique<TextReader::LayerDocument>(
+                std::string_view(open.request).substr(8));
+        }
         TextReader::LayerReading reading;
         for (int index = 0; index < count; ++index) {
             const std::unique_ptr<poppler::page> page(open.document->create_page(index));
             if (page) {
-                pages.push_back(
-                    TextReader::layerPage(*page, static_cast<std::int64_t>(pages.size()), reading));
+                pages.push_back(open.layers->page(
+                    *page, index, static_cast<std::int64_t>(pages.size()), reading));
             }
         }
     }

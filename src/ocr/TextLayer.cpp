@@ -4,9 +4,13 @@
 #include "ocr/TextRecognition.h"
 #include "ocr/UnicodeText.h"
 
+#include <PDFDoc.h>
+#include <Stream.h>
+#include <TextOutputDev.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <poppler-page.h>
 #include <span>
@@ -303,12 +307,85 @@ TextLine inLogicalOrder(const TextLine& line) {
     return out;
 }
 
+// A word of a page's text layer as poppler's text output gathers it: its
+// text in UTF-16, its box and its glyphs' boxes in the shown crop box (y
+// down), whether a space follows it, and its font size (0 when the word
+// list was not asked for it).
+struct LayerWord {
+    poppler::ustring text;
+    poppler::rectf box;
+    std::vector<poppler::rectf> glyphs;
+    bool spaceAfter = false;
+    double fontSize = 0;
+};
+
+// The words of poppler's word list, with their font sizes when `fonts`.
+std::vector<LayerWord> wordsOf(const poppler::page& page, bool fonts) {
+    std::vector<LayerWord> words;
+    for (const poppler::text_box& box :
+         page.text_list(fonts ? poppler::page::text_list_include_font : 0)) {
+        LayerWord word{box.text(),
+                       box.bbox(),
+                       {},
+                       box.has_space_after(),
+                       box.has_font_info() ? box.get_font_size() : 0};
+        const std::size_t count = box.text().size();
+        word.glyphs.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            word.glyphs.push_back(box.char_bbox(i));
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// The words of page `number` (from 1) of a document, as the word list finds
+// them (poppler's own word list draws the page's text the same way, but
+// into a copy of the document's cross-reference table, whose objects it
+// then reads anew for every page: two fifths of the time of a long
+// document's layer), with their font sizes.
+std::vector<LayerWord> wordsOf(PDFDoc& document, int number) {
+    std::vector<LayerWord> words;
+    TextOutputDev output(nullptr, false, 0, false, false);
+    if (!output.isOk()) {
+        return words;
+    }
+    document.displayPageSlice(&output, number, 72, 72, 0, false, false, false, -1, -1, -1, -1,
+                              nullptr, nullptr, nullptr, nullptr, false);
+    const std::unique_ptr<TextWordList> list = output.makeWordList();
+    if (!list) {
+        return words;
+    }
+    words.reserve(static_cast<std::size_t>(std::max(list->getLength(), 0)));
+    for (int i = 0; i < list->getLength(); ++i) {
+        const ::TextWord* found = list->get(i);
+        const std::unique_ptr<GooString> text(found->getText());
+        double xMin = 0;
+        double yMin = 0;
+        double xMax = 0;
+        double yMax = 0;
+        found->getBBox(&xMin, &yMin, &xMax, &yMax);
+        LayerWord word{poppler::ustring::from_utf8(text->c_str()),
+                       poppler::rectf(xMin, yMin, xMax - xMin, yMax - yMin),
+                       {},
+                       found->hasSpaceAfter(),
+                       found->getFontSize()};
+        word.glyphs.reserve(static_cast<std::size_t>(std::max(found->getLength(), 0)));
+        for (int j = 0; j < found->getLength(); ++j) {
+            found->getCharBBox(j, &xMin, &yMin, &xMax, &yMax);
+            word.glyphs.emplace_back(xMin, yMin, xMax - xMin, yMax - yMin);
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
 // poppler separates words without a space where a run of text changes font
 // mid-line, and at the end of every line. Only the first continues the text:
 // the next word sits on the same baseline and does not start further left.
-bool continuesLine(const poppler::text_box& word, const poppler::text_box& next) {
-    const poppler::rectf a = word.bbox();
-    const poppler::rectf b = next.bbox();
+bool continuesLine(const LayerWord& word, const LayerWord& next) {
+    const poppler::rectf& a = word.box;
+    const poppler::rectf& b = next.box;
     const double middleA = a.y() + a.height() / 2;
     const double middleB = b.y() + b.height() / 2;
     return std::fabs(middleA - middleB) <= 0.25 * std::max(a.height(), b.height()) &&
@@ -320,9 +397,9 @@ bool continuesLine(const poppler::text_box& word, const poppler::text_box& next)
 // its advance); a real space leaves a gap.
 // `reach` is where the glyph the word belongs to ends, when an empty glyph
 // was set at the start of a wider one.
-bool touches(const poppler::text_box& word, const poppler::text_box& next, double reach) {
-    const poppler::rectf a = word.bbox();
-    const poppler::rectf b = next.bbox();
+bool touches(const LayerWord& word, const LayerWord& next, double reach) {
+    const poppler::rectf& a = word.box;
+    const poppler::rectf& b = next.box;
     const double height = std::max(a.height(), b.height());
     const double middleA = a.y() + a.height() / 2;
     const double middleB = b.y() + b.height() / 2;
@@ -349,8 +426,8 @@ poppler::rectf glyphBox(const poppler::rectf& rect, double fontSize) {
 // ascents and descents far beyond their letters: Arabic, Thai and most
 // others. Latin, Greek, Cyrillic and the Chinese, Japanese and Korean scripts
 // are set in fonts whose boxes fit their lines.
-bool holdsTallScript(const poppler::text_box& box) {
-    const poppler::ustring text = box.text();
+bool holdsTallScript(const LayerWord& word) {
+    const poppler::ustring& text = word.text;
     return std::any_of(text.begin(), text.end(), [](unsigned short unit) -> bool {
         if (unit < 0x0370) {
             return false; // Latin and the symbols common to all scripts
@@ -381,11 +458,11 @@ bool holdsTallScript(const poppler::text_box& box) {
 // middle word stands more than 3.2 times as tall as its characters are wide,
 // where an ordinary font's words stand about twice as tall and a narrow one's
 // three times.
-bool looksTall(const std::vector<poppler::text_box>& boxes) {
+bool looksTall(const std::vector<LayerWord>& words) {
     std::vector<double> ratios;
-    for (const poppler::text_box& box : boxes) {
-        const std::size_t units = box.text().size();
-        const poppler::rectf rect = box.bbox();
+    for (const LayerWord& word : words) {
+        const std::size_t units = word.text.size();
+        const poppler::rectf& rect = word.box;
         if (units >= 3 && rect.width() > 0) {
             ratios.push_back(rect.height() * static_cast<double>(units) / rect.width());
         }
@@ -609,17 +686,11 @@ std::span<const TextPage> sampleOf(const std::vector<TextPage>& pages) {
     return std::span(pages).first(std::min<std::size_t>(pages.size(), 3));
 }
 
-} // namespace
-
-namespace TextReader {
-
-TextPage layerPage(const poppler::page& page, std::int64_t index) {
-    LayerReading reading;
-    return layerPage(page, index, reading);
-}
-
-TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& reading) {
-    const ShownPage shown(page);
+// layerPage() of a page shown as `shown`, whose words `words(fonts)` gives,
+// with their font sizes at least when `fonts`.
+template <typename Words>
+TextPage layerPageOf(const ShownPage& shown, std::int64_t index, TextReader::LayerReading& reading,
+                     const Words& words) {
     WordBuilder builder(shown);
     // poppler tells a glyph's font size only along with the page's fonts,
     // which it gathers anew for every page and copies into every word: that
@@ -627,21 +698,23 @@ TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& 
     // glyphs whose fonts declare them taller than their letters, so it is
     // asked for once the document shows letters of a script whose fonts do,
     // or a page whose words stand tall.
-    std::vector<poppler::text_box> boxes =
-        page.text_list(reading.fontSizes ? poppler::page::text_list_include_font : 0);
+    std::vector<LayerWord> boxes = words(reading.fontSizes);
     if (!reading.fontSizes &&
         (std::any_of(boxes.begin(), boxes.end(), holdsTallScript) || looksTall(boxes))) {
         reading.fontSizes = true;
-        boxes = page.text_list(poppler::page::text_list_include_font);
+        if (!std::all_of(boxes.begin(), boxes.end(),
+                         [](const LayerWord& word) { return word.fontSize > 0; })) {
+            boxes = words(true);
+        }
     }
     double reach = 0;
     for (std::size_t boxIndex = 0; boxIndex < boxes.size(); ++boxIndex) {
-        const poppler::text_box& box = boxes[boxIndex];
+        const LayerWord& box = boxes[boxIndex];
         if (boxIndex > 0) {
             // Only a box of the same line reaches over this one: the line
             // above may well start at the same place and run on further.
-            const poppler::rectf previous = boxes[boxIndex - 1].bbox();
-            const poppler::rectf current = box.bbox();
+            const poppler::rectf& previous = boxes[boxIndex - 1].box;
+            const poppler::rectf& current = box.box;
             const double end = previous.x() + previous.width();
             const bool level = std::fabs((previous.y() + previous.height() / 2) -
                                          (current.y() + current.height() / 2)) <=
@@ -649,8 +722,10 @@ TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& 
             reach = level && current.x() >= previous.x() - 0.01 && current.x() < end ? end : 0;
         }
         // poppler keeps a box for each scalar of the word; its text is UTF-16.
-        const poppler::ustring text = box.text();
-        const double fontSize = box.has_font_info() ? box.get_font_size() : 0;
+        const poppler::ustring& text = box.text;
+        // Sizes read beside the words are used only where they would have
+        // been asked for.
+        const double fontSize = reading.fontSizes ? box.fontSize : 0;
         std::size_t scalarIndex = 0;
         for (std::size_t i = 0; i < text.size(); ++scalarIndex) {
             UChar32 scalar = text[i++];
@@ -662,11 +737,14 @@ TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& 
             } else if (isSpaceOrTab(scalar)) {
                 builder.space();
             } else {
-                builder.character(scalar, glyphBox(box.char_bbox(scalarIndex), fontSize));
+                builder.character(scalar,
+                                  glyphBox(scalarIndex < box.glyphs.size() ? box.glyphs[scalarIndex]
+                                                                           : poppler::rectf(),
+                                           fontSize));
             }
         }
         builder.nextBox();
-        if (box.has_space_after() &&
+        if (box.spaceAfter &&
             (boxIndex + 1 == boxes.size() || !touches(box, boxes[boxIndex + 1], reach))) {
             builder.space();
         } else if (boxIndex + 1 == boxes.size() || !continuesLine(box, boxes[boxIndex + 1])) {
@@ -686,6 +764,52 @@ TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& 
     out.mean_conf = 1.0;
     out.blocks = Layout::blocks(lines, shown.width(), shown.height());
     return out;
+}
+
+} // namespace
+
+namespace TextReader {
+
+TextPage layerPage(const poppler::page& page, std::int64_t index) {
+    LayerReading reading;
+    return layerPage(page, index, reading);
+}
+
+TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& reading) {
+    return layerPageOf(ShownPage(page), index, reading,
+                       [&](bool fonts) { return wordsOf(page, fonts); });
+}
+
+// poppler's document beside the poppler::document of the same bytes, whose
+// global settings (text encoding, fonts) it reads by.
+struct LayerDocument::Open {
+    explicit Open(BaseStream* bytes) : document(bytes) {}
+    PDFDoc document;
+};
+
+LayerDocument::LayerDocument(std::string_view pdf) {
+    if (pdf.size() > static_cast<std::size_t>(std::numeric_limits<Goffset>::max())) {
+        return;
+    }
+    // The document takes the stream, which reads the bytes in place.
+    auto open = std::make_unique<Open>(
+        new MemStream(pdf.data(), 0, static_cast<Goffset>(pdf.size()), Object(objNull)));
+    // One that needs a password does not open, as it does not for poppler.
+    if (open->document.isOk()) {
+        open_ = std::move(open);
+    }
+}
+
+LayerDocument::~LayerDocument() = default;
+
+TextPage LayerDocument::page(const poppler::page& page, std::int64_t pageIndex, std::int64_t index,
+                             LayerReading& reading) {
+    if (!open_ || pageIndex < 0 || pageIndex >= open_->document.getNumPages()) {
+        return layerPage(page, index, reading);
+    }
+    return layerPageOf(ShownPage(page), index, reading, [&](bool) {
+        return wordsOf(open_->document, static_cast<int>(pageIndex) + 1);
+    });
 }
 
 std::optional<std::string> unusableReason(const std::vector<TextPage>& pages) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -148,6 +149,29 @@ struct LayerReading {
 // layerPage() of a page of a document whose pages are read in turn with the
 // same LayerReading.
 TextPage layerPage(const poppler::page& page, std::int64_t index, LayerReading& reading);
+
+// A document's text layers read page after page: layerPage() of its pages
+// with the same words and boxes, drawn with one cross-reference table for
+// the whole document. Made from the bytes a poppler::document opened, which
+// both must outlive; the document must outlive it too.
+class LayerDocument {
+public:
+    explicit LayerDocument(std::string_view pdf);
+    ~LayerDocument();
+    LayerDocument(const LayerDocument&) = delete;
+    LayerDocument& operator=(const LayerDocument&) = delete;
+
+    // layerPage() of `page`, the page at `pageIndex` (from 0) of the
+    // document, as page `index` of what is read.
+    TextPage page(const poppler::page& page, std::int64_t pageIndex, std::int64_t index,
+                  LayerReading& reading);
+
+private:
+    struct Open;
+    // Absent when the bytes open as no unencrypted document here: pages
+    // are then read as layerPage() reads them.
+    std::unique_ptr<Open> open_;
+};
 
 // Why a text layer cannot be trusted (too little text, garbage glyphs, too
 // few of its different tokens reading as words in their script, no

@@ -1,7 +1,11 @@
 #include "LayerPdf.h"
 #include "ocr/TextReader.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -118,6 +122,51 @@ TEST(TextLayerPage, a_word_of_the_line_above_never_joins_two_words_of_this_one) 
     const double size = 10 * (measured[2].bbox.x - 72) / measured[0].bbox.w;
     const TextPage page = readLayer(makePdf({ShownPage{612, 792, placed(size)}}));
     EXPECT_EQ(page.text(), "Kundennummer:\nOrion Events");
+}
+
+// A document read page after page with one cross-reference table gives
+// every page's layer as poppler's word list does, word for word and box for
+// box, and learns the same about font sizes: over the real invoices and
+// receipts of the corpus, and a drawn page whose layer is read with them.
+TEST(TextLayerPage, a_document_read_page_after_page_reads_as_each_page_alone) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(RZ_SHARED_DIR) / "corpus" / "paper")) {
+        if (entry.path().extension() == ".pdf") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 20u);
+    std::vector<std::pair<std::string, std::string>> documents;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        documents.emplace_back(file.filename().string(),
+                               std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    documents.emplace_back("drawn", makePdf({invoicePage(), invoicePage(400, 300)}));
+    std::size_t pages = 0;
+    for (const auto& [name, pdf] : documents) {
+        std::unique_ptr<poppler::document> document(
+            poppler::document::load_from_raw_data(pdf.data(), static_cast<int>(pdf.size())));
+        ASSERT_TRUE(document) << name;
+        if (document->is_locked()) {
+            continue;
+        }
+        TextReader::LayerDocument layers(pdf);
+        TextReader::LayerReading alone;
+        TextReader::LayerReading together;
+        for (int index = 0; index < document->pages(); ++index, ++pages) {
+            std::unique_ptr<poppler::page> page(document->create_page(index));
+            ASSERT_TRUE(page) << name;
+            const TextPage read = layers.page(*page, index, index, together);
+            const TextPage expected = TextReader::layerPage(*page, index, alone);
+            EXPECT_EQ(read.text(), expected.text()) << name << " page " << index;
+            EXPECT_TRUE(read == expected) << name << " page " << index;
+            EXPECT_EQ(together.fontSizes, alone.fontSizes) << name << " page " << index;
+        }
+    }
+    EXPECT_GE(pages, 40u);
 }
 
 } // namespace text_layer_page_test
