@@ -6,6 +6,7 @@
 #include "ledger/LedgerSettings.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "model/OffMainThread.h"
 #include "records/Record.h"
 
 #include <QUuid>
@@ -71,6 +72,10 @@ IncomeFacet& IncomeFacet::of(const AppModel& model) {
 
 void StoreRoutines::refreshIncome(AppModel& model) {
     model.income().refreshIncome();
+}
+
+void StoreRoutines::refreshIncomeInBackground(AppModel& model, std::function<void()> then) {
+    model.income().refreshIncomeInBackground(std::move(then));
 }
 
 std::function<void(IncomeFacet&)> IncomeFacet::readIncome(const EntityRecord& entity,
@@ -178,10 +183,33 @@ void IncomeFacet::refreshIncome() {
     // it waits while the store is moved; opening the moved copy refreshes.
     if (!model().store() || model().bundleCopy() || model().storeCare().movesRunning > 0)
         return;
-    Income income(*model().store());
+    tellOverdue(
+        refreshedIncome(*model().store(), model().today(), model().services().clock->now()));
+}
+
+void IncomeFacet::refreshIncomeInBackground(std::function<void()> then) {
+    if (!model().store() || model().bundleCopy() || model().storeCare().movesRunning > 0) {
+        then();
+        return;
+    }
+    const std::shared_ptr<Store> store = model().store();
+    const LocalDate today = model().today();
+    const Instant now = model().services().clock->now();
+    readOffMainThread(
+        this, [store, today, now] { return refreshedIncome(*store, today, now); },
+        [this, store, then = std::move(then)](std::vector<IssuedInvoiceRecord> overdue) {
+            if (model().store() == store)
+                tellOverdue(overdue);
+            then();
+        });
+}
+
+std::vector<IssuedInvoiceRecord> IncomeFacet::refreshedIncome(Store& store, LocalDate today,
+                                                              Instant now) {
+    Income income(store);
     std::vector<std::string> statements;
     try {
-        statements = model().store()->writer().read([](Connection& db) {
+        statements = store.writer().read([](Connection& db) {
             std::vector<std::string> ids;
             for (const auto& row :
                  db.fetchAll("SELECT id FROM document WHERE kind = 'payout' AND status = "
@@ -196,17 +224,19 @@ void IncomeFacet::refreshIncome() {
     }
     for (const auto& id : statements) {
         try {
-            (void)income.recordPayout(id, model().services().clock->now());
+            (void)income.recordPayout(id, now);
         } catch (const std::exception&) {
             // Found again by the next refresh.
         }
     }
-    std::vector<IssuedInvoiceRecord> overdue;
     try {
-        overdue = income.refreshOverdue(model().today(), model().services().clock->now());
+        return income.refreshOverdue(today, now);
     } catch (const std::exception&) {
-        overdue.clear();
+        return {};
     }
+}
+
+void IncomeFacet::tellOverdue(const std::vector<IssuedInvoiceRecord>& overdue) {
     if (overdue.size() == 1) {
         const auto& invoice = overdue.front();
         const std::string since =

@@ -85,6 +85,11 @@ public:
     // and marks invoices overdue, with a toast when some became so. Never
     // reports a failure; writes nothing in a received bundle's copy.
     void refreshIncome();
+    // The same refresh on the worker pool, its toast on the main thread
+    // while the store is still open, then `then` (at once when nothing is to
+    // be refreshed). At 100,000 documents looking for the statements takes
+    // tens of milliseconds.
+    void refreshIncomeInBackground(std::function<void()> then);
     // `invoices` through `invoiceFilter`.
     InvoiceItems visibleInvoices() const;
 
@@ -156,6 +161,12 @@ public:
     void withdrawOverdueNotice(const QString& invoiceID);
 
 private:
+    // The refresh's writes, on any thread: the invoices that became overdue.
+    static std::vector<IssuedInvoiceRecord> refreshedIncome(Store& store, LocalDate today,
+                                                            Instant now);
+    // The toast of the invoices that became overdue.
+    void tellOverdue(const std::vector<IssuedInvoiceRecord>& overdue);
+
     // Runs an invoice change; true when it was stored (and reloaded).
     bool change(const QString& invoiceID, const std::function<void(Income&, Instant)>& body);
 };

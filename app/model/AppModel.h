@@ -395,13 +395,16 @@ private:
                           const std::function<StorePtr()>& opening);
     // The store-attach sequence in its parts: the first steps, which end it
     // for a received bundle's copy (false); an ordinary store's steps before
-    // its first reload; and those after it, but for the selection.
+    // the income refresh, and after it up to its first reload; and those
+    // after that reload, but for the selection.
     bool attachFirst(const StorePtr& store, const std::filesystem::path& folder);
-    void attachBeforeReload(const StorePtr& store, const std::filesystem::path& folder);
+    void attachBeforeIncome(const StorePtr& store, const std::filesystem::path& folder);
+    void attachAfterIncome(const StorePtr& store);
     void attachAfterReload(const StorePtr& store);
     // The same sequence for the launch step's store, its lock held: the
-    // parts on turns of the event loop of their own and the reload read on
-    // the worker pool, so that none holds the window long; then `then`.
+    // parts on turns of the event loop of their own, the income refresh and
+    // the reload's read on the worker pool, so that none holds the window
+    // long; then `then`.
     void attachInTurns(const StorePtr& store, const std::filesystem::path& folder,
                        std::function<void()> then);
     // The launch step's opening on the worker pool: the lock first, on the

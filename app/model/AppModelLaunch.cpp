@@ -403,7 +403,7 @@ bool AppModel::attachFirst(const StorePtr& store, const std::filesystem::path& f
     return true;
 }
 
-void AppModel::attachBeforeReload(const StorePtr& store, const std::filesystem::path& folder) {
+void AppModel::attachBeforeIncome(const StorePtr& store, const std::filesystem::path& folder) {
     auto& routines = *services_.routines;
     const auto now = services_.clock->now();
     if (const auto& removed = store->unfinishedBundlesRemoved(); !removed.empty()) {
@@ -422,9 +422,11 @@ void AppModel::attachBeforeReload(const StorePtr& store, const std::filesystem::
     }
     routines.resumeKeyRotation(*this);
     settingsPane().setNotifications(NotificationSettings::load(*store));
-    routines.refreshIncome(*this);
+}
+
+void AppModel::attachAfterIncome(const StorePtr& store) {
     setSettings(AppSettings::load(*store));
-    routines.applyExportDefaults(*this);
+    services_.routines->applyExportDefaults(*this);
 }
 
 void AppModel::attachAfterReload(const StorePtr& store) {
@@ -449,7 +451,9 @@ void AppModel::attachAfterReload(const StorePtr& store) {
 void AppModel::attachLocked(StorePtr store, const std::filesystem::path& folder) {
     if (!attachFirst(store, folder))
         return;
-    attachBeforeReload(store, folder);
+    attachBeforeIncome(store, folder);
+    services_.routines->refreshIncome(*this);
+    attachAfterIncome(store);
     reload();
     attachAfterReload(store);
     AppModelAttaching::selectAfterAttach(*this, true);

@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <exception>
 #include <utility>
 #include <variant>
@@ -85,36 +86,42 @@ void AppModel::attachInTurns(const StorePtr& store, const std::filesystem::path&
         then();
         return;
     }
-    // The first steps drew the section's screen; the rest waits for the next
-    // turn, and each later part runs only while this store is the open one.
-    QMetaObject::invokeMethod(
-        this,
-        [this, store, folder, then] {
+    // The first steps drew the section's screen; each later part waits for
+    // a turn of the event loop of its own, and runs only while this store is
+    // the open one. A timer, not a queued call: the events queued meanwhile
+    // (the window's input among them) and the timers due are let in first.
+    const auto nextTurn = [this, store, then](std::function<void()> part) {
+        QTimer::singleShot(1, this, [this, store, then, part = std::move(part)] {
             if (store_ != store) {
                 then();
                 return;
             }
-            attachBeforeReload(store, folder);
-            reloadInBackground([this, store, then] {
+            part();
+        });
+    };
+    nextTurn([this, store, folder, then, nextTurn] {
+        attachBeforeIncome(store, folder);
+        services_.routines->refreshIncomeInBackground(*this, [this, store, then, nextTurn] {
+            if (store_ != store) {
+                then();
+                return;
+            }
+            attachAfterIncome(store);
+            reloadInBackground([this, store, then, nextTurn] {
                 if (store_ != store) {
                     then();
                     return;
                 }
                 attachAfterReload(store);
                 // The selected document's detail is drawn on a turn of its own.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, store, then] {
-                        if (store_ == store) {
-                            AppModelAttaching::selectAfterAttach(*this, true);
-                            intake().takeInHandedBefore();
-                        }
-                        then();
-                    },
-                    Qt::QueuedConnection);
+                nextTurn([this, then] {
+                    AppModelAttaching::selectAfterAttach(*this, true);
+                    intake().takeInHandedBefore();
+                    then();
+                });
             });
-        },
-        Qt::QueuedConnection);
+        });
+    });
 }
 
 } // namespace rz

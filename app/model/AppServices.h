@@ -52,6 +52,9 @@ public:
     // documents. Writes to the store: never called for a bundle copy. By
     // default the model's own refresh.
     virtual void refreshIncome(AppModel& model);
+    // The same on the worker pool, then `then` on the main thread (by
+    // default the model's own).
+    virtual void refreshIncomeInBackground(AppModel& model, std::function<void()> then);
     // Sets the bundle options from the store's export settings. By default
     // the model's own.
     virtual void applyExportDefaults(AppModel& model);

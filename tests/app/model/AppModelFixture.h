@@ -39,6 +39,10 @@ public:
     explicit RecordingRoutines(std::shared_ptr<Calls> calls) : calls_(std::move(calls)) {}
     void resumeKeyRotation(AppModel&) override { calls_->note("resumeKeyRotation"); }
     void refreshIncome(AppModel&) override { calls_->note("refreshIncome"); }
+    void refreshIncomeInBackground(AppModel&, std::function<void()> then) override {
+        calls_->note("refreshIncome");
+        then();
+    }
     void applyExportDefaults(AppModel&) override { calls_->note("applyExportDefaults"); }
     void startWatching(AppModel&) override { calls_->note("startWatching"); }
     void stopWatching(AppModel&) override { calls_->note("stopWatching"); }

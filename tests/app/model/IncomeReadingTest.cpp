@@ -2,6 +2,8 @@
 #include "IncomeSample.h"
 #include "model/Format.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -117,28 +119,51 @@ TEST_F(IncomeReading, SelectionsStayWhileListedAndOtherwiseFollowTheFilter) {
     EXPECT_EQ(model.income().selectedPayoutID(), QString());
 }
 
-TEST_F(IncomeReading, RefreshMarksOverdueWithOneSentenceForOneAndACountForMore) {
+// The refresh as attaching a store runs it: in place, or on the worker pool
+// as the program's start does, waited for.
+class IncomeRefresh : public IncomeReading, public ::testing::WithParamInterface<bool> {
+protected:
+    void refresh() {
+        if (!GetParam()) {
+            model.income().refreshIncome();
+            return;
+        }
+        bool done = false;
+        model.income().refreshIncomeInBackground([&done] { done = true; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!done && waited.elapsed() < 60'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+        }
+        ASSERT_TRUE(done);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndInBackground, IncomeRefresh, ::testing::Bool());
+
+TEST_P(IncomeRefresh, MarksOverdueWithOneSentenceForOneAndACountForMore) {
     sample.invoice("one", "42", Status::sent, 100);
     sample.sql("UPDATE issued_invoice SET due_date = '2026-10-15' WHERE id = 'one'");
     model.setToast({});
-    model.income().refreshIncome();
+    refresh();
     EXPECT_EQ(sample.stored("one").status, Status::overdue);
     EXPECT_EQ(model.toast(),
               q("Invoice 42 is overdue since " + Format::longDate(day("2026-10-15"))));
 
     model.setToast({});
-    model.income().refreshIncome();
+    refresh();
     EXPECT_EQ(model.toast(), QString()) << "nothing new became overdue";
 
     for (const char* id : {"a", "b", "c"}) {
         sample.invoice(id, std::string("N-") + id, Status::sent, 100);
         sample.sql("UPDATE issued_invoice SET due_date = '2026-11-01' WHERE id = ?", {id});
     }
-    model.income().refreshIncome();
+    refresh();
     EXPECT_EQ(model.toast(), QStringLiteral("3 invoices became overdue"));
 }
 
-TEST_F(IncomeReading, RefreshRecordsApprovedStatementsOfEveryBusinessButNeverInABundleCopy) {
+TEST_P(IncomeRefresh, RecordsApprovedStatementsOfEveryBusinessButNeverInABundleCopy) {
     auto second =
         EntityRecord::create("second", "Second Shop", std::nullopt, "FR", Currency::eur(),
                              std::nullopt, 1, std::nullopt, std::nullopt, StonebayOctober::now());
@@ -161,13 +186,13 @@ TEST_F(IncomeReading, RefreshRecordsApprovedStatementsOfEveryBusinessButNeverInA
     };
 
     model.setBundleCopy(BundleCopyInfo{});
-    model.income().refreshIncome();
+    refresh();
     EXPECT_EQ(payoutsOf(), 0);
 
     model.setBundleCopy(std::nullopt);
-    model.income().refreshIncome();
+    refresh();
     EXPECT_EQ(payoutsOf(), 1);
-    model.income().refreshIncome();
+    refresh();
     EXPECT_EQ(payoutsOf(), 1) << "recorded once";
 }
 
