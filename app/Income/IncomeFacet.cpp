@@ -211,10 +211,16 @@ std::vector<IssuedInvoiceRecord> IncomeFacet::refreshedIncome(Store& store, Loca
     try {
         statements = store.writer().read([](Connection& db) {
             std::vector<std::string> ids;
-            for (const auto& row :
-                 db.fetchAll("SELECT id FROM document WHERE kind = 'payout' AND status = "
-                             "'approved'\nAND id NOT IN (SELECT document_id FROM payout WHERE "
-                             "document_id IS NOT NULL)")) {
+            // Business by business through the documents' index by kind: a
+            // pass over every document (or over every approved one, which
+            // is most of them) takes tens of milliseconds in a large store,
+            // and the payout statements are few. Every document belongs to
+            // a business.
+            for (const auto& row : db.fetchAll(
+                     "SELECT document.id FROM entity CROSS JOIN document ON document.entity_id = "
+                     "entity.id AND document.kind = 'payout' AND +document.status = 'approved'\n"
+                     "WHERE document.id NOT IN (SELECT document_id FROM payout WHERE document_id "
+                     "IS NOT NULL)")) {
                 ids.push_back(row.get<std::string>(0));
             }
             return ids;
