@@ -197,8 +197,22 @@ void addressEvidence(std::string_view text, Weights& weights) {
                                     Pattern::Matching::caseSensitive);
     // Japan's postal mark before its postcode.
     static const Pattern japanPost("〒\\s?\\d{3}-?\\d{4}");
-    if (usState.foundIn(text)) {
+    // Germany's letters before a postcode and its town ("DE 50667 Köln",
+    // "DE-33100 Paderborn") are no Delaware: an American ZIP code follows
+    // its town and state, it does not stand before a town's name.
+    static const Pattern germanPostcode("(?<![\\p{L}\\d])DE[- ]?\\d{5}(?=\\s+\\p{Lu}\\p{Ll})",
+                                        Pattern::Matching::caseSensitive);
+    const std::vector<PatternMatch> german = germanPostcode.ranges(text);
+    const std::vector<PatternMatch> states = usState.ranges(text);
+    if (std::any_of(states.begin(), states.end(), [&](const PatternMatch& match) {
+            return std::none_of(german.begin(), german.end(), [&](const PatternMatch& postcode) {
+                return postcode.range.start == match.range.start;
+            });
+        })) {
         weights.add("US", addressWeight);
+    }
+    if (!german.empty()) {
+        weights.add("DE", postcodeWeight);
     }
     if (caProvince.foundIn(text)) {
         weights.add("CA", addressWeight);

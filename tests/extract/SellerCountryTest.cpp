@@ -95,6 +95,21 @@ TEST(SellerCountry, names_the_currency_of_a_page_that_prints_none_or_a_bare_doll
           at(7, "Espèces 5,00"), at(8, "Rendu 3,80")},
          "FR",
          "EUR"},
+        {"figures without a mark from a seller whose postcode follows Germany's letters are "
+         "euros, not Delaware's dollars",
+         "receipt",
+         {at(0, "Getränke Kühn"), at(1, "Domstraße 3"), at(2, "DE 50667 Köln"),
+          at(3, "04.05.2025 14:32"), at(5, "Apfelschorle 4,99"), at(6, "SUMME 4,99"),
+          at(7, "Bar 5,00"), at(8, "Rückgeld 0,01")},
+         "GB",
+         "EUR"},
+        {"an American ZIP code after its town and Delaware's letters stays American",
+         "receipt",
+         {at(0, "Hardware Depot"), at(1, "120 Market St"), at(2, "Wilmington, DE 19801"),
+          at(3, "05/24/2022 10:14"), at(5, "Subtotal $27.34"), at(6, "Tax $2.19"),
+          at(7, "TOTAL $29.53")},
+         "FR",
+         "USD"},
         {"a bare dollar from a seller in a country of no dollar names no currency",
          "invoice",
          {at(0, "Atelier Lumière"), at(1, "3 rue Victor Hugo, 69002 Lyon, France"),
@@ -187,6 +202,18 @@ TEST(SellerCountry, weighs_the_evidence_of_the_page_and_discounts_the_business_c
     EXPECT_EQ(country({"Ships from Germany", "Made in Italy"}), "");
     EXPECT_EQ(currencyOfCountry("AT")->code(), "EUR");
     EXPECT_FALSE(currencyOfCountry("XX"));
+}
+
+// A German postcode after Germany's letters is no American state and ZIP
+// code: the day stays first in the date of an English page from Germany.
+TEST(SellerCountry, a_german_postcode_after_its_countrys_letters_keeps_the_day_first) {
+    const Extraction extraction =
+        extracted({at(0, "Weber Software GmbH"), at(1, "Domstrasse 3"), at(2, "DE 50667 Koeln"),
+                   at(4, "Invoice No. 2025-118"), at(5, "Invoice date: 04/05/2025"),
+                   at(7, "Total amount 40.00")},
+                  "invoice", "GB");
+    ASSERT_TRUE(extraction.fields.contains("doc_date"));
+    EXPECT_EQ(extraction.fields.at("doc_date").text, "2025-05-04");
 }
 
 } // namespace seller_country_test
