@@ -215,7 +215,15 @@ std::vector<Band> unreadStretches(const Bitmap& image,
 // most, of its pixels dark) makes a part with the cells of print around it
 // and those a line above or below it, so that a column of amounts is read
 // as one block. A part narrower or lower than a line is a rule or a speck.
-// At most eight, the largest first, each with a margin of half a line.
+// At most eight, the largest first, each with a margin of half a line; of
+// those, an expanse wider and taller than a fifth of the page is left out:
+// what the layout overlooks is a column, narrow however tall, or a band of
+// rows, low however wide, while an expanse it leaves is a picture (the ground
+// a sheet was photographed on, a shadow or a fold across it), which read as
+// one block of text turns every speck into a line, for seconds of reading
+// and no word.
+constexpr double expanse = 0.2;
+
 std::vector<Rect> unreadParts(const Bitmap& image,
                               const std::vector<TextReader::Observation>& read) {
     std::vector<double> heights;
@@ -331,6 +339,10 @@ std::vector<Rect> unreadParts(const Bitmap& image,
         found.resize(8);
     }
     const double margin = static_cast<double>(cell);
+    std::erase_if(found, [&](const Part& part) {
+        return static_cast<double>((part.i1 - part.i0 + 1) * cell) > expanse * columns &&
+               static_cast<double>((part.j1 - part.j0 + 1) * cell) > expanse * rows;
+    });
     for (const auto& part : found) {
         const double px0 = std::max(0.0, static_cast<double>(x0 + part.i0 * cell) - margin);
         const double px1 =

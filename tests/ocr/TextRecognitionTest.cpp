@@ -389,6 +389,29 @@ TEST(RecognitionBands, read_print_left_unread_beside_the_lines_as_one_block) {
             EXPECT_GE(part.y + part.height, 0.54) << c.name;
         }
     }
+    // A column of print, however tall, is read; an expanse wider and taller
+    // than a fifth of the page is a picture, and is not.
+    const struct {
+        const char* name;
+        std::int64_t left, right, top, bottom;
+        std::size_t blocks;
+    } shapes[] = {
+        {"a tall column", 560, 680, 200, 800, 1},
+        {"a wide band", 120, 880, 600, 690, 1},
+        {"an expanse", 200, 680, 250, 750, 0},
+    };
+    for (const auto& shape : shapes) {
+        Bitmap image = blank(800, 1000);
+        for (std::int64_t y = shape.top; y < shape.bottom; ++y) {
+            for (std::int64_t x = shape.left; x < shape.right; x += 6) {
+                std::fill_n(image.rgb.begin() + (y * 800 + x) * 3, 6, 0);
+            }
+        }
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{head, subtotal, total, thanks}};
+        (void)recognized(recognizer, image);
+        EXPECT_EQ(recognizer.blocks.size(), shape.blocks) << shape.name;
+    }
     // A row with Arabic letters reads from the right: the part on the right
     // comes first.
     ScriptedRecognizer recognizer;
