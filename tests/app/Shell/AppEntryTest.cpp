@@ -75,15 +75,26 @@ TEST_F(ChoosingAStore, AStoreFolderIsLockedAndOpened) {
     EXPECT_EQ(holder->pid, StoreLock::Identity::current().pid);
 }
 
-// A store the program used last, and the entry over a model of it.
+// A store the program used last, and the entry over a model of it, which
+// opens it in place or, as the program does, on the worker pool.
 struct RememberedStore {
-    RememberedStore() {
+    explicit RememberedStore(bool inBackground = false) : model(services(inBackground)) {
         fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
+    }
+    AppServices services(bool inBackground) {
+        AppServices made = fixture.services();
+        made.storeInBackground = inBackground;
+        return made;
     }
 
     ModelFixture fixture;
-    const fs::path folder = fixture.makeStore("Books");
-    AppModel model{fixture.services()};
+    // With a document to review, selected once the store is attached.
+    const fs::path folder =
+        fixture.makeStore("Books", [](Store& store, const EntityRecord& entity) {
+            addDocument(store, entity, 10, DocumentRecord::Kind::receipt,
+                        DocumentRecord::OriginKind::manual);
+        });
+    AppModel model;
     LanguageStore language{fixture.preferences, PlatformLanguages{{"en_GB"}, "GB"}};
     AppEntry entry{model, language};
 };
@@ -111,11 +122,15 @@ TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetti
 }
 
 // Given the window, the store is read only once the window is on screen:
-// after its first frame, or after a short wait when it draws none.
+// after its first frame, or after a short wait when it draws none. The
+// window keeps its starting look until the store is attached, also while it
+// opens on the worker pool.
 TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
-    for (const bool drawn : {true, false}) {
-        SCOPED_TRACE(drawn);
-        RememberedStore remembered;
+    for (const auto [drawn, inBackground] :
+         {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "drawn " << drawn << ", in the background " << inBackground);
+        RememberedStore remembered(inBackground);
         AppModel& model = remembered.model;
         AppEntry& entry = remembered.entry;
         QQuickWindow window;
@@ -136,6 +151,13 @@ TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
             }
         });
 
+        bool startedWithTheStore = false;
+        QObject::connect(&entry, &AppEntry::startingChanged, &entry, [&] {
+            if (!entry.starting()) {
+                startedWithTheStore = model.store() && !model.selectedReviewID().isEmpty();
+            }
+        });
+
         entry.mainWindowShown(&window);
         EXPECT_EQ(model.store(), nullptr);
         EXPECT_TRUE(entry.starting());
@@ -148,6 +170,7 @@ TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
         EXPECT_EQ(steps, (std::vector<std::string>{"layers before it" + after,
                                                    "menus with the store" + after}));
         EXPECT_FALSE(entry.starting());
+        EXPECT_TRUE(startedWithTheStore);
         EXPECT_FALSE(entry.deferring());
         // The frame and the wait both come: the store is opened once.
         QTest::qWait(drawn ? 1600 : 50);
