@@ -3,6 +3,7 @@
 #include "Documents/CompareSheetTexts.h"
 #include "Review/ReviewFacet.h"
 #include "model/AppModel.h"
+#include "theme/LanguageStore.h"
 
 #include <QVariantMap>
 
@@ -23,7 +24,27 @@ QStringList originTexts(const std::vector<Duplicates::Origin>& origins) {
 
 } // namespace
 
-CompareSheetPresenter::CompareSheetPresenter(QObject* parent) : ModelPresenter({}, parent) {}
+CompareSheetPresenter::CompareSheetPresenter(QObject* parent) : ModelPresenter({}, parent) {
+    // The pair's values are written in the interface's language and digits
+    // when the comparison is made: made again when those change (the digits
+    // switch of the settings window) while the sheet is open. A pair the
+    // store no longer reads as one is taken as the model now holds it.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, [this] {
+        if (!comparison_ || !model_ || !model_->store()) {
+            return;
+        }
+        try {
+            comparison_ = Duplicates(*model_->store()).comparison(comparison_->thisDocument.id);
+        } catch (const std::exception&) {
+            const auto& held = model_->reviewing().comparing();
+            if (held && held->thisDocument.id == comparison_->thisDocument.id &&
+                held->thatDocument.id == comparison_->thatDocument.id) {
+                comparison_ = *held;
+            }
+        }
+        Q_EMIT changed();
+    });
+}
 
 void CompareSheetPresenter::modelUpdated() {
     if (!comparison_ && model_ && model_->reviewing().comparing()) {
@@ -67,13 +88,13 @@ QVariantList CompareSheetPresenter::rows() const {
     QVariantList list;
     if (comparison_) {
         for (const Duplicates::FieldRow& row : comparison_->rows) {
-            list.append(QVariantMap{{QStringLiteral("field"), compareText(row.field)},
-                                    {QStringLiteral("label"), compareText(row.label)},
-                                    {QStringLiteral("thisValue"), compareText(row.thisValue)},
-                                    {QStringLiteral("thatValue"), compareText(row.thatValue)},
-                                    {QStringLiteral("same"), compare_sheet::rowSame(row)},
-                                    {QStringLiteral("status"),
-                                     compareText(compare_sheet::rowStatusName(row))}});
+            list.append(QVariantMap{
+                {QStringLiteral("field"), compareText(row.field)},
+                {QStringLiteral("label"), compareText(row.label)},
+                {QStringLiteral("thisValue"), compareText(row.thisValue)},
+                {QStringLiteral("thatValue"), compareText(row.thatValue)},
+                {QStringLiteral("same"), compare_sheet::rowSame(row)},
+                {QStringLiteral("status"), compareText(compare_sheet::rowStatusName(row))}});
         }
     }
     return list;
@@ -123,9 +144,10 @@ QVariantList CompareSheetPresenter::offers(const QString& survivor) const {
     const std::string merged = compare_sheet::mergedDocument(*comparison_, survivor.toStdString());
     for (const Duplicates::Offer& offer :
          model_->reviewing().offers(survivor, compareText(merged))) {
-        list.append(QVariantMap{{QStringLiteral("field"), compareText(offer.field)},
-                                {QStringLiteral("title"), compareText(compare_sheet::offerTitle(offer))},
-                                {QStringLiteral("help"), compareText(compare_sheet::offerHelp(offer))}});
+        list.append(
+            QVariantMap{{QStringLiteral("field"), compareText(offer.field)},
+                        {QStringLiteral("title"), compareText(compare_sheet::offerTitle(offer))},
+                        {QStringLiteral("help"), compareText(compare_sheet::offerHelp(offer))}});
     }
     return list;
 }

@@ -91,6 +91,15 @@ TEST(DocumentSheets, TheCompareSheetIsDrawnInEverySkinAndLanguage) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
     AppModel& model = windows->sample->model;
     const auto restore = restoring([&] { model.reviewing().setComparing(std::nullopt); });
+    // The pair made up here is made again in the digits switched on for the
+    // Arabic-Indic picture, as the store makes a real pair again for the sheet.
+    const QMetaObject::Connection remade =
+        QObject::connect(&LanguageStore::shared(), &LanguageStore::languageChanged, [&] {
+            if (model.reviewing().comparing()) {
+                model.reviewing().setComparing(samplePair(model));
+            }
+        });
+    const auto disconnect = qScopeGuard([&] { QObject::disconnect(remade); });
     shootAll(
         {
             {Skin::paper, AppearanceChoice::light, UILanguage::en, "compare-sheet-paper-light"},

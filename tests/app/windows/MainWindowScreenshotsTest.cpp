@@ -215,9 +215,6 @@ void shootEach(std::initializer_list<WindowShot> shots,
         }
         show(window);
         shoot(window, QString::fromLatin1(shot.name));
-        if (shot.language == UILanguage::ar) {
-            shootWithArabicDigits(window, QString::fromLatin1(shot.name));
-        }
     }
 }
 
@@ -267,9 +264,6 @@ void shootSettings(std::initializer_list<WindowShot> shots, const QString& group
         arrange(settings, frame);
         settle(settings);
         shoot(settings, QString::fromLatin1(shot.name));
-        if (shot.language == UILanguage::ar) {
-            shootWithArabicDigits(settings, QString::fromLatin1(shot.name));
-        }
         settings->close();
     }
 }
@@ -343,12 +337,15 @@ namespace {
 // The texts drawn under `item`: every visible item's own text, but for what
 // a person types into a field and texts over lines (a document's page, a
 // message), which show what someone else wrote.
-void collectDrawnTexts(QQuickItem* item, QStringList& texts) {
+void collectDrawnTexts(QQuickItem* item, QStringList& texts, bool copies = true) {
     if (!item || !item->isVisible() || item->opacity() == 0) {
         return;
     }
-    const bool typed = (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
-                       !item->property("readOnly").toBool();
+    const bool editable = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+    const bool readOnly = item->property("readOnly").toBool();
+    // A read-only text edit shows a text to be copied as it is (the report
+    // sent with feedback): `copies` says whether it counts.
+    const bool typed = editable && (!readOnly || !copies);
     QVariant text = item->property("text");
     // A text edit tells its text with no-break spaces made plain; its
     // document keeps them.
@@ -361,7 +358,7 @@ void collectDrawnTexts(QQuickItem* item, QStringList& texts) {
         texts << text.toString();
     }
     for (QQuickItem* child : item->childItems()) {
-        collectDrawnTexts(child, texts);
+        collectDrawnTexts(child, texts, copies);
     }
 }
 
@@ -406,6 +403,10 @@ QImage savePicture(QQuickWindow* window, const QString& name) {
 QImage shoot(QQuickWindow* window, const QString& name) {
     const QImage image = savePicture(window, name);
     windows->readings->read(image, name);
+    const LanguageStore& language = LanguageStore::shared();
+    if (language.rightToLeft() && !language.arabicIndicDigits()) {
+        shootWithArabicDigits(window, name);
+    }
     return image;
 }
 
@@ -418,10 +419,11 @@ QImage shootWithArabicDigits(QQuickWindow* window, const QString& name) {
     const QImage image = savePicture(window, name + QStringLiteral("-digits"));
     const QRegularExpression westernDigit(QStringLiteral("[0-9]"));
     QStringList texts;
-    collectDrawnTexts(window->contentItem(), texts);
+    collectDrawnTexts(window->contentItem(), texts, false);
     for (const QString& text : texts) {
         // Amounts and counts; codes that hold digits ("S001", "Q4", a file
-        // name) are names, and stay as they are written.
+        // name) are names, and stay as they are written, and so does a text
+        // shown to be copied as it is.
         if (QRegularExpression(QStringLiteral("^[-+\\x{2212}]?[0-9][0-9,. \\x{00A0}]*$"))
                 .match(text.trimmed())
                 .hasMatch()) {

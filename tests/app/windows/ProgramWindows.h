@@ -62,7 +62,8 @@ QQuickWindow* reopenedMainWindow();
 void settle(QQuickWindow* window);
 // Saves the window's picture for people to look at, and reads it: it must
 // show the words its row of the screen text table names (the test fails when
-// it ends if it does not).
+// it ends if it does not). An Arabic window is taken again with Arabic-Indic
+// digits (shootWithArabicDigits), so that every Arabic screen is seen in both.
 QImage shoot(QQuickWindow* window, const QString& name);
 // The same window after Arabic-Indic digits are switched on (and off again
 // afterwards), saved as "<name>-digits" for people to look at and not read
@@ -89,8 +90,7 @@ struct WindowShot {
 };
 // Takes each picture of `shots` of the main window after choosing its skin,
 // appearance and language (a new language opens a new window) and calling
-// `show` with the window shown; an Arabic one is taken again with
-// Arabic-Indic digits (shootWithArabicDigits). Afterwards `putBack` runs, then English,
+// `show` with the window shown (shoot). Afterwards `putBack` runs, then English,
 // the glass skin in light and a fresh window are put back.
 void shootEach(std::initializer_list<WindowShot> shots,
                const std::function<void(QQuickWindow*)>& show,
