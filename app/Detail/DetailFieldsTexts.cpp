@@ -143,7 +143,7 @@ std::string vatText(const ReviewItem& item) {
     for (const std::string& rate : item.vatRates) {
         rates += (rates.empty() ? "" : " + ") + Interface::decimal(rate) + Interface::percentSign();
     }
-    return rates + " · " + amount;
+    return rates + Interface::separator() + amount;
 }
 
 std::string vatText(const DocumentRecord& document) {
@@ -195,7 +195,7 @@ std::string datesText(const DocumentRecord& document) {
     std::string text;
     for (const auto& day : {document.docDate, document.dueDate}) {
         if (day) {
-            text += (text.empty() ? "" : " · ") + Format::longDate(*day);
+            text += (text.empty() ? "" : Interface::separator()) + Format::longDate(*day);
         }
     }
     return text;

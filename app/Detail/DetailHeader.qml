@@ -34,9 +34,15 @@ ColumnLayout {
             Layout.rightMargin: 12
             // In Arabic, right-to-left marks around the separators keep each
             // part in its place when a part is Latin (an origin, a sender).
-            text: Language.rightToLeft
-                  ? ("\u200F · " + header.fields.metaLine).split(" · ").join("\u200F · \u200F")
-                  : " · " + header.fields.metaLine
+            text: {
+                // Interface::separator(): a bullet beside Arabic-Indic digits.
+                const separator = Language.rightToLeft && Language.arabicIndicDigits ? " \u2022 "
+                                                                                    : " \u00b7 "
+                return Language.rightToLeft
+                        ? ("\u200F" + separator + header.fields.metaLine).split(separator)
+                              .join("\u200F" + separator + "\u200F")
+                        : separator + header.fields.metaLine
+            }
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1

@@ -45,11 +45,11 @@ const std::array<DocumentRecord::Kind, 7>& kindChoices() {
 std::string metaLine(const ReviewItem& item, bool paper, const std::string& zone) {
     std::string line = paper ? detailHeaderUpper(item.originShort) : item.originShort;
     if (item.sender) {
-        line += " · " + *item.sender;
+        line += Interface::separator() + *item.sender;
     }
     const std::string when =
         detailHeaderMoment(item.document.originAt.value_or(item.document.receivedAt), zone);
-    line += " · " + (paper ? detailHeaderUpper(when) : when);
+    line += Interface::separator() + (paper ? detailHeaderUpper(when) : when);
     return line;
 }
 

@@ -27,8 +27,8 @@ QString findCounter(const QString& text, int index, int count) {
 }
 
 QString findHitLine(std::int64_t page, const std::string& context) {
-    return QString::fromStdString(L("p. %lld", {static_cast<long long>(page + 1)}) + " · " +
-                                  context);
+    return QString::fromStdString(L("p. %lld", {static_cast<long long>(page + 1)}) +
+                                  Interface::separator() + context);
 }
 
 QVariantList findHitList(const std::vector<FindInDocument::Hit>& hits) {

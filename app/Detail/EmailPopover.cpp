@@ -44,8 +44,9 @@ std::vector<std::pair<std::string, std::string>> rows(const Search::Email& email
     if (!email.to.empty()) {
         lines.emplace_back(L("To"), emailJoined(email.to, ", "));
     }
-    lines.emplace_back(L("Mailbox"), emailKnown(email.source) ? *email.source + " · " + email.folder
-                                                              : email.folder);
+    lines.emplace_back(L("Mailbox"), emailKnown(email.source)
+                                         ? *email.source + Interface::separator() + email.folder
+                                         : email.folder);
     if (email.attachmentCount) {
         lines.emplace_back(L("Attachments"),
                            Interface::digits(std::to_string(*email.attachmentCount)));

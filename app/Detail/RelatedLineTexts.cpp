@@ -23,7 +23,7 @@ std::string figures(const DocumentRecord& related) {
                            ? detail_fields::amountText(related.totalMinor, related.currency)
                            : std::string("—");
     if (related.vatTreatment) {
-        text += " · " + Format::treatment(*related.vatTreatment);
+        text += Interface::separator() + Format::treatment(*related.vatTreatment);
     }
     return text;
 }

@@ -12,8 +12,7 @@ std::string heading(long long count) {
 
 std::string fileName(std::string_view signedPath) {
     const auto slash = signedPath.find_last_of('/');
-    return std::string(slash == std::string_view::npos ? signedPath
-                                                       : signedPath.substr(slash + 1));
+    return std::string(slash == std::string_view::npos ? signedPath : signedPath.substr(slash + 1));
 }
 
 std::string details(const SignatureEventRecord& copy) {
@@ -21,7 +20,7 @@ std::string details(const SignatureEventRecord& copy) {
     if (copy.page) {
         text = L("signature p. %lld", {static_cast<long long>(*copy.page)},
                  "Detail pane: the page of a signed copy that carries the signature") +
-               " · ";
+               Interface::separator();
     }
     return text + (copy.certificateId ? L("certificate", {}, "Detail pane: a signed copy's kind")
                                       : L("visible", {}, "Detail pane: a signed copy's kind"));

@@ -90,7 +90,7 @@ QString countLine(const AppModel& model, std::int64_t shown) {
     if (month < 1 || month > names.size() || names[month - 1].empty()) {
         return digits;
     }
-    return digits + QStringLiteral(" · ") + q(names[month - 1]);
+    return digits + QString::fromStdString(Interface::separator()) + q(names[month - 1]);
 }
 
 QString subtitle(const AppModel& model) {
@@ -112,7 +112,7 @@ QString subtitle(const AppModel& model) {
         }
     }
     if (!left.isEmpty()) {
-        return left.join(QStringLiteral(" · "));
+        return left.join(QString::fromStdString(Interface::separator()));
     }
     if (!model.documents().searchFilters().empty()) {
         return {};
@@ -200,7 +200,7 @@ QString filterSyntax() {
         QStringLiteral("vat:reverse_charge"),
         q(L("-vendor:%@ to leave out", {"globex"})),
     };
-    return segments.join(QStringLiteral(" · "));
+    return segments.join(QString::fromStdString(Interface::separator()));
 }
 
 SelectionArea selectionArea(const AppModel& model) {
@@ -254,8 +254,8 @@ bool showsApproved(const AppModel& model, const LedgerFacet::RecentApproved& app
 
 QString approvedDetails(const AppModel& model, const DocumentRecord& document) {
     return q(Interface::ledgerNumber(document.ledgerNo.value_or(std::string()))) +
-           QStringLiteral(" · ") + q(Format::kind(document.kind)) + QStringLiteral(" · ") +
-           model.categoryName(document);
+           QString::fromStdString(Interface::separator()) + q(Format::kind(document.kind)) +
+           QString::fromStdString(Interface::separator()) + model.categoryName(document);
 }
 
 QString approvedAmount(const AppModel& model, const DocumentRecord& document) {
@@ -296,7 +296,7 @@ QString emailDetails(const Search::Email& email) {
     if (email.triage == "ignored") {
         parts << q(L("ignored"));
     }
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(QString::fromStdString(Interface::separator()));
 }
 
 } // namespace rz::DocumentListTexts

@@ -83,13 +83,14 @@ QString subtitle(const AppModel& model, const ReviewItem& item) {
     }
     QString text;
     if (document.ledgerNo) {
-        text += q(Interface::ledgerNumber(*document.ledgerNo)) + QStringLiteral(" · ");
+        text += q(Interface::ledgerNumber(*document.ledgerNo)) +
+                QString::fromStdString(Interface::separator());
     }
     text += q(Format::kind(document.kind));
     if (document.docNumber) {
         text += u' ' + q(*document.docNumber);
     }
-    text += QStringLiteral(" · ") + model.categoryName(document);
+    text += QString::fromStdString(Interface::separator()) + model.categoryName(document);
     return text;
 }
 
@@ -144,7 +145,7 @@ Lines rightLines(const ReviewItem& item) {
     const std::string day = Format::shortDate(item.document.docDate);
     if (item.converted) {
         return {q("≈ " + item.convertedAmount.value_or(*item.converted)),
-                q(day + " · " + item.originShort)};
+                q(day + Interface::separator() + item.originShort)};
     }
     return {q(day), q(item.originShort)};
 }

@@ -53,7 +53,7 @@ FrameEmptyState frameEmptyState(const std::optional<Section>& section, std::int6
 }
 
 QString frameDocumentLine(const ReviewItem& item) {
-    return QString::fromStdString(Format::kind(item.document.kind) + " · " +
+    return QString::fromStdString(Format::kind(item.document.kind) + Interface::separator() +
                                   Format::shortDate(item.document.docDate));
 }
 

@@ -45,14 +45,15 @@ std::vector<EmailTemplateRecord> ContactTemplateChoice::listed() const {
 }
 
 QVariantList ContactTemplateChoice::options() const {
-    QVariantList list{QVariantMap{
-        {QStringLiteral("value"), QString()},
-        {QStringLiteral("label"),
-         QString::fromStdString(L("The usual one, in the language they read"))}}};
+    QVariantList list{
+        QVariantMap{{QStringLiteral("value"), QString()},
+                    {QStringLiteral("label"),
+                     QString::fromStdString(L("The usual one, in the language they read"))}}};
     for (const auto& record : listed()) {
         list.append(QVariantMap{
             {QStringLiteral("value"), QString::fromStdString(record.id)},
-            {QStringLiteral("label"), QString::fromStdString(record.name) + QStringLiteral(" · ") +
+            {QStringLiteral("label"), QString::fromStdString(record.name) +
+                                          QString::fromStdString(Interface::separator()) +
                                           QString::fromStdString(record.language).toUpper()}});
     }
     return list;

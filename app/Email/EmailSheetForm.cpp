@@ -36,8 +36,8 @@ EmailSizeLine emailSizeLine(const EmailDraft& draft) {
     for (const auto& group : groups) {
         largest = std::max(largest, sheetGroupBytes(group));
     }
-    line.total = sheetText(L("Total %@", {Format::size(total)},
-                             "The size of all attachments of an e-mail"));
+    line.total =
+        sheetText(L("Total %@", {Format::size(total)}, "The size of all attachments of an e-mail"));
     line.dotRole = largest <= sheetMessageLimit ? QStringLiteral("good")
                    : largest <= sheetTooLarge   ? QStringLiteral("check")
                                                 : QStringLiteral("danger");
@@ -47,9 +47,9 @@ EmailSizeLine emailSizeLine(const EmailDraft& draft) {
         for (const auto& group : groups) {
             sizes += (sizes.empty() ? "" : ", ") + Format::size(sheetGroupBytes(group));
         }
-        line.note = sheetText(L("In %lld messages: %@",
-                                {static_cast<long long>(groups.size()), sizes},
-                                "The messages an e-mail is split into, then each one's size"));
+        line.note =
+            sheetText(L("In %lld messages: %@", {static_cast<long long>(groups.size()), sizes},
+                        "The messages an e-mail is split into, then each one's size"));
         line.noteRole = QStringLiteral("textSecondary");
     } else if (total > sheetMessageLimit && total <= sheetTooLarge) {
         line.note = sheetText(
@@ -72,9 +72,9 @@ EmailSizeLine emailSizeLine(const EmailDraft& draft) {
     if (line.actions && draft.splitIntoMessages) {
         line.splitLink = sheetText(L("Send as one message"));
     } else if (line.actions && draft.attachments.size() >= 2 && draft.splitCount() > 1) {
-        line.splitLink = sheetText(L("Send as %lld messages",
-                                     {static_cast<long long>(draft.splitCount())},
-                                     "Splits an e-mail's attachments over several messages"));
+        line.splitLink =
+            sheetText(L("Send as %lld messages", {static_cast<long long>(draft.splitCount())},
+                        "Splits an e-mail's attachments over several messages"));
     }
     return line;
 }
@@ -82,10 +82,10 @@ EmailSizeLine emailSizeLine(const EmailDraft& draft) {
 QString emailKicker(const EmailDraft& draft, const std::optional<QString>& periodLabel) {
     if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
         // A period such as "2026-10" keeps its order inside an Arabic line.
-        return sheetText(L("Bundle · %@",
-                           {Interface::isolated(periodLabel ? periodLabel->toStdString()
-                                                            : bundle->result.label)},
-                           "The heading of a bundle e-mail; the placeholder is its period"));
+        return sheetText(L(
+            "Bundle · %@",
+            {Interface::isolated(periodLabel ? periodLabel->toStdString() : bundle->result.label)},
+            "The heading of a bundle e-mail; the placeholder is its period"));
     }
     if (const auto* reminder = std::get_if<EmailDraft::ReminderPurpose>(&draft.purpose)) {
         return sheetText(L("Payment reminder · %@",
@@ -103,7 +103,7 @@ QString emailKicker(const EmailDraft& draft, const std::optional<QString>& perio
 }
 
 QString emailTemplateLabel(const EmailTemplateRecord& record) {
-    return QString::fromStdString(record.name) + QStringLiteral(" · ") +
+    return QString::fromStdString(record.name) + QString::fromStdString(Interface::separator()) +
            QString::fromStdString(record.language).toUpper();
 }
 
@@ -209,10 +209,10 @@ QVariantList EmailSheetForm::contacts() const {
     for (const auto& contact : draft_->contacts) {
         const QString name = QString::fromStdString(contact.name);
         const QString email = QString::fromStdString(contact.email.value_or(std::string()));
-        list.append(QVariantMap{{QStringLiteral("name"), name},
-                                {QStringLiteral("email"), email},
-                                {QStringLiteral("label"),
-                                 name + QStringLiteral(" <") + email + QStringLiteral(">")}});
+        list.append(QVariantMap{
+            {QStringLiteral("name"), name},
+            {QStringLiteral("email"), email},
+            {QStringLiteral("label"), name + QStringLiteral(" <") + email + QStringLiteral(">")}});
     }
     return list;
 }
@@ -245,9 +245,9 @@ QVariantList EmailSheetForm::attachments() const {
             for (std::size_t c = 0; c < document.copies.size(); ++c) {
                 copies << QString::fromStdString(document.copies[c].label);
             }
-            const auto chosen =
-                std::find_if(document.copies.begin(), document.copies.end(),
-                             [&](const EmailDraft::CopyChoice& each) { return each.copy == document.copy; });
+            const auto chosen = std::find_if(
+                document.copies.begin(), document.copies.end(),
+                [&](const EmailDraft::CopyChoice& each) { return each.copy == document.copy; });
             copyIndex = chosen == document.copies.end()
                             ? 0
                             : static_cast<int>(chosen - document.copies.begin());
@@ -292,9 +292,8 @@ void EmailSheetForm::chooseContact(int index) {
     if (!draft_ || index < 0 || index >= static_cast<int>(draft_->contacts.size())) {
         return;
     }
-    changeRecipient(
-        QString::fromStdString(draft_->contacts[static_cast<std::size_t>(index)].email.value_or(
-            std::string())));
+    changeRecipient(QString::fromStdString(
+        draft_->contacts[static_cast<std::size_t>(index)].email.value_or(std::string())));
 }
 
 void EmailSheetForm::chooseTemplate(const QString& templateID) {

@@ -81,9 +81,9 @@ DayRange HandOverPresenter::shownRange() const {
     if (model_ && model_->handOver().customSpan()) {
         return *model_->handOver().customSpan();
     }
-    const LocalDate start = period_ ? *LocalDate::make(period_->startDate.year(),
-                                                       period_->startDate.month(), 1)
-                                    : LocalDate::fromDayNumber(0);
+    const LocalDate start =
+        period_ ? *LocalDate::make(period_->startDate.year(), period_->startDate.month(), 1)
+                : LocalDate::fromDayNumber(0);
     return DayRange{start, start};
 }
 
@@ -152,16 +152,16 @@ void HandOverPresenter::read() {
     if (summary_) {
         netHead_ = HandOverTexts::netHead(summary_->totals);
         for (const HandOverTexts::TableLine& line : HandOverTexts::tableLines(summary_->totals)) {
-            tableLines_.append(QVariantMap{
-                {QStringLiteral("title"), line.title},
-                {QStringLiteral("docs"), line.docs},
-                {QStringLiteral("net"), line.net},
-                {QStringLiteral("vatRecoverable"), line.vatRecoverable},
-                {QStringLiteral("vatNotRecoverable"), line.vatNotRecoverable},
-                {QStringLiteral("netMuted"), line.netMuted},
-                {QStringLiteral("vatRecoverableMuted"), line.vatRecoverableMuted},
-                {QStringLiteral("vatNotRecoverableMuted"), line.vatNotRecoverableMuted},
-                {QStringLiteral("role"), line.role}});
+            tableLines_.append(
+                QVariantMap{{QStringLiteral("title"), line.title},
+                            {QStringLiteral("docs"), line.docs},
+                            {QStringLiteral("net"), line.net},
+                            {QStringLiteral("vatRecoverable"), line.vatRecoverable},
+                            {QStringLiteral("vatNotRecoverable"), line.vatNotRecoverable},
+                            {QStringLiteral("netMuted"), line.netMuted},
+                            {QStringLiteral("vatRecoverableMuted"), line.vatRecoverableMuted},
+                            {QStringLiteral("vatNotRecoverableMuted"), line.vatNotRecoverableMuted},
+                            {QStringLiteral("role"), line.role}});
         }
         std::vector<QString> others;
         if (kind == HandOverSpanKind::month) {
@@ -233,8 +233,8 @@ void HandOverPresenter::read() {
     const std::optional<QString> signer = builtBundle_ && !coverSheetSigned(*builtBundle_)
                                               ? std::nullopt
                                               : model.handOver().signerName();
-    option("cover", QStringLiteral("cover-sheet.pdf"), HandOverTexts::signingSentence(signer),
-           true, true, true);
+    option("cover", QStringLiteral("cover-sheet.pdf"), HandOverTexts::signingSentence(signer), true,
+           true, true);
     option("eInvoices", handOverPresenterText(L("Factur-X XML found inside received invoices")),
            HandOverTexts::eInvoiceCount(entries) >= 1
                ? handOverPresenterText(L("passed through unchanged, when an original carries one"))
@@ -262,14 +262,13 @@ void HandOverPresenter::read() {
         if (const std::optional<QString> last = lastBundleLine(model, period)) {
             detail.append(*last);
         }
-        accountantDetail_ = detail.join(QStringLiteral(" · "));
+        accountantDetail_ = detail.join(QString::fromStdString(Interface::separator()));
     }
     mailButton_ = handOverPresenterText(
-        L("E-mail to %@",
-          {first.isEmpty() ? L("your accountant") : first.toStdString()}));
-    mailWarning_ = builtBundle_ ? HandOverTexts::mailSizeWarning(builtBundle_->bytes,
-                                                                 options.warnBytes)
-                                : QString();
+        L("E-mail to %@", {first.isEmpty() ? L("your accountant") : first.toStdString()}));
+    mailWarning_ = builtBundle_
+                       ? HandOverTexts::mailSizeWarning(builtBundle_->bytes, options.warnBytes)
+                       : QString();
 
     if (builtBundle_) {
         QStringList names;
@@ -419,8 +418,7 @@ HandOverPresenter::copyBundleFiles(const BundleResult& bundle,
         std::error_code ignored;
         // A file of that name already there is kept: that one copy is
         // passed over and the others go on.
-        std::filesystem::copy_file(file, destination, std::filesystem::copy_options::none,
-                                   ignored);
+        std::filesystem::copy_file(file, destination, std::filesystem::copy_options::none, ignored);
         destinations.push_back(destination);
     }
     return destinations;

@@ -88,7 +88,7 @@ LedgerValue ledgerValue(const InvoiceItem& item, const std::vector<DocumentRecor
         std::string numbers;
         for (const DocumentRecord& part : parts) {
             if (!numbers.empty())
-                numbers += " · ";
+                numbers += Interface::separator();
             numbers += part.ledgerNo ? Interface::ledgerNumber(*part.ledgerNo)
                                      : L("in review", {},
                                          "An issued invoice's document that still waits in "
@@ -116,7 +116,8 @@ QString reminderTemplate(const std::optional<std::string>& templateID,
     if (templateID) {
         for (const EmailTemplateRecord& each : templates) {
             if (each.id == *templateID)
-                return invoiceDetailText(each.name) + QStringLiteral(" · ") +
+                return invoiceDetailText(each.name) +
+                       QString::fromStdString(Interface::separator()) +
                        invoiceDetailText(each.language).toUpper();
         }
     }
@@ -133,7 +134,8 @@ std::vector<ValueLine> values(const InvoiceItem& item, const LedgerValue& ledger
     };
     QString client = invoiceDetailText(item.client);
     if (item.clientEmail && !item.clientEmail->empty())
-        client += QStringLiteral(" · ") + invoiceDetailText(*item.clientEmail);
+        client +=
+            QString::fromStdString(Interface::separator()) + invoiceDetailText(*item.clientEmail);
     add("client", L("Client"), client);
     if (invoice.clientContactId) {
         add("writesIn", L("Writes in"), {});
@@ -145,7 +147,8 @@ std::vector<ValueLine> values(const InvoiceItem& item, const LedgerValue& ledger
         days << invoiceDetailText(Format::longDate(*invoice.issueDate));
     if (invoice.dueDate)
         days << invoiceDetailText(Format::longDate(*invoice.dueDate));
-    add("dates", L("Issued · Due"), days.isEmpty() ? detailDash : days.join(QStringLiteral(" · ")));
+    add("dates", L("Issued · Due"),
+        days.isEmpty() ? detailDash : days.join(QString::fromStdString(Interface::separator())));
     add("net", L("Net"), money(invoice.netMinor, invoice.currency), true);
     add("vat", L("VAT"), money(invoice.vatMinor, invoice.currency), true);
     add("total", L("Total"), money(invoice.totalMinor, invoice.currency), true, true);

@@ -41,7 +41,7 @@ QString subtitle(const InvoiceItem& item) {
     }
     QString text = invoiceListText(invoice.number);
     if (!second.empty())
-        text += QStringLiteral(" · ") + invoiceListText(second);
+        text += QString::fromStdString(Interface::separator()) + invoiceListText(second);
     return text;
 }
 

@@ -53,8 +53,8 @@ std::optional<std::string> ledgerEntry(const std::optional<DocumentRecord>& stat
                                        const std::string& categoryName) {
     if (!statement || !statement->ledgerNo)
         return std::nullopt;
-    return Interface::ledgerNumber(*statement->ledgerNo) + " · " + categoryName + " · " +
-           amountText(statement->totalMinor, statement->currency);
+    return Interface::ledgerNumber(*statement->ledgerNo) + Interface::separator() + categoryName +
+           Interface::separator() + amountText(statement->totalMinor, statement->currency);
 }
 
 std::optional<std::string> sumCheck(const PayoutRecord& payout) {

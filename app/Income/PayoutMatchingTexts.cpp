@@ -60,7 +60,8 @@ std::optional<std::string> conversionCost(const Income::Proposal& proposal,
                                           const PayoutRecord& payout) {
     if (!proposal.conversionMinor || *proposal.conversionMinor < 1)
         return std::nullopt;
-    return L("≈ %@ conversion cost", {sentenceAmount(amountText(proposal.conversionMinor, payout.currency))});
+    return L("≈ %@ conversion cost",
+             {sentenceAmount(amountText(proposal.conversionMinor, payout.currency))});
 }
 
 std::vector<MenuEntry> menuEntries(const std::vector<InvoiceItem>& invoices,
@@ -76,7 +77,8 @@ std::vector<MenuEntry> menuEntries(const std::vector<InvoiceItem>& invoices,
         if (paysIt)
             continue;
         entries.push_back(
-            {item.invoice.id, item.invoice.number + " · " + item.client + " · " +
+            {item.invoice.id, item.invoice.number + Interface::separator() + item.client +
+                                  Interface::separator() +
                                   amountText(item.invoice.totalMinor, item.invoice.currency)});
     }
     return entries;

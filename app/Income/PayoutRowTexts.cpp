@@ -37,7 +37,8 @@ Row row(AppModel& model, const PayoutItem& item) {
                          IncomeTexts::original(payout.money(payout.feesMinor)).toStdString()},
                         "Payout row: the payout's period, then the fees the provider kept"));
     if (payout.reference && !payout.reference->empty())
-        made.periodFees += QStringLiteral(" · ") + payoutRowText(*payout.reference);
+        made.periodFees +=
+            QString::fromStdString(Interface::separator()) + payoutRowText(*payout.reference);
     if (item.matchCount == 0) {
         const auto suggested = static_cast<long long>(model.income().proposals(made.id).size());
         if (suggested > 0)

@@ -58,7 +58,7 @@ QString detail(const AppModel& model, const DocumentRecord& entry) {
     parts << model.categoryName(entry);
     if (ledgerIsVoid(entry))
         parts << ledgerText(L("void"));
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(QString::fromStdString(Interface::separator()));
 }
 
 QString treatment(const DocumentRecord& entry) {
@@ -167,10 +167,10 @@ QString countsLine(std::int64_t approvedCount, std::int64_t pendingCount, const 
     // Each count takes its own plural form: "1 still needs review".
     return ledgerText(L("%lld approved", {static_cast<long long>(approvedCount)},
                         "Ledger header count: the period's approved entries")) +
-           QStringLiteral(" · ") +
+           QString::fromStdString(Interface::separator()) +
            ledgerText(L("%lld still need review", {static_cast<long long>(pendingCount)},
                         "Ledger header count: the documents dated in the period still in review")) +
-           QStringLiteral(" · ") +
+           QString::fromStdString(Interface::separator()) +
            ledgerText(L("base %@ · rates at document date", {baseCode.toStdString()},
                         "Ledger header: the base currency's code"));
 }

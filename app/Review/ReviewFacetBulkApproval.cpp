@@ -307,7 +307,7 @@ void ReviewFacet::approveAll(const QStringList& documentIDs) {
                      parts << QString::fromStdString(L(
                          "%lld need a fix first", {static_cast<long long>(tally->failed.size())}));
                  }
-                 model.setToast(parts.join(QStringLiteral(" · ")));
+                 model.setToast(parts.join(QString::fromStdString(Interface::separator())));
                  if (model.undoManager) {
                      facet.registerUndoBatch(books, batch,
                                              static_cast<long long>(tally->approved.size()));

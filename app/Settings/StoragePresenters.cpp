@@ -76,7 +76,8 @@ QString shownFileSize(std::int64_t bytes) {
     if (bytes <= 0)
         return storageText(L("Zero KB", {}, "A file size of nothing."));
     if (bytes < 1'000)
-        return storageText(L("%@ bytes", {Interface::digits(std::to_string(bytes))}, "A file size."));
+        return storageText(
+            L("%@ bytes", {Interface::digits(std::to_string(bytes))}, "A file size."));
     if (bytes < 1'000'000)
         return storageText(
             L("%@ KB", {storageDecimal(static_cast<double>(bytes) / 1e3, 0)}, "A file size."));
@@ -96,7 +97,7 @@ QString storeSizeLine(std::int64_t bytes, std::int64_t documents) {
     const qsizetype at = count.indexOf(plain);
     if (at >= 0)
         count.replace(at, plain.size(), storageText(Format::count(documents, true)));
-    return shownFileSize(bytes) + QStringLiteral(" · ") + count;
+    return shownFileSize(bytes) + QString::fromStdString(Interface::separator()) + count;
 }
 
 QString backupStatusLine(const QString& message, bool folderSet,
@@ -106,8 +107,8 @@ QString backupStatusLine(const QString& message, bool folderSet,
     if (!folderSet)
         return storageText(L("No backup copy yet."));
     if (status && status->last)
-        return Moments::relative(*status->last, now) + QStringLiteral(" · ") +
-               shownFileSize(status->bytes);
+        return Moments::relative(*status->last, now) +
+               QString::fromStdString(Interface::separator()) + shownFileSize(status->bytes);
     return storageText(
         L("Not backed up there yet.", {}, "A backup folder is set but holds no copy yet."));
 }
@@ -115,8 +116,8 @@ QString backupStatusLine(const QString& message, bool folderSet,
 QString verifiedLine(const std::optional<EventRecord>& verified, Instant now) {
     if (!verified)
         return {};
-    return QString::fromStdString(verified->summary) + QStringLiteral(" · ") +
-           Moments::relative(verified->at, now);
+    return QString::fromStdString(verified->summary) +
+           QString::fromStdString(Interface::separator()) + Moments::relative(verified->at, now);
 }
 
 QString snapshotStamp(const std::string& name) {
@@ -137,17 +138,17 @@ QString snapshotLabel(const std::string& name, bool newest) {
         label = QString::fromStdString(name);
     }
     if (newest)
-        label += QStringLiteral(" · ") +
+        label += QString::fromStdString(Interface::separator()) +
                  storageText(L("newest", {}, "Marks the newest snapshot of a backup."));
     return label;
 }
 
 QString restoreSummary(const StoreRestore::Found& found) {
-    const QString first = found.snapshots.empty() ? QString()
-                                                  : snapshotStamp(found.snapshots.front());
+    const QString first =
+        found.snapshots.empty() ? QString() : snapshotStamp(found.snapshots.front());
     return storageText(L("%@ files · %@ · snapshot %@",
-                         {Format::count(found.files, true), shownFileSize(found.bytes).toStdString(),
-                          first.toStdString()},
+                         {Format::count(found.files, true),
+                          shownFileSize(found.bytes).toStdString(), first.toStdString()},
                          "Summary of a backup: its number of files, their size and the date "
                          "stamp of its newest snapshot."));
 }
@@ -415,9 +416,10 @@ void RestoreForm::chooseFolder(const QString& folder) {
     if (!found && model_ && model_->store())
         found = StoreRestore::inspect(picked, model_->store()->storeID());
     use(found);
-    problem_ = found_ ? QString()
-                      : storageText(StoreRestore::Failure(StoreRestore::Failure::Case::notABackup)
-                                        .description());
+    problem_ =
+        found_ ? QString()
+               : storageText(
+                     StoreRestore::Failure(StoreRestore::Failure::Case::notABackup).description());
     Q_EMIT formChanged();
 }
 
@@ -425,10 +427,11 @@ void RestoreForm::chooseTarget() {
     if (!model_ || !model_->chooseFolder)
         return;
     model_->chooseFolder(
-        storageText(L("Restore Here", {}, "Button of the folder panel that picks where a "
-                                          "restored store goes.")),
-        storageText(L("Choose where the restored store goes. A new folder is made inside it.",
-                      {}, "Title of the folder panel that picks where a restored store goes.")),
+        storageText(L("Restore Here", {},
+                      "Button of the folder panel that picks where a "
+                      "restored store goes.")),
+        storageText(L("Choose where the restored store goes. A new folder is made inside it.", {},
+                      "Title of the folder panel that picks where a restored store goes.")),
         [form = QPointer<RestoreForm>(this)](const std::filesystem::path& folder) {
             if (form)
                 form->chooseTargetIn(QString::fromStdString(folder.string()));

@@ -85,7 +85,7 @@ std::optional<QString> placeSubline(const std::optional<Section>& section,
     const QString open = titleText(L("Open · %lld entries", {entries}));
     if (awaitingReview > 0) {
         // Each count takes its own plural form.
-        return open + QStringLiteral(" · ") +
+        return open + QString::fromStdString(Interface::separator()) +
                titleText(L("%lld awaiting review", {static_cast<long long>(awaitingReview)},
                            "Ledger sub-line of an open period, after its entries: the "
                            "documents dated in it that wait for review"));
@@ -133,7 +133,8 @@ QString signingTitle(const QString& signingDocumentID, const std::vector<ReviewI
     }
     QString title = QString::fromStdString(Format::shortVendor(found->vendor));
     if (found->document.docNumber) {
-        title += QStringLiteral(" · ") + QString::fromStdString(*found->document.docNumber);
+        title += QString::fromStdString(Interface::separator()) +
+                 QString::fromStdString(*found->document.docNumber);
     }
     return title;
 }
@@ -145,7 +146,7 @@ QString sentLine(const std::vector<QString>& sentPeriodLabels, Skin skin,
         for (std::size_t index = 0; index < labels.size() && index < 3; ++index) {
             named.push_back(labels[index]);
         }
-        return named.join(QStringLiteral(" · ")).toStdString();
+        return named.join(QString::fromStdString(Interface::separator())).toStdString();
     };
     QString line;
     if (!sentPeriodLabels.empty()) {
@@ -205,8 +206,9 @@ std::vector<QString> bundlePeriodLabels(AppModel& model, bool sent) {
         if (bundles.empty()) {
             continue;
         }
-        const bool anySent = std::any_of(bundles.begin(), bundles.end(),
-                                         [](const BundleRecord& b) { return b.sentAt.has_value(); });
+        const bool anySent = std::any_of(bundles.begin(), bundles.end(), [](const BundleRecord& b) {
+            return b.sentAt.has_value();
+        });
         if (anySent == sent) {
             labels.push_back(model.label(period));
         }

@@ -17,7 +17,9 @@
 namespace rz {
 namespace {
 
-QString sourcesText(const std::string& text) { return QString::fromStdString(text); }
+QString sourcesText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 constexpr std::array<std::string_view, 12> sourcesEnglishMonths = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -36,12 +38,15 @@ std::string sourcesMonthName(int month) {
     return names[static_cast<std::size_t>(month - 1)];
 }
 
-bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+bool isSpaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
 
 } // namespace
 
 QString sourceAgo(Instant then, Instant now) {
-    const long long minutes = std::chrono::duration_cast<std::chrono::seconds>(now - then).count() / 60;
+    const long long minutes =
+        std::chrono::duration_cast<std::chrono::seconds>(now - then).count() / 60;
     if (minutes < 1) {
         return sourcesText(L("just now"));
     }
@@ -51,7 +56,8 @@ QString sourceAgo(Instant then, Instant now) {
     if (minutes < 1440) {
         return sourcesText(L("%lld h ago", {minutes / 60}));
     }
-    return sourcesText(L("%lld d ago", {minutes / 1440}, "How long ago a mailbox last synced, in days."));
+    return sourcesText(
+        L("%lld d ago", {minutes / 1440}, "How long ago a mailbox last synced, in days."));
 }
 
 SourceState sourceState(const SourceRecord& source, bool syncing, bool failed, bool busy,
@@ -94,7 +100,7 @@ QString sourceSubtitle(const SourceRecord& source) {
         parts << sourcesText(L("since %@", {sourceMonthYear(*source.sinceDate).toStdString()},
                                "%@ is a month and a year, such as Mar 2024."));
     }
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(QString::fromStdString(Interface::separator()));
 }
 
 QString sourceScannedText(std::int64_t scanned) {
@@ -116,7 +122,7 @@ QString sourceKindLine(const SourceRecord& source) {
     }
     items << QStringLiteral("IMAP") << sourcesText(L("read-only"))
           << sourcesText(L("credentials in keyring"));
-    return items.join(QStringLiteral(" · "));
+    return items.join(QString::fromStdString(Interface::separator()));
 }
 
 QString mailFolderLine(const std::optional<std::string>& foldersJson) {
@@ -179,7 +185,7 @@ QString sourceKindsLine(const std::map<std::string, std::int64_t>& kinds) {
             parts << sourceKindCount(found->first, found->second);
         }
     }
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(QString::fromStdString(Interface::separator()));
 }
 
 std::vector<std::string> senderList(const std::optional<std::string>& json) {
@@ -297,8 +303,8 @@ std::vector<SourceLogLine> sourceLog(const SourceRecord& source,
                                      const std::vector<EventRecord>& events, Instant now) {
     std::vector<SourceLogLine> lines;
     if (source.lastSyncSummary) {
-        lines.push_back({"last-sync", source.lastSyncAt.value_or(now),
-                         shownSyncLine(*source.lastSyncSummary)});
+        lines.push_back(
+            {"last-sync", source.lastSyncAt.value_or(now), shownSyncLine(*source.lastSyncSummary)});
     }
     for (const EventRecord& event : events) {
         if (source.lastSyncSummary && event.summary == *source.lastSyncSummary) {

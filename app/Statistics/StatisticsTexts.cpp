@@ -31,8 +31,8 @@ std::string detail(std::int64_t documents, const std::optional<LocalDate>& last)
                                       : L("%lld documents", {static_cast<long long>(documents)},
                                           "Statistics: a row's document count");
     if (last) {
-        text += " · " + L("latest %@", {Format::shortDate(*last)},
-                          "Statistics: the latest document date of a row");
+        text += Interface::separator() + L("latest %@", {Format::shortDate(*last)},
+                                           "Statistics: the latest document date of a row");
     }
     return text;
 }
@@ -74,9 +74,9 @@ std::string subline(const Statistics& stats) {
         L("%@ · approved documents only · base %@", {months, stats.baseCurrency.code()},
           "Statistics: the span's months and the base currency");
     if (stats.unconverted > 0) {
-        text +=
-            " · " + L("%lld without a rate, left out", {static_cast<long long>(stats.unconverted)},
-                      "Statistics: documents without an exchange rate");
+        text += Interface::separator() + L("%lld without a rate, left out",
+                                           {static_cast<long long>(stats.unconverted)},
+                                           "Statistics: documents without an exchange rate");
     }
     return text;
 }

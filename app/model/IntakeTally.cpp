@@ -12,9 +12,8 @@ void IntakeTally::add(std::string_view fileName, const IntakeReport& report) {
             ++skipped;
             // A plain file's entry carries the name it was handed in under; an
             // archive's entries their place inside it.
-            refused.push_back(
-                {entry.name.empty() ? std::string(fileName) : entry.name,
-                 IntakeSentences::ignoredReason(ignored->reason), false});
+            refused.push_back({entry.name.empty() ? std::string(fileName) : entry.name,
+                               IntakeSentences::ignoredReason(ignored->reason), false});
         }
     }
     for (const IntakeReport::Skip& skip : report.skipped) {
@@ -33,7 +32,7 @@ std::string join(const std::vector<std::string>& pieces) {
     std::string joined;
     for (const std::string& piece : pieces) {
         if (!joined.empty()) {
-            joined += " · ";
+            joined += Interface::separator();
         }
         joined += piece;
     }
@@ -64,8 +63,7 @@ std::optional<std::string> intakeToast(std::int64_t added, std::int64_t already,
 
 std::optional<std::string> intakeSentence(const IntakeTally& tally) {
     std::vector<std::string> parts;
-    if (auto toast =
-            intakeToast(tally.added, tally.already, tally.skipped, tally.inside.empty())) {
+    if (auto toast = intakeToast(tally.added, tally.already, tally.skipped, tally.inside.empty())) {
         parts.push_back(std::move(*toast));
     }
     IntakeReport inside;

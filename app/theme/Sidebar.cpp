@@ -102,7 +102,7 @@ QString ledgerPlaceCount(AppModel& model, const QStringList& months) {
             approved = 0;
         }
     }
-    return monthAbbreviation(*open, months) + QStringLiteral(" · ") +
+    return monthAbbreviation(*open, months) + QString::fromStdString(Interface::separator()) +
            QString::fromStdString(Format::count(approved));
 }
 

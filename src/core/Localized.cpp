@@ -175,7 +175,8 @@ bool asciiDigit(char c) {
 }
 
 // The numbers a text itself writes ("more than 50 files", "1 of 5") in the
-// digits of `locale`. A number that is part of a code or a name stays as it
+// digits of `locale`, and its middle dots as Interface::separator() writes
+// them there. A number that is part of a code or a name stays as it
 // is: one joined to Latin letters or to a code's punctuation ("S001",
 // "SHA-256", ".p12", "01/10/2026" as an example to type) or following a
 // Latin word ("Microsoft 365").
@@ -193,6 +194,13 @@ std::string withNumbersInDigits(std::string_view text, std::string_view locale) 
     std::string out;
     out.reserve(text.size() * 2);
     for (std::size_t at = 0; at < text.size();) {
+        // U+00B7 MIDDLE DOT, drawn like the Arabic-Indic zero, becomes
+        // U+2022 BULLET (Interface::separator()).
+        if (text.substr(at).starts_with("\u00B7")) {
+            out += "\u2022";
+            at += 2;
+            continue;
+        }
         if (!asciiDigit(text[at])) {
             out += text[at++];
             continue;
@@ -702,6 +710,10 @@ bool writesArabicIndicDigits(std::string_view localeIdentifier) {
 
 std::string digits(std::string_view text) {
     return digits(text, locale());
+}
+
+std::string separator() {
+    return writesArabicIndicDigits(locale()) ? " \u2022 " : " \u00B7 ";
 }
 
 std::string percentSign() {

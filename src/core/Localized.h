@@ -57,6 +57,11 @@ std::string digits(std::string_view text, std::string_view localeIdentifier);
 // interface writes Arabic-Indic digits, "%" otherwise. `L` writes the "%" of
 // a catalog text so.
 std::string percentSign();
+// What parts of a line stand apart by (" · " in "8 approved · 3 still need
+// review"): " • " where the interface writes Arabic-Indic digits, whose zero
+// is a dot like a middle dot ("٨ · ٣" would read as 803). `L` writes a
+// catalog text's middle dots so.
+std::string separator();
 // Whether the interface language is written right to left (Arabic).
 bool writesRightToLeft();
 // `text` set apart from the sentence it stands in, so that an identifier, a

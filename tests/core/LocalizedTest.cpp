@@ -336,6 +336,29 @@ TEST_F(LocalizedTest, a_translations_own_numbers_are_in_the_interface_digits) {
     EXPECT_EQ(L("%lld out of 5", {4}), "\u0664 \u0645\u0646 \u0665");
 }
 
+// A middle dot between two figures reads as the Arabic-Indic zero ("٦ · ١"
+// as 601): beside those digits parts stand apart by a bullet.
+TEST_F(LocalizedTest, parts_stand_apart_by_a_mark_unlike_the_digits_zero) {
+    const struct {
+        const char* locale;
+        const char* separator;
+        const char* filled;
+    } cases[] = {
+        {"ar_MA@numbers=arab", " \u2022 ",
+         "\u0666 \u2022 \u0661 \u063A\u064A\u0631 \u0645\u062F\u0641\u0648\u0639\u0629"},
+        {"ar_MA@numbers=latn", " \u00B7 ",
+         "6 \u00B7 1 \u063A\u064A\u0631 \u0645\u062F\u0641\u0648\u0639\u0629"},
+        {"fr", " \u00B7 ", nullptr},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(Interface::separator(), c.separator) << c.locale;
+        if (c.filled) {
+            EXPECT_EQ(L("%lld · %lld open", {6, 1}), c.filled) << c.locale;
+        }
+    }
+}
+
 // Arabic writes its own percent sign after Arabic-Indic digits, and the
 // Latin one after Western digits.
 TEST_F(LocalizedTest, a_percentage_takes_the_sign_of_its_digits) {
