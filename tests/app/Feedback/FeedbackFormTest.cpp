@@ -39,7 +39,7 @@ TEST(FeedbackTexts, the_forms_sentences_in_three_languages) {
         {"en", "How can we make Rizozazez Zudur better?", "optional", "3 out of 5",
          "Sent with your message: 14 details about the app and how you use it",
          "That email address doesn't look right. Leave it empty if you don't want a reply."},
-        {"fr", "Comment améliorer Rizozazez Zudur ?", "facultatif", "3 sur 5",
+        {"fr", "Comment améliorer Rizozazez Zudur\u00A0?", "facultatif", "3 sur 5",
          "Envoyé avec votre message : 14 détails sur l'application et votre usage",
          "Cette adresse e-mail semble incorrecte. Laissez-la vide si vous ne souhaitez pas de "
          "réponse."},

@@ -87,7 +87,7 @@ TEST_F(MatchingTexts, TheQuestionSaysWhenThePayoutPaysOnlyPartOfTheInvoice) {
          "This payout seems to cover invoice N-x to Acme (€5,000.00). Match?"},
         {"fr", 250'000, 250'000, 500'000,
          "Ce versement de 2\u00A0500,00\u00A0EUR semble ne régler qu’une partie de la facture N-x "
-         "adressée à Acme (5\u00A0000,00\u00A0EUR). Rapprocher ?"},
+         "adressée à Acme (5\u00A0000,00\u00A0EUR). Rapprocher\u00A0?"},
         {"ar", 250'000, 250'000, 500'000,
          "يبدو أن هذه الدفعة البالغة \u20662\u00A0500,00\u00A0EUR\u2069 تغطي جزءًا من الفاتورة "
          "\u2066N-x\u2069 الموجهة إلى \u2068Acme\u2069 (\u20665\u00A0000,00\u00A0EUR\u2069). هل "
