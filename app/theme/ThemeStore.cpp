@@ -86,7 +86,13 @@ QFont ThemeFonts::sans(qreal size, int weight) const {
 
 QFont ThemeFonts::mono(qreal size, int weight) const {
     if (skin_ == Skin::paper) {
-        return sizedFont(monoFamily(), size, weight);
+        // The monospaced face has no Arabic letters, and the desktop's
+        // fallback for a monospaced face is a monospaced Arabic one, which
+        // sets each letter apart in a cell of its own: Arabic in a monospaced
+        // field (a date, a month, a count's words) comes from a text face.
+        QFont font = sizedFont(monoFamily(), size, weight);
+        font.setFamilies({monoFamily(), QStringLiteral("Noto Sans Arabic")});
+        return font;
     }
     return sizedFont(desktopFamily(), size + 1, weight);
 }

@@ -538,7 +538,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"ledger-paper-light-french",
          "fra",
          {"octobre 2026", "Par date", "Fournisseur", "Hors de ces totaux"}, Reading::loose},
-        {"ledger-paper-light-arabic", "ara", {"حسب التاريخ", "خارج هذه المجاميع"}, Reading::loose},
+        {"ledger-paper-light-arabic", "ara", {"حسب الرقم", "خارج هذه المجاميع"}, Reading::loose},
         {"ledger-glass-dark-arabic", "ara", {"المصاريف", "المستحقات"}},
         {"ledger-close-asked-glass-light", "eng", {"Close October 2026?", "frozen", "Cancel"}},
         {"ledger-close-asked-paper-dark", "eng", {"Close October 2026?", "reopened"},

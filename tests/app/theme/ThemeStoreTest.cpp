@@ -7,14 +7,17 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -157,6 +160,32 @@ TEST(ThemeStore, PagesAndPreviewsIgnoreTheAppearanceAndContrastInForce) {
     EXPECT_EQ(store->pagePalette().palette(), Palette::glassLight());
     EXPECT_EQ(store->previewPalette(QStringLiteral("paper"), QStringLiteral("dark")).palette(),
               Palette::paperDark());
+}
+
+// The faces Qt draws `text` in with `font`, one per run.
+QStringList drawnFaces(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1.0e6);
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        faces << run.rawFont().familyName();
+    }
+    return faces;
+}
+
+// Arabic in a monospaced field (a paper kicker's date, a chart's months) is
+// drawn in an Arabic text face, its letters joined: a monospaced Arabic face
+// sets each letter apart in a cell of its own.
+TEST(ThemeFonts, ArabicInTheMonospacedFaceIsDrawnInAnArabicTextFace) {
+    const ThemeFonts paper(Skin::paper);
+    const QStringList faces =
+        drawnFaces(QStringLiteral("\u064A\u0646\u0627\u064A\u0631 2026"), paper.mono(10));
+    EXPECT_TRUE(faces.contains(QStringLiteral("Noto Sans Arabic")))
+        << faces.join(u',').toStdString();
+    EXPECT_FALSE(faces.contains(QStringLiteral("DejaVu Sans Mono")))
+        << faces.join(u',').toStdString();
 }
 
 TEST(ThemeFonts, TokensFollowTheSkin) {
