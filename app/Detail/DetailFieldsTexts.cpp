@@ -141,7 +141,8 @@ std::string vatText(const ReviewItem& item) {
     }
     std::string rates;
     for (const std::string& rate : item.vatRates) {
-        rates += (rates.empty() ? "" : " + ") + Interface::decimal(rate) + Interface::percentSign();
+        rates += (rates.empty() ? "" : " + ") +
+                 L("%@%%", {Interface::decimal(rate)}, "A percentage: a VAT rate");
     }
     return rates + Interface::separator() + amount;
 }
@@ -173,8 +174,8 @@ std::string badgeText(const ReviewItem& item, const std::optional<std::string>& 
     }
     if (field) {
         if (const auto confidence = detailFieldsConfidence(item, *field)) {
-            return Interface::digits(std::to_string(std::llround(*confidence * 100.0))) +
-                   Interface::percentSign();
+            return L("%lld%%", {static_cast<long long>(std::llround(*confidence * 100.0))},
+                     "A percentage: how sure a reading is");
         }
     }
     return {};

@@ -61,7 +61,7 @@ std::string quantity(const LineItems::Line& line) {
 }
 
 std::string vatCell(const LineItems::Line& line) {
-    return line.vatRate ? Interface::decimal(*line.vatRate) + Interface::percentSign()
+    return line.vatRate ? L("%@%%", {Interface::decimal(*line.vatRate)}, "A percentage: a VAT rate")
                         : std::string();
 }
 

@@ -61,7 +61,8 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
         {"fr", "Date"},          {"fr", "Signature"},     {"fr", "Signatures · %@"},
         {"fr", "Copies · %lld"}, {"fr", "Notifications"}, {"fr", " +%lld"},
         {"fr", "%@, %@"},        {"ar", "%@: %@"},        {"fr", "1 %@ ="},
-        {"ar", "1 %@ ="},        {"fr", "document"}};
+        {"ar", "1 %@ ="},        {"fr", "document"},      {"ar", "%lld%%"},
+        {"ar", "%@%%"}};
     std::vector<std::string> languages;
     for (const auto& catalog : LocalizedCatalog::builtIn()) {
         languages.emplace_back(catalog.language);
@@ -376,6 +377,11 @@ TEST_F(LocalizedTest, a_percentage_takes_the_sign_of_its_digits) {
         EXPECT_EQ(Interface::percentSign(), c.sign) << c.locale;
         EXPECT_EQ(L("%lld%% · %lld %", {20, 40}), c.filled) << c.locale;
     }
+    // French sets the sign apart by a space that does not break.
+    Interface::setLocale([] { return std::string("fr"); });
+    EXPECT_EQ(L("%lld%%", {100}), "100\u00A0%");
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    EXPECT_EQ(L("%lld%%", {100}), "\u0661\u0660\u0660\u066A");
 }
 
 // In a right-to-left sentence each text put in keeps its own order: "+2"
