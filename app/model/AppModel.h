@@ -245,7 +245,8 @@ public:
     void reload(ReloadTelling telling = ReloadTelling::everyField);
     // The same read on the worker pool, shown on the main thread once read,
     // then `then`; in place, as `reload`, while the library is read in place.
-    // Nothing is shown when another store is open by then, but `then` runs.
+    // Nothing is shown when another store is open by then, or when another
+    // reload was shown meanwhile, but `then` runs.
     void reloadInBackground(std::function<void()> then);
 
     // The edit gate: true when the active business's documents may be
@@ -423,6 +424,9 @@ private:
     // `launchOpened`.
     bool launchOpening_ = false;
     std::vector<std::function<void()>> launchWaiters_;
+    // Raised by every reload: a read on the worker pool that another reload
+    // overtook is older than what is shown, and is dropped.
+    std::uint64_t reloadSerial_ = 0;
     // What a reload does on the main thread once it has read: shows the read
     // (`assign`), then what follows from it.
     void showReload(const std::function<void()>& assign, bool countLater);

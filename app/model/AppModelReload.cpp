@@ -192,6 +192,7 @@ void AppModel::reload(ReloadTelling telling) {
         return;
     // Each presenter draws once from the whole reload, not at each value.
     const HeldUpdates held(*this);
+    ++reloadSerial_;
     // The library of a large store takes longest to search and read: the
     // program reads it on the worker pool once the rest is shown. In place,
     // what this reload reads of it replaces any read still running.
@@ -239,11 +240,12 @@ void AppModel::reloadInBackground(std::function<void()> then) {
     // The worker reads with copies of what the model holds; the vendors its
     // items name are those it reads itself.
     const ReloadInputs inputs = reloadInputs(*this, store_);
+    const std::uint64_t serial = ++reloadSerial_;
     auto read = std::make_shared<ReloadRead>();
     const ReviewItemContext context = itemContext(&read->vendors);
     QPointer<AppModel> model(this);
     QThreadPool::globalInstance()->start(
-        [model, inputs, context, read, then = std::move(then)]() mutable {
+        [model, inputs, context, read, serial, then = std::move(then)]() mutable {
             bool countLater = false;
             std::exception_ptr failure;
             try {
@@ -254,12 +256,12 @@ void AppModel::reloadInBackground(std::function<void()> then) {
             }
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, store = inputs.store, read, countLater, failure,
+                [model, store = inputs.store, read, countLater, failure, serial,
                  then = std::move(then)]() mutable {
                     if (!model) {
                         return;
                     }
-                    if (model->store_ == store) {
+                    if (model->store_ == store && model->reloadSerial_ == serial) {
                         const HeldUpdates held(*model);
                         if (failure) {
                             try {

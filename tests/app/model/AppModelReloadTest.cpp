@@ -4,7 +4,10 @@
 #include "app/model/AppModelFixture.h"
 #include "records/EventRecord.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <algorithm>
 #include <map>
 
@@ -285,6 +288,33 @@ TEST(AppModelReload, AFailedReadKeepsEveryFieldAndSaysWhy) {
     EXPECT_EQ(model.review(), review);
     EXPECT_EQ(model.revision(), revision);
     EXPECT_EQ(spies.revision.count(), 0);
+}
+
+TEST(AppModelReload, AWorkerReadThatAnotherReloadOvertookDoesNotReplaceIt) {
+    ModelFixture fixture;
+    const auto folder = fixture.makeStore("Books", [](Store& s, const EntityRecord& e) {
+        addDocument(s, e, 1, Kind::receipt, Origin::folder);
+    });
+    AppServices services = fixture.services();
+    services.libraryInBackground = true;
+    AppModel model(services);
+    model.open(folder);
+    bool shown = false;
+    model.reloadInBackground([&shown] { shown = true; });
+    // The worker has read; what it read waits for this thread's next turn.
+    QThreadPool::globalInstance()->waitForDone();
+    // A document taken in meanwhile, and the reload that shows it.
+    addDocument(*model.store(), *model.entity(), 2, Kind::invoice, Origin::attachment);
+    model.reload();
+    ASSERT_EQ(model.review().size(), 2U);
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown && waited.elapsed() < 60'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(model.review().size(), 2U);
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace app_model_reload_test
