@@ -34,11 +34,11 @@ TEST(IncomeFailure, every_case_has_its_sentence) {
         {Failure::numberTaken("F-7", "Nordlicht", "€1,200.00"),
          "You already have invoice F-7 (to Nordlicht, €1,200.00). Replace its PDF, or keep both?",
          "Vous avez déjà la facture F-7 (à Nordlicht, €1,200.00). Remplacer son PDF, ou garder "
-         "les deux ?"},
+         "les deux\u00a0?"},
         {Failure::numberTaken("F-7", std::nullopt, std::nullopt),
          "You already have invoice F-7 (to a client, no amount). Replace its PDF, or keep both?",
          "Vous avez déjà la facture F-7 (à un client, sans montant). Remplacer son PDF, ou garder "
-         "les deux ?"},
+         "les deux\u00a0?"},
         {Failure::numberRecorded("F-2026-014", "ACME", "$10.00"),
          "You already have invoice F-2026-014 (to ACME, $10.00). This looks like another copy of "
          "it.",
