@@ -252,7 +252,12 @@ QVariantList VerifyStoreState::problems() const {
                                   : QString::fromStdString(problem.path);
         list.append(QVariantMap{
             {QStringLiteral("id"), id},
-            {QStringLiteral("text"), QString::fromStdString(problem.text)},
+            // Written in the language of the moment: a damaged database's
+            // text alone says more than its kind.
+            {QStringLiteral("text"),
+             QString::fromStdString(problem.kind == StoreCheck::Problem::Kind::damagedDatabase
+                                        ? problem.text
+                                        : StoreCheck::problemText(problem.kind))},
             {QStringLiteral("detail"), note != notes_.end() ? note->second : about},
             {QStringLiteral("isNote"), note != notes_.end()},
             {QStringLiteral("repair"), can.repair},

@@ -286,7 +286,16 @@ std::string grouped(std::int64_t number) {
     return result;
 }
 
-std::string problemText(ProblemKind kind) {
+std::int64_t countOf(const StoreCheck::Report& report, std::initializer_list<ProblemKind> wanted) {
+    return std::count_if(
+        report.problems.begin(), report.problems.end(), [&](const StoreCheck::Problem& problem) {
+            return std::find(wanted.begin(), wanted.end(), problem.kind) != wanted.end();
+        });
+}
+
+} // namespace
+
+std::string StoreCheck::problemText(Problem::Kind kind) {
     switch (kind) {
     case ProblemKind::missing:
         return L("The original is missing");
@@ -310,15 +319,6 @@ std::string problemText(ProblemKind kind) {
     }
     return {};
 }
-
-std::int64_t countOf(const StoreCheck::Report& report, std::initializer_list<ProblemKind> wanted) {
-    return std::count_if(
-        report.problems.begin(), report.problems.end(), [&](const StoreCheck::Problem& problem) {
-            return std::find(wanted.begin(), wanted.end(), problem.kind) != wanted.end();
-        });
-}
-
-} // namespace
 
 RZ_RAW_TEXT_CASES(StoreCheck::Problem::Kind, kinds);
 

@@ -95,6 +95,9 @@ public:
     // (DocumentIndex::rebuildDueSetting).
     Report run(Instant now);
     static bool backgroundDue(std::optional<Instant> lastVerified, Instant now);
+    // What a problem of `kind` is, in the interface language: what the check
+    // writes as a problem's text (a damaged database's text says more).
+    static std::string problemText(Problem::Kind kind);
 
     // Puts the backup's copy of the problem's file back into the store, when
     // the copy is there and (for a document's original) matches the recorded

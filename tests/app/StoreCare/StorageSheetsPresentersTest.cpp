@@ -281,9 +281,9 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
         EXPECT_EQ(rows[0].value.toStdString(), "Endommagé : row 4 missing from index");
         EXPECT_EQ(rows[2].label.toStdString(), "Originaux");
         EXPECT_EQ(rows[2].value.toStdString(),
-                  "1204 en ordre · 2 manquants · 1 empreintes différentes · 1 illisibles");
+                  "1204 en ordre · 2 manquants · 1 empreinte différente · 1 illisible");
         EXPECT_EQ(rows[5].value.toStdString(),
-                  "1 en ordre · 1 modifiés ou supprimés · 1 inachevés, supprimés");
+                  "1 en ordre · 1 modifié ou supprimé · 1 inachevé, supprimé");
         EXPECT_EQ(rows[6].value.toStdString(), "2");
         EXPECT_EQ(verify_store::title(2.34).toStdString(), "Vérification du coffre · 2,3 s");
     }
