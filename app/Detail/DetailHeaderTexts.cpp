@@ -68,7 +68,7 @@ std::string titleLine(const ReviewItem& item) {
             unbroken.push_back(c);
         }
     }
-    return title + ", " + unbroken;
+    return L("%@, %@", {title, unbroken}, "Joins two parts of a list.");
 }
 
 State state(const DocumentRecord& document) {

@@ -43,7 +43,8 @@ QString headline(const InvoiceItem& item) {
     // The amount never breaks over two lines of the headline.
     QString amount = IncomeTexts::original(item.invoice.total());
     amount.replace(QLatin1Char(' '), QChar(0x00A0));
-    return invoiceDetailText(Format::shortVendor(item.client)) + QStringLiteral(", ") + amount;
+    return invoiceDetailText(L("%@, %@", {Format::shortVendor(item.client), amount.toStdString()},
+                               "Joins two parts of a list."));
 }
 
 QString money(const std::optional<std::int64_t>& minor, const std::optional<Currency>& currency) {

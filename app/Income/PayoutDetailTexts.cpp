@@ -36,7 +36,8 @@ std::string kicker(const PayoutItem& item) {
 }
 
 std::string title(const PayoutItem& item) {
-    return item.provider() + ", " + amountText(item.payout.netMinor, item.payout.currency);
+    return L("%@, %@", {item.provider(), amountText(item.payout.netMinor, item.payout.currency)},
+             "Joins two parts of a list.");
 }
 
 bool paysInvoices(const PayoutRecord& payout) {
