@@ -1,7 +1,9 @@
 // Any bytes read as a PDF text layer: poppler opens what it can, and the word
 // builder, the layout and the judgement of the layer must take whatever
 // characters and boxes come out (huge, negative, overlapping, not finite)
-// without crashing or reading past their buffers.
+// without crashing or reading past their buffers. Each page is read both
+// ways the program reads it: alone, and within the whole document's one
+// reading of the bytes, as long documents are.
 #include "ocr/TextReader.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,11 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::vector<rz::TextPage> pages;
+    rz::TextReader::LayerDocument whole(
+        std::string_view(reinterpret_cast<const char*>(data), size));
+    rz::TextReader::LayerReading reading;
     const int pageCount = std::min(document->pages(), 4);
     for (int index = 0; index < pageCount; ++index) {
         const std::unique_ptr<poppler::page> page(document->create_page(index));
         if (page) {
             pages.push_back(rz::TextReader::layerPage(*page, index));
+            (void)whole.page(*page, index, index, reading);
         }
     }
     (void)rz::TextReader::unusableReason(pages);
