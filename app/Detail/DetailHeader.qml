@@ -35,8 +35,8 @@ ColumnLayout {
             // In Arabic, right-to-left marks around the separators keep each
             // part in its place when a part is Latin (an origin, a sender).
             text: {
-                // Interface::separator(): a bullet beside Arabic-Indic digits.
-                const separator = Language.rightToLeft && Language.arabicIndicDigits ? " \u2022 "
+                // Interface::separator(): the Arabic comma beside Arabic-Indic digits.
+                const separator = Language.rightToLeft && Language.arabicIndicDigits ? "\u060c "
                                                                                     : " \u00b7 "
                 return Language.rightToLeft
                         ? ("\u200F" + separator + header.fields.metaLine).split(separator)

@@ -21,13 +21,13 @@ ColumnLayout {
     // The narrowest a typed field still shows a whole date or amount in.
     readonly property real fieldRoom: 120
 
-    // A line of parts joined by " · " (" • " with Arabic-Indic digits: two
+    // A line of parts joined by " · " ("، " with Arabic-Indic digits: two
     // dates, a rate and an amount): each part keeps its words together, so
     // that a narrow column breaks the line between the parts rather than
     // inside a date or an amount.
     function unbrokenParts(line) {
-        return line.split(/( [\u00b7\u2022] )/)
-                   .map(part => /^ [\u00b7\u2022] $/.test(part) ? part : part.replace(/ /g, "\u00a0"))
+        return line.split(/( \u00b7 |\u060c )/)
+                   .map(part => /^( \u00b7 |\u060c )$/.test(part) ? part : part.replace(/ /g, "\u00a0"))
                    .join("")
     }
 

@@ -194,10 +194,15 @@ std::string withNumbersInDigits(std::string_view text, std::string_view locale) 
     std::string out;
     out.reserve(text.size() * 2);
     for (std::size_t at = 0; at < text.size();) {
-        // U+00B7 MIDDLE DOT, drawn like the Arabic-Indic zero, becomes
-        // U+2022 BULLET (Interface::separator()).
+        // U+00B7 MIDDLE DOT, drawn like the Arabic-Indic zero, becomes the
+        // Arabic comma (Interface::separator()).
+        if (text.substr(at).starts_with(" \u00B7 ")) {
+            out += "\u060C ";
+            at += 4;
+            continue;
+        }
         if (text.substr(at).starts_with("\u00B7")) {
-            out += "\u2022";
+            out += "\u060C";
             at += 2;
             continue;
         }
@@ -713,7 +718,7 @@ std::string digits(std::string_view text) {
 }
 
 std::string separator() {
-    return writesArabicIndicDigits(locale()) ? " \u2022 " : " \u00B7 ";
+    return writesArabicIndicDigits(locale()) ? "\u060C " : " \u00B7 ";
 }
 
 std::string percentSign() {

@@ -58,9 +58,9 @@ std::string digits(std::string_view text, std::string_view localeIdentifier);
 // a catalog text so.
 std::string percentSign();
 // What parts of a line stand apart by (" · " in "8 approved · 3 still need
-// review"): " • " where the interface writes Arabic-Indic digits, whose zero
-// is a dot like a middle dot ("٨ · ٣" would read as 803). `L` writes a
-// catalog text's middle dots so.
+// review"): the Arabic comma ("، ") where the interface writes Arabic-Indic
+// digits, whose zero is a dot like a middle dot ("٨ · ٣" would read as 803;
+// a bullet too, in a small face). `L` writes a catalog text's middle dots so.
 std::string separator();
 // Whether the interface language is written right to left (Arabic).
 bool writesRightToLeft();

@@ -338,15 +338,15 @@ TEST_F(LocalizedTest, a_translations_own_numbers_are_in_the_interface_digits) {
 }
 
 // A middle dot between two figures reads as the Arabic-Indic zero ("٦ · ١"
-// as 601): beside those digits parts stand apart by a bullet.
+// as 601): beside those digits parts stand apart by the Arabic comma.
 TEST_F(LocalizedTest, parts_stand_apart_by_a_mark_unlike_the_digits_zero) {
     const struct {
         const char* locale;
         const char* separator;
         const char* filled;
     } cases[] = {
-        {"ar_MA@numbers=arab", " \u2022 ",
-         "\u0666 \u2022 \u0661 \u063A\u064A\u0631 \u0645\u062F\u0641\u0648\u0639\u0629"},
+        {"ar_MA@numbers=arab", "\u060C ",
+         "\u0666\u060C \u0661 \u063A\u064A\u0631 \u0645\u062F\u0641\u0648\u0639\u0629"},
         {"ar_MA@numbers=latn", " \u00B7 ",
          "6 \u00B7 1 \u063A\u064A\u0631 \u0645\u062F\u0641\u0648\u0639\u0629"},
         {"fr", " \u00B7 ", nullptr},
