@@ -178,17 +178,21 @@ IncomeFacet::InvoiceItems IncomeFacet::visibleInvoices() const {
     return rz::visibleInvoices(invoices_, invoiceFilter_, model().today());
 }
 
-void IncomeFacet::refreshIncome() {
+bool IncomeFacet::mayRefreshIncome() {
     // A received bundle's copy is read-only: income bookkeeping writes. So
     // it waits while the store is moved; opening the moved copy refreshes.
-    if (!model().store() || model().bundleCopy() || model().storeCare().movesRunning > 0)
+    return model().store() && !model().bundleCopy() && model().storeCare().movesRunning == 0;
+}
+
+void IncomeFacet::refreshIncome() {
+    if (!mayRefreshIncome())
         return;
     tellOverdue(
         refreshedIncome(*model().store(), model().today(), model().services().clock->now()));
 }
 
 void IncomeFacet::refreshIncomeInBackground(std::function<void()> then) {
-    if (!model().store() || model().bundleCopy() || model().storeCare().movesRunning > 0) {
+    if (!mayRefreshIncome()) {
         then();
         return;
     }

@@ -166,6 +166,8 @@ private:
                                                             Instant now);
     // The toast of the invoices that became overdue.
     void tellOverdue(const std::vector<IssuedInvoiceRecord>& overdue);
+    // Whether income bookkeeping may write to the open store now.
+    bool mayRefreshIncome();
 
     // Runs an invoice change; true when it was stored (and reloaded).
     bool change(const QString& invoiceID, const std::function<void(Income&, Instant)>& body);
