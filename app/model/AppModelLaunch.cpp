@@ -440,8 +440,16 @@ void AppModel::attachAfterReload(const StorePtr& store) {
     routines.scheduleRates(*this);
     intake().stopMailWatchers();
     intake().startMailWatchers();
-    (void)QtConcurrent::run([store, now] { Outbox(*store).purge(outboxDays, now); });
-    (void)QtConcurrent::run([store] { StoreCareFacet::rebuildSearchIfDue(*store); });
+    // Both write into the store: each holds it as a writer, so that closing
+    // the store (at quit, say) waits for it before the lock is let go.
+    (void)QtConcurrent::run([store, now, writing = beginWriting({store, {}})]() mutable {
+        Outbox(*store).purge(outboxDays, now);
+        writing.reset();
+    });
+    (void)QtConcurrent::run([store, writing = beginWriting({store, {}})]() mutable {
+        StoreCareFacet::rebuildSearchIfDue(*store);
+        writing.reset();
+    });
     routines.notifyPeriods(*this);
     routines.notifyOverdue(*this);
     routines.notifyStaleBackup(*this);

@@ -29,13 +29,15 @@ void AppModel::openLockedInBackground(const std::filesystem::path& folder) {
     QPointer<AppModel> model(this);
     QThreadPool::globalInstance()->start([model, folder, keyring = services_.keyring,
                                           computer = services_.computer,
-                                          now = services_.clock->now()]() mutable {
+                                          now = services_.clock->now(),
+                                          opening = storeWriters_->holdOpening()]() mutable {
         std::variant<StorePtr, std::exception_ptr> outcome = std::exception_ptr();
         try {
             outcome = Store::open(folder, keyring, computer, now);
         } catch (...) {
             outcome = std::current_exception();
         }
+        opening.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [model, folder, outcome = std::move(outcome)]() mutable {

@@ -53,14 +53,15 @@ void AppModel::unlock(const QString& folder, const QString& words, const Profile
     // Once the store key is sealed for this computer the manifest says so:
     // from then on the store opens here without the words, whatever follows.
     QThreadPool::globalInstance()->start([model, folder, path, keyring, computer, now, profile,
-                                          recovery = std::move(*recovery),
-                                          done = std::move(done)]() mutable {
+                                          recovery = std::move(*recovery), done = std::move(done),
+                                          opening = storeWriters_->holdOpening()]() mutable {
         std::variant<StorePtr, std::exception_ptr> outcome = std::exception_ptr();
         try {
             outcome = Store::unlock(path, recovery, keyring, computer, now);
         } catch (...) {
             outcome = std::current_exception();
         }
+        opening.reset();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [model, folder, path, profile, outcome = std::move(outcome),

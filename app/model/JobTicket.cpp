@@ -17,10 +17,20 @@ std::shared_ptr<void> StoreWriters::hold(const Store& store, std::function<void(
         });
 }
 
+std::shared_ptr<void> StoreWriters::holdOpening() {
+    {
+        const std::lock_guard guard(lock_);
+        ++running_[nullptr];
+    }
+    return std::shared_ptr<void>(
+        nullptr, [writers = shared_from_this()](void*) { writers->release(nullptr, {}); });
+}
+
 void StoreWriters::release(const Store* store, const std::function<void()>& ended) {
     {
         const std::lock_guard guard(lock_);
-        if (const auto found = running_.find(store); found != running_.end() && --found->second == 0)
+        if (const auto found = running_.find(store);
+            found != running_.end() && --found->second == 0)
             running_.erase(found);
     }
     quiet_.notify_all();

@@ -31,6 +31,10 @@ public:
     // which the job does on its worker thread once its last write is done;
     // `ended` is then posted to the main thread.
     std::shared_ptr<void> hold(const Store& store, std::function<void()> ended);
+    // Counts a store being opened on a worker, which writes into its folder
+    // (its folders made, its database's first pages) before there is a store
+    // to name: `waitForAll` waits for it too.
+    std::shared_ptr<void> holdOpening();
     bool writing(const Store& store) const;
     // Blocks until no job writes into `store`, or into any store.
     void waitFor(const Store& store) const;

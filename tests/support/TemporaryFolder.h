@@ -19,8 +19,15 @@ public:
         path_ = pattern;
     }
     ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        // A file may vanish while the walk runs (a database's shared-memory
+        // file goes when its last connection closes, on whichever thread
+        // that is): the walk then stops at it, and starts again.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            std::error_code removing;
+            std::filesystem::remove_all(path_, removing);
+            if (!removing)
+                break;
+        }
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;

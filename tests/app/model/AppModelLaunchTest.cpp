@@ -8,9 +8,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -482,6 +484,36 @@ TEST(AppModelLaunch, AStoreOpenedWhileTheLaunchStepOpensInTheBackgroundStays) {
     EXPECT_EQ(model.storeFolder(), sample);
     EXPECT_FALSE(holdsLock(books));
     QThreadPool::globalInstance()->waitForDone();
+}
+
+TEST(AppModelLaunch, TheWritingAnOpenedStoreStartsEndsBeforeQuittingLetsGoOfTheLock) {
+    ModelFixture fixture;
+    const auto books = fixture.makeStore("Books");
+    // A day of the outbox older than it keeps: attaching removes it.
+    const auto oldDay = books / "exports" / "outbox" / "2020-01-01";
+    fs::create_directories(oldDay);
+    fixture.calls->lockFolder = books;
+    fixture.preferences->setValue("Rizozazez.lastStoreFolder", books.string());
+    // The one worker waits, so the work attaching starts is still to come
+    // when the store is closed.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    pool.waitForDone();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&pool, threads] { pool.setMaxThreadCount(threads); });
+    std::promise<void> go;
+    pool.start([started = go.get_future().share()] { started.wait(); });
+    {
+        AppModel model(fixture.services());
+        model.openOnLaunch();
+        ASSERT_NE(model.store(), nullptr);
+        EXPECT_TRUE(model.writingIntoStore());
+        go.set_value();
+        model.closeStore();
+        EXPECT_FALSE(fs::exists(oldDay));
+        EXPECT_FALSE(holdsLock(books));
+    }
+    pool.waitForDone();
 }
 
 } // namespace app_model_launch_test
