@@ -17,9 +17,8 @@ QString accountantText(const std::string& text) {
 
 } // namespace
 
-QString bundleBannerText(const BundleCopyInfo& copy) {
-    return accountantText(L("Accountant view · %@, %@ · read-only copy",
-                            {copy.business, copy.period},
+QString bundleBannerText(const BundleCopyInfo& copy, const std::string& period) {
+    return accountantText(L("Accountant view · %@, %@ · read-only copy", {copy.business, period},
                             "Banner over a received bundle's copy; the business's name, then "
                             "the period's label."));
 }
@@ -115,7 +114,7 @@ QString noteLine(const AnnotationRecord& note, Instant now) {
     // the age are this computer's words.
     return QStringList{QString::fromStdString(note.author), accountantText(role),
                        Moments::relative(note.createdAt, now)}
-        .join(QStringLiteral(" \u00B7 "));
+        .join(QString::fromStdString(Interface::separator()));
 }
 
 QString notePlaceholder(const Profile& profile) {

@@ -21,7 +21,9 @@ namespace signing_pane {
 
 namespace {
 
-QString text(const std::string& localized) { return QString::fromStdString(localized); }
+QString text(const std::string& localized) {
+    return QString::fromStdString(localized);
+}
 
 QVariantMap option(const QVariant& value, const QString& label) {
     return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
@@ -60,7 +62,7 @@ QString note(const CertificateRecord& certificate, const std::string& languageCo
         }
     }
     parts.removeAll(QString());
-    return parts.join(QStringLiteral(" \u00B7 "));
+    return parts.join(QString::fromStdString(Interface::separator()));
 }
 
 QString coverSheetLine(const std::optional<CertificateRecord>& defaultCertificate) {
@@ -99,8 +101,7 @@ QVariantList lockOptions() {
     QVariantList options;
     for (const PAdES::Lock lock :
          {PAdES::Lock::final, PAdES::Lock::signatures, PAdES::Lock::annotations}) {
-        options.append(
-            option(static_cast<int>(PAdES::toRaw(lock)), text(PAdES::title(lock))));
+        options.append(option(static_cast<int>(PAdES::toRaw(lock)), text(PAdES::title(lock))));
     }
     return options;
 }
@@ -188,7 +189,8 @@ std::optional<CertificateRecord> SigningSettings::certificate(const QString& id)
     return std::nullopt;
 }
 
-template <typename Change> void SigningSettings::changeCertificates(Change change) {
+template <typename Change>
+void SigningSettings::changeCertificates(Change change) {
     if (!model_ || !model_->store()) {
         return;
     }

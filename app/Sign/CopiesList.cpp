@@ -2,7 +2,6 @@
 
 #include "Documents/DocumentsFacet.h"
 #include "Sign/SigningFacet.h"
-#include "core/FileSizeText.h"
 #include "core/LocalDate.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
@@ -63,27 +62,28 @@ std::string toolWord(const std::string& op) {
 QString name(const DerivedFileRecord& copy) {
     if (copy.op == "split" && copy.paramsJson) {
         if (const auto part = splitPartNumber(*copy.paramsJson)) {
-            return QString::fromStdString(
-                L("Part %@", {Interface::digits(*part)}, "A copy split from a document: its number"));
+            return QString::fromStdString(L("Part %@", {Interface::digits(*part)},
+                                            "A copy split from a document: its number"));
         }
     }
     // The day the copy was made, in UTC.
     const auto day =
         std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(copy.createdAt));
-    const auto made = LocalDate::make(static_cast<int>(day.year()),
-                                      static_cast<unsigned>(day.month()),
-                                      static_cast<unsigned>(day.day()));
-    return QString::fromStdString(toolWord(copy.op) + " \u00B7 " + Format::shortDate(made));
+    const auto made =
+        LocalDate::make(static_cast<int>(day.year()), static_cast<unsigned>(day.month()),
+                        static_cast<unsigned>(day.day()));
+    return QString::fromStdString(toolWord(copy.op) + Interface::separator() +
+                                  Format::shortDate(made));
 }
 
 QString details(const DerivedFileRecord& copy) {
-    const std::string size = Interface::digits(fileSizeText(copy.bytes));
+    const std::string size = Format::size(copy.bytes);
     if (!copy.pageCount) {
         return QString::fromStdString(size);
     }
-    return QString::fromStdString(L("%lld p", {static_cast<long long>(*copy.pageCount)},
-                                    "A copy's page count, shortened") +
-                                  " \u00B7 " + size);
+    return QString::fromStdString(
+        L("%lld p", {static_cast<long long>(*copy.pageCount)}, "A copy's page count, shortened") +
+        Interface::separator() + size);
 }
 
 } // namespace copies_list
@@ -92,8 +92,7 @@ CopiesList::CopiesList(QObject* parent)
     : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged,
                       &DocumentsFacet::libraryChanged, &AppModel::reviewChanged},
                      parent) {
-    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
-            &CopiesList::changed);
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, &CopiesList::changed);
 }
 
 void CopiesList::setDocumentID(const QString& id) {
@@ -116,9 +115,8 @@ void CopiesList::modelUpdated() {
 }
 
 QString CopiesList::heading() const {
-    return QString::fromStdString(
-        L("Copies · %lld", {static_cast<long long>(copies_.size())},
-          "The heading of a document's copies made by the PDF tools"));
+    return QString::fromStdString(L("Copies · %lld", {static_cast<long long>(copies_.size())},
+                                    "The heading of a document's copies made by the PDF tools"));
 }
 
 bool CopiesList::chosen(const DerivedFileRecord& copy) const {

@@ -15,7 +15,9 @@
 namespace rz {
 namespace {
 
-QString signTextOf(const std::string& text) { return QString::fromStdString(text); }
+QString signTextOf(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // Blanks are spaces and tabs; line breaks stay.
 QString signCaptionTrimmed(const QString& text) {
@@ -101,8 +103,7 @@ namespace SignScreenTexts {
 QStringList captionLines(const QString& name, const QString& role, const LocalDate& today,
                          const QString& place) {
     QStringList parts;
-    for (const QString& part :
-         {name, role, signTextOf(Format::englishLongDate(today)), place}) {
+    for (const QString& part : {name, role, signTextOf(Format::englishLongDate(today)), place}) {
         const QString trimmed = signCaptionTrimmed(part);
         if (!trimmed.isEmpty()) {
             parts.push_back(trimmed);
@@ -128,7 +129,9 @@ std::vector<SignPreviewLine> previewLines(const QStringList& caption,
     return lines;
 }
 
-QString previewStamp(Instant now) { return signTextOf(Signing::stamp(now)); }
+QString previewStamp(Instant now) {
+    return signTextOf(Signing::stamp(now));
+}
 
 bool canSign(std::size_t pageCount, bool signingOver, bool hasImage, bool hasCertificate,
              bool withInitials, bool hasInitials) {
@@ -182,8 +185,8 @@ QString title(bool signingOver) {
 }
 
 QString pageLine(std::size_t page, std::size_t count) {
-    return signTextOf(L("Page %lld of %lld", {static_cast<std::int64_t>(page + 1),
-                                             static_cast<std::int64_t>(count)}));
+    return signTextOf(L("Page %lld of %lld",
+                        {static_cast<std::int64_t>(page + 1), static_cast<std::int64_t>(count)}));
 }
 
 QString initialsToggle(std::size_t pageCount) {
@@ -208,8 +211,8 @@ QString shortFingerprint(const QString& fingerprint) {
 QString certificateNote(const CertificateRecord& certificate) {
     QStringList parts;
     if (certificate.kind == CertificateRecord::Kind::imported) {
-        parts.push_back(signTextOf(L(
-            "From %@", {certificate.issuer ? *certificate.issuer : L("a provider")})));
+        parts.push_back(
+            signTextOf(L("From %@", {certificate.issuer ? *certificate.issuer : L("a provider")})));
     } else {
         parts.push_back(signTextOf(L("Made on this computer, in its keyring")));
     }
@@ -234,7 +237,7 @@ QString certificateNote(const CertificateRecord& certificate) {
     if (!fingerprint.isEmpty()) {
         parts.push_back(signTextOf(L("fingerprint %@", {fingerprint.toStdString()})));
     }
-    return parts.join(QStringLiteral(" \u00B7 "));
+    return parts.join(QString::fromStdString(Interface::separator()));
 }
 
 QString levelText(const std::optional<QString>& timestampService) {

@@ -26,7 +26,7 @@ std::string interfaceCode() {
 }
 
 QString joinedBySeparator(const QString& first, const QString& second) {
-    return first + QStringLiteral(" \u00B7 ") + second;
+    return first + QString::fromStdString(Interface::separator()) + second;
 }
 
 } // namespace
@@ -67,8 +67,8 @@ QString issuedLine(const PAdES::Report& report) {
     if (!report.validTo) {
         return QString::fromStdString(report.issuer);
     }
-    const auto day = std::chrono::year_month_day(
-        std::chrono::floor<std::chrono::days>(*report.validTo));
+    const auto day =
+        std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(*report.validTo));
     const auto date = LocalDate::make(static_cast<int>(day.year()),
                                       static_cast<int>(static_cast<unsigned>(day.month())),
                                       static_cast<int>(static_cast<unsigned>(day.day())));
@@ -83,8 +83,8 @@ QString levelLine(const PAdES::Report& report) {
     QString line = QStringLiteral("PAdES-") + QString::fromStdString(report.level);
     if (report.docMDP) {
         const std::optional<PAdES::Lock> lock = PAdES::lockFromRaw(*report.docMDP);
-        line = joinedBySeparator(line, lock ? QString::fromStdString(PAdES::title(*lock))
-                                            : QString());
+        line =
+            joinedBySeparator(line, lock ? QString::fromStdString(PAdES::title(*lock)) : QString());
     }
     return line;
 }
@@ -168,8 +168,8 @@ void VerifyReport::modelUpdated() {
 }
 
 QString VerifyReport::kicker() const {
-    return QString::fromStdString(L("Signatures · %@", {fileName_},
-                                    "Verify sheet: the signed copy's file name follows"));
+    return QString::fromStdString(
+        L("Signatures · %@", {fileName_}, "Verify sheet: the signed copy's file name follows"));
 }
 
 QString VerifyReport::headline() const {

@@ -34,7 +34,7 @@ long long problemsOf(const StoreCheck::Report& report, Kind kind) {
 // " · 2 missing" for the problems of one kind, nothing when there are none.
 std::string countOf(const StoreCheck::Report& report, Kind kind, std::string (*phrase)(long long)) {
     const long long found = problemsOf(report, kind);
-    return found == 0 ? std::string() : " \u00B7 " + phrase(found);
+    return found == 0 ? std::string() : Interface::separator() + phrase(found);
 }
 
 std::string passed(std::int64_t count) {
@@ -80,7 +80,7 @@ QString documentLine(const QString& vendor, const std::optional<std::string>& nu
         parts << QString::fromStdString(*number);
     if (date)
         parts << QString::fromStdString(Format::longDate(*date));
-    return parts.join(QStringLiteral(" \u00B7 "));
+    return parts.join(QString::fromStdString(Interface::separator()));
 }
 
 QString verdict(const StoreCheck::Report& report) {

@@ -334,7 +334,7 @@ std::string Format::folderFirst(std::string_view path) {
     if (slash == std::string_view::npos || slash + 1 == path.size())
         return std::string(path);
     const std::string_view parent = slash == 0 ? std::string_view("/") : path.substr(0, slash);
-    return std::string(path.substr(slash + 1)) + " \u00b7 " + std::string(parent);
+    return std::string(path.substr(slash + 1)) + Interface::separator() + std::string(parent);
 }
 
 } // namespace rz

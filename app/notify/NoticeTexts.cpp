@@ -218,7 +218,7 @@ Notice overdueInvoice(const IssuedInvoiceRecord& invoice, const InvoiceFacts& fa
                       "Part of an overdue invoice's notification; how many days overdue."));
     if (facts.amount)
         parts.push_back(*facts.amount);
-    notice.body = noticeText(joinedNoticeParts(parts, " · "));
+    notice.body = noticeText(joinedNoticeParts(parts, Interface::separator()));
     return notice;
 }
 

@@ -64,7 +64,7 @@ TEST(AccountantTexts, the_sentences_read_in_each_language) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         InLanguage language(c.language);
-        EXPECT_EQ(bundleBannerText(copy).toStdString(), c.banner);
+        EXPECT_EQ(bundleBannerText(copy, copy.period).toStdString(), c.banner);
         EXPECT_EQ(alsoInText(numbered).toStdString(), c.numbered);
         EXPECT_EQ(alsoInText(waiting).toStdString(), c.waiting);
         EXPECT_EQ(alsoInLink(numbered).toStdString(), c.link);
@@ -84,6 +84,15 @@ TEST(AccountantTexts, the_note_line_and_the_profile_note) {
     EXPECT_EQ(noteLine(note, fixedNow() + 30s), QStringLiteral("Ines · accountant · just now"));
     note.role = AnnotationRecord::Role::owner;
     EXPECT_EQ(noteLine(note, fixedNow() + 3h), QStringLiteral("Ines · owner · 3 h ago"));
+    {
+        // Beside Arabic-Indic digits a middle dot reads as their zero: the
+        // parts stand apart as every other line of the interface does there.
+        InLanguage arabic("ar_MA@numbers=arab");
+        const QString line = noteLine(note, fixedNow() + 3h);
+        EXPECT_FALSE(line.contains(u'\u00B7')) << line.toStdString();
+        EXPECT_EQ(line.count(QString::fromStdString(Interface::separator())), 2)
+            << line.toStdString();
+    }
 
     // First match: a copy, then a store made here, then the key's rule.
     EXPECT_EQ(profileNote(true, true),
