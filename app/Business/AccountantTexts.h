@@ -7,6 +7,7 @@
 #include "store/StoreManifest.h"
 
 #include <QString>
+#include <string>
 
 namespace rz {
 
@@ -14,8 +15,9 @@ namespace rz {
 // open-bundle sheet, the also-in notes, the profile row and sheet and the
 // notes section, in the interface language.
 
-// "Accountant view · <business>, <period> · read-only copy".
-QString bundleBannerText(const BundleCopyInfo& copy);
+// "Accountant view · <business>, <period> · read-only copy", `period` the
+// copy's period as the interface names it.
+QString bundleBannerText(const BundleCopyInfo& copy, const std::string& period);
 
 // Whether a name typed into a sheet counts: something left once spaces and
 // tabs are taken from both ends.

@@ -2,6 +2,7 @@
 
 #include "Business/AccountantTexts.h"
 #include "Business/BusinessFacet.h"
+#include "ledger/PeriodCalendar.h"
 #include "model/AppModel.h"
 
 #include <QVariantMap>
@@ -12,7 +13,7 @@ namespace rz {
 BusinessBannerState::BusinessBannerState(QObject* parent)
     : ModelPresenter({&AppModel::bundleCopyChanged, &AppModel::storeChanged,
                       &AppModel::entityChanged, &AppModel::profileChanged,
-                      &AppModel::revisionChanged},
+                      &AppModel::revisionChanged, &AppModel::periodsChanged},
                      parent) {}
 
 void BusinessBannerState::modelUpdated() {
@@ -26,7 +27,18 @@ void BusinessBannerState::refresh() {
     if (model_) {
         if (const auto& copy = model_->bundleCopy()) {
             kind = QStringLiteral("bundle");
-            text = bundleBannerText(*copy);
+            // The copy records its period as the ledger labels it; the banner
+            // names the copy's own period in the language of the moment.
+            std::string period = copy->period;
+            const std::int64_t startMonth =
+                model_->entity() ? model_->entity()->fiscalYearStartMonth : 1;
+            for (const PeriodRecord& each : model_->periods()) {
+                if (PeriodCalendar::label(each, startMonth) == copy->period) {
+                    period = model_->label(each).toStdString();
+                    break;
+                }
+            }
+            text = bundleBannerText(*copy, period);
         } else if (model_->store()) {
             if (const auto reason = model_->readOnlyReason()) {
                 kind = QStringLiteral("readOnly");
@@ -127,10 +139,10 @@ void AlsoInList::refresh() {
                                              : std::vector<Entities::AlsoIn>{};
     QVariantList notes;
     for (const auto& hit : hits_) {
-        notes.append(QVariantMap{{QStringLiteral("text"), alsoInText(hit)},
-                                 {QStringLiteral("link"), alsoInLink(hit)},
-                                 {QStringLiteral("documentID"),
-                                  QString::fromStdString(hit.documentID)}});
+        notes.append(
+            QVariantMap{{QStringLiteral("text"), alsoInText(hit)},
+                        {QStringLiteral("link"), alsoInLink(hit)},
+                        {QStringLiteral("documentID"), QString::fromStdString(hit.documentID)}});
     }
     notes_ = std::move(notes);
     Q_EMIT changed();

@@ -4,13 +4,16 @@
 #include "core/Localized.h"
 #include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
+#include "theme/LanguageStore.h"
 
 #include <QVariantMap>
 
 namespace rz {
 namespace {
 
-QString mailFormText(const std::string& text) { return QString::fromStdString(text); }
+QString mailFormText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 std::optional<LocalDate> mailFormDay(const QDate& day) {
     if (!day.isValid()) {
@@ -41,8 +44,8 @@ std::optional<QString> mailServerNote(const MailServerSettings& settings, const 
                               "The first %@ is a server and port, the second where its "
                               "settings file came from."));
     case Kind::srv:
-        return mailFormText(L("Found %@ in the domain's DNS.", {location},
-                              "%@ is a server and port."));
+        return mailFormText(
+            L("Found %@ in the domain's DNS.", {location}, "%@ is a server and port."));
     case Kind::known:
     case Kind::guess:
         break;
@@ -75,7 +78,12 @@ QString mailAddressDomain(const QString& address) {
     return (at < 0 ? address : address.mid(at + 1)).toLower();
 }
 
-AddMailboxForm::AddMailboxForm(QObject* parent) : QObject(parent) {}
+AddMailboxForm::AddMailboxForm(QObject* parent) : QObject(parent) {
+    // Every text of the form is looked up anew in the language and the digits
+    // of the moment, as the sheet stays open across a change of either.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            &AddMailboxForm::changed);
+}
 
 AddMailboxForm::~AddMailboxForm() = default;
 
@@ -202,7 +210,9 @@ bool AddMailboxForm::signInConfigured() const {
     return found && found->isConfigured();
 }
 
-bool AddMailboxForm::usesSignIn() const { return signIn_ && signInConfigured(); }
+bool AddMailboxForm::usesSignIn() const {
+    return signIn_ && signInConfigured();
+}
 
 QString AddMailboxForm::signInLink() const {
     const auto found = signInProvider();
@@ -270,8 +280,7 @@ QString AddMailboxForm::progress() const {
     if (signing_) {
         const auto found = signInProvider();
         return mailFormText(L("Waiting for you to sign in to %@ in your browser…",
-                              {found ? found->name : std::string()},
-                              "%@ is Google or Microsoft."));
+                              {found ? found->name : std::string()}, "%@ is Google or Microsoft."));
     }
     return mailFormText(L("Connecting… signing in · listing folders"));
 }
@@ -341,14 +350,14 @@ void AddMailboxForm::startLookup() {
         if (!form || form->lookupRun_ != run || !form->model_) {
             return;
         }
-        form->model_->intake().lookUpMailServer(form->address_, [form,
-                                                                 run](MailServerSettings settings) {
-            if (!form || form->lookupRun_ != run || !form->other() ||
-                (!form->host_.isEmpty() && !form->found_)) {
-                return;
-            }
-            form->adopt(settings);
-        });
+        form->model_->intake().lookUpMailServer(
+            form->address_, [form, run](MailServerSettings settings) {
+                if (!form || form->lookupRun_ != run || !form->other() ||
+                    (!form->host_.isEmpty() && !form->found_)) {
+                    return;
+                }
+                form->adopt(settings);
+            });
     });
 }
 

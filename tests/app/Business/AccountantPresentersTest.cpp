@@ -4,6 +4,7 @@
 #include "Business/NotesPresenters.h"
 #include "app/model/AppModelFixture.h"
 #include "core/Localized.h"
+#include "model/Format.h"
 #include "store/BundleCopy.h"
 
 #include <QSignalSpy>
@@ -179,6 +180,9 @@ TEST(BusinessBannerState, shows_the_copy_the_archived_business_or_nothing) {
 
     // A copy whose own business is archived shows the copy's banner.
     OneBusiness copy([](Store& store) {
+        const auto entity =
+            store.writer().read([&](Connection& db) { return store.activeEntity(db); });
+        addPeriod(store, *entity, 90, "2026-10-01", "2026-10-31", PeriodRecord::Status::open);
         store.writer().write([](Connection& db) { db.execute("UPDATE entity SET archived = 1"); });
         markAsBundleCopy(store, {"b.zip", "ab", fixedNow(), "Atelier Nord", "October 2026"},
                          "Ines");
@@ -188,6 +192,18 @@ TEST(BusinessBannerState, shows_the_copy_the_archived_business_or_nothing) {
     EXPECT_EQ(banner.text(),
               QStringLiteral("Accountant view · Atelier Nord, October 2026 · read-only copy"));
     EXPECT_FALSE(banner.canUnarchive());
+    {
+        // The copy records its period as the ledger labels it, in English;
+        // the banner names it in the interface language.
+        InLanguage arabic("ar_MA@numbers=arab");
+        BusinessBannerState arabicBanner;
+        arabicBanner.setModel(&copy.model);
+        const QString text = arabicBanner.text();
+        EXPECT_TRUE(text.contains(QString::fromStdString(
+            Format::monthYear(*LocalDate::make(2026, 10, 1)))))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(u"October")) << text.toStdString();
+    }
 }
 
 TEST(OpenBundleChoice, starts_from_the_last_name_and_cancelling_lets_the_bundle_go) {
