@@ -161,7 +161,9 @@ std::string vatText(const DocumentRecord& document) {
     if (!std::isfinite(share) || std::fabs(share) >= 9.0e18) {
         return amount;
     }
-    return Interface::digits(std::to_string(std::llround(share))) + "% · " + amount;
+    return L("%@%%", {Interface::digits(std::to_string(std::llround(share)))},
+             "A percentage: a VAT rate") +
+           Interface::separator() + amount;
 }
 
 std::string badgeText(const ReviewItem& item, const std::optional<std::string>& field,

@@ -136,6 +136,24 @@ TEST(DetailFieldAmounts, VatLineGivesTheShareOfTheNet) {
     EXPECT_EQ(vatText(twoRates), "9% · €27.00");
 }
 
+// The share is a percentage of the interface: "9 %" in French; beside
+// Arabic-Indic digits the Arabic percent sign, and the parts stand apart by
+// the Arabic comma, as a middle dot reads as their zero.
+TEST(DetailFieldAmounts, VatLineIsWrittenInTheInterfaceForm) {
+    auto item = itemIn("EUR");
+    item.document.netMinor = 30000;
+    item.document.vatMinor = 2700;
+    {
+        InterfaceIn french("fr");
+        EXPECT_TRUE(vatText(item.document).starts_with("9\u00A0% \u00B7 "))
+            << vatText(item.document);
+    }
+    InterfaceIn arabic("ar_MA@numbers=arab");
+    const std::string text = vatText(item.document);
+    EXPECT_TRUE(text.starts_with("\u0669\u066A\u060C ")) << text;
+    EXPECT_EQ(text.find("\u00B7"), std::string::npos) << text;
+}
+
 // Amounts the reader found are shown while the document cannot hold them
 // (no currency, or no kind yet); the document's own amounts always win.
 TEST(DetailFieldAmounts, ReadAmountsShowUntilTheDocumentHoldsItsOwn) {
