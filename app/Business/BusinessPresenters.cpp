@@ -152,7 +152,23 @@ bool deletionConfirmed(const QString& typed, const QString& name) {
                                   name.normalized(QString::NormalizationForm_C);
 }
 
-DeleteBusinessForm::DeleteBusinessForm(QObject* parent) : ModelPresenter({}, parent) {}
+DeleteBusinessForm::DeleteBusinessForm(QObject* parent) : ModelPresenter({}, parent) {
+    // A refusal on show is said again in the language and digits of the
+    // moment: what stands in the way is asked of the store anew.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, [this] {
+        if (problem_.isEmpty() || !model_ || !model_->store())
+            return;
+        try {
+            if (const auto blocker =
+                    Business::deletionBlocker(*model_->store(), businessID_.toStdString())) {
+                problem_ = businessSheetText(blocker->description());
+                Q_EMIT formChanged();
+            }
+        } catch (const std::exception&) {
+            // The refusal stays as it was said.
+        }
+    });
+}
 
 void DeleteBusinessForm::setTyped(const QString& typed) {
     if (typed == typed_)
