@@ -244,6 +244,19 @@ void addressEvidence(std::string_view text, Weights& weights) {
     }
 }
 
+// A goods and services tax number of twelve figures is Malaysia's ("GST ID
+// : 001234567890", "GST Reg No. 000987654321"): the other countries with a
+// GST write theirs otherwise (Singapore's with letters, India's GSTIN of
+// fifteen signs, Australia's ABN of eleven figures, Canada's nine figures
+// and "RT").
+void gstEvidence(std::string_view text, Weights& weights) {
+    static const Pattern twelveFigures(
+        "(?<![\\p{L}])gst(?![\\p{L}])[^\\d\\n]{0,24}(?<![\\d\\p{L}])\\d{12}(?![\\d\\p{L}])");
+    if (twelveFigures.foundIn(text)) {
+        weights.add("MY", taxIDWeight);
+    }
+}
+
 } // namespace
 
 std::optional<std::string> sellerCountry(const std::vector<ExLine>& lines,
@@ -270,6 +283,7 @@ std::optional<std::string> sellerCountry(const std::vector<ExLine>& lines,
     }
     phoneEvidence(text, weights);
     addressEvidence(text, weights);
+    gstEvidence(text, weights);
     if (language) {
         if (const auto country = countryOfLanguage(*language)) {
             weights.add(*country, languageWeight);
