@@ -47,7 +47,9 @@ bool paysInvoices(const PayoutRecord& payout) {
 }
 
 std::string feesText(const PayoutRecord& payout) {
-    return "\u2212 " + amountText(payout.feesMinor, payout.currency);
+    // The minus belongs to the amount: laid out with it, left to right, or a
+    // right-to-left line would put it after an amount of Arabic-Indic digits.
+    return Interface::leftToRight("\u2212 " + amountText(payout.feesMinor, payout.currency));
 }
 
 std::optional<std::string> ledgerEntry(const std::optional<DocumentRecord>& statement,

@@ -1,6 +1,8 @@
 #include "Income/PayoutDetailTexts.h"
 
 #include "Income/PayoutMatchingTexts.h"
+#include "app/support/DrawnText.h"
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,24 @@ TEST_F(PayoutTexts, TitleAndFeesShowDashesForWhatIsMissing) {
     item.payout = stripe(10'000, 300, 9'700);
     EXPECT_EQ(title(item), "Stripe, €97.00");
     EXPECT_EQ(feesText(item.payout), "\u2212 €3.00");
+}
+
+// The fees' minus stands at the left of the amount, as in English, when an
+// Arabic line draws it, in either digit style.
+TEST_F(PayoutTexts, TheFeesMinusIsDrawnBeforeTheAmountInArabic) {
+    const PayoutRecord payout = stripe(960'000, 5'520, 954'480, Currency::mad());
+    for (const char* locale : {"ar_MA", "ar_MA@numbers=arab"}) {
+        SCOPED_TRACE(locale);
+        Interface::setLocale([locale] { return std::string(locale); });
+        const QString fees = QString::fromStdString(feesText(payout));
+        const QString amount = QString::fromStdString(
+            Interface::amount(Money{5'520, Currency::mad()}, locale));
+        for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+            EXPECT_EQ(drawn_text::drawnLeftToRight(fees, direction),
+                      QStringLiteral("\u2212 ") + drawn_text::withoutMarks(amount))
+                << fees.toStdString();
+        }
+    }
 }
 
 TEST_F(PayoutTexts, TheLedgerEntryNeedsAnApprovedStatementAndItsCaptionComesFromItsPath) {
