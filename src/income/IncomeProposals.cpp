@@ -172,7 +172,7 @@ std::vector<Income::Proposal> Income::proposals(std::string_view payoutId) {
             }
             std::string joined;
             for (const auto& reason : reasons) {
-                joined += (joined.empty() ? "" : " \u00B7 ") + reason;
+                joined += (joined.empty() ? "" : Interface::separator()) + reason;
             }
             proposals.push_back({invoice, clientName, score, static_cast<std::int64_t>(amount),
                                  joined, conversion});

@@ -1,3 +1,4 @@
+#include "core/Localized.h"
 #include "income/PayoutBooks.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,16 @@ TEST(MatchProposals, invoices_are_scored_and_the_best_come_first) {
     EXPECT_EQ(proposals[1].invoice.id, named.id);
     EXPECT_EQ(proposals[1].score, 50);
     EXPECT_EQ(proposals[1].why, "same amount \u00B7 dates fit \u00B7 client named");
+    {
+        // Beside Arabic-Indic digits a middle dot reads as their zero: the
+        // reasons stand apart by the Arabic comma, as every line there does.
+        Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+        const auto arabic = income.proposals(payout.id);
+        Interface::setLocale(nullptr);
+        ASSERT_EQ(arabic.size(), 3u);
+        EXPECT_EQ(arabic[1].why.find("\u00B7"), std::string::npos) << arabic[1].why;
+        EXPECT_NE(arabic[1].why.find("\u060C "), std::string::npos) << arabic[1].why;
+    }
     EXPECT_EQ(proposals[2].invoice.id, sameAmount.id);
     EXPECT_EQ(proposals[2].score, 40);
 
