@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "mail/OAuthProvider.h"
 #include "model/AppModel.h"
+#include "model/TypedNumbers.h"
 #include "theme/LanguageStore.h"
 
 #include <QVariantMap>
@@ -134,7 +135,13 @@ void AddMailboxForm::setHost(const QString& host) {
     Q_EMIT changed();
 }
 
-void AddMailboxForm::setPort(const QString& port) {
+QString AddMailboxForm::port() const {
+    return QString::fromStdString(Interface::digits(port_.toStdString()));
+}
+
+void AddMailboxForm::setPort(const QString& typed) {
+    // Kept in ASCII digits, shown in the interface's.
+    const QString port = QString::fromStdString(asciiDigits(typed.toStdString()));
     if (port == port_) {
         return;
     }
@@ -153,8 +160,17 @@ void AddMailboxForm::setSinceDay(const QDate& day) {
     Q_EMIT changed();
 }
 
+QString AddMailboxForm::sinceText() const {
+    return QString::fromStdString(Interface::digits(sinceDay_.toString(Qt::ISODate).toStdString()));
+}
+
+QString AddMailboxForm::sincePlaceholder() const {
+    return QString::fromStdString(Interface::digits("2024-01-01"));
+}
+
 void AddMailboxForm::typeSince(const QString& text) {
-    const QDate typed = QDate::fromString(text.trimmed(), Qt::ISODate);
+    const QDate typed = QDate::fromString(
+        QString::fromStdString(asciiDigits(text.trimmed().toStdString())), Qt::ISODate);
     if (!typed.isValid()) {
         Q_EMIT changed();
         return;

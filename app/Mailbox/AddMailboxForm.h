@@ -52,6 +52,7 @@ class AddMailboxForm : public QObject {
     Q_PROPERTY(QDate sinceDay READ sinceDay WRITE setSinceDay NOTIFY changed)
     // The day as the day field shows it: year, month and day as digits.
     Q_PROPERTY(QString sinceText READ sinceText NOTIFY changed)
+    Q_PROPERTY(QString sincePlaceholder READ sincePlaceholder NOTIFY changed)
     Q_PROPERTY(QDate earliestSince READ earliestSince CONSTANT)
     Q_PROPERTY(QDate latestSince READ latestSince NOTIFY changed)
     Q_PROPERTY(bool working READ working NOTIFY changed)
@@ -98,14 +99,19 @@ public:
     void setPassword(const QString& password);
     const QString& host() const { return host_; }
     void setHost(const QString& host);
-    const QString& port() const { return port_; }
-    void setPort(const QString& port);
+    // The port as typed, in the interface's digits.
+    QString port() const;
+    void setPort(const QString& typed);
     bool signIn() const { return signIn_; }
     QDate sinceDay() const { return sinceDay_; }
     void setSinceDay(const QDate& day);
-    QString sinceText() const { return sinceDay_.toString(Qt::ISODate); }
-    // A day typed into the day field ("yyyy-mm-dd"): kept within the days
-    // offered; an unreadable text leaves the day as it was.
+    // The day as the day field shows it, "yyyy-mm-dd" in the interface's
+    // digits ("٢٠٢٤-٠١-٠١" with Arabic-Indic ones), and the example it
+    // gives while empty.
+    QString sinceText() const;
+    QString sincePlaceholder() const;
+    // A day typed into the day field ("yyyy-mm-dd", in either digits): kept
+    // within the days offered; an unreadable text leaves the day as it was.
     Q_INVOKABLE void typeSince(const QString& text);
     QDate earliestSince() const { return {1990, 1, 1}; }
     QDate latestSince() const;

@@ -192,7 +192,7 @@ FocusScope {
                     width: 140
                     font: Theme.fonts.sans(13)
                     inputMethodHints: Qt.ImhDate
-                    placeholderText: "2024-01-01"
+                    placeholderText: sheet.form.sincePlaceholder
                     text: sheet.form.sinceText
                     onEditingFinished: sheet.form.typeSince(text)
                 }

@@ -153,6 +153,24 @@ TEST_F(AddMailboxFormTest, a_new_form_offers_gmail_with_an_app_password) {
     EXPECT_EQ(form.latestSince(), QDate(2026, 10, 15));
 }
 
+// The day and port fields show and read the interface's digits, as the
+// rest of the sheet writes them, and still read Western digits.
+TEST_F(AddMailboxFormTest, the_day_and_the_port_are_written_and_read_in_the_interface_digits) {
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    EXPECT_EQ(form.sinceText().toStdString(), "\u0662\u0660\u0662\u0664-\u0660\u0661-\u0660\u0661");
+    EXPECT_EQ(form.sincePlaceholder(), form.sinceText());
+    form.typeSince(u"\u0662\u0660\u0662\u0665-\u0660\u0663-\u0660\u0664"_s);
+    EXPECT_EQ(form.sinceDay(), QDate(2025, 3, 4));
+    form.typeSince(u"2025-06-07"_s);
+    EXPECT_EQ(form.sinceDay(), QDate(2025, 6, 7));
+    // So does the port, which the server note beside it names in them.
+    EXPECT_EQ(form.port().toStdString(), "\u0669\u0669\u0663");
+    form.setPort(u"\u0661\u0664\u0663"_s);
+    Interface::setLocale(nullptr);
+    EXPECT_EQ(form.sinceText(), u"2025-06-07"_s);
+    EXPECT_EQ(form.port(), u"143"_s);
+}
+
 TEST_F(AddMailboxFormTest, outlook_turns_browser_sign_in_on_where_it_is_configured) {
     for (const bool configured : {true, false}) {
         configureSignIn(configured);
