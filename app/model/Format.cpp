@@ -173,7 +173,13 @@ Format::FileCaption Format::fileCaption(std::string_view name,
     if (!bytes) {
         return {std::string(name), {}};
     }
-    return {std::string(name), (name.empty() ? "" : "\u00B7 ") + size(*bytes)};
+    // The line's separator, its leading space the gap between the two parts:
+    // the Arabic comma beside Arabic-Indic digits, where a middle dot before
+    // the size would read as a zero of it.
+    std::string mark = Interface::separator();
+    if (mark.starts_with(' '))
+        mark.erase(0, 1);
+    return {std::string(name), (name.empty() ? "" : mark) + size(*bytes)};
 }
 
 std::string Format::size(std::int64_t bytes) {

@@ -36,8 +36,9 @@ std::string megabytes(std::int64_t bytes);
 // Whole kilobytes (at least 1) below a million bytes, megabytes from there.
 std::string size(std::int64_t bytes);
 // A file's caption under its page, in two parts: its name, and its size
-// after " · " ("· 48 KB"; empty without a byte count, the size alone
-// without a name). Drawn apart, a name cut to fit never cuts the size.
+// after the line's separator ("· 48 KB", "، ٤٨ كيلوبايت"; empty without a
+// byte count, the size alone without a name). Drawn apart, a name cut to
+// fit never cuts the size.
 struct FileCaption {
     std::string name;
     std::string size;

@@ -125,6 +125,12 @@ TEST(DetailPageFooter, TheFileLineAndThePageCountInThreeLanguages) {
     EXPECT_EQ(pageFileLine(document), (Caption{"Acme invoice 7.pdf", ""}));
     document.originalBytes = 2'400'000;
     EXPECT_EQ(pageFileLine(document), (Caption{"Acme invoice 7.pdf", "· 2.4 MB"}));
+    {
+        // A middle dot beside Arabic-Indic digits reads as their zero.
+        InterfaceIn arabic("ar_MA@numbers=arab");
+        const Caption caption = pageFileLine(document);
+        EXPECT_TRUE(caption.size.starts_with("\u060C \u0662")) << caption.size;
+    }
     document.originPath.reset();
     EXPECT_EQ(pageFileLine(document), (Caption{"", "2.4 MB"}));
 
