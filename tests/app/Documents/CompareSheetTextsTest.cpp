@@ -153,8 +153,8 @@ TEST_F(CompareSheetTexts, TheSheetsTextsInEachLanguage) {
          "Lu avec 87 % de confiance sur l'autre document"},
         // Latin words and amounts keep their own order among Arabic words.
         {"ar", "إجمالي مختلف", "2  دمج مع الإبقاء على أفضل أصل",
-         "هذه الوثيقة (\u2068PDF · 1 page\u2069)", "\u2068Total\u2069: \u2068120,00 EUR\u2069",
-         "قُرئت بثقة 87% في الوثيقة الأخرى"},
+         "هذا المستند (\u2068PDF · 1 page\u2069)", "\u2068Total\u2069: \u2068120,00 EUR\u2069",
+         "قُرئت بثقة 87% في المستند الآخر"},
     };
     for (const Case& c : cases) {
         speak(c.language);

@@ -77,7 +77,7 @@ TEST_F(RejectedMatchTexts, TheSheetsTextsInEachLanguage) {
          {"Le laisser rejeté", "Ouvrir le document", "Annuler la fusion"}},
         {"ar",
          "يمكنك تركها مرفوضة، أو إعادتها إلى قائمة المراجعة.",
-         {"إبقاؤها مرفوضة", "فتح الوثيقة", "التراجع عن الدمج"}},
+         {"إبقاؤها مرفوضة", "فتح المستند", "التراجع عن الدمج"}},
     };
     for (const Case& c : cases) {
         speak(c.language);

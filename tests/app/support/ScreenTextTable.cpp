@@ -392,7 +392,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"compare-sheet-glass-light-french",
          "fra",
          {"Doublon possible", "Garder les deux", "Meilleur original", "Annuler"}, Reading::loose},
-        {"compare-sheet-paper-light-arabic", "ara", {"نسخة مكررة محتملة", "هذه الوثيقة", "أفضل أصل"}},
+        {"compare-sheet-paper-light-arabic", "ara", {"نسخة مكررة محتملة", "هذا المستند", "أفضل أصل"}},
         {"rejected-match-paper-light",
          "eng",
          {"Already rejected", "Keep it rejected", "Review it again", "Needs review"}},
