@@ -113,6 +113,9 @@ Rectangle {
                 width: parent.width - 12
                 text: parent.value
                 textFormat: TextEdit.PlainText
+                // From the leading edge, whatever script the value is
+                // written in, as the other values of the column.
+                horizontalAlignment: TextEdit.AlignLeft
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap

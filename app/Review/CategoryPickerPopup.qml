@@ -104,6 +104,9 @@ Popup {
                             Layout.fillWidth: true
                             text: row.modelData.name
                             textFormat: Text.PlainText
+                            // From the leading edge, whatever script the
+                            // name is written in.
+                            horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
                             font: Theme.fonts.sans(13)
                             color: Theme.palette.text
