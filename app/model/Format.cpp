@@ -1,5 +1,6 @@
 #include "model/Format.h"
 
+#include "core/InterfaceAmounts.h"
 #include "core/Localized.h"
 #include "core/NumberText.h"
 #include "ledger/Duplicates.h"
@@ -148,8 +149,12 @@ std::string Format::monthName(std::int64_t month) {
 }
 
 std::string Format::megabytes(std::int64_t bytes) {
-    return L("%@ MB",
-             {Interface::digits(fixedDecimalText(static_cast<double>(bytes) / 1'000'000.0, 1))});
+    const std::string dotted = fixedDecimalText(static_cast<double>(bytes) / 1'000'000.0, 1);
+    // A point in every language; beside Arabic-Indic digits, whose zero is a
+    // dot ("١.٤" would read as 104), that point is the Arabic decimal mark.
+    return L("%@ MB", {Interface::writesArabicIndicDigits(Interface::locale())
+                           ? Interface::decimal(dotted)
+                           : Interface::digits(dotted)});
 }
 
 std::string Format::count(std::int64_t value, bool grouped) {

@@ -126,6 +126,12 @@ TEST_F(FormatInLanguage, SizesUseDecimalUnitsAndAPointInEveryLanguage) {
     speak("fr_FR");
     EXPECT_EQ(Format::megabytes(12'345'678), "12.3 Mo");
     EXPECT_EQ(Format::size(25'000), "25 Ko");
+    // Beside Arabic-Indic digits, whose zero is a dot, the point is the
+    // Arabic decimal mark: "١.٤" would read as 104.
+    speak("ar_MA@numbers=arab");
+    const std::string arabic = Format::megabytes(1'400'000);
+    EXPECT_NE(arabic.find("\u0661\u066B\u0664"), std::string::npos) << arabic;
+    EXPECT_EQ(arabic.find('.'), std::string::npos) << arabic;
 }
 
 TEST_F(FormatInLanguage, CountsAndSizesFollowTheInterfacesDigits) {
