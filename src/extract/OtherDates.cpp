@@ -1,5 +1,6 @@
 #include "extract/OtherDates.h"
 
+#include "extract/Extractor.h"
 #include "extract/LineText.h"
 #include "ocr/Pattern.h"
 #include "ocr/UnicodeText.h"
@@ -95,7 +96,11 @@ bool isOtherDate(const DateToken& date, const std::vector<ExLine>& lines) {
 std::vector<FieldValue> datelineCandidates(const std::vector<DateToken>& dates) {
     static const Pattern placeAndDate(
         "^\\s*(?:fait\\s+[àa]\\s+)?\\p{L}[\\p{L}'’\\-. ]{1,30},?\\s+le\\s*$");
-    static const Pattern exclusion(std::string(otherDateWords) + "|" + std::string(dueDateWords));
+    // A date after the words of another kind of date is that date, however
+    // much its line reads like a place and a date: "Commande passée le
+    // 28/02/2024" dates the order, "Livré le …" the delivery.
+    static const Pattern exclusion(std::string(otherDateWords) + "|" + std::string(dueDateWords) +
+                                   "|" + std::string(Labels::issueDateSkip));
 
     std::vector<FieldValue> values;
     for (const DateToken& date : dates) {
