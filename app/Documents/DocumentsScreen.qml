@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Rizozazez
 import Rizozazez.Documents
+import Rizozazez.Entry
 import Kit
 import Detail
 import Setup
@@ -16,6 +17,8 @@ Item {
     objectName: "documentsScreen"
 
     readonly property bool glass: Theme.skin === "glass"
+    // While the selected document's pane is made in turns at the start.
+    readonly property bool making: document.status === Loader.Loading
 
     DocumentsFrame {
         id: frame
@@ -74,6 +77,9 @@ Item {
                 readonly property bool choosing: frame.choosing
                 property string documentID
                 active: documentID.length > 0
+                // Made in turns at the program's start only: afterwards the
+                // first document chosen shows with its pane.
+                asynchronous: Entry.firstStart
                 visible: selectedID.length > 0
                 sourceComponent: detailComponent
                 Component.onCompleted: documentID = selectedID

@@ -21,6 +21,16 @@ Item {
 
     readonly property bool glass: Theme.skin === "glass"
 
+    // At the program's start the layers, the section's screen and the
+    // selected document's pane are made over several turns of the event
+    // loop, so that the window keeps answering: the store opens once the
+    // layers are made, and the start ends once the screen is whole. Made at
+    // once afterwards, as a section switch must not show an empty pane.
+    readonly property bool making: layers.status === Loader.Loading
+                                   || screen.status === Loader.Loading
+                                   || (screen.item !== null && screen.item.making === true)
+    onMakingChanged: Entry.tellMaking(main, making)
+
     WindowBackground {}
 
     ColumnLayout {
@@ -74,6 +84,7 @@ Item {
                 objectName: "screen"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                asynchronous: Entry.firstStart
 
                 // A new section, or the signing screen for another document,
                 // starts with a fresh screen.
@@ -128,6 +139,7 @@ Item {
         objectName: "mainLayers"
         anchors.fill: parent
         active: false
+        asynchronous: Entry.firstStart
         source: Qt.resolvedUrl("MainLayers.qml")
         onWantedChanged: if (wanted) active = true
         Component.onCompleted: if (wanted) active = true

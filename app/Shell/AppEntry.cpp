@@ -6,9 +6,11 @@
 
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace rz {
 
@@ -75,6 +77,17 @@ void AppEntry::mainWindowShown(QObject* window) {
             deferring_ = true;
             Q_EMIT deferringChanged();
         }
+        firstStart_ = true;
+        Q_EMIT firstStartChanged();
+        // A window closed before its start ended leaves what it was making
+        // unfinished: the start goes on without it, and a window made after
+        // it makes its content at once.
+        connect(quick, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible) {
+                endFirstStart();
+            }
+        });
+        connect(quick, &QObject::destroyed, this, [this] { endFirstStart(); });
     }
     QTimer::singleShot(firstFrameWait, this, open);
     if (!starting_) {
@@ -99,6 +112,16 @@ void AppEntry::openOnLaunch() {
         deferring_ = false;
         Q_EMIT deferringChanged();
     }
+    // The layers may be made over several turns of the event loop, the
+    // window drawing meanwhile: the store opens once they are there.
+    if (making()) {
+        openOwed_ = true;
+        return;
+    }
+    openStoreOnLaunch();
+}
+
+void AppEntry::openStoreOnLaunch() {
     // Returns at once while a store is open: a reopened window opens nothing.
     // The store may open on the worker pool: the window keeps its starting
     // look and keeps drawing until it is attached or what stopped it shows.
@@ -119,9 +142,86 @@ void AppEntry::launched() {
     if (applyMenuBarSetting) {
         applyMenuBarSetting();
     }
+    // The screen and the selected document's pane the opening asked for
+    // may still be in the making: the start ends with them drawn.
+    if (making()) {
+        startingOwed_ = true;
+        return;
+    }
+    endStarting();
+}
+
+void AppEntry::endStarting() {
+    startingOwed_ = false;
     if (starting_) {
         starting_ = false;
         Q_EMIT startingChanged();
+    }
+    if (firstStart_) {
+        firstStart_ = false;
+        Q_EMIT firstStartChanged();
+    }
+}
+
+void AppEntry::endFirstStart() {
+    if (!firstStart_) {
+        return;
+    }
+    firstStart_ = false;
+    Q_EMIT firstStartChanged();
+    if (!makers_.empty()) {
+        for (QObject* part : std::exchange(makers_, {})) {
+            disconnect(part, &QObject::destroyed, this, nullptr);
+        }
+        Q_EMIT makingChanged();
+    }
+    if (openOwed_ || startingOwed_) {
+        QMetaObject::invokeMethod(this, &AppEntry::afterMaking, Qt::QueuedConnection);
+    }
+}
+
+void AppEntry::tellMaking(QObject* part, bool making) {
+    if (!part) {
+        return;
+    }
+    const bool listed = std::find(makers_.begin(), makers_.end(), part) != makers_.end();
+    if (making && !listed && firstStart_) {
+        makers_.push_back(part);
+        connect(part, &QObject::destroyed, this, [this, part] { madeBy(part); });
+        if (makers_.size() == 1) {
+            Q_EMIT makingChanged();
+        }
+    } else if (!making && listed) {
+        disconnect(part, &QObject::destroyed, this, nullptr);
+        madeBy(part);
+    }
+}
+
+void AppEntry::madeBy(QObject* part) {
+    const auto found = std::find(makers_.begin(), makers_.end(), part);
+    if (found == makers_.end()) {
+        return;
+    }
+    makers_.erase(found);
+    if (!makers_.empty()) {
+        return;
+    }
+    Q_EMIT makingChanged();
+    if (openOwed_ || startingOwed_) {
+        // Told from within the window's own making: what waited runs on a
+        // turn of its own.
+        QMetaObject::invokeMethod(this, &AppEntry::afterMaking, Qt::QueuedConnection);
+    }
+}
+
+void AppEntry::afterMaking() {
+    if (making()) {
+        return;
+    }
+    if (std::exchange(openOwed_, false)) {
+        openStoreOnLaunch();
+    } else if (startingOwed_) {
+        endStarting();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace rz {
 
@@ -24,7 +25,8 @@ class AppEntry : public QObject {
     // The twelve month names in the interface language, January first.
     Q_PROPERTY(QStringList monthNames READ monthNames NOTIFY monthNamesChanged)
     // While the open-on-launch step waits for the main window's frame, and
-    // while it opens the store: the window shows its frame, and no "no
+    // while it opens the store (at the first start, until the window has
+    // made what the store shows): the window shows its frame, and no "no
     // store" page, until the store is attached or what stopped it shows.
     Q_PROPERTY(bool starting READ starting NOTIFY startingChanged)
     // From the main window's loading at the program's start (or else its
@@ -32,6 +34,16 @@ class AppEntry : public QObject {
     // does not show (the overlays and the sheets) are made after it, and
     // before the store opens. Never set again once over.
     Q_PROPERTY(bool deferring READ deferring NOTIFY deferringChanged)
+    // While a main window makes its content in turns at the start (its
+    // layers, the section's screen, the selected document's pane), as the
+    // window tells with `tellMaking`: the store opens once the layers are
+    // made, and `starting` ends once the content is whole.
+    Q_PROPERTY(bool making READ making NOTIFY makingChanged)
+    // From the main window's first showing at the program's start until that
+    // start has ended: what the window makes meanwhile may be made over
+    // several turns of the event loop. A window shown again later makes its
+    // content at once.
+    Q_PROPERTY(bool firstStart READ firstStart NOTIFY firstStartChanged)
 
 public:
     using Hook = std::function<void()>;
@@ -43,6 +55,11 @@ public:
     QStringList monthNames() const;
     bool starting() const { return starting_; }
     bool deferring() const { return deferring_; }
+    bool making() const { return !makers_.empty(); }
+    bool firstStart() const { return firstStart_; }
+    // Told by a window's content whether it is still being made; a content
+    // destroyed meanwhile no longer counts.
+    Q_INVOKABLE void tellMaking(QObject* part, bool making);
 
     // Each time the main window's content shows: attaches the model to the
     // notifier, runs the model's open-on-launch step, applies the menu-bar
@@ -74,18 +91,31 @@ Q_SIGNALS:
     void monthNamesChanged();
     void startingChanged();
     void deferringChanged();
+    void makingChanged();
+    void firstStartChanged();
     void documentWindowRequested(const QString& documentID);
     void settingsWindowRequested();
 
 private:
     void openOnLaunch();
+    void openStoreOnLaunch();
     // Once the model's open-on-launch step is over.
     void launched();
+    void endStarting();
+    void endFirstStart();
+    // What waits for the content being made: the store's opening, or the
+    // end of `starting`.
+    void afterMaking();
+    void madeBy(QObject* part);
 
     QPointer<AppModel> model_;
     bool locked_ = false;
     bool starting_ = false;
     bool deferring_ = false;
+    std::vector<QObject*> makers_;
+    bool firstStart_ = false;
+    bool openOwed_ = false;
+    bool startingOwed_ = false;
     bool shownOnce_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,71 @@ TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
         // Shown again (closing only hides it), the window defers nothing.
         entry.mainWindowShown(&window);
         EXPECT_FALSE(entry.deferring());
+    }
+}
+
+// What the window still makes at its first start holds the store's opening
+// (until its layers are made) and the start's end (until the screen the
+// store asked for is made). A window closed meanwhile holds nothing, and what
+// a window makes after that start counts no more.
+TEST(MainWindowShown, TheFirstStartWaitsForWhatTheWindowMakes) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed while making" : "made");
+        RememberedStore remembered(true);
+        AppModel& model = remembered.model;
+        AppEntry& entry = remembered.entry;
+        QQuickWindow window;
+        window.resize(200, 100);
+        QObject layers;
+        QObject screen;
+        bool launched = false;
+        entry.applyMenuBarSetting = [&] { launched = true; };
+        // The layers are made once the first frame is drawn, the screen once
+        // the store is attached.
+        QObject::connect(&entry, &AppEntry::deferringChanged, &entry, [&] {
+            if (!entry.deferring()) {
+                entry.tellMaking(&layers, true);
+            }
+        });
+        QObject::connect(&model, &AppModel::storeChanged, &entry, [&] {
+            if (model.store()) {
+                entry.tellMaking(&screen, true);
+            }
+        });
+
+        entry.mainWindowShown(&window);
+        EXPECT_TRUE(entry.firstStart());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !entry.deferring(); }, 20'000));
+        EXPECT_TRUE(entry.making());
+        // Nothing went to the worker pool: the store waits for the layers.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model.store(), nullptr);
+        EXPECT_TRUE(entry.starting());
+
+        if (closed) {
+            window.close();
+            EXPECT_FALSE(entry.making());
+            EXPECT_FALSE(entry.firstStart());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !entry.starting(); }, 20'000));
+            EXPECT_TRUE(launched);
+            EXPECT_NE(model.store(), nullptr);
+            EXPECT_FALSE(entry.making());
+            continue;
+        }
+        entry.tellMaking(&layers, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launched; }, 20'000));
+        EXPECT_NE(model.store(), nullptr);
+        EXPECT_FALSE(model.selectedReviewID().isEmpty());
+        // Attached, but the screen is still being made.
+        EXPECT_TRUE(entry.starting());
+        EXPECT_TRUE(entry.firstStart());
+        entry.tellMaking(&screen, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !entry.starting(); }, 20'000));
+        EXPECT_FALSE(entry.firstStart());
+        entry.tellMaking(&screen, true);
+        EXPECT_FALSE(entry.making());
     }
 }
 
