@@ -126,7 +126,7 @@ std::string roundingText(const DocumentRecord& document) {
     const std::string amount =
         detailFieldsMoney(rounding < 0 ? -rounding : rounding, *document.currency);
     // The sign is a real minus, set apart from the amount's own format.
-    return L("Cash rounding %@", {(rounding < 0 ? "\u2212" : "+") + amount});
+    return L("Cash rounding %@", {Interface::withSign(rounding < 0 ? "\u2212" : "+", amount)});
 }
 
 std::string vatText(const ReviewItem& item) {

@@ -19,6 +19,11 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The sign inside an Arabic amount's own isolate, at its left.
+QString withSign(const char* sign, const QString& written) {
+    return q(Interface::withSign(sign, written.toStdString()));
+}
+
 } // namespace
 
 bool hasAmount(const DocumentRecord& document) {
@@ -45,9 +50,9 @@ QString signedText(const Money& amount, bool plus,
         if (amount.minor == std::numeric_limits<std::int64_t>::min()) {
             return written(amount);
         }
-        return QStringLiteral("-") + written(Money{-amount.minor, amount.currency});
+        return withSign("-", written(Money{-amount.minor, amount.currency}));
     }
-    return plus ? QStringLiteral("+") + written(amount) : written(amount);
+    return plus ? withSign("+", written(amount)) : written(amount);
 }
 
 QString amountText(const DocumentRecord& document) {

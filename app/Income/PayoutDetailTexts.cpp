@@ -47,9 +47,7 @@ bool paysInvoices(const PayoutRecord& payout) {
 }
 
 std::string feesText(const PayoutRecord& payout) {
-    // The minus belongs to the amount: laid out with it, left to right, or a
-    // right-to-left line would put it after an amount of Arabic-Indic digits.
-    return Interface::leftToRight("\u2212 " + amountText(payout.feesMinor, payout.currency));
+    return Interface::withSign("\u2212 ", amountText(payout.feesMinor, payout.currency));
 }
 
 std::optional<std::string> ledgerEntry(const std::optional<DocumentRecord>& statement,

@@ -94,8 +94,7 @@ QVariantList ReviewSettingsModel::thresholdOptions() const {
     for (const int percent : std::array{90, 95, 98, 100}) {
         options << QVariantMap{{QStringLiteral("value"), percent},
                                {QStringLiteral("label"),
-                                QString::fromStdString(Interface::digits(std::to_string(percent)) +
-                                                       " " + Interface::percentSign())}};
+                                QString::fromStdString(L("%lld %", {percent}, "A percentage: a share of a total"))}};
     }
     return options;
 }

@@ -1,5 +1,7 @@
 #include "Statistics/MonthChart.h"
 
+#include "core/InterfaceAmounts.h"
+#include "core/Localized.h"
 #include "core/NumberText.h"
 
 #include <QLocale>
@@ -43,6 +45,19 @@ std::string shortNumber(double value) {
         return scaled(value, 1'000, "k");
     }
     return fixedDecimalText(std::trunc(value), 0);
+}
+
+std::string axisNumber(double value) {
+    const auto number = [value](double unit) {
+        return Interface::decimal(fixedDecimalText(value / unit, std::fmod(value, unit) == 0 ? 0 : 1));
+    };
+    if (value >= 1'000'000) {
+        return L("%@M", {number(1'000'000)}, "A chart's axis number in millions: 3M, 2.5M");
+    }
+    if (value >= 1'000) {
+        return L("%@k", {number(1'000)}, "A chart's axis number in thousands: 20k, 2.5k");
+    }
+    return Interface::digits(fixedDecimalText(std::trunc(value), 0));
 }
 
 namespace {

@@ -26,6 +26,9 @@ Scale scale(double largest);
 // An axis number: "3M", "2.5M", "12.5k", "250"; a full stop in every
 // language, never localized.
 std::string shortNumber(double value);
+// The same number as the axis shows it, in the interface language's digits
+// and its words for thousands and millions: "20k", "20 k", "٢٠ ألف".
+std::string axisNumber(double value);
 // The values that carry an axis number: step, 2 × step, … strictly below top.
 std::vector<double> axisValues(const Scale& scale);
 // The gridlines' values: step, 2 × step, … up to top included.

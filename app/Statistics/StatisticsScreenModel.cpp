@@ -193,7 +193,7 @@ QVariantMap StatisticsScreenModel::chart() const {
     QVariantList axis;
     for (const double value : MonthChart::axisValues(scale)) {
         axis << QVariantMap{
-            {QStringLiteral("text"), qs(Interface::decimal(MonthChart::shortNumber(value)))},
+            {QStringLiteral("text"), qs(MonthChart::axisNumber(value))},
             {QStringLiteral("fraction"), value / scale.top}};
     }
     QVariantList grid;

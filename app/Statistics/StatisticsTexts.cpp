@@ -22,8 +22,7 @@ std::string percentage(double share) {
     // std::round rounds halves away from zero; the small nudge keeps a share
     // of exactly 0.005 at 1 % although 0.005 × 100 is 0.49999… in binary.
     const double percent = std::round(share * 100 * (1 + 1e-12));
-    return Interface::digits(std::to_string(static_cast<long long>(percent))) + " " +
-           Interface::percentSign();
+    return L("%lld %", {static_cast<long long>(percent)}, "A percentage: a share of a total");
 }
 
 std::string detail(std::int64_t documents, const std::optional<LocalDate>& last) {

@@ -179,6 +179,16 @@ std::string amount(const Money& money, std::string_view localeIdentifier) {
                          sign + number + std::string(noBreakSpace) + money.currency.code());
 }
 
+std::string withSign(std::string_view sign, std::string_view written) {
+    constexpr std::string_view open = "\u2066";
+    constexpr std::string_view close = "\u2069";
+    if (written.starts_with(open) && written.ends_with(close)) {
+        written.remove_prefix(open.size());
+        return std::string(open) + std::string(sign) + std::string(written);
+    }
+    return std::string(sign) + std::string(written);
+}
+
 std::string amountDigits(const Money& money) {
     return amountDigits(money, locale());
 }

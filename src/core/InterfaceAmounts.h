@@ -30,6 +30,13 @@ namespace rz::Interface {
 std::string amount(const Money& money);
 std::string amount(const Money& money, std::string_view localeIdentifier);
 
+// `written` (an amount or a number as `amount` and `amountDigits` write
+// them) with `sign` before it: "− 15.00 MAD", "+21,600.00". In Arabic the
+// sign goes inside the value's own left-to-right isolate, so that it stands
+// at the value's left in a right-to-left line as in a left-to-right one; put
+// before the isolate, the line's direction would take it to the right.
+std::string withSign(std::string_view sign, std::string_view written);
+
 // The same number without currency, for columns whose head names it:
 // "1,234.56", "1 234,56", "١٬٢٣٤٫٥٦".
 std::string amountDigits(const Money& money);

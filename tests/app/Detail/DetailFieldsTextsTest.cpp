@@ -190,8 +190,9 @@ TEST(DetailFieldAmounts, RoundingLineOnlyWhenItExplainsTheTotal) {
         {"en", 11245, -2, "Cash rounding \u2212€0.02"},
         {"en", 11249, 2, "Cash rounding +€0.02"},
         {"fr", 11245, -2, "Arrondi de caisse \u22120,02\u00A0EUR"},
-        // The sign stays with the amount among Arabic words.
-        {"ar", 11245, -2, "تقريب نقدي \u2068\u2212\u20660,02\u00A0EUR\u2069\u2069"},
+        // The sign stays with the amount among Arabic words, inside the
+        // amount's own left-to-right run.
+        {"ar", 11245, -2, "تقريب نقدي \u2066\u22120,02\u00A0EUR\u2069"},
         {"en", 11247, -2, ""}, // net and VAT make the total on their own
         {"en", 11244, -2, ""}, // the rounding does not explain the gap
         {"en", 11245, 0, ""},

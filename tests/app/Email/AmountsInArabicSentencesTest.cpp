@@ -1,4 +1,6 @@
+#include "Detail/DetailFieldsTexts.h"
 #include "Detail/LineItemsTexts.h"
+#include "Documents/DocumentRowTexts.h"
 #include "Email/EmailFacet.h"
 #include "HandOver/HandOverPresenter.h"
 #include "HandOver/HandOverTexts.h"
@@ -120,6 +122,48 @@ TEST_P(AmountsInArabicSentences, sentences_of_the_screens_draw_each_amount_whole
         ASSERT_FALSE(c.sentence.empty()) << c.where;
         expectAmountsReadWhole(c.sentence, c.amounts, c.where);
     }
+}
+
+// A sign written before an amount stays at its left when the amount stands
+// in a right-to-left field or sentence: drawn at its right, "15,00 MAD −"
+// reads as a sum owed the other way.
+TEST_P(AmountsInArabicSentences, a_sign_before_an_amount_is_drawn_at_its_left) {
+    PayoutRecord payout;
+    payout.currency = Currency::mad();
+    payout.feesMinor = 1500;
+    const QString fees = QString::fromStdString(PayoutDetailTexts::feesText(payout));
+    EXPECT_EQ(drawnLeftToRight(fees, Qt::RightToLeft),
+              QStringLiteral("\u2212 ") + withoutMarks(QString::fromStdString(Interface::amount(mad(1500)))));
+
+    const auto digits = [](const Money& money) {
+        return QString::fromStdString(Interface::amountDigits(money));
+    };
+    const struct {
+        QString value;
+        QString drawn;
+    } signedCells[] = {
+        {DocumentRowTexts::signedText(mad(-2160000), false, DocumentRowTexts::originalMoney),
+         QStringLiteral("-") + withoutMarks(DocumentRowTexts::originalMoney(mad(2160000)))},
+        {DocumentRowTexts::signedText(mad(2160000), true, digits),
+         QStringLiteral("+") + withoutMarks(digits(mad(2160000)))},
+    };
+    for (const auto& cell : signedCells) {
+        EXPECT_EQ(drawnLeftToRight(cell.value, Qt::RightToLeft), cell.drawn)
+            << cell.value.toStdString();
+    }
+
+    DocumentRecord rounded;
+    rounded.currency = Currency::mad();
+    rounded.netMinor = 1000000;
+    rounded.vatMinor = 200000;
+    rounded.roundingMinor = -2;
+    rounded.totalMinor = 1199998;
+    const QString rounding = QString::fromStdString(detail_fields::roundingText(rounded));
+    ASSERT_FALSE(rounding.isEmpty());
+    EXPECT_TRUE(drawnLeftToRight(rounding, Qt::RightToLeft)
+                    .contains(QStringLiteral("\u2212") + withoutMarks(QString::fromStdString(
+                                                Interface::amount(mad(2))))))
+        << rounding.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(DigitStyles, AmountsInArabicSentences,

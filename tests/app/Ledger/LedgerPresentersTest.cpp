@@ -490,7 +490,7 @@ TEST_F(LedgerPresenters, TheRateSheetSaysWhetherTheBankAnsweredAndWhenItLastFail
          true},
         {"fr", RatePrompt::Lookup::notAsked, false,
          "Les taux ne sont pas récupérés (Réglages › Taux).", true},
-        {"ar", RatePrompt::Lookup::notAsked, false, "لا تُجلب الأسعار (الإعدادات › الأسعار).", true},
+        {"ar", RatePrompt::Lookup::notAsked, false, "لا تُجلب الأسعار (الإعدادات ‹ الأسعار).", true},
     };
     for (const Case& c : cases) {
         Interface::setLocale([&c] { return std::string(c.language); });

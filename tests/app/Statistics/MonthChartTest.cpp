@@ -1,5 +1,6 @@
 #include "Statistics/MonthChart.h"
 
+#include "core/Localized.h"
 #include "support/DesktopLocales.h"
 
 #include <cmath>
@@ -65,6 +66,32 @@ TEST(MonthChartNumbers, ThousandsAndMillionsAreShortWithAFullStop) {
         return MonthChart::shortNumber(2500) + " " + MonthChart::shortNumber(12500) + " " +
                MonthChart::shortNumber(2500000);
     });
+}
+
+// The axis writes thousands and millions in the interface language, its
+// digits with them: a Latin "k" after Arabic-Indic digits reads as neither.
+TEST(MonthChartNumbers, TheAxisNamesThousandsAndMillionsInTheInterfaceLanguage) {
+    const struct {
+        const char* locale;
+        double value;
+        const char* text;
+    } cases[] = {
+        {"en", 20000, "20k"},
+        {"en", 2500000, "2.5M"},
+        {"en", 250, "250"},
+        {"fr", 2500, "2,5\u00A0k"},
+        {"fr", 3000000, "3\u00A0M"},
+        {"ar_MA@numbers=latn", 20000, "20\u00A0\u0623\u0644\u0641"},
+        {"ar_MA@numbers=arab", 20000, "\u0662\u0660\u00A0\u0623\u0644\u0641"},
+        {"ar_MA@numbers=arab", 2500000,
+         "\u0662\u066B\u0665\u00A0\u0645\u0644\u064A\u0648\u0646"},
+        {"ar_MA@numbers=arab", 250, "\u0662\u0665\u0660"},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(MonthChart::axisNumber(c.value), c.text) << c.locale << " " << c.value;
+    }
+    Interface::setLocale(nullptr);
 }
 
 TEST(MonthChartBars, WidthStaysBetweenTwoAndFourteenAndHeightFollowsTheTop) {

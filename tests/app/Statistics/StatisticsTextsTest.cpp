@@ -126,8 +126,14 @@ TEST_F(StatisticsTextsTest, FrenchAndArabicFiguresAreTranslated) {
     EXPECT_NE(arabic[2].title, "Income − expenses");
     EXPECT_EQ(arabic[0].title, "المصاريف · مع الضريبة");
     EXPECT_EQ(arabic[1].title, "المداخيل · مع الضريبة");
-    // The percentage reads the same in every language.
-    EXPECT_EQ(StatisticsTexts::percentage(0.5), "50 %");
+    // Arabic writes its percent sign right after the number, as its other
+    // percentages do; French keeps it with the number by a space that does
+    // not break.
+    EXPECT_EQ(StatisticsTexts::percentage(0.5), "50%");
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    EXPECT_EQ(StatisticsTexts::percentage(0.5), "\u0665\u0660\u066A");
+    Interface::setLocale([] { return std::string("fr"); });
+    EXPECT_EQ(StatisticsTexts::percentage(0.5), "50\u00A0%");
 }
 
 // What the search's own parser makes of the line a row opens.

@@ -314,7 +314,7 @@ TEST(VerifyStoreSheet, ShownValuesLocalizeOnlyOKAndDamaged) {
     SpeakingIn arabic("ar");
     EXPECT_EQ(verify_store::shown("OK").toStdString(), "سليم");
     EXPECT_EQ(verify_store::shown("Damaged: rebuild it in Settings › Advanced").toStdString(),
-              "تالف: أعد بناءه في الإعدادات › متقدم");
+              "تالف: أعد بناءه في الإعدادات ‹ متقدم");
 }
 
 TEST(VerifyStoreSheet, EachKindOffersTheActionsThatFitIt) {
