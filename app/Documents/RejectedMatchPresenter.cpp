@@ -3,6 +3,7 @@
 #include "Documents/RejectedMatchTexts.h"
 #include "Original/OriginalDocument.h"
 #include "Review/ReviewFacet.h"
+#include "core/Localized.h"
 #include "model/AppModel.h"
 
 #include <QVariantMap>
@@ -32,14 +33,29 @@ QString RejectedMatchPresenter::label() const {
     return match_ ? rejectedText(match_->label()) : QString();
 }
 
+Duplicates::RejectedMatch RejectedMatchPresenter::shown() const {
+    Duplicates::RejectedMatch match = *match_;
+    // The store names the survivor in its own fixed form; the sheet names it
+    // as the screens do, its ledger number in the interface's digits.
+    if (model_ && match.mergedInto) {
+        const auto survivor = previewRecord(*model_, rejectedText(*match.mergedInto));
+        const std::string vendor = survivor ? model_->vendorName(*survivor).toStdString() : "";
+        if (survivor && survivor->ledgerNo && !vendor.empty()) {
+            match.mergedLabel =
+                Interface::ledgerNumber(*survivor->ledgerNo) + Interface::separator() + vendor;
+        }
+    }
+    return match;
+}
+
 QString RejectedMatchPresenter::sentence() const {
-    return match_ ? rejectedText(rejected_match::sentence(*match_)) : QString();
+    return match_ ? rejectedText(rejected_match::sentence(shown())) : QString();
 }
 
 QVariantList RejectedMatchPresenter::buttons() const {
     QVariantList list;
     if (match_) {
-        for (const auto& button : rejected_match::buttons(*match_)) {
+        for (const auto& button : rejected_match::buttons(shown())) {
             list.append(QVariantMap{{QStringLiteral("title"), rejectedText(button.title)},
                                     {QStringLiteral("style"), rejectedText(button.style)},
                                     {QStringLiteral("action"), static_cast<int>(button.action)}});

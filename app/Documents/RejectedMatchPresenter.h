@@ -45,6 +45,9 @@ protected:
     void modelUpdated() override;
 
 private:
+    // The match as the sheet writes it, in the language of the moment.
+    Duplicates::RejectedMatch shown() const;
+
     std::optional<Duplicates::RejectedMatch> match_;
 };
 

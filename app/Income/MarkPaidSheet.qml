@@ -35,9 +35,19 @@ FocusScope {
             sheet.dismissed()
     }
 
+    // Today and what is left to pay, in the language and digits of the moment.
+    readonly property OfferedText offeredDay: OfferedText {
+        input: dateField
+        offered: sheet.paying.startDate
+    }
+    readonly property OfferedText offeredAmount: OfferedText {
+        input: amountField
+        offered: sheet.paying.startAmount
+    }
+
     Component.onCompleted: {
-        dateField.text = paying.startDate
-        amountField.text = paying.startAmount
+        offeredDay.start()
+        offeredAmount.start()
         dateField.forceActiveFocus()
     }
 

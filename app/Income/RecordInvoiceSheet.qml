@@ -43,9 +43,15 @@ FocusScope {
             sheet.dismissed()
     }
 
+    // Today, in the language and digits of the moment.
+    readonly property OfferedText offeredDay: OfferedText {
+        input: sheet.issuedField
+        offered: sheet.form.startIssued
+    }
+
     Component.onCompleted: {
         numberField.text = form.startNumber
-        issuedField.text = form.startIssued
+        offeredDay.start()
         currency = form.startCurrency
         numberField.forceActiveFocus()
     }

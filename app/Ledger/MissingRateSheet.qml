@@ -41,10 +41,15 @@ FocusScope {
         sheet.dismissed()
     }
 
+    readonly property OfferedText offered: OfferedText {
+        input: field
+        offered: sheet.rate.startValue
+    }
+
     // The field opens with the nearest known rate, ready to confirm.
     Component.onCompleted: {
         if (field.text === "" && rate.startValue !== "")
-            field.text = rate.startValue
+            offered.start()
         field.forceActiveFocus()
     }
 

@@ -47,30 +47,7 @@ std::vector<std::pair<std::string, std::string>> conditionNames() {
 }
 
 std::string kindName(std::string_view storedKind) {
-    if (storedKind == "invoice") {
-        return L("invoice", {}, "Rule editor: a document kind");
-    }
-    if (storedKind == "receipt") {
-        return L("receipt", {}, "Rule editor: a document kind");
-    }
-    if (storedKind == "credit_note") {
-        return L("credit note", {}, "Rule editor: a document kind");
-    }
-    if (storedKind == "statement") {
-        return L("statement", {}, "Rule editor: a document kind");
-    }
-    if (storedKind == "payout") {
-        return L("payout", {}, "Rule editor: a document kind");
-    }
-    if (storedKind == "contract") {
-        return L("contract", {}, "Rule editor: a document kind");
-    }
-    if (storedKind == "other") {
-        return L("other", {}, "Rule editor: a document kind");
-    }
-    std::string shown(storedKind);
-    std::replace(shown.begin(), shown.end(), '_', ' ');
-    return shown;
+    return RuleWords::kind(storedKind);
 }
 
 std::span<const std::string_view> offeredKinds() {

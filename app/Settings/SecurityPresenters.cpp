@@ -9,6 +9,7 @@
 #include "model/Format.h"
 #include "recoveryprint/RecoveryPrint.h"
 #include "store/crypto/RecoveryKey.h"
+#include "theme/LanguageStore.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -236,7 +237,19 @@ bool enoughRecoveryWords(const QString& typed) {
     return typed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size() >= 24;
 }
 
-RotateStoreKeyForm::RotateStoreKeyForm(QObject* parent) : ModelPresenter({}, parent) {}
+RotateStoreKeyForm::RotateStoreKeyForm(QObject* parent) : ModelPresenter({}, parent) {
+    // Words that do not read as a recovery key are said again in the
+    // language and digits of the moment; a refusal of the store stays as said.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, [this] {
+        if (problem_.isEmpty() || working_)
+            return;
+        if (const auto problem = StoreCareFacet::recoveryWordsProblem(words_);
+            problem && *problem != problem_) {
+            problem_ = *problem;
+            Q_EMIT formChanged();
+        }
+    });
+}
 
 void RotateStoreKeyForm::setWords(const QString& words) {
     if (words_ == words)

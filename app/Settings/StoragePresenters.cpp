@@ -132,8 +132,8 @@ QString snapshotLabel(const std::string& name, bool newest) {
     if (const auto moment = snapshotMoment(name)) {
         std::array<char, 8> clock{};
         std::snprintf(clock.data(), clock.size(), "%02d:%02d", moment->hour, moment->minute);
-        label = storageText(Format::longDate(moment->day)) + QStringLiteral(", ") +
-                storageText(Interface::digits(clock.data()));
+        label = storageText(L("%@, %@", {Format::longDate(moment->day), Interface::digits(clock.data())},
+                              "Joins two parts of a list."));
     } else {
         label = QString::fromStdString(name);
     }

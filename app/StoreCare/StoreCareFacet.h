@@ -156,6 +156,9 @@ public:
     // the background. `done` is called on the main thread: none once the
     // rotation has begun, else the sentence saying why it has not.
     void rotateStoreKey(const QString& words, std::function<void(std::optional<QString>)> done);
+    // Why typed recovery words do not read as a recovery key, in the language
+    // of the moment; none when they do.
+    static std::optional<QString> recoveryWordsProblem(const QString& words);
     // Stops any rotation run of this model, then continues the open store's
     // pending rotation in the background, `keyRotation` following it. Clears
     // the status without a store, for a received bundle copy, or when

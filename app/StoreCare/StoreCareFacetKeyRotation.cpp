@@ -29,10 +29,23 @@ std::optional<StoreCareFacet::RecoveryKeyReplacement> StoreCareFacet::replaceRec
     }
 }
 
+std::optional<QString> StoreCareFacet::recoveryWordsProblem(const QString& words) {
+    try {
+        RecoveryKey::fromTyped(words.toStdString());
+    } catch (const std::exception& error) {
+        return errorText(error);
+    }
+    return std::nullopt;
+}
+
 void StoreCareFacet::rotateStoreKey(const QString& words,
                                     std::function<void(std::optional<QString>)> done) {
     if (!model().store()) {
         done(QString::fromStdString(L("No store is open.")));
+        return;
+    }
+    if (auto problem = recoveryWordsProblem(words)) {
+        done(std::move(problem));
         return;
     }
     std::optional<RecoveryKey> recovery;

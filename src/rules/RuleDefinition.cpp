@@ -127,6 +127,42 @@ nlohmann::json parsedRuleJSON(std::string_view text) {
 
 } // namespace
 
+namespace RuleWords {
+
+std::string kind(std::string_view stored) {
+    if (stored == "invoice")
+        return L("invoice", {}, "Rule editor: a document kind");
+    if (stored == "receipt")
+        return L("receipt", {}, "Rule editor: a document kind");
+    if (stored == "credit_note")
+        return L("credit note", {}, "Rule editor: a document kind");
+    if (stored == "statement")
+        return L("statement", {}, "Rule editor: a document kind");
+    if (stored == "payout")
+        return L("payout", {}, "Rule editor: a document kind");
+    if (stored == "contract")
+        return L("contract", {}, "Rule editor: a document kind");
+    if (stored == "other")
+        return L("other", {}, "Rule editor: a document kind");
+    return spacedOut(stored);
+}
+
+std::string treatment(std::string_view stored) {
+    if (stored == "standard")
+        return L("standard", {}, "VAT treatment");
+    if (stored == "reverse_charge")
+        return L("reverse charge", {}, "VAT treatment");
+    if (stored == "exempt")
+        return L("exempt", {}, "VAT treatment");
+    if (stored == "not_recoverable")
+        return L("not recoverable", {}, "VAT treatment");
+    if (stored == "unknown")
+        return L("unknown", {}, "VAT treatment");
+    return spacedOut(stored);
+}
+
+} // namespace RuleWords
+
 RZ_RAW_TEXT_CASES(RuleSpec::Condition::Case, conditionCases);
 RZ_RAW_TEXT_CASES(RuleSpec::Action::Case, actionCases);
 
@@ -185,7 +221,7 @@ std::string Condition::words() const {
     case Case::subjectContains:
         return L("the subject contains “%@”", {value_}, "A rule condition");
     case Case::kind:
-        return L("the kind is %@", {spacedOut(value_)},
+        return L("the kind is %@", {RuleWords::kind(value_)},
                  "A rule condition; the kind is a document kind such as invoice");
     case Case::amountMin:
         return L("the total is at least %@", {value_},
@@ -254,9 +290,9 @@ std::string Action::words() const {
     case Case::setEntity:
         return L("file under %@", {value_}, "A rule action; the name of a business");
     case Case::setVatTreatment:
-        return spacedOut(value_);
+        return RuleWords::treatment(value_);
     case Case::setKind:
-        return L("kind %@", {spacedOut(value_)}, "A rule action: set the document kind");
+        return L("kind %@", {RuleWords::kind(value_)}, "A rule action: set the document kind");
     case Case::setPaymentStatus:
         if (paymentStatusValue() == DocumentRecord::PaymentStatus::paid) {
             return L("paid", {}, "A rule action: mark as paid");

@@ -166,4 +166,13 @@ struct RuleJSON {
     static std::vector<RuleSpec::Action> readActionsText(std::string_view text);
 };
 
+// Stored values of rules as the rules name them in the interface language:
+// a document kind ("credit_note" reads "credit note") and a VAT treatment
+// ("reverse_charge" reads "reverse charge", "احتساب عكسي"). A value none of
+// them knows reads with its underscores as spaces.
+namespace RuleWords {
+std::string kind(std::string_view stored);
+std::string treatment(std::string_view stored);
+} // namespace RuleWords
+
 } // namespace rz

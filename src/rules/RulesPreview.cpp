@@ -18,8 +18,7 @@ std::string unchangedPart(const std::string& present) {
 }
 
 std::string treatmentPart(const Action& action, const DocumentRecord& document) {
-    std::string label = action.value();
-    std::replace(label.begin(), label.end(), '_', ' ');
+    const std::string label = RuleWords::treatment(action.value());
     if (document.vatTreatment == action.vatTreatmentValue()) {
         return unchangedPart(label);
     }
@@ -119,7 +118,7 @@ Rules::Preview Rules::dryRun(const RuleSpec& rule, std::int64_t limit) {
             }
             std::string change;
             for (std::size_t p = 0; p < parts.size(); ++p) {
-                change += (p == 0 ? "" : " · ") + parts[p];
+                change += (p == 0 ? "" : Interface::separator()) + parts[p];
             }
             preview.rows.push_back({document.id,
                                     firstWords(documentFacts.vendor(), vendorWordsShown),

@@ -202,8 +202,8 @@ TEST(RuleLanguage, sentences_follow_the_interface_language) {
     const std::string french = rule.summary();
     Interface::setLocale([] { return std::string("en"); });
     EXPECT_NE(french, rule.summary());
-    // The treatment's label is the stored text in every language.
-    EXPECT_NE(french.find("not recoverable"), std::string::npos);
+    // The treatment is named as the rule editor's picker names it.
+    EXPECT_NE(french.find("non récupérable"), std::string::npos) << french;
 }
 
 } // namespace rule_definition_test

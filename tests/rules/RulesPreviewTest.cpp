@@ -1,4 +1,5 @@
 #include "RuleBooks.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,33 @@ TEST(RulePreview, rows_say_what_would_change_newest_first) {
     EXPECT_TRUE(first.truncated);
     ASSERT_EQ(first.rows.size(), 1u);
     EXPECT_EQ(first.rows[0].documentID, archived);
+}
+
+// In Arabic the treatment is named as the rule editor names it, and with
+// Arabic-Indic digits the parts stand apart by the Arabic comma, whose zero
+// a middle dot would read as.
+TEST(RulePreview, a_row_names_the_treatment_and_sets_its_parts_apart_in_the_interface_language) {
+    Books books;
+    received(books, "Acme", 1);
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    const auto preview = Rules(books.store()).dryRun(everyone, 10'000);
+    // The rule's summary names it so too, and a kind set by a rule.
+    const RuleSpec kinds{"", {}, {Action::setKind(DocumentRecord::Kind::payout)}};
+    const std::string summaries = everyone.summary() + " " + kinds.summary();
+    Interface::setLocale(nullptr);
+    EXPECT_NE(summaries.find("\u0627\u062D\u062A\u0633\u0627\u0628 \u0639\u0643\u0633\u064A"),
+              std::string::npos)
+        << summaries;
+    EXPECT_EQ(summaries.find("reverse"), std::string::npos) << summaries;
+    EXPECT_EQ(summaries.find("payout"), std::string::npos) << summaries;
+    ASSERT_EQ(preview.rows.size(), 1u);
+    const std::string& change = preview.rows[0].change;
+    EXPECT_NE(change.find("\u0627\u062D\u062A\u0633\u0627\u0628 \u0639\u0643\u0633\u064A"),
+              std::string::npos)
+        << change;
+    EXPECT_EQ(change.find("reverse"), std::string::npos) << change;
+    EXPECT_EQ(change.find("\u00B7"), std::string::npos) << change;
+    EXPECT_NE(change.find("\u060C "), std::string::npos) << change;
 }
 
 TEST(RulePreview, closed_periods_and_approved_documents_under_an_ignore_rule_are_left_alone) {

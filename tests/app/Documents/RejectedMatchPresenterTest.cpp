@@ -3,6 +3,7 @@
 #include "Documents/RejectedMatchTexts.h"
 #include "Review/ReviewFacet.h"
 #include "SheetBooks.h"
+#include "core/Localized.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,31 @@ TEST_F(RejectedMatchPresenterTest, AMergedDocumentOpensItsSurvivorOrUndoesTheMer
     sheet.press(action(ButtonAction::reviewAgain));
     EXPECT_EQ(document(merged).status, Status::needsReview);
     EXPECT_EQ(model.toast(), QStringLiteral("Merge undone"));
+}
+
+// The document it was merged into is named as the screens name it: its
+// ledger number in the interface's digits, apart from its vendor as the
+// interface sets parts apart, rather than in the store's fixed form.
+TEST_F(RejectedMatchPresenterTest, TheSurvivorIsNamedInTheInterfacesDigits) {
+    const std::string kept = books.document([](DocumentRecord& d) {
+        d.vendorId = "vendor-Acme";
+        d.docDate = duplicate_books::day("2026-10-15");
+        d.currency = Currency::eur();
+        d.totalMinor = 1000;
+        d.ledgerNo = "2026-10-001";
+    });
+    model.reviewing().setRejectedMatch(
+        Duplicates::RejectedMatch{other, Instant{}, kept, "2026-10-001 \u00B7 Acme", false});
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    sheet.setModel(&model);
+    const std::string named = Interface::ledgerNumber("2026-10-001") + Interface::separator() + "Acme";
+    EXPECT_NE(sheet.sentence().toStdString().find(named), std::string::npos)
+        << sheet.sentence().toStdString();
+    EXPECT_EQ(sheet.sentence().toStdString().find("2026"), std::string::npos);
+    const QVariantList buttons = sheet.buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_NE(buttons[1].toMap()[QStringLiteral("title")].toString().toStdString().find(named),
+              std::string::npos);
 }
 
 // A new match arriving while the sheet shows takes the place of the first.

@@ -5,6 +5,7 @@
 #include "core/Localized.h"
 #include "core/Preferences.h"
 #include "store/crypto/StoreKeyError.h"
+#include "theme/LanguageStore.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -305,6 +306,14 @@ TEST(StoreKeyRows, TheSheetOpensOnlyForTheProvenUserAndTheRotationShowsUntilDone
     ASSERT_TRUE(form.canRotate());
     form.rotate();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.working(); }, 20'000));
+    EXPECT_EQ(form.problem(), u("A recovery key has 24 words; this has 25."));
+    // Another language or digits say it again as the sheet around it reads.
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    Q_EMIT LanguageStore::shared().languageChanged();
+    EXPECT_TRUE(form.problem().contains(u("\u0662\u0665"))) << form.problem().toStdString();
+    EXPECT_FALSE(form.problem().contains(u("25"))) << form.problem().toStdString();
+    Interface::setLocale([] { return std::string("en"); });
+    Q_EMIT LanguageStore::shared().languageChanged();
     EXPECT_EQ(form.problem(), u("A recovery key has 24 words; this has 25."));
     EXPECT_EQ(started.count(), 0);
     EXPECT_EQ(form.words(), books.words + QStringLiteral(" extra")) << "the words stay as typed";

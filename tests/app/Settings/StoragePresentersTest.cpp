@@ -124,6 +124,10 @@ TEST(StorageTexts, SnapshotsAreNamedByTheirDateOrElseTheirFile) {
              Case{"en", "vault.sqlite", true, "vault.sqlite · newest", "vault"},
              Case{"fr", "vault.sqlite", true, "vault.sqlite · la plus récente", "vault"},
              Case{"ar", "vault.sqlite", true, "vault.sqlite · الأحدث", "vault"},
+             // The day and the time stand apart by the Arabic comma.
+             Case{"ar_MA@numbers=arab", "vault-2026-10-30-2205.sqlite", false,
+                  "\u0663\u0660 أكتوبر \u0662\u0660\u0662\u0666، \u0662\u0662:\u0660\u0665",
+                  "2026-10-30-2205"},
          }) {
         InLanguage language(c.language);
         EXPECT_EQ(snapshotLabel(c.name, c.newest), u(c.label)) << c.language << " " << c.name;

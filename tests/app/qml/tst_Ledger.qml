@@ -40,6 +40,8 @@ FrameTestCase {
 
     function cleanup() {
         AppModel.ledger.ledgerSort = 0
+        Language.setArabicIndicDigits(false)
+        Language.chooseLanguage("en")
         TestSample.close()
     }
 
@@ -157,6 +159,17 @@ FrameTestCase {
         // The offered rate is selected: what is typed replaces it.
         tryVerify(() => field.activeFocus)
         compare(field.selectedText, field.text)
+        // In Arabic with Arabic-Indic digits the offered rate is written in
+        // them, as the sheet's other numbers are, and still offered whole.
+        const english = field.text
+        Language.chooseLanguage("ar")
+        Language.setArabicIndicDigits(true)
+        tryVerify(() => field.text === field.placeholderText && field.text !== english)
+        verify(/^[\u0660-\u0669\u066B]+$/.test(field.text), field.text)
+        compare(field.selectedText, field.text)
+        Language.setArabicIndicDigits(false)
+        Language.chooseLanguage("en")
+        tryCompare(field, "text", english)
         keyClick(Qt.Key_1)
         compare(field.text, "1")
 
