@@ -70,7 +70,7 @@ ColumnLayout {
                     objectName: "checkWordRow"
                     width: parent ? parent.width : 0
                     height: Math.ceil(implicitHeight)
-                    label: (Language.code, Texts.l("Word %@", [String(modelData + 1)]))
+                    label: (Language.code, Texts.l("Word %@", [Texts.number(modelData + 1)]))
 
                     PaperField {
                         objectName: "checkWordField"

@@ -101,7 +101,7 @@ QVariantList hourOptions() {
     for (std::int64_t minutes = 0; minutes < 24 * 60; minutes += 30) {
         options.push_back(
             QVariantMap{{QStringLiteral("value"), static_cast<qlonglong>(minutes)},
-                        {QStringLiteral("label"), QString::fromStdString(QuietHours::clock(minutes))}});
+                        {QStringLiteral("label"), QString::fromStdString(Interface::digits(QuietHours::clock(minutes)))}});
     }
     return options;
 }

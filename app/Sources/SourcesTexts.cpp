@@ -143,7 +143,8 @@ QString sourceSinceNote(const std::optional<LocalDate>& since) {
         return {};
     }
     return sourcesText(L("%@ %@ → today",
-                         {sourcesMonthName(since->month()), std::to_string(since->year())},
+                         {sourcesMonthName(since->month()),
+                          Interface::digits(std::to_string(since->year()))},
                          "The first mail a mailbox reads: a month and a year."));
 }
 
@@ -319,7 +320,9 @@ std::vector<SourceLogLine> sourceLog(const SourceRecord& source,
 }
 
 QString sourceLogTime(Instant at, const std::string& zone) {
-    return QString::fromStdString(Format::moment(at, zone, true, "HH:mm:ss", "HHmmss"));
+    // One pattern in every language, its digits the interface's.
+    return QString::fromStdString(
+        Interface::digits(Format::moment(at, zone, true, "HH:mm:ss", "HHmmss")));
 }
 
 } // namespace rz

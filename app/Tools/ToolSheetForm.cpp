@@ -63,12 +63,15 @@ QString heading(Kind kind) {
 QString explanation(Kind kind, std::int64_t pictures) {
     switch (kind) {
     case Kind::split:
-        return toolSheetText(L("Page ranges, one part each: 1-3, 4, 5-8."));
+        return toolSheetText(L("Page ranges, one part each: %@.", {std::string("1-3, 4, 5-8")},
+                               "An example to type, written as typed in every language"));
     case Kind::removePages:
-        return toolSheetText(L("The page numbers to leave out of the copy: 2, 4-5."));
+        return toolSheetText(L("The page numbers to leave out of the copy: %@.", {std::string("2, 4-5")},
+                               "An example to type, written as typed in every language"));
     case Kind::reorder:
         return toolSheetText(
-            L("Every page once, in the order the copy shows them: 3, 1-2, 4-5."));
+            L("Every page once, in the order the copy shows them: %@.",
+              {std::string("3, 1-2, 4-5")}, "An example to type, written as typed in every language"));
     case Kind::pictures:
         if (pictures == 0) {
             return toolSheetText(L("There are no pictures on the clipboard. Copy photos or scans "

@@ -36,7 +36,9 @@
 #include "store/crypto/RecoveryKey.h"
 #include "store/crypto/StoreKeyError.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace rz {
 
@@ -51,6 +53,24 @@ std::optional<std::string> ownDescription(const std::exception& error) {
     } else {
         return std::nullopt;
     }
+}
+
+// Why the system refused a file operation, in the interface language; the
+// system's own words, in English, for a reason none of these names.
+std::string fileSystemReason(const std::error_code& code) {
+    if (code == std::errc::not_a_directory)
+        return L("a file stands where a folder should be", {}, "Why a file operation failed");
+    if (code == std::errc::no_such_file_or_directory)
+        return L("it isn't there", {}, "Why a file operation failed");
+    if (code == std::errc::permission_denied || code == std::errc::operation_not_permitted)
+        return L("this account may not write there", {}, "Why a file operation failed");
+    if (code == std::errc::no_space_on_device)
+        return L("the disk is full", {}, "Why a file operation failed");
+    if (code == std::errc::read_only_file_system)
+        return L("the disk can only be read", {}, "Why a file operation failed");
+    if (code == std::errc::file_exists)
+        return L("something of that name is already there", {}, "Why a file operation failed");
+    return code.message();
 }
 
 } // namespace
@@ -75,6 +95,19 @@ std::optional<QString> ownErrorText(const std::exception& error) {
 QString errorText(const std::exception& error) {
     if (auto own = ownErrorText(error))
         return *own;
+    // The system's message names its call and reason in English ("cannot
+    // create directories: Not a directory [/…]"): say it in the interface
+    // language, with the place it names.
+    if (const auto* files = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        const std::string reason = fileSystemReason(files->code());
+        if (!files->path1().empty()) {
+            return QString::fromStdString(
+                L("Couldn't use %@: %@.", {files->path1().string(), reason},
+                  "A file operation failed: the place, then why"));
+        }
+        return QString::fromStdString(
+            L("Couldn't use a file: %@.", {reason}, "A file operation failed: why"));
+    }
     return QString::fromStdString(L("Something went wrong: %@", {std::string(error.what())},
                                     "A failure without a sentence of its own; %@ is the "
                                     "technical detail."));

@@ -251,11 +251,27 @@ EmailTemplates::Values EmailTemplates::isolatedFor(std::string_view language, Va
     if (language != "ar") {
         return values;
     }
+    // An isolate ends at a line break: a list over several lines has each
+    // line set apart. Lines broken within one paragraph (the program's own
+    // preview, a mail program's view of a plain text) would otherwise read a
+    // file name's digits after the Arabic line above it, "2026-10-001" as
+    // "001-10-2026".
     const auto isolate = [](std::map<std::string, std::string>& map) {
         for (auto& [name, value] : map) {
-            if (!value.empty() && value.find('\n') == std::string::npos) {
-                value = "\u2068" + value + "\u2069";
+            std::string set;
+            std::size_t start = 0;
+            while (true) {
+                const std::size_t end = value.find('\n', start);
+                const std::string line =
+                    value.substr(start, end == std::string::npos ? std::string::npos : end - start);
+                set += line.empty() ? line : "\u2068" + line + "\u2069";
+                if (end == std::string::npos) {
+                    break;
+                }
+                set += '\n';
+                start = end + 1;
             }
+            value = std::move(set);
         }
     };
     isolate(values.shared);

@@ -174,6 +174,29 @@ bool asciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The length of the time of day ("9:30", "09:00") that starts at `at`, one
+// or two digits of hours and two of minutes standing on their own; none
+// otherwise.
+std::size_t timeOfDayAt(std::string_view text, std::size_t at) {
+    if (at > 0 && (asciiLetter(text[at - 1]) || asciiDigit(text[at - 1]) ||
+                   std::string_view("-/_.:+#").find(text[at - 1]) != std::string_view::npos)) {
+        return 0;
+    }
+    std::size_t hours = 0;
+    while (at + hours < text.size() && asciiDigit(text[at + hours])) {
+        ++hours;
+    }
+    const std::size_t end = at + hours + 3;
+    if (hours < 1 || hours > 2 || end > text.size() || text[at + hours] != ':' ||
+        !asciiDigit(text[at + hours + 1]) || !asciiDigit(text[at + hours + 2])) {
+        return 0;
+    }
+    if (end < text.size() && (asciiLetter(text[end]) || asciiDigit(text[end]) || text[end] == ':')) {
+        return 0;
+    }
+    return hours + 3;
+}
+
 // The numbers a text itself writes ("more than 50 files", "1 of 5") in the
 // digits of `locale`, and its middle dots as Interface::separator() writes
 // them there. A number that is part of a code or a name stays as it
@@ -208,6 +231,13 @@ std::string withNumbersInDigits(std::string_view text, std::string_view locale) 
         }
         if (!asciiDigit(text[at])) {
             out += text[at++];
+            continue;
+        }
+        // A time of day ("from 09:00") is a number too, its colon between
+        // hours and minutes; a colon elsewhere belongs to a code.
+        if (const std::size_t time = timeOfDayAt(text, at); time != 0) {
+            out += Interface::digits(text.substr(at, time), locale);
+            at += time;
             continue;
         }
         // A run of digits, with a decimal or group mark between two digits.

@@ -71,7 +71,8 @@ std::optional<std::string> PDFToolsFailure::errorCaseName() const {
 std::string PDFToolsFailure::description() const {
     switch (case_) {
     case Case::badRanges:
-        return L("“%@” isn't a page range. Write it like 1-3, 4, 5-8.", {text_});
+        return L("“%@” isn't a page range. Write it like %@.", {text_, std::string("1-3, 4, 5-8")},
+                 "The text typed, then an example to type, written as typed in every language");
     case Case::pastTheEnd:
         return L("“%@” goes past the last page: the document has %lld pages.",
                  {text_, static_cast<long long>(first_)},

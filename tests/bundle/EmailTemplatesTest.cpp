@@ -166,9 +166,12 @@ TEST(EmailTemplates, values_keep_their_own_order_in_a_right_to_left_template) {
     for (const auto& c : cases) {
         const auto isolated = EmailTemplates::isolatedFor(c.language, values);
         EXPECT_EQ(EmailTemplates::render(subject, isolated, true), c.rendered) << c.language;
-        // A list over several lines is left whole: each of its lines stands alone.
-        EXPECT_EQ(isolated.shared.at("file_names"), "a.pdf\nb.pdf");
     }
+    // A list over several lines has each line set apart, as an isolate ends
+    // at a line break.
+    EXPECT_EQ(EmailTemplates::isolatedFor("ar", values).shared.at("file_names"),
+              "\u2068a.pdf\u2069\n\u2068b.pdf\u2069");
+    EXPECT_EQ(EmailTemplates::isolatedFor("fr", values).shared.at("file_names"), "a.pdf\nb.pdf");
 }
 
 TEST(EmailTemplates, tokens_and_unknown_names) {

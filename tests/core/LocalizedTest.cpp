@@ -335,6 +335,12 @@ TEST_F(LocalizedTest, a_translations_own_numbers_are_in_the_interface_digits) {
     }
     Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
     EXPECT_EQ(L("%lld out of 5", {4}), "\u0664 \u0645\u0646 \u0665");
+    // A time of day is a number too.
+    const std::string atNine =
+        L("On a day an invoice turns overdue or a reminder is due, one notification at 09:00 "
+          "lists every overdue invoice, instead of one per invoice.");
+    EXPECT_NE(atNine.find("\u0660\u0669:\u0660\u0660"), std::string::npos) << atNine;
+    EXPECT_EQ(atNine.find("09:00"), std::string::npos) << atNine;
 }
 
 // A middle dot between two figures reads as the Arabic-Indic zero ("٦ · ١"

@@ -43,6 +43,16 @@ TEST_F(SourcesTextsTest, AgoCountsWholeMinutesThenHoursThenDays) {
     for (const Case& c : cases) {
         EXPECT_EQ(sourceAgo(now - c.before, now).toStdString(), c.text) << c.before.count();
     }
+    // Arabic counts its minutes and hours with its plural forms: two, a few
+    // (three to ten) and many take other words than one.
+    Interface::setLocale([] { return std::string("ar_MA@numbers=latn"); });
+    const Case arabic[] = {
+        {60s, "منذ 1 دقيقة"},     {2min, "منذ 2 دقيقتين"}, {6min, "منذ 6 دقائق"},
+        {59min, "منذ 59 دقيقة"}, {3h, "منذ 3 ساعات"},    {23h, "منذ 23 ساعة"},
+    };
+    for (const Case& c : arabic) {
+        EXPECT_EQ(sourceAgo(now - c.before, now).toStdString(), c.text) << c.before.count();
+    }
 }
 
 TEST_F(SourcesTextsTest, StateTextAndColourFollowSyncErrorAndReading) {
@@ -116,6 +126,11 @@ TEST_F(SourcesTextsTest, DetailLinesOfAMailbox) {
 
     EXPECT_EQ(sourceSinceNote(std::nullopt), QString());
     EXPECT_EQ(sourceSinceNote(LocalDate::make(2024, 3, 9)).toStdString(), "Mar 2024 → today");
+    // Its year in the interface's digits, as the month's name is in its words.
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    EXPECT_NE(sourceSinceNote(LocalDate::make(2024, 3, 9)).toStdString().find("\u0662\u0660\u0662\u0664"),
+              std::string::npos);
+    Interface::setLocale([] { return std::string("en"); });
     // Kinds in their fixed order; a kind outside the list is not named.
     EXPECT_EQ(sourceKindsLine({{"receipt", 2}, {"invoice", 3}, {"memo", 4}}).toStdString(),
               "3 invoices · 2 receipts");
@@ -160,6 +175,17 @@ TEST_F(SourcesTextsTest, LogShowsTheLastSyncOnceThenTheEvents) {
     mailbox.lastSyncAt.reset();
     EXPECT_EQ(sourceLog(mailbox, {}, now).front().at, now);
     EXPECT_EQ(sourceLogTime(now, "UTC").size(), 8);
+    // The same hours, minutes and seconds in the interface's digits.
+    const QString western = sourceLogTime(now, "UTC");
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    const QString arabic = sourceLogTime(now, "UTC");
+    Interface::setLocale([] { return std::string("en"); });
+    ASSERT_EQ(arabic.size(), 8);
+    for (qsizetype at = 0; at < 8; ++at) {
+        EXPECT_EQ(arabic.at(at).digitValue(), western.at(at).digitValue()) << at;
+        EXPECT_TRUE(western.at(at) == QLatin1Char(':') || arabic.at(at).unicode() >= 0x0660)
+            << arabic.toStdString();
+    }
 }
 
 TEST_F(SourcesTextsTest, StoredSyncLinesAreShownInTheInterfaceLanguage) {

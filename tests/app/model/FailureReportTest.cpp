@@ -11,6 +11,7 @@
 #include "pdftools/PDFToolsFailure.h"
 
 #include <QSignalSpy>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace rz {
@@ -207,6 +208,25 @@ TEST(FailureReport, EachKindOfFailureLeadsToItsOwnWayOut) {
             EXPECT_EQ(model.rates().ratePrompt().has_value(), c.outcome == Outcome::ratePrompt);
         }
     }
+}
+
+// The system's refusal of a file operation names its call and reason in
+// English: the report says it in the interface language, with its place.
+TEST(FailureReport, AFileSystemRefusalIsSaidInTheInterfaceLanguage) {
+    const std::filesystem::filesystem_error refused(
+        "cannot create directories", "/tmp/Atelier Nord",
+        std::make_error_code(std::errc::not_a_directory));
+    Interface::setLocale([] { return std::string("en"); });
+    EXPECT_EQ(errorText(refused),
+              QStringLiteral("Couldn't use /tmp/Atelier Nord: a file stands where a folder "
+                             "should be."));
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    const std::string arabic = errorText(refused).toStdString();
+    Interface::setLocale(nullptr);
+    EXPECT_NE(arabic.find("\u062A\u0639\u0630\u0651\u0631"), std::string::npos) << arabic;
+    EXPECT_NE(arabic.find("/tmp/Atelier Nord"), std::string::npos) << arabic;
+    EXPECT_EQ(arabic.find("directories"), std::string::npos) << arabic;
+    EXPECT_EQ(arabic.find("Not a directory"), std::string::npos) << arabic;
 }
 
 TEST(FailureReport, PromptsCarryWhatTheFailureSaid) {
