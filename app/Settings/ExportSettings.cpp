@@ -25,13 +25,28 @@ QVariantList formatOptions(const std::vector<NamedPreset>& named) {
     return options;
 }
 
+namespace {
+
+// A preset keeps its format's name as it was written when it was saved; a
+// built-in format is named again in the interface language of the moment.
+std::string formatName(const ExportPreset& format) {
+    for (const ExportPreset& builtin : ExportPreset::builtins()) {
+        if (builtin.id == format.id) {
+            return builtin.name;
+        }
+    }
+    return format.name;
+}
+
+} // namespace
+
 QVariantList presetLines(const std::vector<NamedPreset>& named) {
     QVariantList lines;
     for (const NamedPreset& preset : named) {
         lines.append(QVariantMap{
             {QStringLiteral("id"), QString::fromStdString(preset.id)},
             {QStringLiteral("name"), QString::fromStdString(preset.name)},
-            {QStringLiteral("format"), QString::fromStdString(preset.options.format.name)}});
+            {QStringLiteral("format"), QString::fromStdString(formatName(preset.options.format))}});
     }
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include "HandOver/HandOverFacet.h"
 #include "app/model/SampleModel.h"
+#include "core/Localized.h"
 #include "export/ExportPreset.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,14 @@ TEST(ExportSettingsLists, TheBuiltInFormatsComeFirstThenTheNamedPresets) {
     const QVariantList lines = export_settings::presetLines(presets);
     EXPECT_EQ(field(lines, "name"), names({"Atlas", "Berrada"}));
     EXPECT_EQ(field(lines, "format"), names({"UK", "MA \u2014 Maroc"}));
+    // A preset saved in English names its built-in format in the language of
+    // the moment.
+    Interface::setLocale([] { return std::string("ar_MA@numbers=latn"); });
+    const QStringList arabic = field(export_settings::presetLines(presets), "format");
+    const QStringList builtIn = field(export_settings::formatOptions({}), "label");
+    Interface::setLocale(nullptr);
+    EXPECT_EQ(arabic, (QStringList{builtIn[3], builtIn[2]}));
+    EXPECT_NE(arabic[0], QStringLiteral("UK"));
 }
 
 class ExportSettingsPane : public ::testing::Test {
