@@ -17,7 +17,7 @@ Rectangle {
     required property DocumentFind finder
 
     readonly property bool hasHits: detail.findHits.length > 0
-    readonly property string hitLine: finder.hitLine(detail.findHits, detail.findIndex)
+    readonly property string hitLine: (Language.code, finder.hitLine(detail.findHits, detail.findIndex))
 
     function focusField() {
         field.forceActiveFocus()
@@ -28,12 +28,12 @@ Rectangle {
     TextMetrics {
         id: longestCount
         font: Theme.fonts.mono(10.5)
-        text: bar.finder.counter("x", 499, 500)
+        text: (Language.code, bar.finder.counter("x", 499, 500))
     }
     TextMetrics {
         id: noMatch
         font: Theme.fonts.mono(10.5)
-        text: bar.finder.counter("x", 0, 0)
+        text: (Language.code, bar.finder.counter("x", 0, 0))
     }
     radius: 4
     color: "transparent"
@@ -103,8 +103,8 @@ Rectangle {
                                                         noMatch.advanceWidth))
                 Layout.preferredWidth: Layout.minimumWidth
                 horizontalAlignment: Text.AlignRight
-                text: bar.finder.counter(bar.detail.findText, bar.detail.findIndex,
-                                         bar.detail.findHits.length)
+                text: (Language.code, bar.finder.counter(bar.detail.findText, bar.detail.findIndex,
+                                                         bar.detail.findHits.length))
                 textFormat: Text.PlainText
                 font: Theme.fonts.mono(10.5)
                 color: Theme.palette.textSecondary
