@@ -45,7 +45,8 @@ EmailSizeLine emailSizeLine(const EmailDraft& draft) {
     if (groups.size() >= 2 && draft.splitIntoMessages) {
         std::string sizes;
         for (const auto& group : groups) {
-            sizes += (sizes.empty() ? "" : ", ") + Format::size(sheetGroupBytes(group));
+            const std::string size = Format::size(sheetGroupBytes(group));
+            sizes = sizes.empty() ? size : L("%@, %@", {sizes, size}, "Joins two parts of a list.");
         }
         line.note =
             sheetText(L("In %lld messages: %@", {static_cast<long long>(groups.size()), sizes},

@@ -159,6 +159,13 @@ TEST(EmailSizeLine, MessageSizesAreKilobytesBelowAMillionBytes) {
         draftOf({20'000'000, 999'999, 20'000'000, 500, 20'000'000, 1'000'000}, true));
     EXPECT_EQ(line.note,
               QStringLiteral("In 6 messages: 20.0 MB, 999 KB, 20.0 MB, 1 KB, 20.0 MB, 1.0 MB"));
+    // In Arabic the sizes stand apart by the Arabic comma, the count before
+    // the messages as the other counted lines write it.
+    Interface::setLocale([] { return std::string("ar"); });
+    const QString arabic = emailSizeLine(draftOf({15'000'000, 6'000'000}, true)).note;
+    EXPECT_TRUE(arabic.startsWith(QStringLiteral("في رسالتين (2): "))) << arabic.toStdString();
+    EXPECT_FALSE(arabic.contains(QStringLiteral(", "))) << arabic.toStdString();
+    EXPECT_TRUE(arabic.contains(QStringLiteral("\u060C "))) << arabic.toStdString();
     Interface::setLocale(nullptr);
 }
 
