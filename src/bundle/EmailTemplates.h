@@ -83,10 +83,10 @@ public:
     // are put in as they stand: braces inside a value are never filled.
     static std::string render(std::string_view text, const Values& values, bool singleLine);
     // The values set apart for a template written right to left (Arabic):
-    // each one-line value between U+2068 and U+2069, so that a period, a
-    // number or an amount with its code keeps its own order in the sentence
-    // around it; lists over several lines, and values in other languages,
-    // stay as they are.
+    // each value between U+2068 and U+2069, a list over several lines line
+    // by line, so that a period, a number, an amount with its code or a file
+    // name keeps its own order in the sentence or paragraph around it;
+    // values in other languages stay as they are.
     static Values isolatedFor(std::string_view language, Values values);
 
     // The template to start an e-mail of `key` from: the contact's preferred
