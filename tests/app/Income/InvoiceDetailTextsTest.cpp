@@ -29,16 +29,17 @@ TEST_F(InvoiceDetailValues, ValuesOfEachStatus) {
         const char* sent;
         const char* paid;
     };
+    // Each date is kept whole (no-break spaces); only the separator breaks.
     const Case cases[] = {
         {"INV-2026-015", "Atlas Design Studio SARL · billing@atlas-design.example",
-         "12 Oct 2026 · 26 Oct 2026", "€1,500.00", "€300.00", "€1,800.00", "12 Oct 2026",
+         "12\u00A0Oct\u00A02026 · 26\u00A0Oct\u00A02026", "€1,500.00", "€300.00", "€1,800.00", "12 Oct 2026",
          "31 Oct 2026"},
-        {"INV-2026-013", "Orbital Labs Inc. · ap@orbital.example", "20 Oct 2026 · 19 Nov 2026",
+        {"INV-2026-013", "Orbital Labs Inc. · ap@orbital.example", "20\u00A0Oct\u00A02026 · 19\u00A0Nov\u00A02026",
          "$3,000.00", "$0.00", "$3,000.00", "20 Oct 2026", "Partly paid · 40 %"},
         // A client without an e-mail is named alone; MAD in the English form.
-        {"INV-2026-016", "Maison Kenza", "1 Oct 2026 · 21 Oct 2026", "8,000.00\u00A0MAD",
+        {"INV-2026-016", "Maison Kenza", "1\u00A0Oct\u00A02026 · 21\u00A0Oct\u00A02026", "8,000.00\u00A0MAD",
          "1,600.00\u00A0MAD", "9,600.00\u00A0MAD", "1 Oct 2026", "Not yet"},
-        {"INV-2026-017", "Orbital Labs Inc. · ap@orbital.example", "20 Nov 2026 · 20 Dec 2026",
+        {"INV-2026-017", "Orbital Labs Inc. · ap@orbital.example", "20\u00A0Nov\u00A02026 · 20\u00A0Dec\u00A02026",
          "$2,400.00", "$0.00", "$2,400.00", "Not yet", "Not yet"},
     };
     for (const Case& c : cases) {
