@@ -96,7 +96,7 @@ std::optional<std::string> IntakeReport::skippedSentence(const std::vector<std::
     constexpr std::size_t shown = 3;
     std::string listed;
     for (std::size_t i = 0; i < std::min(items.size(), shown); ++i) {
-        listed += (i == 0 ? "" : ", ") + items[i];
+        listed = i == 0 ? items[i] : L("%@, %@", {listed, items[i]}, "Joins two parts of a list.");
     }
     if (all <= std::min(items.size(), shown)) {
         return L("Skipped %@", {listed});
@@ -106,7 +106,10 @@ std::optional<std::string> IntakeReport::skippedSentence(const std::vector<std::
 }
 
 std::string IntakeReport::skippedItem(std::string_view name, std::string_view reason) {
-    return std::string(lastPieceOfName(name)) + " (" + std::string(reason) + ")";
+    // The name set apart, so that in Arabic the reason's parentheses follow
+    // it from the right rather than a name that opens the item turning the
+    // whole item left to right.
+    return Interface::isolated(lastPieceOfName(name)) + " (" + std::string(reason) + ")";
 }
 
 std::string IntakeReport::text(SkipReason reason) {

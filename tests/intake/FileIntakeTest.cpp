@@ -1,6 +1,7 @@
 #include "intake/FileIntake.h"
 
 #include "PipelineFixture.h"
+#include "core/Localized.h"
 #include "extract/Extraction.h"
 #include "store/Hashing.h"
 #include "support/TemporaryFolder.h"
@@ -43,6 +44,20 @@ TEST(IntakeReport, the_skipped_sentence_names_three_files_by_their_last_piece_an
               "Skipped a.pdf (damaged), m.eml (more than 500 parts in one email) and 3999 more");
     EXPECT_EQ(skipping({{"m.eml", Reason::tooManyParts, 2}}).skippedSentence(),
               "Skipped m.eml (more than 500 parts in one email) and 1 more");
+}
+
+// In Arabic each file name is set apart within its item, so that a name that
+// opens the item leaves it in the sentence's direction, and the items stand
+// apart by the Arabic comma.
+TEST(IntakeReport, the_skipped_sentence_in_arabic_sets_each_name_apart) {
+    Interface::setLocale([] { return std::string("ar"); });
+    const auto sentence = skipping({{"old.zip", Reason::nestedZip}, {"a.pdf", Reason::damaged}})
+                              .skippedSentence()
+                              .value_or("");
+    Interface::setLocale(nullptr);
+    EXPECT_NE(sentence.find("\u2068old.zip\u2069 ("), std::string::npos) << sentence;
+    EXPECT_NE(sentence.find("\u060C "), std::string::npos) << sentence;
+    EXPECT_EQ(sentence.find(", "), std::string::npos) << sentence;
 }
 
 TEST(IntakeReport, skip_reasons_are_kept_by_their_case_names) {
