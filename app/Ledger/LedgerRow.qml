@@ -93,6 +93,9 @@ Item {
                     anchors.rightMargin: 548
                     anchors.baseline: numberCell.baseline
                     textFormat: Text.StyledText
+                    // From the column's leading edge, as its head, whatever
+                    // script the vendor is written in.
+                    horizontalAlignment: Text.AlignLeft
                     maximumLineCount: 1
                     elide: Text.ElideRight
                     font.family: row.sansFace.family
@@ -100,9 +103,12 @@ Item {
                     font.strikeout: row.isVoid
                     color: row.ink
                     // Both parts come from outside the program: escaped before styling.
-                    text: row.escaped(row.vendor) + "<font color=\"" + row.muted + "\"> · "
+                    // Interface::separator(): the Arabic comma beside Arabic-Indic digits.
+                    readonly property string separator: Language.rightToLeft && Language.arabicIndicDigits
+                                                        ? "\u060c " : " \u00b7 "
+                    text: row.escaped(row.vendor) + "<font color=\"" + row.muted + "\">" + separator
                           + row.escaped(row.detail) + "</font>"
-                    Accessible.name: row.vendor + " · " + row.detail
+                    Accessible.name: row.vendor + separator + row.detail
                 }
                 LedgerCell {
                     monoFace: row.monoFace
