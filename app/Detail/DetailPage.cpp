@@ -66,7 +66,7 @@ QString pageCountText(const DocumentRecord& document) {
         return {};
     }
     return QString::fromStdString(
-        L("page 1 / %lld", {static_cast<long long>(document.pageCount.value_or(1))}));
+        L("page 1 / %lld", {LocalizedArgument::ungrouped(document.pageCount.value_or(1))}));
 }
 
 std::optional<ReviewTutorial::Step> coachStep(const std::optional<TutorialState>& tutorial,

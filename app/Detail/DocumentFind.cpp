@@ -27,7 +27,7 @@ QString findCounter(const QString& text, int index, int count) {
 }
 
 QString findHitLine(std::int64_t page, const std::string& context) {
-    return QString::fromStdString(L("p. %lld", {static_cast<long long>(page + 1)}) +
+    return QString::fromStdString(L("p. %lld", {LocalizedArgument::ungrouped(page + 1)}) +
                                   Interface::separator() + context);
 }
 

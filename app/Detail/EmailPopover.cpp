@@ -48,8 +48,7 @@ std::vector<std::pair<std::string, std::string>> rows(const Search::Email& email
                                          ? *email.source + Interface::separator() + email.folder
                                          : email.folder);
     if (email.attachmentCount) {
-        lines.emplace_back(L("Attachments"),
-                           Interface::digits(std::to_string(*email.attachmentCount)));
+        lines.emplace_back(L("Attachments"), Interface::count(*email.attachmentCount));
     }
     return lines;
 }

@@ -18,7 +18,7 @@ std::string fileName(std::string_view signedPath) {
 std::string details(const SignatureEventRecord& copy) {
     std::string text;
     if (copy.page) {
-        text = L("signature p. %lld", {static_cast<long long>(*copy.page)},
+        text = L("signature p. %lld", {LocalizedArgument::ungrouped(*copy.page)},
                  "Detail pane: the page of a signed copy that carries the signature") +
                Interface::separator();
     }

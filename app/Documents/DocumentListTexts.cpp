@@ -78,7 +78,7 @@ QString countLine(const AppModel& model, std::int64_t shown) {
             // count is of every document it lists.
             number = std::max<std::int64_t>(model.documents().libraryListed(), shown);
         }
-        return q(Format::count(number, true));
+        return q(Format::count(number));
     }
     const auto open = sidebarOpenPeriod(model.periods());
     const QString digits = q(Format::count(shown));

@@ -45,7 +45,7 @@ std::vector<RailPlace> railPlaces(AppModel& model) {
         {QStringLiteral("review"), railText(L("Needs review")), plainCount(model.review().size()),
          section == Section::review, false},
         {QStringLiteral("library"), railText(L("All documents")),
-         QString::fromStdString(Format::count(model.documentCount(), true)),
+         QString::fromStdString(Format::count(model.documentCount())),
          section == Section::library && !model.documents().libraryKind() &&
              model.documents().search().isEmpty(),
          true},
@@ -125,10 +125,10 @@ std::vector<RailPeriodRow> railPeriodRows(AppModel& model) {
                 L(" +%lld", {static_cast<long long>(waiting)},
                   "After a period's name in the sidebar: entries booked into it since it closed"));
         }
-        row.count =
-            period.status == PeriodRecord::Status::closed
-                ? railText(L("closed"))
-                : railText(Interface::digits(std::to_string(model.ledger().entries(id).size())));
+        row.count = period.status == PeriodRecord::Status::closed
+                        ? railText(L("closed"))
+                        : railText(Interface::count(
+                              static_cast<long long>(model.ledger().entries(id).size())));
         rows.push_back(row);
     }
     return rows;

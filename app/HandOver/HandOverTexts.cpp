@@ -37,7 +37,7 @@ std::string pendingAmount(const DocumentRecord& document) {
 TableLine handOverLine(QString title, const AmountLine& line, const char* role) {
     TableLine out;
     out.title = std::move(title);
-    out.docs = handOverText(Interface::digits(std::to_string(line.documents)));
+    out.docs = handOverText(Interface::count(line.documents));
     const bool amounts = line.documentsWithAmounts > 0;
     out.net = amounts ? tableDigits(line.net) : QStringLiteral("—");
     out.netMuted = !amounts;

@@ -331,7 +331,7 @@ void InvoiceDetailPresenter::refresh() {
     captionSize_ = incomeText(caption.size);
     pageLine_ = item.document && item.document->pageCount
                     ? incomeText(L("page 1 / %lld",
-                                   {static_cast<long long>(*item.document->pageCount)}))
+                                   {LocalizedArgument::ungrouped(*item.document->pageCount)}))
                     : QString();
     kicker_ = InvoiceDetailTexts::kicker(item);
     headline_ = InvoiceDetailTexts::headline(item);

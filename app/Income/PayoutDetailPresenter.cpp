@@ -85,8 +85,8 @@ void PayoutDetailPresenter::refresh() {
     const bool hasFile = item->document && item->document->originalPath;
     previewDocumentID_ = hasFile ? documentID_ : QString();
     pageLine_ = item->document && item->document->pageCount
-                    ? payoutPaneText(
-                          L("page 1 / %lld", {static_cast<long long>(*item->document->pageCount)}))
+                    ? payoutPaneText(L("page 1 / %lld",
+                                       {LocalizedArgument::ungrouped(*item->document->pageCount)}))
                     : QString();
     crossCurrency_ = PayoutDetailTexts::crossCurrency(payout, model_->income().invoices());
 

@@ -178,8 +178,7 @@ StoreKeyRowsView storeKeyRowsView(const std::optional<KeyRotationStatus>& status
                     ? securityText(L("Re-encrypting…"))
                     : securityText(L("Re-encrypting: %@ of %@ files. Keep working; if Rizozazez "
                                      "Zudur quits, it carries on next time.",
-                                     {Format::count(status->done, true),
-                                      Format::count(status->total, true)}));
+                                     {Format::count(status->done), Format::count(status->total)}));
         }
     }
     view.canRotate = keysChangeable && !view.running;

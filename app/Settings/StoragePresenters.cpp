@@ -91,12 +91,7 @@ QString shownFileSize(std::int64_t bytes) {
 }
 
 QString storeSizeLine(std::int64_t bytes, std::int64_t documents) {
-    // The catalogue's plural forms, with the count in the locale's grouping.
-    QString count = storageText(L("%lld documents", {static_cast<long long>(documents)}));
-    const QString plain = storageText(Interface::digits(std::to_string(documents)));
-    const qsizetype at = count.indexOf(plain);
-    if (at >= 0)
-        count.replace(at, plain.size(), storageText(Format::count(documents, true)));
+    const QString count = storageText(L("%lld documents", {static_cast<long long>(documents)}));
     return shownFileSize(bytes) + QString::fromStdString(Interface::separator()) + count;
 }
 
@@ -146,11 +141,11 @@ QString snapshotLabel(const std::string& name, bool newest) {
 QString restoreSummary(const StoreRestore::Found& found) {
     const QString first =
         found.snapshots.empty() ? QString() : snapshotStamp(found.snapshots.front());
-    return storageText(L("%@ files · %@ · snapshot %@",
-                         {Format::count(found.files, true),
-                          shownFileSize(found.bytes).toStdString(), first.toStdString()},
-                         "Summary of a backup: its number of files, their size and the date "
-                         "stamp of its newest snapshot."));
+    return storageText(L(
+        "%@ files · %@ · snapshot %@",
+        {Format::count(found.files), shownFileSize(found.bytes).toStdString(), first.toStdString()},
+        "Summary of a backup: its number of files, their size and the date "
+        "stamp of its newest snapshot."));
 }
 
 // ---- The storage pane ----

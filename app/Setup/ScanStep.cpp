@@ -14,7 +14,7 @@ QString scanStepText(const std::string& text) {
 }
 
 QString scanStepGrouped(std::int64_t value) {
-    return QString::fromStdString(Format::count(value, true));
+    return QString::fromStdString(Format::count(value));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ QString sinceLabel(int months, std::optional<std::int64_t> estimate) {
     if (!estimate) {
         return sourceStepText(label);
     }
-    return sourceStepText(L("%@ · ≈ %@ messages", {label, Format::count(*estimate, true)},
+    return sourceStepText(L("%@ · ≈ %@ messages", {label, Format::count(*estimate)},
                             "A since-date choice and about how many messages it means"));
 }
 

@@ -85,8 +85,7 @@ QVariantList CategorySettings::rows() const {
             {QStringLiteral("kindWord"), category_settings::kindWord(category.kind)},
             {QStringLiteral("income"), category.kind == CategoryRecord::Kind::income},
             {QStringLiteral("count"), static_cast<qlonglong>(count)},
-            {QStringLiteral("countText"),
-             QString::fromStdString(Interface::digits(std::to_string(count)))},
+            {QStringLiteral("countText"), QString::fromStdString(Interface::count(count))},
             {QStringLiteral("first"), index == 0},
             {QStringLiteral("last"), index + 1 == active.size()},
         });

@@ -185,8 +185,8 @@ QString title(bool signingOver) {
 }
 
 QString pageLine(std::size_t page, std::size_t count) {
-    return signTextOf(L("Page %lld of %lld",
-                        {static_cast<std::int64_t>(page + 1), static_cast<std::int64_t>(count)}));
+    return signTextOf(L("Page %lld of %lld", {LocalizedArgument::ungrouped(page + 1),
+                                              LocalizedArgument::ungrouped(count)}));
 }
 
 QString initialsToggle(std::size_t pageCount) {

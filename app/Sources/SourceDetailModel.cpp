@@ -97,8 +97,8 @@ QVariantList SourceDetailModel::stats() const {
     if (!source_) {
         return {};
     }
-    const QString scanned = QString::fromStdString(Format::count(numbers_.scanned, true));
-    const QString documents = QString::fromStdString(Format::count(numbers_.documents, true));
+    const QString scanned = QString::fromStdString(Format::count(numbers_.scanned));
+    const QString documents = QString::fromStdString(Format::count(numbers_.documents));
     const QString kinds = sourceKindsLine(numbers_.kinds);
     if (mailbox()) {
         return {detailStat(detailText(L("Messages scanned")), scanned,

@@ -104,7 +104,7 @@ QString sourceSubtitle(const SourceRecord& source) {
 }
 
 QString sourceScannedText(std::int64_t scanned) {
-    return sourcesText(L("%@ scanned", {Format::count(scanned, true)},
+    return sourcesText(L("%@ scanned", {Format::count(scanned)},
                          "%@ is how many messages a mailbox has had looked at."));
 }
 

@@ -141,9 +141,7 @@ std::vector<Row> rows(const StoreCheck::Report& report) {
                           [](long long n) { return L("%lld changed or deleted", {n}); }) +
                   countOf(report, Kind::unfinishedBundle,
                           [](long long n) { return L("%lld unfinished, removed", {n}); })),
-        // Plain digits, without grouping, as a file count is read in any language.
-        plain(L("Orphan files"),
-              Interface::digits(std::to_string(problemsOf(report, Kind::orphan)))),
+        plain(L("Orphan files"), Interface::count(problemsOf(report, Kind::orphan))),
     };
 }
 

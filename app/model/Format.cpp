@@ -157,20 +157,12 @@ std::string Format::megabytes(std::int64_t bytes) {
                            : Interface::digits(dotted)});
 }
 
-std::string Format::count(std::int64_t value, bool grouped) {
-    if (grouped) {
-        // The locale's grouping; its digits follow the identifier's numbering,
-        // which is the same digits switch the rule reads.
-        UErrorCode status = U_ZERO_ERROR;
-        const std::unique_ptr<icu::NumberFormat> format(
-            icu::NumberFormat::createInstance(displayLocale(), status));
-        if (U_SUCCESS(status) && format) {
-            icu::UnicodeString text;
-            format->format(static_cast<int64_t>(value), text);
-            return Interface::digits(utf8Text(text));
-        }
-    }
-    return Interface::digits(std::to_string(value));
+std::string Format::count(std::int64_t value) {
+    return Interface::count(value);
+}
+
+std::string Format::year(std::int64_t year) {
+    return Interface::digits(std::to_string(year));
 }
 
 Format::FileCaption Format::fileCaption(std::string_view name,

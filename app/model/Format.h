@@ -45,9 +45,11 @@ struct FileCaption {
     bool operator==(const FileCaption&) const = default;
 };
 FileCaption fileCaption(std::string_view name, const std::optional<std::int64_t>& bytes);
-// A count in the interface's digits (Interface::digits): plain decimal
-// digits, or with the locale's digit grouping ("1,234", "1 234").
-std::string count(std::int64_t value, bool grouped = false);
+// A count as every text writes it (Interface::count): grouped by thousands
+// like an amount ("1,234", "1 234" with a no-break space, "١٬٢٣٤").
+std::string count(std::int64_t value);
+// A year names and does not count: its digits stay together ("2026").
+std::string year(std::int64_t year);
 // The name without trailing legal-form words ("Acme Widgets GmbH" → "Acme
 // Widgets"); a single word always stays.
 std::string shortVendor(std::string_view name);

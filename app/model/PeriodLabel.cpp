@@ -29,19 +29,21 @@ std::string periodLabel(const PeriodRecord& period, std::int64_t fiscalYearStart
     case PeriodRecord::Kind::quarter: {
         const long long quarter = (((start.month() - fiscalStart) % 12 + 12) % 12) / 3 + 1;
         if (fiscalStart == 1) {
-            return L("Q%lld %lld", {quarter, static_cast<long long>(start.year())},
+            return L("Q%lld %lld", {quarter, LocalizedArgument::ungrouped(start.year())},
                      "A quarter of a calendar year, such as Q4 2026");
         }
         const long long fiscalYear = start.month() < fiscalStart ? start.year() - 1 : start.year();
-        return L("Q%lld FY%lld/%@", {quarter, fiscalYear, lastTwoCharacters(fiscalYear + 1)},
-                 "A quarter of a fiscal year, such as Q4 FY2026/27");
+        return L(
+            "Q%lld FY%lld/%@",
+            {quarter, LocalizedArgument::ungrouped(fiscalYear), lastTwoCharacters(fiscalYear + 1)},
+            "A quarter of a fiscal year, such as Q4 FY2026/27");
     }
     case PeriodRecord::Kind::year:
         if (start.month() == 1 && end.month() == 12 && start.year() == end.year()) {
-            return Format::count(start.year());
+            return Format::year(start.year());
         }
         return L("FY%lld/%@",
-                 {static_cast<long long>(start.year()), lastTwoCharacters(start.year() + 1)},
+                 {LocalizedArgument::ungrouped(start.year()), lastTwoCharacters(start.year() + 1)},
                  "A fiscal year that does not start in January, such as FY2026/27");
     case PeriodRecord::Kind::custom: {
         const bool wholeMonths = start.day() == 1 && end == end.lastOfMonth();

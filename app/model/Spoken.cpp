@@ -56,9 +56,9 @@ std::string anchor(const Anchors::Anchor& anchor) {
     const std::string position = positionWords(anchor.vertical, anchor.horizontal);
     if (anchor.label) {
         return L("found on page %lld, %@, beside “%@”",
-                 {static_cast<long long>(anchor.page), position, *anchor.label});
+                 {LocalizedArgument::ungrouped(anchor.page), position, *anchor.label});
     }
-    return L("found on page %lld, %@", {static_cast<long long>(anchor.page), position});
+    return L("found on page %lld, %@", {LocalizedArgument::ungrouped(anchor.page), position});
 }
 
 std::map<std::string, Anchors::Anchor> anchors(const std::optional<std::string>& textJson,

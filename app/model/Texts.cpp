@@ -13,7 +13,7 @@ QString Texts::l(const QString& key, const QVariantList& arguments) const {
 }
 
 QString Texts::number(qint64 value) const {
-    return QString::fromStdString(Interface::digits(std::to_string(value)));
+    return QString::fromStdString(Interface::count(value));
 }
 
 QString localized(const QString& key, const QVariantList& arguments) {

@@ -164,7 +164,7 @@ std::vector<PeriodTreeLine> periodTreeLines(AppModel& model) {
         }
         PeriodTreeLine yearLine;
         yearLine.kind = PeriodTreeLine::Kind::year;
-        yearLine.label = QString::fromStdString(Format::count(year));
+        yearLine.label = QString::fromStdString(Format::year(year));
         yearLine.count =
             anyOpen ? periodTreeText(L("open"))
                     : periodTreeText(L("%lld · closed", {static_cast<long long>(yearCount)}));
@@ -197,7 +197,7 @@ std::vector<PeriodTreeLine> periodTreeLines(AppModel& model) {
                 monthLine.kind = PeriodTreeLine::Kind::month;
                 monthLine.label = periodTreeText(Format::monthName(period.startDate.month()));
                 monthLine.count = monthLineCount(open, month.regular,
-                                             countsOf(counts, period.id).pendingSupplements);
+                                                 countsOf(counts, period.id).pendingSupplements);
                 monthLine.indent = 24;
                 monthLine.periodID = id;
                 monthLine.selected = model.selectedPeriodID() == id;

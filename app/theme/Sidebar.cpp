@@ -269,7 +269,7 @@ std::vector<Sidebar::PlaceRow> Sidebar::placeRows() const {
     rows.push_back({Section::library, sidebarText(L("All documents")),
                     section == Section::library && !model.documents().libraryKind() &&
                         model.documents().search().isEmpty(),
-                    QString::fromStdString(Format::count(model.documentCount(), true)), false});
+                    QString::fromStdString(Format::count(model.documentCount())), false});
     rows.push_back({Section::ledger, sidebarText(L("Ledger")), section == Section::ledger,
                     ledgerPlaceCount(model, months), false});
     rows.push_back({Section::statistics,

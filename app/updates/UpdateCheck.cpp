@@ -105,10 +105,11 @@ UpdateOutcome checkForUpdates(NetworkGate& gate, const UpdateSettings& settings,
     }
 
     if (reply.response.statusCode != 200) {
-        return failedCheck(UpdateProblem::httpError,
-                           L("The update server (%@) answered with an error (HTTP %lld). Try "
-                             "again later, or download the latest version from %@.",
-                             {shownHost, static_cast<long long>(reply.response.statusCode), page}));
+        return failedCheck(
+            UpdateProblem::httpError,
+            L("The update server (%@) answered with an error (HTTP %lld). Try "
+              "again later, or download the latest version from %@.",
+              {shownHost, LocalizedArgument::ungrouped(reply.response.statusCode), page}));
     }
     const auto notAFeed = [&] {
         return failedCheck(UpdateProblem::notAFeed,

@@ -23,9 +23,10 @@ std::string BundleCopy::Failure::description() const {
                  "period to be handed over again.",
                  {name_}, "Shown when a bundle predates the document list; the placeholder is its name");
     case Case::partMissing:
-        return L("Part %lld of %lld is missing. Put every part in the same folder, then open part 1.",
-                 {static_cast<long long>(part_), static_cast<long long>(of_)},
-                 "Shown when a split bundle lacks a part; the placeholders are the part and the count");
+        return L(
+            "Part %lld of %lld is missing. Put every part in the same folder, then open part 1.",
+            {LocalizedArgument::ungrouped(part_), static_cast<long long>(of_)},
+            "Shown when a split bundle lacks a part; the placeholders are the part and the count");
     case Case::damaged:
         return L("%@ in this bundle is damaged. Ask for the bundle again.", {name_},
                  "Shown when a file inside a received bundle does not read; the placeholder is its name");

@@ -301,7 +301,9 @@ std::string filled(std::string_view format, std::initializer_list<LocalizedArgum
             }
             const auto& value = next->value();
             if (const auto* number = std::get_if<long long>(&value)) {
-                putValue(out, Interface::digits(std::to_string(*number), locale),
+                putValue(out,
+                         next->grouped() ? Interface::count(*number, locale)
+                                         : Interface::digits(std::to_string(*number), locale),
                          isolate && *number < 0);
             } else {
                 const auto& text = std::get<std::string>(value);
@@ -771,6 +773,30 @@ std::string digits(std::string_view text, std::string_view localeIdentifier) {
         }
     }
     return written;
+}
+
+std::string count(long long number) {
+    return count(number, locale());
+}
+
+std::string count(long long number, std::string_view localeIdentifier) {
+    const std::string written = std::to_string(number);
+    const std::size_t sign = written.front() == '-' ? 1 : 0;
+    const std::string language = rz::languageOf(localeIdentifier);
+    // The marks amounts take (InterfaceAmounts): a no-break space keeps the
+    // number whole on a line and, between digits, inside one bidi number.
+    const std::string_view mark = writesArabicIndicDigits(localeIdentifier) ? "\u066C"
+                                  : language == "fr" || language == "ar"    ? "\u00A0"
+                                                                            : ",";
+    std::string grouped = written.substr(0, sign);
+    const std::size_t length = written.size() - sign;
+    for (std::size_t at = 0; at < length; ++at) {
+        if (at > 0 && (length - at) % 3 == 0) {
+            grouped += mark;
+        }
+        grouped += written[sign + at];
+    }
+    return digits(grouped, localeIdentifier);
 }
 
 } // namespace Interface

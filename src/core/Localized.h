@@ -15,9 +15,18 @@
 namespace rz {
 
 // One value filled into a localized text, in the order the key names them:
-// a whole number stands for "%lld" in the key, a text for "%@".
+// a whole number stands for "%lld" in the key, a text for "%@". A whole
+// number is a count and is written with the interface's thousands groups
+// ("1,204", "1 204", "١٬٢٠٤"); one that names rather than counts (a year,
+// a status code) is made with `ungrouped` and keeps its digits together.
 class LocalizedArgument {
 public:
+    static LocalizedArgument ungrouped(long long number) {
+        LocalizedArgument argument(number);
+        argument.grouped_ = false;
+        return argument;
+    }
+
     LocalizedArgument(long long number) : value_(number) {}
     LocalizedArgument(long number) : value_(static_cast<long long>(number)) {}
     LocalizedArgument(int number) : value_(static_cast<long long>(number)) {}
@@ -27,9 +36,11 @@ public:
     LocalizedArgument(const char* text) : value_(std::string(text)) {}
 
     const std::variant<long long, std::string>& value() const { return value_; }
+    bool grouped() const { return grouped_; }
 
 private:
     std::variant<long long, std::string> value_;
+    bool grouped_ = true;
 };
 
 // The process-wide hook that tells `L` the interface language. It starts as a
@@ -53,6 +64,12 @@ bool writesArabicIndicDigits(std::string_view localeIdentifier);
 // through it, so that one screen never mixes the two; `L` fills "%lld" with it.
 std::string digits(std::string_view text);
 std::string digits(std::string_view text, std::string_view localeIdentifier);
+// A count as the interface writes it: its thousands grouped as the
+// language groups an amount's ("1,204", "1 204" with a no-break space,
+// "١٬٢٠٤" with Arabic-Indic digits), in the interface's digits. `L` fills
+// "%lld" with it.
+std::string count(long long number);
+std::string count(long long number, std::string_view localeIdentifier);
 // The sign after a percentage ("20 %"): U+066A ARABIC PERCENT SIGN where the
 // interface writes Arabic-Indic digits, "%" otherwise. `L` writes the "%" of
 // a catalog text so.

@@ -20,7 +20,7 @@ ExportPresetValidationError ExportPresetValidationError::unknownKey(std::string 
 
 std::string ExportPresetValidationError::description() const {
     return L("Preset '%@', column %lld: unknown key `%@`.",
-             {presetId_, static_cast<long long>(column_), key_},
+             {presetId_, LocalizedArgument::ungrouped(column_), key_},
              "A ledger format names a column that does not exist; the values are the format's "
              "id, the column's number and the unknown key");
 }

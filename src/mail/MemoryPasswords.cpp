@@ -7,7 +7,7 @@ PasswordStoreError::PasswordStoreError(std::int64_t status)
     : Error("keyring status " + std::to_string(status)), status_(status) {}
 
 std::string PasswordStoreError::description() const {
-    return L("The keyring refused (status %lld).", {static_cast<long long>(status_)},
+    return L("The keyring refused (status %lld).", {LocalizedArgument::ungrouped(status_)},
              "The value is the keyring's own error code");
 }
 

@@ -277,7 +277,7 @@ OAuthGrant OAuthClient::parseToken(std::string_view body, long status, const std
             std::chrono::duration<double>(lifetimeOf(answer)));
         return OAuthGrant{*accessToken, stringMember(answer, "refresh_token"), now + lifetime};
     }
-    throw OAuthError::server(L("HTTP %lld", {static_cast<long long>(status)},
+    throw OAuthError::server(L("HTTP %lld", {LocalizedArgument::ungrouped(status)},
                                "The sign-in server's answer had no token; the value is its "
                                "HTTP status code"));
 }

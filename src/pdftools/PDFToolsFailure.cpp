@@ -83,7 +83,7 @@ std::string PDFToolsFailure::description() const {
                  {fileSizeText(first_), fileSizeText(second_)});
     case Case::redactionUnverified:
         return L("Redaction could not be verified on page %lld. The copy was not saved.",
-                 {static_cast<long long>(first_)});
+                 {LocalizedArgument::ungrouped(first_)});
     case Case::notFound:
         return L("That document isn't in the library.");
     case Case::noOriginal:

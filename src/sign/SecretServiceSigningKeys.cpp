@@ -51,7 +51,7 @@ void SecretServiceSigningKeys::save(DER::ByteView key, std::string_view id) {
     const SecretServiceLibrary* secret = SecretServiceLibrary::get();
     if (secret == nullptr) {
         // Without libsecret no Secret Service can keep the key.
-        throw CertificatesFailure::keychain(L("status %lld", {0LL}));
+        throw CertificatesFailure::keychain(L("status %lld", {LocalizedArgument::ungrouped(0)}));
     }
     // An older item under the id must never be the one a later load finds.
     remove(id);
@@ -67,7 +67,7 @@ void SecretServiceSigningKeys::save(DER::ByteView key, std::string_view id) {
     const SigningKeyError error(rawError);
     if (error || !stored) {
         throw CertificatesFailure::keychain(
-            L("status %lld", {static_cast<long long>(error ? error->code : 0)}));
+            L("status %lld", {LocalizedArgument::ungrouped(error ? error->code : 0)}));
     }
 }
 

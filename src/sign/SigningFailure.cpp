@@ -55,7 +55,8 @@ std::string SigningFailure::description() const {
         }
         return L("You already have 10 saved signatures. Delete one first.");
     case Case::pageOutOfRange:
-        return L("The document has no page %lld.", {static_cast<long long>(page_.value_or(0) + 1)});
+        return L("The document has no page %lld.",
+                 {LocalizedArgument::ungrouped(page_.value_or(0) + 1)});
     case Case::notFound:
         return L("That document isn't in the library.");
     case Case::noOriginal:

@@ -18,8 +18,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <unicode/locid.h>
-#include <unicode/numfmt.h>
 
 namespace rz {
 
@@ -272,20 +270,6 @@ std::string firstCharacters(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, end));
 }
 
-std::string grouped(std::int64_t number) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(
-        icu::NumberFormat::createInstance(icu::Locale(Interface::locale().c_str()), status));
-    if (U_FAILURE(status) || !format) {
-        return std::to_string(number);
-    }
-    icu::UnicodeString text;
-    format->format(static_cast<int64_t>(number), text);
-    std::string result;
-    text.toUTF8String(result);
-    return result;
-}
-
 std::int64_t countOf(const StoreCheck::Report& report, std::initializer_list<ProblemKind> wanted) {
     return std::count_if(
         report.problems.begin(), report.problems.end(), [&](const StoreCheck::Problem& problem) {
@@ -351,13 +335,13 @@ std::int64_t StoreCheck::Report::missing() const {
 
 std::string StoreCheck::Report::summary() const {
     return L("%@ originals verified, %lld problems",
-             {grouped(originalsOK), static_cast<long long>(serious().size())});
+             {Interface::count(originalsOK), static_cast<long long>(serious().size())});
 }
 
 std::string StoreCheck::Report::historySummary() const {
     const std::size_t count = serious().size();
-    return grouped(originalsOK) + " originals verified, " + std::to_string(count) + " problem" +
-           (count == 1 ? "" : "s");
+    return Interface::count(originalsOK) + " originals verified, " + std::to_string(count) +
+           " problem" + (count == 1 ? "" : "s");
 }
 
 bool StoreCheck::backgroundDue(std::optional<Instant> lastVerified, Instant now) {

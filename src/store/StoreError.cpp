@@ -25,7 +25,7 @@ std::string StoreError::description() const {
     case Case::newerStore:
         return L("This store was made by a newer Rizozazez Zudur (format %lld; this app reads up "
                  "to %lld). Update the app to open it.",
-                 {static_cast<long long>(found_), static_cast<long long>(supported_)});
+                 {LocalizedArgument::ungrouped(found_), LocalizedArgument::ungrouped(supported_)});
     case Case::unreadableManifest:
         return L("This folder's manifest.json can't be read, so Rizozazez Zudur won't open it as "
                  "a store. Restore it from a backup, or choose another folder.");

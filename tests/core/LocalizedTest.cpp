@@ -223,7 +223,7 @@ TEST_F(LocalizedTest, values_fill_placeholders_in_order) {
         {"only %@", {std::string("x"), std::string("extra")}, "only x"},
         {"%@", {42LL}, "42"},
         {"%lld", {std::string("text")}, "text"},
-        {"%lld", {-9223372036854775807LL - 1}, "-9223372036854775808"},
+        {"%lld", {-9223372036854775807LL - 1}, "-9,223,372,036,854,775,808"},
         {"%ld %d %s", {1LL}, "%ld %d %s"},
         // A name ending in a point ends the sentence with it.
         {"First document from %@.",
@@ -388,6 +388,46 @@ TEST_F(LocalizedTest, a_percentage_takes_the_sign_of_its_digits) {
     EXPECT_EQ(L("%lld%%", {100}), "100\u00A0%");
     Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
     EXPECT_EQ(L("%lld%%", {100}), "\u0661\u0660\u0660\u066A");
+}
+
+// A count filled into a text is grouped as amounts are, with marks that keep
+// it one number on a line and in either direction; a number that names (a
+// year, a page, a status code) keeps its digits together.
+TEST_F(LocalizedTest, counts_are_grouped_as_amounts_and_names_are_not) {
+    const struct {
+        const char* locale;
+        long long number;
+        const char* count;
+    } cases[] = {
+        {"en", 0, "0"},
+        {"en", 999, "999"},
+        {"en", 1204, "1,204"},
+        {"en", -1234567, "-1,234,567"},
+        {"fr_FR", 1204, "1\u00A0204"},
+        {"fr_CH", 21600, "21\u00A0600"},
+        {"fr", -1000000, "-1\u00A0000\u00A0000"},
+        {"ar_MA", 1204, "1\u00A0204"},
+        {"ar_MA@numbers=latn", 120, "120"},
+        {"ar_MA@numbers=arab", 1204, "\u0661\u066C\u0662\u0660\u0664"},
+        {"ar_MA@numbers=arab", 21600, "\u0662\u0661\u066C\u0666\u0660\u0660"},
+        {"ar@numbers=arab", -1000, "-\u0661\u066C\u0660\u0660\u0660"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Interface::count(c.number, c.locale), c.count) << c.locale << " " << c.number;
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        // A right-to-left sentence sets a signed number apart.
+        const bool apart = c.number < 0 && std::string_view(c.locale).starts_with("ar");
+        const auto shown = [apart](const std::string& number) {
+            return apart ? "\u2068" + number + "\u2069" : number;
+        };
+        EXPECT_EQ(L("%lld", {c.number}), shown(c.count)) << c.locale << " " << c.number;
+        const std::string plain = Interface::digits(std::to_string(c.number));
+        EXPECT_EQ(L("%lld", {LocalizedArgument::ungrouped(c.number)}), shown(plain)) << c.locale;
+    }
+    // The count in a translated sentence, beside a year that stays whole.
+    Interface::setLocale([] { return std::string("fr_FR"); });
+    EXPECT_EQ(L("Q%lld %lld", {4, LocalizedArgument::ungrouped(2026)}), "T4 2026");
+    EXPECT_NE(L("%lld documents", {1204}).find("1\u00A0204"), std::string::npos);
 }
 
 // In a right-to-left sentence each text put in keeps its own order: "+2"

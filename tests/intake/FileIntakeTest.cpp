@@ -41,7 +41,7 @@ TEST(IntakeReport, the_skipped_sentence_names_three_files_by_their_last_piece_an
     // A line that stands for many counts them all.
     EXPECT_EQ(skipping({{"a.pdf", Reason::damaged}, {"m.eml", Reason::tooManyParts, 4000}})
                   .skippedSentence(),
-              "Skipped a.pdf (damaged), m.eml (more than 500 parts in one email) and 3999 more");
+              "Skipped a.pdf (damaged), m.eml (more than 500 parts in one email) and 3,999 more");
     EXPECT_EQ(skipping({{"m.eml", Reason::tooManyParts, 2}}).skippedSentence(),
               "Skipped m.eml (more than 500 parts in one email) and 1 more");
 }

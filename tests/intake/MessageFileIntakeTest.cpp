@@ -429,7 +429,7 @@ TEST_F(MessageFileIntakeTest, the_report_counts_every_part_past_the_reader_s_bou
     EXPECT_EQ(report.skippedCount(), 4500u);
     EXPECT_EQ(report.skippedSentence(),
               "Skipped p1.pdf (more than 500 parts in one email), p2.pdf (more than 500 parts in "
-              "one email), p3.pdf (more than 500 parts in one email) and 4497 more");
+              "one email), p3.pdf (more than 500 parts in one email) and 4,497 more");
     EXPECT_EQ(report.skipped.back(),
               (IntakeReport::Skip{"mail.eml", Reason::tooManyParts, 3500}));
 }

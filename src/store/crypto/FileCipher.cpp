@@ -149,7 +149,7 @@ std::uint64_t checkHeader(const Header& header, std::int64_t sealedLength) {
 FileCipher::Failure chunkFailure(std::uint64_t index, std::uint64_t count) {
     return FileCipher::Failure::damaged(
         L("chunk %lld of %lld doesn't verify",
-          {static_cast<long long>(index + 1), static_cast<long long>(count)}));
+          {LocalizedArgument::ungrouped(index + 1), static_cast<long long>(count)}));
 }
 
 // Where the sealed bytes come from while opening: a span in memory, handed

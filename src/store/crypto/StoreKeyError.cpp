@@ -57,7 +57,8 @@ std::string StoreKeyError::code() const {
 std::string StoreKeyError::description() const {
     switch (case_) {
     case Case::keychain:
-        return L("QX-STORE-0301: this computer's keyring refused (status %lld).", {status_});
+        return L("QX-STORE-0301: this computer's keyring refused (status %lld).",
+                 {LocalizedArgument::ungrouped(status_)});
     case Case::locked:
         return L("QX-STORE-0302: this store's key isn't in this computer's keyring (a new "
                  "computer, or a restored backup). Unlock it with its 24-word recovery key.");

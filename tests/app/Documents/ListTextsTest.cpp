@@ -79,14 +79,14 @@ TEST(ListCountLine, TheLibraryCountsEveryListedDocumentAndReviewNamesTheOpenMont
     EXPECT_EQ(s(countLine(model, 200)), "200");
 
     model.setSection(Section::review);
-    EXPECT_EQ(s(countLine(model, 1234)), "1234");
+    EXPECT_EQ(s(countLine(model, 1234)), "1,234");
     using P = PeriodRecord;
     const auto closed = P::create("p4", "e", P::Kind::month, *LocalDate::make(2026, 4, 1),
                                   *LocalDate::make(2026, 4, 30), P::Status::closed, 0, 0);
     const auto march = P::create("p3", "e", P::Kind::month, *LocalDate::make(2026, 3, 1),
                                  *LocalDate::make(2026, 3, 31), P::Status::open, 0, 0);
     model.setPeriods({closed, march});
-    const char* const lines[] = {"1234 · March", "1234 · mars", "1234 · مارس"};
+    const char* const lines[] = {"1,234 · March", "1\u00A0234 · mars", "1\u00A0234 · مارس"};
     for (int language = 0; language < 3; ++language) {
         const InterfaceIn in(languages[language]);
         EXPECT_EQ(s(countLine(model, 1234)), lines[language]);

@@ -93,17 +93,17 @@ TEST_F(RailRowsTest, PlacesAreSelectedAndRuledAsTheSectionLibraryAndSearchSay) {
     }
 }
 
-TEST_F(RailRowsTest, OnlyAllDocumentsGroupsItsDigits) {
+TEST_F(RailRowsTest, EveryCountGroupsItsDigits) {
     AppModel& model = sample.model;
     model.setDocumentCount(1234);
     model.setKindCounts({{DocumentRecord::Kind::invoice, 1234}});
     model.setReview(AppModel::ReviewItems(1234, model.review().front()));
     EXPECT_EQ(place(QStringLiteral("library")).count, QStringLiteral("1,234"));
-    EXPECT_EQ(place(QStringLiteral("review")).count, QStringLiteral("1234"));
+    EXPECT_EQ(place(QStringLiteral("review")).count, QStringLiteral("1,234"));
     const auto kinds = sidebarKindRows(model);
     ASSERT_EQ(kinds.size(), 4u);
     EXPECT_EQ(kinds[0].title, QStringLiteral("Invoices"));
-    EXPECT_EQ(kinds[0].count, QStringLiteral("1234"));
+    EXPECT_EQ(kinds[0].count, QStringLiteral("1,234"));
     // A kind without documents reads 0.
     EXPECT_EQ(kinds[1].count, QStringLiteral("0"));
     EXPECT_EQ(place(QStringLiteral("statistics")).count, QString());

@@ -55,7 +55,7 @@ TEST(StorageTexts, FileSizesAreWrittenInDecimalUnits) {
     EXPECT_EQ(storeSizeLine(0, 0), u("Zero KB · 0 documents"));
     InLanguage french("fr");
     EXPECT_EQ(storeSizeLine(2'000, 1), u("2 Ko · 1 document"));
-    EXPECT_EQ(storeSizeLine(2'000, 1234), u("2 Ko · 1\u202F234 documents"));
+    EXPECT_EQ(storeSizeLine(2'000, 1234), u("2 Ko · 1\u00A0234 documents"));
 }
 
 TEST(StorageTexts, TheLastBackupLineSaysWhatIsKnown) {

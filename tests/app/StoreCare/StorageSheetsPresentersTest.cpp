@@ -229,7 +229,7 @@ TEST(VerifyStoreSheet, ACleanReportReadsOKEverywhere) {
               (std::vector<std::pair<std::string, std::string>>{
                   {"Database", "OK"},
                   {"Search index", "OK"},
-                  {"Originals", "1204 OK"},
+                  {"Originals", "1,204 OK"},
                   {"Signed copies", "3 OK"},
                   {"Closed periods", "2 OK"},
                   {"Bundles", "1 OK"},
@@ -260,8 +260,7 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
                   (std::vector<std::pair<std::string, std::string>>{
                       {"Database", "Damaged: row 4 missing from index"},
                       {"Search index", "Damaged: rebuild it in Settings › Advanced"},
-                      {"Originals",
-                       "1204 OK · 2 missing · 1 checksum mismatch · 1 unreadable"},
+                      {"Originals", "1,204 OK · 2 missing · 1 checksum mismatch · 1 unreadable"},
                       {"Signed copies", "3 OK · 1 missing"},
                       {"Closed periods", "2 OK · 1 with a gap"},
                       {"Bundles", "1 OK · 1 changed or deleted · 1 unfinished, removed"},
@@ -281,7 +280,7 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
         EXPECT_EQ(rows[0].value.toStdString(), "Endommagé : row 4 missing from index");
         EXPECT_EQ(rows[2].label.toStdString(), "Originaux");
         EXPECT_EQ(rows[2].value.toStdString(),
-                  "1204 en ordre · 2 manquants · 1 empreinte différente · 1 illisible");
+                  "1\u00A0204 en ordre · 2 manquants · 1 empreinte différente · 1 illisible");
         EXPECT_EQ(rows[5].value.toStdString(),
                   "1 en ordre · 1 modifié ou supprimé · 1 inachevé, supprimé");
         EXPECT_EQ(rows[6].value.toStdString(), "2");

@@ -135,20 +135,22 @@ TEST_F(FormatInLanguage, SizesUseDecimalUnitsAndAPointInEveryLanguage) {
 }
 
 TEST_F(FormatInLanguage, CountsAndSizesFollowTheInterfacesDigits) {
+    // Counts are grouped like amounts; a year is a name and stays whole.
     speak("en_GB");
-    EXPECT_EQ(Format::count(1234), "1234");
-    EXPECT_EQ(Format::count(1234, true), "1,234");
+    EXPECT_EQ(Format::count(1234), "1,234");
+    EXPECT_EQ(Format::year(2026), "2026");
     speak("fr_FR");
-    EXPECT_EQ(Format::count(1234, true), "1\u202F234");
+    EXPECT_EQ(Format::count(1234), "1\u00A0234");
+    EXPECT_EQ(Format::year(2026), "2026");
     speak("ar_MA@numbers=latn");
     EXPECT_EQ(Format::count(13), "13");
-    EXPECT_NE(Format::count(1234, true).find('1'), std::string::npos);
+    EXPECT_EQ(Format::count(1234), "1\u00A0234");
 
     speak("ar_MA@numbers=arab");
     EXPECT_EQ(Format::count(13), "\u0661\u0663");
     EXPECT_EQ(Format::count(-8), "-\u0668");
-    for (const std::string& text :
-         {Format::count(1234, true), Format::size(25'000), Format::size(12'345'678)}) {
+    for (const std::string& text : {Format::count(1234), Format::year(2026), Format::size(25'000),
+                                    Format::size(12'345'678)}) {
         EXPECT_EQ(text.find_first_of("0123456789"), std::string::npos) << text;
         EXPECT_NE(text.find("\u0662"), std::string::npos) << text;
     }
@@ -189,10 +191,7 @@ TEST(Format, AFolderIsNamedBeforeWhereItLies) {
     };
     for (const Case& c : {Case{"~/Documents/scanner/inbox", "inbox · ~/Documents/scanner"},
                           Case{"~/Documents/scanner/inbox/", "inbox · ~/Documents/scanner"},
-                          Case{"/srv", "srv · /"},
-                          Case{"~", "~"},
-                          Case{"/", "/"},
-                          Case{"", ""}}) {
+                          Case{"/srv", "srv · /"}, Case{"~", "~"}, Case{"/", "/"}, Case{"", ""}}) {
         EXPECT_EQ(Format::folderFirst(c.path), c.expected) << c.path;
     }
 }
@@ -203,15 +202,14 @@ TEST(Format, FoldersUnderTheHomeFolderStartWithATilde) {
         const char* home;
         const char* expected;
     };
-    for (const Case& c : {Case{"/home/ana/Books", "/home/ana", "~/Books"},
-                          Case{"/home/ana/Books", "/home/ana/", "~/Books"},
-                          Case{"/home/ana", "/home/ana", "~"},
-                          Case{"/home/anabel/Books", "/home/ana", "/home/anabel/Books"},
-                          Case{"/home/salma/Rizozazez/Store", "/home/salma", "~/Rizozazez/Store"},
-                          Case{"/srv/books", "/home/salma", "/srv/books"},
-                          Case{"/media/disk/Store", "/home/ana", "/media/disk/Store"},
-                          Case{"/media/disk/Store", "/", "/media/disk/Store"},
-                          Case{"", "/home/ana", "—"}}) {
+    for (const Case& c :
+         {Case{"/home/ana/Books", "/home/ana", "~/Books"},
+          Case{"/home/ana/Books", "/home/ana/", "~/Books"}, Case{"/home/ana", "/home/ana", "~"},
+          Case{"/home/anabel/Books", "/home/ana", "/home/anabel/Books"},
+          Case{"/home/salma/Rizozazez/Store", "/home/salma", "~/Rizozazez/Store"},
+          Case{"/srv/books", "/home/salma", "/srv/books"},
+          Case{"/media/disk/Store", "/home/ana", "/media/disk/Store"},
+          Case{"/media/disk/Store", "/", "/media/disk/Store"}, Case{"", "/home/ana", "—"}}) {
         EXPECT_EQ(Format::shownFolder(c.path, c.home), c.expected) << c.path;
     }
 }

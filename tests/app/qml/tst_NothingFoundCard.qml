@@ -89,7 +89,7 @@ FrameTestCase {
         card.messages = 1
         compare(line.text, "We looked at 1 message and didn't find invoices or receipts yet.")
         card.messages = 1234
-        compare(line.text, "We looked at 1234 messages and didn't find invoices or receipts yet.")
+        compare(line.text, "We looked at 1,234 messages and didn't find invoices or receipts yet.")
         verify(part(card, "addFolder").visible)
         verify(part(card, "chooseOne").visible)
     }

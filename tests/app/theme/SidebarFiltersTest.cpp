@@ -49,7 +49,7 @@ TEST(SidebarFilterGroups, KindRowsCountTheLibraryAndMarkOnlyTheFilteredKind) {
 
     const auto rows = sidebarKindRows(sample.model);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rowTexts(rows)[0], "Invoices 1234 *");
+    EXPECT_EQ(rowTexts(rows)[0], "Invoices 1,234 *");
     EXPECT_EQ(rowTexts(rows)[2], "Contracts 0");
     EXPECT_EQ(rows[3].title.toStdString(), "Bank statements");
 

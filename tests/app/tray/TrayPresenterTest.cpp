@@ -82,7 +82,7 @@ TEST(TrayBadge, the_count_stops_at_99_plus_while_the_tooltip_gives_it_whole) {
         {1, "1", "Rizozazez Zudur: 1 needs review"},
         {99, "99", "Rizozazez Zudur: 99 need review"},
         {100, "99+", "Rizozazez Zudur: 100 need review"},
-        {4321, "99+", "Rizozazez Zudur: 4321 need review"},
+        {4321, "99+", "Rizozazez Zudur: 4,321 need review"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
