@@ -47,6 +47,10 @@ PlainTextButton {
                 Layout.minimumWidth: 0
                 text: place.title
                 textFormat: Text.PlainText
+                // Beside a long count a title takes a second line rather
+                // than lose its end (French "Factures émises").
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 font: Theme.fonts.sans(13, place.selected && !place.compact ? Font.Medium
                                                                            : Font.Normal)

@@ -93,7 +93,9 @@ ColumnLayout {
                             Layout.fillWidth: true
                             text: line.modelData.title
                             textFormat: Text.PlainText
-                            maximumLineCount: table.glass ? 2 : 1
+                            // A long title (French "Recettes · Conseil") takes a
+                            // second line rather than lose its end.
+                            maximumLineCount: 2
                             wrapMode: Text.Wrap
                             elide: Text.ElideRight
                             font: Theme.fonts.sans(13, line.weight)

@@ -35,8 +35,50 @@ TextStyle sectionLabelStyle(Skin skin, const QString& text) {
     return {FontFace::sans, 11, FontWeight::semibold, 0, false};
 }
 
+namespace {
+
+// Symbols of units the captions write after a number, whose case is part of
+// their meaning: "14,3 S" would read as siemens, "2 KO" as no size at all.
+bool isUnitSymbol(QStringView word) {
+    static const QStringList symbols = {
+        QStringLiteral("s"),  QStringLiteral("ms"), QStringLiteral("min"), QStringLiteral("h"),
+        QStringLiteral("d"),  QStringLiteral("Ko"), QStringLiteral("Mo"),  QStringLiteral("Go"),
+        QStringLiteral("To"), QStringLiteral("kB"), QStringLiteral("mm"),  QStringLiteral("pt")};
+    return symbols.contains(word);
+}
+
+// Whether the letters at `at` follow a number, directly or after one space.
+bool followsNumber(const QString& text, qsizetype at) {
+    qsizetype before = at - 1;
+    if (before >= 0 && text.at(before).isSpace()) {
+        --before;
+    }
+    return before >= 0 && text.at(before).isDigit();
+}
+
+} // namespace
+
 QString shownLabelText(const TextStyle& style, const QString& text) {
-    return style.uppercase ? text.toUpper() : text;
+    if (!style.uppercase) {
+        return text;
+    }
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        if (!text.at(at).isLetter()) {
+            shown.append(text.at(at++));
+            continue;
+        }
+        qsizetype end = at;
+        while (end < text.size() && text.at(end).isLetter()) {
+            ++end;
+        }
+        const QStringView word = QStringView(text).mid(at, end - at);
+        shown.append(followsNumber(text, at) && isUnitSymbol(word) ? word.toString()
+                                                                   : word.toString().toUpper());
+        at = end;
+    }
+    return shown;
 }
 
 ChipLook chipLook(Skin skin, bool mono) {

@@ -22,7 +22,9 @@ TextStyle kickerStyle(Skin skin, double size, double tracking, const QString& te
 TextStyle sectionLabelStyle(Skin skin, const QString& text);
 
 // `text` as a label of `style` shows it: in capitals when the style asks,
-// by plain Unicode upper-casing whatever the interface language.
+// by plain Unicode upper-casing whatever the interface language, save the
+// symbol of a unit after a number ("2,3 s", "48 Ko"), whose case is its
+// meaning.
 QString shownLabelText(const TextStyle& style, const QString& text);
 
 // A small coloured label; its colours are the tone's chip pair.

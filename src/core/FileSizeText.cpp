@@ -1,19 +1,20 @@
 #include "core/FileSizeText.h"
 
+#include "core/InterfaceAmounts.h"
+#include "core/Localized.h"
 #include "core/NumberText.h"
-
-#include <array>
 
 namespace rz {
 
 std::string fileSizeText(std::int64_t bytes) {
     if (bytes < 1000) {
-        return bytes == 1 ? "1 byte" : std::to_string(bytes) + " bytes";
+        return bytes == 1
+                   ? L("1 byte", {}, "A file size of one byte")
+                   : L("%@ bytes", {Interface::digits(std::to_string(bytes))}, "A file size.");
     }
-    static constexpr std::array<const char*, 5> units{"KB", "MB", "GB", "TB", "PB"};
     double value = static_cast<double>(bytes) / 1000.0;
     std::size_t unit = 0;
-    while (value >= 999.5 && unit + 1 < units.size()) {
+    while (value >= 999.5 && unit + 1 < 5) {
         value /= 1000.0;
         ++unit;
     }
@@ -27,7 +28,21 @@ std::string fileSizeText(std::int64_t bytes) {
             number.pop_back();
         }
     }
-    return number + " " + units[unit];
+    // Each unit in the interface language ("Ko", "Mo" in French), the number
+    // in its decimal mark and digits.
+    const std::string shown = Interface::decimal(number);
+    switch (unit) {
+    case 0:
+        return L("%@ KB", {shown}, "A file size.");
+    case 1:
+        return L("%@ MB", {shown});
+    case 2:
+        return L("%@ GB", {shown}, "A file size.");
+    case 3:
+        return L("%@ TB", {shown}, "A file size.");
+    default:
+        return L("%@ PB", {shown}, "A file size in petabytes.");
+    }
 }
 
 } // namespace rz

@@ -105,6 +105,41 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
     EXPECT_EQ(languages, (std::vector<std::string>{"ar", "en", "fr"}));
 }
 
+// French sets "; : ! ?" and the closing guillemet after a space, and the
+// opening guillemet before one: a space that never breaks, so that the mark
+// never starts a line of its own.
+TEST_F(LocalizedTest, french_punctuation_stands_after_a_space_that_does_not_break) {
+    const auto faults = [](const std::string& text) {
+        std::vector<std::string> found;
+        for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+            const bool before = text[at] == ' ' && std::string_view(";:!?").find(text[at + 1]) !=
+                                                       std::string_view::npos;
+            const bool closing = text[at] == ' ' && text.compare(at + 1, 2, "\u00BB") == 0;
+            const bool opening = text.compare(at, 3, "\u00AB ") == 0;
+            if (before || closing || opening) {
+                found.push_back(text.substr(at > 12 ? at - 12 : 0, 24));
+            }
+        }
+        return found;
+    };
+    for (const auto& catalog : LocalizedCatalog::builtIn()) {
+        if (catalog.language != "fr") {
+            continue;
+        }
+        for (const auto& entry : LocalizedCatalog::parse(catalog.poText)) {
+            std::vector<std::string> texts = entry.forms;
+            texts.push_back(entry.translation);
+            for (const auto& text : texts) {
+                for (const auto& fault : faults(text)) {
+                    ADD_FAILURE() << "fr.po line " << entry.line << ": \"" << fault << "\"";
+                }
+            }
+        }
+    }
+    Interface::setLocale([] { return std::string("fr_FR"); });
+    EXPECT_EQ(L("Sort: %@", {std::string("x")}).find(" :"), std::string::npos);
+}
+
 // One English word with two meanings has a key for each, and each language
 // words them apart; English shows the word.
 TEST_F(LocalizedTest, a_word_with_two_meanings_is_worded_apart_and_shows_alone_in_english) {

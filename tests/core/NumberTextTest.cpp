@@ -1,6 +1,7 @@
 #include "core/NumberText.h"
 
 #include "core/FileSizeText.h"
+#include "core/Localized.h"
 #include "support/DesktopLocales.h"
 
 #include <clocale>
@@ -34,6 +35,30 @@ TEST(NumberText, numbers_and_sizes_keep_the_full_stop_under_a_desktop_language) 
                fileSizeText(1'000'000);
     });
     EXPECT_EQ(fileSizeText(1'000'000), "1 MB");
+}
+
+TEST(NumberText, file_sizes_take_the_units_and_decimal_mark_of_the_interface) {
+    const struct {
+        const char* locale;
+        std::int64_t bytes;
+        const char* text;
+    } cases[] = {
+        {"en", 1, "1 byte"},
+        {"en", 950, "950 bytes"},
+        {"en", 1'400'000, "1.4 MB"},
+        {"en", 2'250'000'000, "2.25 GB"},
+        {"fr_FR", 1, "1\u00A0octet"},
+        {"fr_FR", 250'000, "250 Ko"},
+        {"fr_FR", 1'400'000, "1,4 Mo"},
+        {"fr_FR", 2'250'000'000, "2,25 Go"},
+        {"ar_MA@numbers=arab", 1'400'000,
+         "\u0661\u066B\u0664 \u0645\u064A\u063A\u0627\u0628\u0627\u064A\u062A"},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(fileSizeText(c.bytes), c.text) << c.locale << " " << c.bytes;
+    }
+    Interface::setLocale(nullptr);
 }
 
 // The application object takes the whole locale from the environment, as Qt's

@@ -54,7 +54,7 @@ TEST(IncomeFailure, every_case_has_its_sentence) {
          "La facture F-7 est payée. Une facture payée se corrige par un avoir, elle ne s’invalide pas."},
         {Failure::closed("October 2026"),
          "October 2026 is closed. Reopen it to change this invoice.",
-         "October 2026 : période clôturée. Rouvrez-la pour modifier cette facture."},
+         "October 2026\u00A0: période clôturée. Rouvrez-la pour modifier cette facture."},
         {Failure::notFound(), "That invoice isn't in the library.",
          "Cette facture n’est pas dans la bibliothèque."},
         {Failure::periodNotFound(), "That period isn't in the books any more.",
@@ -67,7 +67,7 @@ TEST(IncomeFailure, every_case_has_its_sentence) {
         {Failure::filesNotReplaced("F-7"),
          "The PDF of invoice F-7 could not be replaced: its files could not be written. Nothing "
          "was changed.",
-         "Le PDF de la facture F-7 n’a pas pu être remplacé : ses fichiers n’ont pas pu être "
+         "Le PDF de la facture F-7 n’a pas pu être remplacé\u00A0: ses fichiers n’ont pas pu être "
          "écrits. Rien n’a été modifié."},
     };
     for (const auto& c : cases) {

@@ -389,7 +389,7 @@ TEST(DuplicateComparison, reason_sentences_follow_the_interface_language) {
 
     const InterfaceLanguage french("fr_FR");
     EXPECT_EQ(Duplicates::reasonSentence(corrected),
-              "Même numéro que F-12 mais un autre total : une facture rectifiée\u00A0?");
+              "Même numéro que F-12 mais un autre total\u00A0: une facture rectifiée\u00A0?");
     EXPECT_EQ(Duplicates::reasonSentence(looksLike),
               "Ressemble à Acme F-1, déjà dans votre bibliothèque (de Gmail).");
     EXPECT_EQ(Duplicates::reasonSentence(oddArgs), "Stored sentence");

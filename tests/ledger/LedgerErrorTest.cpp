@@ -62,7 +62,7 @@ TEST(LedgerError, short_days_are_english_by_the_calendar_and_local_otherwise) {
         EXPECT_EQ(Ledger::shortDate(day("2026-10-03")), "3 oct.");
         EXPECT_EQ(LedgerError::missingDate().description(), "Indiquez d’abord la date.");
         EXPECT_EQ(LedgerError::rateMissing("USD", day("2026-10-03")).description(),
-                  "Aucun taux pour USD au 3 oct. : saisissez-en un, ou connectez-vous pour le "
+                  "Aucun taux pour USD au 3 oct.\u00A0: saisissez-en un, ou connectez-vous pour le "
                   "récupérer.");
     }
     {

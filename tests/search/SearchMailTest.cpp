@@ -343,7 +343,7 @@ TEST(SearchMailEmail, the_day_is_the_local_one_in_the_interface_language) {
         const auto sentence = email.fallback();
         rz::Interface::setLocale([] { return std::string("en"); });
         EXPECT_EQ(sentence, "Votre logiciel de messagerie n’a pas pu l’ouvrir directement. Dans "
-                            "votre boîte mail, dossier INBOX, cherchez « Facture » daté "
+                            "votre boîte mail, dossier INBOX, cherchez «\u00A0Facture\u00A0» daté "
                             "du 22 oct. 2026.");
     }
 }

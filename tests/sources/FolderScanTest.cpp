@@ -88,7 +88,7 @@ TEST(ScanSummarySentence, is_worded_in_the_interface_language_when_shown) {
                "Nothing in the folder was changed."},
         {"fr_FR",
          "1 fichier est dans le cloud et pas encore sur cet ordinateur. Rizozazez Zudur le "
-         "demandera de nouveau à la prochaine synchronisation. 2 fichiers examinés : 1 nouveau "
+         "demandera de nouveau à la prochaine synchronisation. 2 fichiers examinés\u00A0: 1 nouveau "
          "document, 1 n’est pas un document. Rien n’a été modifié dans le dossier."},
         {"ar", "1 ملف في السحابة وليس على هذا الحاسوب بعد. سيطلبه Rizozazez Zudur مجددًا عند "
                "المزامنة التالية. تم فحص 2 ملفين: 1 مستند جديد، 1 ليس مستندًا. لم يتغير شيء في "

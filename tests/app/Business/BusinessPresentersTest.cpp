@@ -203,7 +203,7 @@ TEST(LifecycleRows, TextsInFrenchAndArabic) {
     };
     for (const Case& c :
          {Case{"fr",
-               "Pour une activité terminée : hors du sélecteur, en lecture seule, ses sources en "
+               "Pour une activité terminée\u00A0: hors du sélecteur, en lecture seule, ses sources en "
                "pause. Ses comptes restent, et Tout exporter l’inclut toujours.",
                "Supprimer Studio Lumen…"},
           Case{"ar",

@@ -332,7 +332,7 @@ TEST_F(DetailPageModel, AStoredFileWithoutPagesIsNotCalledMissing) {
     view.setDocumentID(id());
     EXPECT_TRUE(view.kind().isEmpty());
     for (const auto& [language, text] : {std::pair{"en", "A CSV file: no page to show"},
-                                         std::pair{"fr", "Fichier CSV : aucune page à afficher"},
+                                         std::pair{"fr", "Fichier CSV\u00A0: aucune page à afficher"},
                                          std::pair{"ar", "ملف \u2068CSV\u2069: لا صفحة لعرضها"}}) {
         InterfaceIn speaking(language);
         EXPECT_EQ(view.placeholder(), QString::fromUtf8(text)) << language;

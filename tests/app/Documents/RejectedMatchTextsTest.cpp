@@ -91,7 +91,7 @@ TEST_F(RejectedMatchTexts, TheSheetsTextsInEachLanguage) {
     }
     speak("fr");
     EXPECT_EQ(sentence(match("doc-2", "2026-10-017 · Acme", false)),
-              "Il a été fusionné dans 2026-10-017 · Acme : son fichier y est gardé comme une "
+              "Il a été fusionné dans 2026-10-017 · Acme\u00A0: son fichier y est gardé comme une "
               "autre origine.");
 }
 

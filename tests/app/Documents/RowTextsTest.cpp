@@ -222,10 +222,10 @@ TEST(RowSpokenLabel, SaysVendorKindDateAmountConversionStateAndUncertainFields) 
          "field uncertain",
          "Acme Hosting, not sure yet"},
         {"fr_FR",
-         "Acme Hosting ; facture ; 5 mars 2026 ; 86,40\u00A0EUR ; environ 930,12 MAD ; à vérifier "
-         "; 1 "
+         "Acme Hosting\u00A0; facture\u00A0; 5 mars 2026\u00A0; 86,40\u00A0EUR\u00A0; environ 930,12 MAD\u00A0; à vérifier"
+         "\u00A0; 1 "
          "champ incertain",
-         "Acme Hosting ; pas encore sûr"},
+         "Acme Hosting\u00A0; pas encore sûr"},
         {"ar_MA", nullptr, nullptr},
     };
     for (const auto& c : cases) {

@@ -395,7 +395,7 @@ TEST(EmailHandOff, ARefusedHandOffRecordsNothingAndSaysNoMailProgramTookIt) {
          "No mail program took the message, so it wasn't sent and nothing was recorded as handed "
          "over. Save it as an e-mail file to open in your mail program."},
         {"fr", 1, MailProgram::Failure::refused(3),
-         "Aucune messagerie n’a pris le message : il n’a pas été envoyé et rien n’a été noté comme "
+         "Aucune messagerie n’a pris le message\u00A0: il n’a pas été envoyé et rien n’a été noté comme "
          "remis."},
         {"ar", 1, MailProgram::Failure::refused(3),
          "لم يستلم أي برنامج بريد الرسالة، فلم تُرسل ولم يُسجَّل شيء على أنه سُلِّم."},

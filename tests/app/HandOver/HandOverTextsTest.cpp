@@ -234,8 +234,8 @@ TEST(HandOverFootnote, SaysWhereTheRatesCameFromAsTheCoverSheetDoes) {
          "payment's date; original amount, currency, rate and source are columns in the ledger."},
         {"en", {}, Basis::documentDate, "No conversion needed."},
         {"fr", {Source::user}, Basis::documentDate,
-         "Montants étrangers convertis d'après : cours saisis par vous, à la date de chaque "
-         "document ; montant d'origine, devise, cours et source sont des colonnes du registre."},
+         "Montants étrangers convertis d'après\u00A0: cours saisis par vous, à la date de chaque "
+         "document\u00A0; montant d'origine, devise, cours et source sont des colonnes du registre."},
         {"fr", {}, Basis::documentDate, "Aucune conversion nécessaire."},
         {"ar", {Source::user}, Basis::documentDate,
          "المبالغ الأجنبية محوّلة وفق: الأسعار التي أدخلتموها، في تاريخ كل مستند؛ المبلغ الأصلي "

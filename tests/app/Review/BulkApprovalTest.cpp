@@ -160,7 +160,7 @@ TEST_F(BulkApproval, TheBatchAndItsUndoRunOffTheWindowUnderAProgressLine) {
         const char* undoing;
     };
     for (const Case& c : {Case{"en", "Approving 0 of 3…", "Undoing approvals: 0 of 3…"},
-                          Case{"fr", "Approbation : 0 sur 3…", "Annulation des approbations : 0 sur 3…"},
+                          Case{"fr", "Approbation\u00A0: 0 sur 3…", "Annulation des approbations\u00A0: 0 sur 3…"},
                           Case{"ar", "جارٍ اعتماد 0 من 3…", "جارٍ إلغاء الاعتمادات: 0 من 3…"}}) {
         Interface::setLocale([&c] { return std::string(c.language); });
         const QStringList batch{queued[0], queued[1], queued[2]};
@@ -241,7 +241,11 @@ TEST_F(BulkApproval, WarnedDocumentsAreLeftOutUnlessAsked) {
     EXPECT_EQ(sheet.sentence(), u("1 of them has a warning:"));
     ASSERT_EQ(sheet.warned().size(), 1);
     EXPECT_EQ(sheet.warned()[0].toMap()[u("warning")], u("Looks like one you have"));
-    EXPECT_EQ(sheet.leaveOutLabel(), u("Leave out the 1 with warnings: they stay in the queue"));
+    EXPECT_EQ(sheet.leaveOutLabel(), u("Leave out the 1 with a warning: it stays in the queue"));
+    Interface::setLocale([] { return std::string("fr"); });
+    EXPECT_EQ(sheet.leaveOutLabel(),
+              u("Laisser de côté le 1 avec avertissement\u00A0: il reste dans la file"));
+    Interface::setLocale(nullptr);
     EXPECT_EQ(sheet.toApprove(), (QStringList{queued[0], queued[2]}));
     sheet.setLeaveOutWarnings(false);
     EXPECT_EQ(sheet.approveLabel(), u("Approve 3"));
@@ -276,7 +280,7 @@ TEST_F(BulkApproval, TheSentenceCountsWhatTheDocumentsCarry) {
 
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_EQ(sheet.sentence(),
-              u("Aucun ne porte d'avertissement ; 1 a encore quelque chose à vérifier."));
+              u("Aucun ne porte d'avertissement\u00A0; 1 a encore quelque chose à vérifier."));
     Interface::setLocale([] { return std::string("ar"); });
     EXPECT_TRUE(sheet.sentence().startsWith(u("لا يحمل أي منها تنبيهًا؛ لا يزال ")))
         << sheet.sentence().toStdString();

@@ -233,7 +233,7 @@ TEST(RatesPane, TheAttemptLineSaysHowLongAgoAndWhyItFailed) {
         {"en", RatesFacet::RatesAttempt{now - 2h, QStringLiteral("The bank is down.")},
          "Last attempt 2 h ago failed: The bank is down."},
         {"fr", RatesFacet::RatesAttempt{now - 2h, QStringLiteral("x")},
-         "Dernière tentative il y a 2 h, en échec : x"},
+         "Dernière tentative il y a 2 h, en échec\u00A0: x"},
         {"ar", RatesFacet::RatesAttempt{now - 30s, std::nullopt}, "آخر محاولة الآن."},
     };
     for (const auto& c : cases) {

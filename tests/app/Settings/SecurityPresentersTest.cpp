@@ -71,7 +71,7 @@ TEST(SecurityRows, SayHowTheStoreIsProtectedAndWhereItLies) {
 
     SecurityLanguage french("fr");
     EXPECT_EQ(securityRowsView(true, false, false, {}, {}).encryptionText,
-              u("Désactivé : ce coffre a été créé avant le chiffrement"));
+              u("Désactivé\u00A0: ce coffre a été créé avant le chiffrement"));
     SecurityLanguage arabic("ar");
     EXPECT_EQ(securityRowsView(true, true, false, {}, {}).encryptionText,
               u("مفعّل · AES-256، والمفتاح في سلسلة المفاتيح في هذا الحاسوب"));
@@ -127,7 +127,7 @@ TEST(StoreKeyRows, ShowTheProblemBeforeTheEndAndTheEndBeforeProgress) {
     {
         SecurityLanguage french("fr");
         const auto text = storeKeyRowsView(underWay, true).progressText;
-        EXPECT_TRUE(text.startsWith(u("Rechiffrement : 1"))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(u("Rechiffrement\u00A0: 1"))) << text.toStdString();
         EXPECT_TRUE(text.contains(u("250 fichiers sur 4"))) << text.toStdString();
     }
     {

@@ -181,7 +181,7 @@ TEST_F(CoachMarkTexts, EachLessonSaysWhatToDoAndPointsAtItsControl) {
          "category"},
         {{queued(), Lesson::category, std::nullopt},
          "fr",
-         "Choisissez une catégorie une fois (touche C) ; Rizozazez Zudur s'en souviendra pour " +
+         "Choisissez une catégorie une fois (touche C)\u00A0; Rizozazez Zudur s'en souviendra pour " +
              vendor + ".",
          "category"},
         // A document in neither the queue nor the library.
@@ -259,7 +259,7 @@ TEST_F(CoachMarkTexts, TheCheckStepNamesThePageOnlyWhileItIsShown) {
          "We weren't sure about the total: its row is marked in amber. Press E to fix it, then "
          "A to approve."},
         {false, "fr",
-         "Nous avions un doute sur le total : sa ligne est marquée en ambre. Appuyez sur E pour "
+         "Nous avions un doute sur le total\u00A0: sa ligne est marquée en ambre. Appuyez sur E pour "
          "corriger, puis sur A pour approuver."},
         {false, "ar",
          "لم نكن متأكدين من المجموع: سطره معلَّم باللون الكهرماني. اضغط E لتصحيحه، ثم A للاعتماد."},

@@ -228,11 +228,11 @@ TEST(MenuActions, AStepMadeBeforeTheLanguageChangesIsNamedInTheNewOne) {
     QSignalSpy changes(&menus, &MenuActions::undoChanged);
     language.choose(UILanguage::fr);
     EXPECT_GE(changes.count(), 1) << "the menu reads its titles again";
-    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Annuler : Approbation de ") + number);
+    EXPECT_EQ(menus.undoTitle(), QStringLiteral("Annuler\u00A0: Approbation de ") + number);
 
     // Renamed as it is undone: the new name follows the language too.
     menus.undo();
-    EXPECT_EQ(menus.redoTitle(), QStringLiteral("Rétablir : Approbation"));
+    EXPECT_EQ(menus.redoTitle(), QStringLiteral("Rétablir\u00A0: Approbation"));
     language.choose(UILanguage::ar);
     EXPECT_EQ(menus.redoTitle(), QStringLiteral("إعادة الاعتماد"));
     menus.redo();

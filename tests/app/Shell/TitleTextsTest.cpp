@@ -162,7 +162,7 @@ TEST(TitleTexts, SentLineNamesTheFirstThreeSentPeriods) {
     EXPECT_EQ(sentLine({}, Skin::paper), q("NO BUNDLES SENT YET"));
     InLanguage french("fr");
     EXPECT_EQ(sentLine({}, Skin::glass), q("Aucun dossier envoyé pour l’instant"));
-    EXPECT_EQ(sentLine({q("octobre 2026")}, Skin::paper), q("DÉJÀ ENVOYÉ : OCTOBRE 2026"));
+    EXPECT_EQ(sentLine({q("octobre 2026")}, Skin::paper), q("DÉJÀ ENVOYÉ\u00A0: OCTOBRE 2026"));
 }
 
 // A bundle only saved to a folder was never sent: the line says so, and a
@@ -174,7 +174,7 @@ TEST(TitleTexts, SentLineTellsSavedBundlesFromSentOnes) {
     {
         InLanguage french("fr");
         EXPECT_EQ(sentLine({}, Skin::glass, {q("février 2018")}),
-                  q("Aucun dossier envoyé · enregistrés : février 2018"));
+                  q("Aucun dossier envoyé · enregistrés\u00A0: février 2018"));
     }
     InLanguage arabic("ar");
     EXPECT_EQ(sentLine({}, Skin::glass, {q("فبراير 2018")}),

@@ -61,10 +61,10 @@ TEST(StorageBanner, EachBackupProblemHasItsSentenceInEachLanguage) {
         {"en", failed, {}, "The backup copy failed: open Backup to see why."},
         {"fr_FR", unreachable, {},
          "Le dossier de sauvegarde n'est plus disponible depuis le 4 mars. Rizozazez Zudur "
-         "réessaiera ; branchez le disque ou choisissez un autre dossier."},
+         "réessaiera\u00A0; branchez le disque ou choisissez un autre dossier."},
         {"fr_FR", stale, {}, "Votre dernière copie de sauvegarde date de 9 jours."},
         {"fr_FR", failed, {},
-         "La copie de sauvegarde a échoué : ouvrez Sauvegarde pour en voir la raison."},
+         "La copie de sauvegarde a échoué\u00A0: ouvrez Sauvegarde pour en voir la raison."},
         {"ar", stale, {}, "عمر آخر نسخة احتياطية لديك 9 يومًا."},
         {"ar", failed, {}, "فشلت النسخة الاحتياطية: افتح النسخ الاحتياطي لمعرفة السبب."},
     };
@@ -277,7 +277,7 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
     {
         SpeakingIn french("fr_FR");
         const auto rows = verify_store::rows(report);
-        EXPECT_EQ(rows[0].value.toStdString(), "Endommagé : row 4 missing from index");
+        EXPECT_EQ(rows[0].value.toStdString(), "Endommagé\u00A0: row 4 missing from index");
         EXPECT_EQ(rows[2].label.toStdString(), "Originaux");
         EXPECT_EQ(rows[2].value.toStdString(),
                   "1\u00A0204 en ordre · 2 manquants · 1 empreinte différente · 1 illisible");
@@ -305,9 +305,9 @@ TEST(VerifyStoreSheet, RowsCountEachKindOfProblemInTheirLanguage) {
 TEST(VerifyStoreSheet, ShownValuesLocalizeOnlyOKAndDamaged) {
     SpeakingIn french("fr_FR");
     EXPECT_EQ(verify_store::shown("OK").toStdString(), "OK");
-    EXPECT_EQ(verify_store::shown("Damaged: x").toStdString(), "Endommagé : x");
+    EXPECT_EQ(verify_store::shown("Damaged: x").toStdString(), "Endommagé\u00A0: x");
     EXPECT_EQ(verify_store::shown("Damaged: rebuild it in Settings › Advanced").toStdString(),
-              "Endommagé : reconstruisez-le dans Réglages › Avancé");
+              "Endommagé\u00A0: reconstruisez-le dans Réglages › Avancé");
     EXPECT_EQ(verify_store::shown("Damaged x").toStdString(), "Damaged x");
     EXPECT_EQ(verify_store::shown("1 OK").toStdString(), "1 OK");
     SpeakingIn arabic("ar");

@@ -250,7 +250,7 @@ TEST(AppModelIntake, a_sync_programs_placeholder_is_read_once_it_has_come_down) 
               "downloaded");
     EXPECT_EQ(*books.value<std::int64_t>("SELECT count(*) FROM document"), before);
     for (const auto& [language, sentence] : std::vector<std::pair<std::string, std::string>>{
-             {"fr", "1 fichier encore dans le cloud et pas sur cet ordinateur : ajoutez-le à "
+             {"fr", "1 fichier encore dans le cloud et pas sur cet ordinateur\u00A0: ajoutez-le à "
                     "nouveau une fois téléchargé"},
              {"ar", "1 ملف ما زال في السحابة وليس على هذا الحاسوب: أضفه مجددًا بعد تنزيله"}}) {
         Interface::setLocale([code = language] { return code; });

@@ -213,7 +213,7 @@ TEST(SigningConfirmation, names_the_copy_its_level_and_the_timestamp_service) {
     const PAdES::Outcome late{"B-B", std::nullopt, std::nullopt, "Le service ne répond pas."};
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_EQ(SigningFacet::certifiedConfirmation("signed-1.pdf", late, "DigiCert").toStdString(),
-              "Copie signée enregistrée : signed-1.pdf, signée cryptographiquement (B-B). Le "
+              "Copie signée enregistrée\u00A0: signed-1.pdf, signée cryptographiquement (B-B). Le "
               "service ne répond pas.");
     Interface::setLocale([] { return std::string("ar"); });
     EXPECT_NE(SigningFacet::certifiedConfirmation("signed-1.pdf", late, "DigiCert")

@@ -15,6 +15,20 @@ TEST(LabelStyles, PaperSetsCaptionsInSpacedCapitalsAndGlassKeepsTheirCase) {
     EXPECT_EQ(paperKicker, (TextStyle{FontFace::mono, 9, FontWeight::regular, 1.4, true}));
     EXPECT_EQ(shownLabelText(paperKicker, text), QStringLiteral("PÉRIODE STRASSE"));
 
+    // A unit after a number keeps its case; the same letters elsewhere do not.
+    const std::pair<QString, QString> units[] = {
+        {QStringLiteral("Vérification du coffre · 14,3 s"),
+         QStringLiteral("VÉRIFICATION DU COFFRE · 14,3 s")},
+        {QStringLiteral("Storage check · 0.4\u00A0s"),
+         QStringLiteral("STORAGE CHECK · 0.4\u00A0s")},
+        {QStringLiteral("Copie · 48 Ko · 3 min"), QStringLiteral("COPIE · 48 Ko · 3 min")},
+        {QStringLiteral("2 en ordre · s · h"), QStringLiteral("2 EN ORDRE · S · H")},
+        {QStringLiteral("Q4 2026 · 12s"), QStringLiteral("Q4 2026 · 12s")},
+    };
+    for (const auto& [written, shown] : units) {
+        EXPECT_EQ(shownLabelText(paperKicker, written), shown) << written.toStdString();
+    }
+
     const TextStyle glassKicker = kickerStyle(Skin::glass, 9, 1.4, text);
     EXPECT_EQ(glassKicker, (TextStyle{FontFace::sans, 9, FontWeight::medium, 0, false}));
     EXPECT_EQ(shownLabelText(glassKicker, text), text);

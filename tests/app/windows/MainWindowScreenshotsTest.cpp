@@ -11,6 +11,8 @@
 #include "app/support/ScreenAmounts.h"
 #include "app/support/ScreenTexts.h"
 #include "model/AppModel.h"
+#include "model/Texts.h"
+#include "model/UndoStep.h"
 #include "sections/SectionTypes.h"
 #include "theme/IconImages.h"
 #include "theme/LanguageStore.h"
@@ -573,8 +575,11 @@ TEST(MainWindow, MenusAndTheShortcutsSheetHideWhatLiesBeneath) {
         const char* suffix;
     };
     theme.choose(Skin::glass);
-    // A step to take back, so that the Edit menu names it.
-    windows->sample->undo.push(new QUndoCommand(QStringLiteral("Approval of 2026-10-009")));
+    // A step to take back, so that the Edit menu names it as an approval's
+    // step is named: anew in each language.
+    windows->sample->undo.push(new UndoStep(
+        [] { return localized(QStringLiteral("Approval of %@"), {QStringLiteral("2026-10-009")}); },
+        [](UndoStep&) { return true; }));
     for (const Shot& shot : {Shot{AppearanceChoice::light, UILanguage::en, "glass-light"},
                              Shot{AppearanceChoice::dark, UILanguage::en, "glass-dark"},
                              Shot{AppearanceChoice::light, UILanguage::fr, "glass-light-french"},
