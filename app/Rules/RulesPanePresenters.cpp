@@ -200,7 +200,7 @@ QVariantList RulesImportModel::sections() const {
     // shown with what it does, one to a line.
     std::vector<std::string> incoming;
     for (const auto& rule : plan_.newRules) {
-        incoming.push_back(rule.name + ": " + rule.summary);
+        incoming.push_back(L("%@: %@", {rule.name, rule.summary}));
     }
     add(L("New rules"), qsizetype(incoming.size()), joinedRulesItems(incoming, "\n"));
     add(L("Rules already here"), qsizetype(plan_.sameRules.size()),
