@@ -196,7 +196,7 @@ TEST_F(SourcesTextsTest, StoredSyncLinesAreShownInTheInterfaceLanguage) {
     } cases[] = {
         {"Checked 2 files: 1 not a document, 1 couldn't be read. Nothing in the folder was "
          "changed.",
-         "2 fichiers examinés\u00A0: 1 n’est pas un document, 1 illisibles. Rien n’a été modifié dans "
+         "2 fichiers examinés\u00A0: 1 n’est pas un document, 1 illisible. Rien n’a été modifié dans "
          "le dossier."},
         // A folder's event names the folder first; the name may hold ": ".
         {"Scans: inbox: Checked 1 file: 1 new document. Nothing in the folder was changed.",

@@ -1018,7 +1018,7 @@ const std::vector<ScreenText>& screenTextTable() {
          Reading::inverted},
         {"handover-month-paper-light-french",
          "fra",
-         {"Remettre au comptable", "Dépenses", "184,00 MAD (reçu)"},
+         {"Remettre au comptable", "Dépenses", "184,00 MAD (reçu)", "Consulting"},
          Reading::loose},
         {"handover-month-glass-light-arabic", "ara", {"إرسال إلى"}},
         {"handover-supplement-paper-light",
