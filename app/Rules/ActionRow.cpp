@@ -2,6 +2,7 @@
 
 #include "Rules/ConditionRow.h"
 #include "core/Localized.h"
+#include "rules/RuleDefinition.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -177,12 +178,12 @@ QVariantList businessOptions(std::span<const EntityRecord> businesses) {
 }
 
 QVariantList vatOptions() {
-    return {
-        actionRowOption("standard", L("standard", {}, "VAT treatment")),
-        actionRowOption("reverse_charge", L("reverse charge", {}, "VAT treatment")),
-        actionRowOption("exempt", L("exempt", {}, "VAT treatment")),
-        actionRowOption("not_recoverable", L("not recoverable", {}, "VAT treatment")),
-    };
+    // Offered in the words a rule's summary names them by.
+    QVariantList options;
+    for (const std::string stored : {"standard", "reverse_charge", "exempt", "not_recoverable"}) {
+        options.push_back(actionRowOption(stored, RuleWords::treatment(stored)));
+    }
+    return options;
 }
 
 QVariantList kindOptions() {
