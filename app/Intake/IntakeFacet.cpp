@@ -24,6 +24,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <system_error>
 #include <variant>
 
@@ -114,7 +115,19 @@ struct WaitsForSpace {};
 
 // What became of one file on the worker pool: its report, or the sentence of
 // the failure that stopped it.
-using HandedFile = std::variant<IntakeReport, std::string, WaitsForSpace>;
+using HandedFile = std::variant<IntakeReport, Worded, WaitsForSpace>;
+
+// The failure being handled, worded again whenever it is read: the report
+// that names it may stay on screen across a change of language.
+Worded failureWorded() {
+    return Worded::of([failure = std::current_exception()]() -> std::string {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            return errorText(error).toStdString();
+        }
+    });
+}
 
 // How one file of a run was handed in: under which name and path, into
 // which business (none: the active one), and where the journal has it.
@@ -143,9 +156,9 @@ HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, const H
         if (error.errorCase() == IngestError::Case::diskNearlyFull) {
             return WaitsForSpace{};
         }
-        return errorText(error).toStdString();
-    } catch (const std::exception& error) {
-        return errorText(error).toStdString();
+        return failureWorded();
+    } catch (const std::exception&) {
+        return failureWorded();
     }
 }
 
@@ -314,10 +327,11 @@ void IntakeFacet::takeInHandedBefore() {
                 continue;
             }
             for (const std::size_t index : left.pending) {
-                run->tally.fail(left.items[index].name,
-                                L("the picture could not be read back", {},
-                                  "Why a picture pasted before the program closed was not "
-                                  "taken in"));
+                run->tally.fail(left.items[index].name, Worded::of([] {
+                                    return L("the picture could not be read back", {},
+                                             "Why a picture pasted before the program closed "
+                                             "was not taken in");
+                                }));
                 journal->done(left.id, index);
             }
             continue;
@@ -326,11 +340,13 @@ void IntakeFacet::takeInHandedBefore() {
             const HandedInJournal::Item& item = left.items[index];
             const fs::path file = placeOf(item);
             if (!there(file)) {
-                run->tally.fail(item.name,
-                                L("the file is no longer there (%@)",
-                                  {item.original.value_or(fs::path(item.name)).string()},
-                                  "Why a file added before the program closed was not taken in; "
-                                  "%@ is where it was"));
+                run->tally.fail(
+                    item.name,
+                    Worded::of([where = item.original.value_or(fs::path(item.name)).string()] {
+                        return L("the file is no longer there (%@)", {where},
+                                 "Why a file added before the program closed was not taken "
+                                 "in; %@ is where it was");
+                    }));
                 journal->done(left.id, index);
                 continue;
             }
@@ -576,7 +592,7 @@ void IntakeFacet::takeNextFile(std::shared_ptr<IntakeRun> run) {
                             }
                         }
                     } else {
-                        tally.fail(name, std::get<std::string>(handed));
+                        tally.fail(name, std::get<Worded>(handed));
                     }
                     // Recorded, or refused with the reason the report shows.
                     if (HandedInJournal* journal = facet->handedInJournal();
@@ -598,27 +614,38 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
         discardInbox(*run.inbox);
     }
     const IntakeTally& tally = run.tally;
-    std::vector<std::string> pieces;
-    if (run.handedBefore > 0) {
-        pieces.push_back(L("%lld documents added before the program closed were taken in now",
-                           {static_cast<long long>(run.handedBefore)},
-                           "Toast at a start: files handed in before the program closed, "
-                           "taken in again; %lld is how many"));
-    }
-    // A run that read nothing (its files all in the cloud) has no tally to tell.
-    if (auto sentence = tally.count > 0 ? IntakeSentences::intakeSentence(tally) : std::nullopt) {
-        pieces.push_back(std::move(*sentence));
-    }
-    if (run.notHere > 0) {
-        pieces.push_back(L("%lld files still in the cloud and not on this computer: add them again "
-                           "once they've downloaded",
-                           {static_cast<long long>(run.notHere)},
-                           "Intake: files of a sync program that did not come down to this "
-                           "computer; %lld is how many"));
-    }
     const auto waiting = static_cast<std::int64_t>(run.waitingForSpace.size());
+    // The run's sentence is kept as its counts, worded whenever it is read:
+    // the report that repeats it may stay on screen across a change of
+    // language.
+    const auto runPieces = [tally, handedBefore = run.handedBefore, notHere = run.notHere,
+                            waiting] {
+        std::vector<std::string> pieces;
+        if (handedBefore > 0) {
+            pieces.push_back(L("%lld documents added before the program closed were taken in now",
+                               {static_cast<long long>(handedBefore)},
+                               "Toast at a start: files handed in before the program closed, "
+                               "taken in again; %lld is how many"));
+        }
+        // A run that read nothing (its files all in the cloud) has no tally to tell.
+        if (auto sentence =
+                tally.count > 0 ? IntakeSentences::intakeSentence(tally) : std::nullopt) {
+            pieces.push_back(std::move(*sentence));
+        }
+        if (notHere > 0) {
+            pieces.push_back(L("%lld files still in the cloud and not on this computer: add them "
+                               "again once they've downloaded",
+                               {static_cast<long long>(notHere)},
+                               "Intake: files of a sync program that did not come down to this "
+                               "computer; %lld is how many"));
+        }
+        if (waiting > 0) {
+            pieces.push_back(IntakeSentences::diskNearlyFull(waiting));
+        }
+        return pieces;
+    };
+    const std::vector<std::string> pieces = runPieces();
     if (waiting > 0) {
-        pieces.push_back(IntakeSentences::diskNearlyFull(waiting));
         model().services().routines->notifyDiskNearlyFull(model(), waiting);
     }
     if (!pieces.empty()) {
@@ -638,15 +665,17 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
     // wait for space are named there too.
     std::vector<RefusedFile> listed = tally.refused;
     for (const std::string& name : run.waitingForSpace) {
-        listed.push_back({name,
-                          L("waits for space: the disk is nearly full", {},
-                            "Intake report, why a file was not taken in yet."),
+        listed.push_back({name, Worded::of([] {
+                              return L("waits for space: the disk is nearly full", {},
+                                       "Intake report, why a file was not taken in yet.");
+                          }),
                           true});
     }
     if (!listed.empty()) {
-        setIntakeReport(IntakeRefusals{waiting > 0 ? IntakeSentences::diskNearlyFull(waiting)
-                                                   : IntakeSentences::join(pieces),
-                                       std::move(listed)});
+        setIntakeReport(IntakeRefusals{
+            waiting > 0 ? Worded::of([waiting] { return IntakeSentences::diskNearlyFull(waiting); })
+                        : Worded::of([runPieces] { return IntakeSentences::join(runPieces()); }),
+            std::move(listed)});
     }
     if (run.asked.empty()) {
         return;

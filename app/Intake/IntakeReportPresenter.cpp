@@ -32,7 +32,7 @@ QString IntakeReportPresenter::title() const {
 }
 
 QString IntakeReportPresenter::summary() const {
-    return report_ ? QString::fromStdString(report_->summary) : QString();
+    return report_ ? QString::fromStdString(report_->summary.text()) : QString();
 }
 
 QVariantList IntakeReportPresenter::files() const {
@@ -42,7 +42,7 @@ QVariantList IntakeReportPresenter::files() const {
     }
     for (const RefusedFile& file : report_->files) {
         rows.append(QVariantMap{{QStringLiteral("name"), QString::fromStdString(file.name)},
-                                {QStringLiteral("reason"), QString::fromStdString(file.reason)},
+                                {QStringLiteral("reason"), QString::fromStdString(file.reason.text())},
                                 {QStringLiteral("failed"), file.failed}});
     }
     return rows;

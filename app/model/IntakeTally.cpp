@@ -13,17 +13,22 @@ void IntakeTally::add(std::string_view fileName, const IntakeReport& report) {
             // A plain file's entry carries the name it was handed in under; an
             // archive's entries their place inside it.
             refused.push_back({entry.name.empty() ? std::string(fileName) : entry.name,
-                               IntakeSentences::ignoredReason(ignored->reason), false});
+                               Worded::of([code = ignored->reason] {
+                                   return IntakeSentences::ignoredReason(code);
+                               }),
+                               false});
         }
     }
     for (const IntakeReport::Skip& skip : report.skipped) {
         inside.push_back(skip);
-        refused.push_back({skip.name, IntakeReport::text(skip.reason), false});
+        refused.push_back(
+            {skip.name, Worded::of([reason = skip.reason] { return IntakeReport::text(reason); }),
+             false});
     }
 }
 
-void IntakeTally::fail(std::string_view fileName, std::string_view description) {
-    refused.push_back({std::string(fileName), std::string(description), true});
+void IntakeTally::fail(std::string_view fileName, Worded description) {
+    refused.push_back({std::string(fileName), std::move(description), true});
 }
 
 namespace IntakeSentences {

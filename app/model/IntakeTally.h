@@ -2,6 +2,7 @@
 
 #include "intake/IntakeReport.h"
 #include "ledger/Duplicates.h"
+#include "model/Worded.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,14 +11,14 @@
 
 namespace rz {
 
-// One file of a run that brought nothing into the library, and why, in the
-// interface language: a file that was not a document, one set aside inside
+// One file of a run that brought nothing into the library, and why, worded
+// in the interface language when read: a file that was not a document, one set aside inside
 // an archive or e-mail, or one that could not be read or taken in.
 struct RefusedFile {
     // The file's name as the user knows it ("scans.zip/march.pdf" inside an
     // archive).
     std::string name;
-    std::string reason;
+    Worded reason;
     // True when the file failed (could not be read or taken in), false when
     // it was judged and let go.
     bool failed = false;
@@ -28,7 +29,7 @@ struct RefusedFile {
 // The files of one run added by hand that were refused, in arrival order,
 // with the run's own summary line: what the intake report sheet shows.
 struct IntakeRefusals {
-    std::string summary;
+    Worded summary;
     std::vector<RefusedFile> files;
 
     bool operator==(const IntakeRefusals&) const = default;
@@ -56,7 +57,7 @@ struct IntakeTally {
     // files set aside inside it.
     void add(std::string_view fileName, const IntakeReport& report);
     // Counts a file that could not be read or taken in.
-    void fail(std::string_view fileName, std::string_view description);
+    void fail(std::string_view fileName, Worded description);
 };
 
 namespace IntakeSentences {

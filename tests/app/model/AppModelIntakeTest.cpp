@@ -12,6 +12,7 @@
 #include "sources/WatchedFolders.h"
 #include "support/TemporaryFolder.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -171,7 +172,8 @@ TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
     const RefusedFile* huge = refusedNamed(report, "g-huge.pdf");
     ASSERT_NE(huge, nullptr);
     EXPECT_TRUE(huge->failed);
-    EXPECT_EQ(huge->reason, IngestError(IngestError::Case::tooLarge).description());
+    const std::string englishTooLarge = IngestError(IngestError::Case::tooLarge).description();
+    EXPECT_EQ(huge->reason, englishTooLarge);
     const RefusedFile* notes = refusedNamed(report, "h-notes.txt");
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->reason, "not a kind of file it reads");
@@ -181,6 +183,18 @@ TEST(AppModelIntake, a_folder_of_mixed_files_is_taken_in_one_file_at_a_time) {
     EXPECT_EQ(nested->reason, "a zip inside a zip");
     EXPECT_NE(refusedNamed(report, "f-broken.pdf"), nullptr);
     EXPECT_EQ(refusedNamed(report, "a-invoice.pdf"), nullptr);
+
+    // The report stays on screen until it is closed: a change of language
+    // meanwhile words it anew, its summary and every reason.
+    Interface::setLocale([] { return std::string("fr"); });
+    const auto english = qScopeGuard([] { Interface::setLocale(nullptr); });
+    EXPECT_EQ(notes->reason.text(), "un type de fichier non lu");
+    EXPECT_EQ(nested->reason.text(), "un zip dans un zip");
+    EXPECT_EQ(huge->reason.text(), IngestError(IngestError::Case::tooLarge).description());
+    EXPECT_NE(huge->reason.text(), englishTooLarge);
+    EXPECT_TRUE(report.summary.text().starts_with(L("Added %lld documents to review", {added})))
+        << report.summary.text();
+    EXPECT_NE(report.summary.text(), model.toast().toStdString());
 }
 
 // HOME and XDG_RUNTIME_DIR pointed at folders of the test while it runs, so

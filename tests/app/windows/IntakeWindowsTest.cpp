@@ -31,9 +31,11 @@ IntakeRefusals intakeWindowsReport() {
     archive.entries.push_back({"receipts.zip/icon.png", IngestOutcome::ignored("IMAGE_TOO_SMALL")});
     archive.skipped.push_back({"receipts.zip/old.zip", IntakeReport::SkipReason::nestedZip});
     tally.add("receipts.zip", archive);
-    tally.fail("statement-october.pdf",
-               IngestError(IngestError::Case::tooLarge).description());
-    return {IntakeSentences::intakeSentence(tally).value_or(""), tally.refused};
+    tally.fail("statement-october.pdf", Worded::of([] {
+                   return IngestError(IngestError::Case::tooLarge).description();
+               }));
+    return {Worded::of([tally] { return IntakeSentences::intakeSentence(tally).value_or(""); }),
+            tally.refused};
 }
 
 auto restoringIntakeWindow(const std::function<void()>& clear) {
