@@ -100,14 +100,20 @@ void UnlockForm::unlock(const QString& words, bool asAccountant, const QString& 
     Q_EMIT attemptChanged();
     QPointer<UnlockForm> form(this);
     model_->unlock(folder_, words, unlock_form::profile(asAccountant, name),
-                   [form](std::optional<QString> failure) {
+                   [form](std::optional<Worded> failure) {
                        if (!form) {
                            return;
                        }
                        form->unlocking_ = false;
-                       form->error_ = failure.value_or(QString());
+                       form->error_ = failure.value_or(Worded());
                        Q_EMIT form->attemptChanged();
                    });
+}
+
+void UnlockForm::modelUpdated() {
+    ModelPresenter::modelUpdated();
+    Q_EMIT folderChanged();
+    Q_EMIT attemptChanged();
 }
 
 void UnlockForm::setUpNewBusiness() {

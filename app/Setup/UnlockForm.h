@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Worded.h"
 #include "store/Profile.h"
 #include "theme/ModelPresenter.h"
 
@@ -48,7 +49,7 @@ public:
     QString kicker() const;
     QString kickerLead() const;
     QString shownFolder() const;
-    QString error() const { return error_; }
+    QString error() const { return QString::fromStdString(error_.text()); }
     bool unlocking() const { return unlocking_; }
 
     Q_INVOKABLE bool canUnlock(const QString& words, bool asAccountant, const QString& name) const;
@@ -65,9 +66,14 @@ Q_SIGNALS:
     void folderChanged();
     void attemptChanged();
 
+protected:
+    // The failure shown stays on screen: a change of language or digits
+    // words it anew, as it does the folder's caption.
+    void modelUpdated() override;
+
 private:
     QString folder_;
-    QString error_;
+    Worded error_;
     bool unlocking_ = false;
 };
 

@@ -19,6 +19,7 @@
 
 #include "model/ModelFacet.h"
 #include "model/Observed.h"
+#include "model/Worded.h"
 
 #include <QObject>
 #include <QPointer>
@@ -203,10 +204,10 @@ public:
     // keeps its key in this computer's keyring from then on, records how this
     // computer opens it (`profile`) and attaches it. Deriving the key from
     // the words is slow, so it runs on the worker pool; `done` then gets, on
-    // the main thread, none on success or the sentence to show. The words are
-    // neither logged nor kept.
+    // the main thread, none on success or the sentence to show (worded when
+    // read). The words are neither logged nor kept.
     void unlock(const QString& folder, const QString& words, const Profile& profile,
-                std::function<void(std::optional<QString>)> done);
+                std::function<void(std::optional<Worded>)> done);
     // Removes a store folder and then forgets its key. A folder that does not
     // exist is no error; throws the file system's error when the folder
     // cannot be removed, the key then still being kept.

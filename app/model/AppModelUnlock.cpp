@@ -27,7 +27,7 @@ void wipeWords(std::string& words) {
 } // namespace
 
 void AppModel::unlock(const QString& folder, const QString& words, const Profile& profile,
-                      std::function<void(std::optional<QString>)> done) {
+                      std::function<void(std::optional<Worded>)> done) {
     // Reading the words is quick and changes nothing: a mistyped word is
     // told at once, without a trip to the worker pool.
     std::optional<RecoveryKey> recovery;
@@ -40,8 +40,8 @@ void AppModel::unlock(const QString& folder, const QString& words, const Profile
             throw;
         }
         wipeWords(typed);
-    } catch (const std::exception& error) {
-        done(errorText(error));
+    } catch (const std::exception&) {
+        done(errorWorded(std::current_exception()));
         return;
     }
 
@@ -76,8 +76,8 @@ void AppModel::unlock(const QString& folder, const QString& words, const Profile
                     }
                     store = std::get<StorePtr>(outcome);
                     store->setProfile(profile);
-                } catch (const std::exception& error) {
-                    done(errorText(error));
+                } catch (const std::exception&) {
+                    done(errorWorded(std::current_exception()));
                     return;
                 }
                 if (model->launch() != Launch::locked(folder)) {

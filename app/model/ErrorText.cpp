@@ -37,6 +37,7 @@
 #include "store/crypto/StoreKeyError.h"
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -111,6 +112,18 @@ QString errorText(const std::exception& error) {
     return QString::fromStdString(L("Something went wrong: %@", {std::string(error.what())},
                                     "A failure without a sentence of its own; %@ is the "
                                     "technical detail."));
+}
+
+Worded errorWorded(std::exception_ptr failure) {
+    return Worded::of([failure = std::move(failure)]() -> std::string {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            return errorText(error).toStdString();
+        } catch (...) {
+            return errorText(std::runtime_error("unknown failure")).toStdString();
+        }
+    });
 }
 
 } // namespace rz

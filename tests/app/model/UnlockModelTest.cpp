@@ -1,8 +1,10 @@
 #include "StoreCare/StoreCareFacet.h"
 #include "app/model/AppModelFixture.h"
+#include "core/Localized.h"
 #include "store/StoreManifest.h"
 #include "store/crypto/StoreKeyError.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -59,9 +61,11 @@ std::optional<QString> unlockWith(AppModel& model, const fs::path& folder, const
     bool answered = false;
     std::optional<QString> failure;
     model.unlock(QString::fromStdString(folder.string()), QString::fromStdString(typed), profile,
-                 [&](std::optional<QString> result) {
+                 [&](std::optional<Worded> result) {
                      answered = true;
-                     failure = std::move(result);
+                     if (result) {
+                         failure = QString::fromStdString(result->text());
+                     }
                  });
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 60'000));
     return failure;
@@ -120,6 +124,26 @@ TEST(UnlockModel, WrongWordsAreToldAndLeaveTheStoreLocked) {
     }
     EXPECT_FALSE(here.keyring.kek->load(storeIDOf(folder)).has_value());
     EXPECT_EQ(bytesOf(folder / "manifest.json"), manifestBefore) << "nothing changed on disk";
+
+    // The failure stays on screen until the next attempt: a change of
+    // language meanwhile words it anew.
+    std::optional<Worded> kept;
+    bool answered = false;
+    model.unlock(QString::fromStdString(folder.string()), QString::fromStdString(joined(swapped)),
+                 Profile::owner(), [&](std::optional<Worded> result) {
+                     answered = true;
+                     kept = std::move(result);
+                 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 60'000));
+    ASSERT_TRUE(kept.has_value());
+    const std::string english = kept->text();
+    Interface::setLocale([] { return std::string("fr"); });
+    const auto back = qScopeGuard([] { Interface::setLocale(nullptr); });
+    EXPECT_NE(kept->text(), english);
+    EXPECT_NE(kept->text().find(L("These words aren't a recovery key: one is probably wrong or out "
+                                  "of order.")),
+              std::string::npos)
+        << kept->text();
 }
 
 TEST(UnlockModel, TheWordsOpenTheStoreAndThisComputerKeepsItsKey) {
@@ -248,7 +272,7 @@ TEST(UnlockModel, AStoreUnlockedAfterThePersonMovedOnIsNotAttached) {
         const QString lockedFolder = model.launch().folder;
 
         model.unlock(lockedFolder, QString::fromStdString(joined(words)), Profile::owner(),
-                     [&](std::optional<QString>) { answered = true; });
+                     [&](std::optional<Worded>) { answered = true; });
         model.setLaunch(Launch::setup());
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 60'000));
         EXPECT_EQ(model.launch(), Launch::setup());
@@ -263,7 +287,7 @@ TEST(UnlockModel, AStoreUnlockedAfterThePersonMovedOnIsNotAttached) {
     ASSERT_EQ(again.launch().kind, Launch::Kind::locked);
     answered = false;
     again.unlock(again.launch().folder, QString::fromStdString(joined(otherWords)),
-                 Profile::owner(), [&](std::optional<QString>) { answered = true; });
+                 Profile::owner(), [&](std::optional<Worded>) { answered = true; });
     again.open(folder);
     ASSERT_EQ(again.launch(), Launch::ready());
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 60'000));
