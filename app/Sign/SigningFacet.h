@@ -6,6 +6,7 @@
 #include "core/Instant.h"
 #include "model/JobTicket.h"
 #include "model/ModelTypes.h"
+#include "model/Worded.h"
 #include "pdftools/PDFTools.h"
 #include "pdftools/Redaction.h"
 #include "records/CertificateRecord.h"
@@ -120,8 +121,9 @@ public:
     std::vector<DerivedFileRecord> copies(const QString& documentID) const;
     // Runs one PDF tool operation on the open store now: on success reloads,
     // confirms with the text it returns and gives none; otherwise the
-    // sentence to show ("No store is open." without one), nothing reloaded.
-    std::optional<QString> tool(const std::function<QString(PDFTools&)>& operation);
+    // sentence to show ("No store is open." without one; worded when read),
+    // nothing reloaded.
+    std::optional<Worded> tool(const std::function<QString(PDFTools&)>& operation);
     // The same, a problem becoming the blocking report. True on success.
     bool runTool(const std::function<QString(PDFTools&)>& operation);
     // Saves a derived copy's PDF where the user chooses (through
@@ -195,8 +197,9 @@ public:
     // ranges are read against the document's pages first: a text that does
     // not read is returned as the sentence to show and nothing starts; none
     // once the work has started ("No store is open." without a store). The
-    // section and the selection stay as they are.
-    std::optional<QString> splitIntoDocuments(const QString& documentID, const QString& ranges);
+    // section and the selection stay as they are. The sentence is worded
+    // when read.
+    std::optional<Worded> splitIntoDocuments(const QString& documentID, const QString& ranges);
     // Joins the documents' pages, in the order given, into one new document
     // in review; the documents stay as they are. Needs two ids or more.
     void merge(const QStringList& documentIDs);

@@ -20,16 +20,16 @@ std::vector<DerivedFileRecord> SigningFacet::copies(const QString& documentID) c
     }
 }
 
-std::optional<QString> SigningFacet::tool(const std::function<QString(PDFTools&)>& operation) {
+std::optional<Worded> SigningFacet::tool(const std::function<QString(PDFTools&)>& operation) {
     if (!model().store()) {
-        return QString::fromStdString(L("No store is open."));
+        return Worded::of([] { return L("No store is open."); });
     }
     QString confirmation;
     try {
         PDFTools tools(*model().store());
         confirmation = operation(tools);
-    } catch (const std::exception& failure) {
-        return errorText(failure);
+    } catch (const std::exception&) {
+        return errorWorded(std::current_exception());
     }
     model().reload();
     model().setToast(confirmation);
@@ -37,8 +37,8 @@ std::optional<QString> SigningFacet::tool(const std::function<QString(PDFTools&)
 }
 
 bool SigningFacet::runTool(const std::function<QString(PDFTools&)>& operation) {
-    if (const std::optional<QString> problem = tool(operation)) {
-        model().setBlocked(Blocked::make(*problem));
+    if (const std::optional<Worded> problem = tool(operation)) {
+        model().setBlocked(Blocked::make(QString::fromStdString(problem->text())));
         return false;
     }
     return true;

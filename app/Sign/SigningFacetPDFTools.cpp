@@ -181,16 +181,16 @@ Instant SigningFacet::toolsNow() const {
     return model().services().clock->now();
 }
 
-std::optional<QString> SigningFacet::splitIntoDocuments(const QString& documentID,
-                                                        const QString& ranges) {
+std::optional<Worded> SigningFacet::splitIntoDocuments(const QString& documentID,
+                                                       const QString& ranges) {
     if (!model().store()) {
-        return QString::fromStdString(L("No store is open."));
+        return Worded::of([] { return L("No store is open."); });
     }
     const std::string text = ranges.toStdString();
     try {
         (void)PDFTools::ranges(text, toolPageCount(documentID));
-    } catch (const std::exception& error) {
-        return errorText(error);
+    } catch (const std::exception&) {
+        return errorWorded(std::current_exception());
     }
     const std::string id = documentID.toStdString();
     runOnPipeline<std::vector<std::string>>(

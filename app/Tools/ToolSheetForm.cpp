@@ -195,7 +195,7 @@ void ToolSheetForm::start() {
     watermark_ = false;
     asDocuments_ = false;
     fit_ = PDFTools::PageFit::image;
-    problem_.clear();
+    problem_ = {};
     pictures_.clear();
     // The clipboard is read once, as the form comes on screen.
     if (sheet_ && sheet_->kind == ToolSheet::Kind::pictures && pictureSource) {
@@ -236,7 +236,7 @@ void ToolSheetForm::setText(const QString& text) {
         text_ = text;
         // The line said what was wrong with the text as it was: once the
         // text changes it no longer does.
-        problem_.clear();
+        problem_ = {};
         Q_EMIT changed();
     }
 }
@@ -315,7 +315,7 @@ bool ToolSheetForm::mainEnabled() const {
     return sheet_ && !(sheet_->kind == ToolSheet::Kind::pictures && pictures_.empty());
 }
 
-std::optional<QString> ToolSheetForm::removePages(const QString& documentID) {
+std::optional<Worded> ToolSheetForm::removePages(const QString& documentID) {
     const std::string id = documentID.toStdString();
     const std::string typed = text_.toStdString();
     AppModel& model = *model_;
@@ -335,10 +335,10 @@ std::optional<QString> ToolSheetForm::removePages(const QString& documentID) {
     });
 }
 
-std::optional<QString> ToolSheetForm::reorder(const QString& documentID) {
+std::optional<Worded> ToolSheetForm::reorder(const QString& documentID) {
     AppModel& model = *model_;
     if (!model.store()) {
-        return QString::fromStdString(L("No store is open."));
+        return Worded::of([] { return L("No store is open."); });
     }
     const std::int64_t count = model.signing().toolPageCount(documentID);
     std::vector<std::int64_t> order;
@@ -347,12 +347,12 @@ std::optional<QString> ToolSheetForm::reorder(const QString& documentID) {
             order.insert(order.end(), range.begin(), range.end());
         }
     } catch (const PDFTools::Failure& failure) {
-        return QString::fromStdString(failure.description());
+        return Worded::of([failure] { return failure.description(); });
     }
     // A page left out would be lost from the copy, one named twice doubled
     // in it: a new order names each page once.
     if (!tool_sheet::namesEveryPageOnce(order, count)) {
-        return QString::fromStdString(L("Name every page once, in its new place."));
+        return Worded::of([] { return L("Name every page once, in its new place."); });
     }
     const std::string id = documentID.toStdString();
     return model.signing().tool([&](PDFTools& tools) {
@@ -371,7 +371,7 @@ bool ToolSheetForm::run() {
     switch (sheet_->kind) {
     case ToolSheet::Kind::split:
         if (asDocuments_) {
-            problem_ = model.signing().splitIntoDocuments(documentID, text_).value_or(QString());
+            problem_ = model.signing().splitIntoDocuments(documentID, text_).value_or(Worded());
         } else {
             const std::string typed = text_.toStdString();
             problem_ = model.signing()
@@ -382,14 +382,14 @@ bool ToolSheetForm::run() {
                                    L("Split into %lld copies",
                                      {static_cast<long long>(copies.size())}));
                            })
-                           .value_or(QString());
+                           .value_or(Worded());
         }
         break;
     case ToolSheet::Kind::removePages:
-        problem_ = removePages(documentID).value_or(QString());
+        problem_ = removePages(documentID).value_or(Worded());
         break;
     case ToolSheet::Kind::reorder:
-        problem_ = reorder(documentID).value_or(QString());
+        problem_ = reorder(documentID).value_or(Worded());
         break;
     case ToolSheet::Kind::stamp: {
         const std::string word = stampText_.toStdString();
@@ -403,7 +403,7 @@ bool ToolSheetForm::run() {
                                        model.signing().toolsNow());
                            return QString::fromStdString(L("Stamped copy saved"));
                        })
-                       .value_or(QString());
+                       .value_or(Worded());
         break;
     }
     case ToolSheet::Kind::pictures:
@@ -414,7 +414,7 @@ bool ToolSheetForm::run() {
         break;
     }
     Q_EMIT changed();
-    return problem_.isEmpty();
+    return problem_.text().empty();
 }
 
 ToolsMenuActions::ToolsMenuActions(QObject* parent)

@@ -6,6 +6,7 @@
 #endif
 #include "Sign/SigningFacet.h"
 #include "model/ModelTypes.h"
+#include "model/Worded.h"
 #include "theme/ModelPresenter.h"
 
 #include <QString>
@@ -103,7 +104,7 @@ public:
     QString fit() const;
     void setFit(const QString& raw);
     int pictureCount() const { return static_cast<int>(pictures_.size()); }
-    QString problem() const { return problem_; }
+    QString problem() const { return QString::fromStdString(problem_.text()); }
     QString header() const;
     QString heading() const;
     QString explanation() const;
@@ -124,8 +125,8 @@ protected:
 private:
     // Back to the first values, for the tool the model now asks for.
     void start();
-    std::optional<QString> removePages(const QString& documentID);
-    std::optional<QString> reorder(const QString& documentID);
+    std::optional<Worded> removePages(const QString& documentID);
+    std::optional<Worded> reorder(const QString& documentID);
 
     std::optional<ToolSheet> sheet_;
     QString text_;
@@ -136,7 +137,9 @@ private:
     bool asDocuments_ = false;
     std::vector<std::vector<std::uint8_t>> pictures_;
     PDFTools::PageFit fit_ = PDFTools::PageFit::image;
-    QString problem_;
+    // Worded when read: it stays on screen across a change of language or
+    // digits.
+    Worded problem_;
 };
 
 // The "Tools" menu of a document for QML, as `ToolsMenuActions { model;

@@ -1,10 +1,12 @@
 #include "Sign/SigningFacet.h"
 #include "ToolsSample.h"
 #include "core/FileSizeText.h"
+#include "core/Localized.h"
 #include "pdftools/ToolsFixture.h"
 
 #include <QCoreApplication>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -35,14 +37,22 @@ TEST_F(PDFToolsModel, SplitIntoDocumentsChecksTheRangesThenTakesEachPartInWhileT
     const auto reviewBefore = tools.sample.queueIDs();
 
     // A range past the last page is refused before anything starts.
-    const std::optional<QString> refused =
+    const std::optional<Worded> refused =
         model.signing().splitIntoDocuments(document, QStringLiteral("1-2, 5"));
     ASSERT_TRUE(refused);
-    EXPECT_EQ(*refused, QStringLiteral("“5” goes past the last page: the document has 4 pages."));
+    EXPECT_EQ(refused->text(), "“5” goes past the last page: the document has 4 pages.");
+    {
+        // The sheet keeps showing it: switched to Arabic-Indic digits
+        // meanwhile, its count reads in them.
+        Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+        const auto western = qScopeGuard([] { Interface::setLocale(nullptr); });
+        EXPECT_NE(refused->text().find("\u0664"), std::string::npos) << refused->text();
+        EXPECT_EQ(refused->text().find('4'), std::string::npos) << refused->text();
+    }
     EXPECT_TRUE(model.busy().isEmpty());
-    const std::optional<QString> empty = model.signing().splitIntoDocuments(document, QString());
+    const std::optional<Worded> empty = model.signing().splitIntoDocuments(document, QString());
     ASSERT_TRUE(empty);
-    EXPECT_EQ(*empty, QStringLiteral("“” isn't a page range. Write it like 1-3, 4, 5-8."));
+    EXPECT_EQ(empty->text(), "“” isn't a page range. Write it like 1-3, 4, 5-8.");
 
     EXPECT_EQ(model.signing().splitIntoDocuments(document, QStringLiteral("1, 2-4")), std::nullopt);
     ASSERT_FALSE(model.busy().isEmpty());
@@ -124,7 +134,7 @@ TEST_F(PDFToolsModel, WorkThatFailsReportsItAndLeavesNothingBusy) {
         bare.signing().merge({QStringLiteral("a"), QStringLiteral("b")});
         bare.signing().newDocument({tools_fixture::bytesOf("x")}, PDFTools::PageFit::image);
         EXPECT_EQ(bare.signing().splitIntoDocuments(QStringLiteral("a"), QStringLiteral("1")),
-                  QStringLiteral("No store is open."));
+                  Worded("No store is open."));
         EXPECT_TRUE(bare.busy().isEmpty());
         EXPECT_FALSE(bare.blocked());
     }
