@@ -82,12 +82,14 @@ void ReviewFacet::approve(const QString& documentID, std::optional<LateChoice> l
         model().setSelectedReviewID(firstOf(model().review()));
     }
     if (proposals <= 0) {
-        model().setToast(QString::fromStdString(
-            L("Approved as %@", {Interface::ledgerNumber(approval.ledgerNo)})));
+        model().setWordedToast(Worded::of([number = approval.ledgerNo] {
+            return L("Approved as %@", {Interface::ledgerNumber(number)});
+        }));
     } else {
-        model().setToast(QString::fromStdString(
-            L("Approved as %@ · it may pay %lld of your invoices: see Payouts",
-              {Interface::ledgerNumber(approval.ledgerNo), static_cast<long long>(proposals)})));
+        model().setWordedToast(Worded::of([number = approval.ledgerNo, proposals] {
+            return L("Approved as %@ · it may pay %lld of your invoices: see Payouts",
+                     {Interface::ledgerNumber(number), static_cast<long long>(proposals)});
+        }));
     }
     registerUndoApproval(approvedID, QString::fromStdString(approval.ledgerNo));
     if (model().profile().isAccountant()) {

@@ -4,6 +4,7 @@
 #include "Review/ReviewFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "theme/LanguageStore.h"
 
 namespace rz {
 
@@ -42,11 +43,20 @@ QString progressLine(const QStringList& busy) {
 }
 
 OverlayLines::OverlayLines(QObject* parent)
-    : QObject(parent), delays_(std::make_shared<QtDelayedCalls>()) {}
+    : QObject(parent), delays_(std::make_shared<QtDelayedCalls>()) {
+    followLanguage();
+}
 
 OverlayLines::OverlayLines(AppModel& model, std::shared_ptr<DelayedCalls> delays, QObject* parent)
     : QObject(parent), delays_(std::move(delays)) {
+    followLanguage();
     attach(&model);
+}
+
+void OverlayLines::followLanguage() {
+    // A toast showing reads in the language and digits switched to.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            &OverlayLines::changed);
 }
 
 OverlayLines::~OverlayLines() {
@@ -182,7 +192,7 @@ bool OverlayLines::showsToast() const {
 }
 
 QString OverlayLines::toastText() const {
-    return model_ ? model_->toast() : QString();
+    return model_ ? model_->shownToast() : QString();
 }
 
 bool OverlayLines::showsUndo() const {

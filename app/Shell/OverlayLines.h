@@ -94,6 +94,7 @@ private:
     // opens.
     Section shownSection() const;
     void attach(AppModel* model);
+    void followLanguage();
     void toastUpdated();
     void offerUpdated();
     // A toast timer ended (ran out or was cut short): takes its toast away

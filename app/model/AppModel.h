@@ -163,6 +163,24 @@ public:
     RZ_OBSERVED_WRITTEN(AppSettings, settings, setSettings)
 
 public:
+    // Shows a toast kept as its wording: while it shows it reads in the
+    // language and digits of the moment (shownToast). `toast` keeps the words
+    // it first had, which time it.
+    void setWordedToast(Worded wording) {
+        const QString words = QString::fromStdString(wording.text());
+        toastWording_ = std::move(wording);
+        toastWordedAs_ = words;
+        setToast(words);
+    }
+    // The toast as it reads now: its wording again, for a toast given as one
+    // and still showing; `toast` otherwise.
+    QString shownToast() const {
+        if (!toast_.isEmpty() && toast_ == toastWordedAs_) {
+            return QString::fromStdString(toastWording_.text());
+        }
+        return toast_;
+    }
+
     // Working state of the operations, never observed.
     // Opens or brings forward the main window; set by the window.
     std::function<void()> openMainWindow;
@@ -383,6 +401,8 @@ public:
     void feedNetworkPolicy();
 
 private:
+    Worded toastWording_;
+    QString toastWordedAs_;
     // Attaching a store and keeping its lock; the steps only the model's own
     // units take are `AppModelAttaching`'s.
     friend struct AppModelAttaching;

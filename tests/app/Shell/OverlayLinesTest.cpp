@@ -4,9 +4,13 @@
 #include "Shell/ToastChrome.h"
 #include "app/model/FakeDelayedCalls.h"
 #include "app/support/ModelServices.h"
+#include "core/Localized.h"
 #include "core/Preferences.h"
 #include "model/AppModel.h"
+#include "theme/LanguageStore.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -101,6 +105,33 @@ TEST(OverlayToast, the_same_text_written_again_keeps_the_running_timer) {
     fixture.model.setToast(QStringLiteral("Saved"));
     fixture.clock->advance(500ms);
     EXPECT_TRUE(fixture.model.toast().isEmpty());
+}
+
+// A toast given as its wording reads, while it shows, in the digits and
+// language switched to; its timer runs on as it began.
+TEST(OverlayToast, a_worded_toast_follows_a_change_of_digits_while_it_shows) {
+    LanguageStore& language = LanguageStore::shared();
+    LanguageStore::install();
+    language.choose(UILanguage::ar);
+    const auto back = qScopeGuard([&] {
+        language.setArabicIndicDigits(false);
+        language.choose(UILanguage::en);
+    });
+    Lines fixture;
+    QSignalSpy told(&fixture.lines, &OverlayLines::changed);
+    fixture.model.setWordedToast(Worded::of(
+        [] { return L("Approved as %@", {Interface::ledgerNumber("2026-10-042")}); }));
+    EXPECT_TRUE(fixture.lines.toastText().contains(QStringLiteral("2026")));
+    fixture.clock->advance(1000ms);
+    told.clear();
+    language.setArabicIndicDigits(true);
+    EXPECT_GE(told.count(), 1);
+    const QString shown = fixture.lines.toastText();
+    EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[0-9]")))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("\u0662\u0660\u0662\u0666"))) << shown.toStdString();
+    // The plain toast that follows is shown as written.
+    fixture.model.setToast(QStringLiteral("Saved"));
+    EXPECT_EQ(fixture.lines.toastText(), QStringLiteral("Saved"));
 }
 
 TEST(OverlayToast, a_toast_taken_away_early_takes_the_undo_along_and_stops_its_timer) {
