@@ -54,7 +54,9 @@ void offerBars(AppModel& model, BarsShown shown) {
             Edits::TrustOffer{document.vendorId.value_or(""), vendor, 5});
     }
     if (shown == BarsShown::bothOverToast) {
-        model.setToast(QString::fromStdString(L("Approved as %@", {"2026-0042"})));
+        // As an approval words it: a ledger number, in the digits of the moment.
+        model.setWordedToast(Worded::of(
+            [] { return L("Approved as %@", {Interface::ledgerNumber("2026-10-042")}); }));
     }
 }
 
