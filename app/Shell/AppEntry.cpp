@@ -102,6 +102,12 @@ void AppEntry::mainWindowLoading() {
     }
     deferring_ = true;
     Q_EMIT deferringChanged();
+    // The store opens on the worker pool while the window is made; it is
+    // attached, or what stopped it shown, once the window's layers are
+    // there, as ever.
+    if (model_) {
+        model_->openBeforeLaunch();
+    }
 }
 
 void AppEntry::openOnLaunch() {

@@ -36,6 +36,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace rz {
@@ -204,6 +205,14 @@ public:
     // what stopped it shown (at once when nothing was opened in the
     // background).
     void openOnLaunch(std::function<void()> launched = {});
+    // Before the main window is made at the program's start: with the
+    // services' `storeInBackground`, starts opening the store `openOnLaunch`
+    // will open, on the worker pool while the window is made, when its lock
+    // is free for the taking here. What it gives (the store, or what stopped
+    // it) waits for `openOnLaunch`, which attaches or reports it as it would
+    // its own opening's; anything else (no store, a received bundle, a lock
+    // held elsewhere) is left to `openOnLaunch` alone.
+    void openBeforeLaunch();
     // Takes the folder's store lock, then opens and attaches the store.
     void open(const std::filesystem::path& folder);
     // Opens the store in the folder with this computer's key and attaches
@@ -433,6 +442,16 @@ private:
     // main thread, then the store opened there and attached here.
     void openInBackground(const std::filesystem::path& folder);
     void openLockedInBackground(const std::filesystem::path& folder);
+    using Opened = std::variant<StorePtr, std::exception_ptr>;
+    // On the main thread, once the launch step's store was opened on the
+    // worker pool: attaches it, or reports what stopped it.
+    void attachOpened(const std::filesystem::path& folder, Opened outcome);
+    // The opening `openBeforeLaunch` started, until `openOnLaunch` takes it
+    // or another store is attached.
+    struct OpeningBeforeLaunch;
+    std::shared_ptr<OpeningBeforeLaunch> openingBeforeLaunch_;
+    // Starts opening the store in `folder` on the worker pool, its lock held.
+    std::shared_ptr<OpeningBeforeLaunch> openInBackgroundNow(const std::filesystem::path& folder);
     // The launch step's last step and its `launched` callers.
     void launchOpened();
     void tellLaunched();

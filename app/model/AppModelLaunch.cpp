@@ -59,6 +59,13 @@ bool somethingAt(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+std::optional<std::string> lastStorePath(const AppServices& services) {
+    auto path = textPreference(services.preferences.get(), lastStoreFolderKey);
+    if (!path)
+        path = textPreference(services.suitePreferences.get(), lastStoreFolderKey);
+    return path;
+}
+
 } // namespace
 
 AppFolders AppFolders::standard() {
@@ -108,9 +115,7 @@ void AppModel::openOnLaunch(std::function<void()> launched) {
     BundleCopy::purge(services_.folders.bundleCopies, services_.keyring, services_.clock->now(),
                       bundleCopyDays);
     storeCare().removeUnfinishedRestore();
-    auto path = textPreference(services_.preferences.get(), lastStoreFolderKey);
-    if (!path)
-        path = textPreference(services_.suitePreferences.get(), lastStoreFolderKey);
+    const auto path = lastStorePath(services_);
     if (!path || path->empty() || !somethingAt(*path)) {
         setLaunch(Launch::setup());
         tellLaunched();
@@ -134,6 +139,27 @@ void AppModel::openOnLaunch(std::function<void()> launched) {
     }
     launchOpened();
     tellLaunched();
+}
+
+void AppModel::openBeforeLaunch() {
+    if (!services_.storeInBackground || store_ || openingInBackground_ || openingBeforeLaunch_)
+        return;
+    const auto path = lastStorePath(services_);
+    if (!path || path->empty() || !somethingAt(*path))
+        return;
+    const std::filesystem::path folder(*path);
+    if (BundleCopy::isBundle(folder))
+        return;
+    // Only a lock free for the taking: one held elsewhere, or one that
+    // cannot be written, is reported by the launch step once the window can
+    // show it.
+    try {
+        heldLock = StoreLock::acquire(folder, services_.clock->now(), false);
+        heldLockFolder_ = folder;
+    } catch (const std::exception&) {
+        return;
+    }
+    openingBeforeLaunch_ = openInBackgroundNow(folder);
 }
 
 void AppModel::launchOpened() {
@@ -361,6 +387,9 @@ bool AppModel::attachFirst(const StorePtr& store, const std::filesystem::path& f
     // A tutorial belongs to the store it was planned over; the next store
     // plans its own (its flag stays pending until it ends).
     setup().setTutorial(std::nullopt);
+    // An opening started before the launch step that it has not taken is
+    // no longer wanted.
+    openingBeforeLaunch_.reset();
     const StorePtr previous = store_;
     setStore(store);
     const QString folderName = folderText(folder);

@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -19,59 +20,97 @@ void AppModel::openInBackground(const std::filesystem::path& folder) {
     takeLock(folder, [this, folder] { openLockedInBackground(folder); });
 }
 
-void AppModel::openLockedInBackground(const std::filesystem::path& folder) {
+struct AppModel::OpeningBeforeLaunch {
+    std::filesystem::path folder;
+    // What the worker gave, once it has and while nothing waited for it.
+    std::optional<Opened> outcome;
+    // Whether the launch step waits for it: it is attached as it arrives.
+    bool wanted = false;
+};
+
+std::shared_ptr<AppModel::OpeningBeforeLaunch>
+AppModel::openInBackgroundNow(const std::filesystem::path& folder) {
     // Opening reads the key, the manifest and the database's first pages,
     // and a large or encrypted store takes its time: the window keeps
-    // drawing its frame meanwhile. The store is opened on one worker and
-    // used on the main thread only once it is handed over below; nothing on
-    // the worker touches it afterwards.
-    openingInBackground_ = true;
+    // drawing its frame meanwhile (or is made meanwhile, at the program's
+    // start). The store is opened on one worker and used on the main thread
+    // only once it is handed over below; nothing on the worker touches it
+    // afterwards.
+    auto opening = std::make_shared<OpeningBeforeLaunch>();
+    opening->folder = folder;
     QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start([model, folder, keyring = services_.keyring,
-                                          computer = services_.computer,
-                                          now = services_.clock->now(),
-                                          opening = storeWriters_->holdOpening()]() mutable {
-        std::variant<StorePtr, std::exception_ptr> outcome = std::exception_ptr();
-        try {
-            outcome = Store::open(folder, keyring, computer, now);
-        } catch (...) {
-            outcome = std::current_exception();
-        }
-        opening.reset();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [model, folder, outcome = std::move(outcome)]() mutable {
-                if (!model) {
-                    return;
-                }
-                if (model->store_) {
-                    // The person opened another store meanwhile (the sample,
-                    // say): that one stays, and this folder is let go.
-                    AppModelAttaching::releaseUnattachedLock(*model, folder);
-                } else if (StorePtr opened = model->openedOrTold(folder, [&outcome]() -> StorePtr {
-                               if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
-                                   std::rethrow_exception(*failure);
-                               }
-                               return std::get<StorePtr>(std::move(outcome));
-                           })) {
-                    // As `attach` would: a store whose lock could not be
-                    // taken asks again.
-                    const bool holding = model->heldLock && model->heldLockFolder_ &&
-                                         *model->heldLockFolder_ == folder;
-                    if (holding && !rz::bundleCopy(*opened)) {
-                        model->attachInTurns(opened, folder, [model] {
-                            if (model) {
-                                model->endLaunchOpening();
-                            }
-                        });
+    QThreadPool::globalInstance()->start(
+        [model, opening, folder, keyring = services_.keyring, computer = services_.computer,
+         now = services_.clock->now(), holding = storeWriters_->holdOpening()]() mutable {
+            Opened outcome = std::exception_ptr();
+            try {
+                outcome = Store::open(folder, keyring, computer, now);
+            } catch (...) {
+                outcome = std::current_exception();
+            }
+            holding.reset();
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [model, opening, outcome = std::move(outcome)]() mutable {
+                    if (!model) {
                         return;
                     }
-                    model->attach(std::move(opened), folder);
+                    if (opening->wanted) {
+                        model->attachOpened(opening->folder, std::move(outcome));
+                    } else if (model->openingBeforeLaunch_ == opening) {
+                        opening->outcome = std::move(outcome);
+                    }
+                    // Otherwise another store was attached before the launch
+                    // step took this one: it closes here, unused.
+                },
+                Qt::QueuedConnection);
+        });
+    return opening;
+}
+
+void AppModel::openLockedInBackground(const std::filesystem::path& folder) {
+    openingInBackground_ = true;
+    auto opening = std::exchange(openingBeforeLaunch_, nullptr);
+    if (!opening || opening->folder != folder) {
+        opening = openInBackgroundNow(folder);
+    }
+    if (!opening->outcome) {
+        opening->wanted = true;
+        return;
+    }
+    // Opened already: attached on a turn of its own, as a store arriving
+    // from the worker would be.
+    QMetaObject::invokeMethod(
+        this, [this, opening] { attachOpened(opening->folder, std::move(*opening->outcome)); },
+        Qt::QueuedConnection);
+}
+
+void AppModel::attachOpened(const std::filesystem::path& folder, Opened outcome) {
+    if (store_) {
+        // The person opened another store meanwhile (the sample, say): that
+        // one stays, and this folder is let go.
+        AppModelAttaching::releaseUnattachedLock(*this, folder);
+    } else if (StorePtr opened = openedOrTold(folder, [&outcome]() -> StorePtr {
+                   if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
+                       std::rethrow_exception(*failure);
+                   }
+                   return std::get<StorePtr>(std::move(outcome));
+               })) {
+        // As `attach` would: a store whose lock could not be taken asks
+        // again.
+        const bool holding = heldLock && heldLockFolder_ && *heldLockFolder_ == folder;
+        if (holding && !rz::bundleCopy(*opened)) {
+            QPointer<AppModel> model(this);
+            attachInTurns(opened, folder, [model] {
+                if (model) {
+                    model->endLaunchOpening();
                 }
-                model->endLaunchOpening();
-            },
-            Qt::QueuedConnection);
-    });
+            });
+            return;
+        }
+        attach(std::move(opened), folder);
+    }
+    endLaunchOpening();
 }
 
 void AppModel::endLaunchOpening() {

@@ -9,6 +9,7 @@
 #include "Shell/MenuActions.h"
 #include "Shell/Program.h"
 #include "Shell/ShellTypes.h"
+#include "Shell/StartIncubation.h"
 #include "core/Log.h"
 #include "core/NumberText.h"
 #include "core/Preferences.h"
@@ -68,6 +69,7 @@ ProgramStart::ProgramStart(const QString& dataFolder) {
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine& engine = *engine_;
+    StartIncubation::install(engine, *entry_);
     engine.addImportPath(dataFolder);
     engine.addImageProvider(QStringLiteral("icons"),
                             new IconImages(dataFolder + QStringLiteral("/icons")));

@@ -9,6 +9,7 @@
 #include "Shell/AppEntry.h"
 #include "Shell/MenuActions.h"
 #include "Shell/ShellTypes.h"
+#include "Shell/StartIncubation.h"
 #include "model/AppModel.h"
 #include "sections/SectionTypes.h"
 #include "support/StartupProbe.h"
@@ -34,8 +35,9 @@ using namespace rz::startup_store;
 namespace probe = rz::startup_probe;
 
 // One start of the program, as `main` makes it: the fonts read on a thread
-// of their own, the model, the entry and the menus, the QML types and the
-// main window, which opens the store the program used last once it is shown.
+// of their own, the model, the entry and the menus, the QML types, the
+// engine's builder and the main window, which opens the store the program
+// used last while it is made and attaches it once it is shown.
 int runProgram(const fs::path& root, bool library, probe::Clock::time_point start) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
@@ -71,6 +73,7 @@ int runProgram(const fs::path& root, bool library, probe::Clock::time_point star
     rz::registerDocumentsTypes();
     rz::registerSectionTypes();
     QQmlApplicationEngine engine;
+    rz::StartIncubation::install(engine, entry);
     engine.addImportPath(QStringLiteral(RZ_SOURCE_DIR "/app"));
     engine.addImageProvider(QStringLiteral("icons"),
                             new rz::IconImages(QStringLiteral(RZ_SOURCE_DIR "/app/icons")));

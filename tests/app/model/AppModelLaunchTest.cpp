@@ -350,21 +350,44 @@ struct LaunchOutcome {
     QString review;
 };
 
-// The launch step over the last store `prepare` leaves in the home folder,
-// opened in place or, as the program opens it, on the worker pool.
-LaunchOutcome launchOver(const std::function<fs::path(ModelFixture&)>& prepare, bool inBackground) {
+enum class Opening {
+    inPlace,
+    // On the worker pool, as the program opens it.
+    inBackground,
+    // On the worker pool from before the launch step, as the program opens
+    // it while its window is made.
+    beforeLaunch,
+};
+
+// The launch step over the last store `prepare` leaves in the home folder.
+LaunchOutcome launchOver(const std::function<fs::path(ModelFixture&)>& prepare, Opening opening) {
     ModelFixture fixture;
     const fs::path folder = prepare(fixture);
     fixture.calls->lockFolder = folder;
     fixture.preferences->setValue("Rizozazez.lastStoreFolder", folder.string());
     AppServices services = fixture.services();
     services.libraryInBackground = true;
+    const bool inBackground = opening != Opening::inPlace;
     services.storeInBackground = inBackground;
     AppModel model(services);
+    if (opening == Opening::beforeLaunch) {
+        const Launch::Kind before = model.launch().kind;
+        model.openBeforeLaunch();
+        // Whatever the opening gave waits for the launch step: nothing of
+        // it shows before.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model.store(), nullptr);
+        EXPECT_EQ(model.launch().kind, before);
+        EXPECT_TRUE(model.errorMessage().isEmpty());
+        EXPECT_FALSE(model.blocked().has_value());
+        EXPECT_TRUE(fixture.calls->names.empty());
+    }
     int launched = 0;
     model.openOnLaunch([&launched] { ++launched; });
-    if (inBackground) {
-        // Nothing of the store is shown before its opening is handed back.
+    if (inBackground && holdsLock(folder)) {
+        // Nothing of the store is shown before its opening is handed back
+        // (a lock held elsewhere is reported at once).
         EXPECT_EQ(launched, 0);
         EXPECT_EQ(model.store(), nullptr);
         EXPECT_TRUE(fixture.calls->names.empty());
@@ -399,6 +422,9 @@ TEST(AppModelLaunch, TheProgramsLaunchOpensTheStoreOnTheWorkerPoolAndEndsAsInPla
         std::function<fs::path(ModelFixture&)> prepare;
         bool attached;
     };
+    // The other program of the last case, holding the lock of the store
+    // prepared last.
+    auto holder = std::make_shared<std::unique_ptr<testing::ChildProcess>>();
     const std::vector<Case> cases{
         {"an ordinary store",
          [](ModelFixture& fixture) {
@@ -444,46 +470,73 @@ TEST(AppModelLaunch, TheProgramsLaunchOpensTheStoreOnTheWorkerPoolAndEndsAsInPla
              return folder;
          },
          true},
+        {"a store open in another program",
+         [holder](ModelFixture& fixture) {
+             const auto folder = fixture.makeStore("Books");
+             *holder = lockHolder(folder);
+             return folder;
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LaunchOutcome inPlace = launchOver(c.prepare, false);
-        const LaunchOutcome inBackground = launchOver(c.prepare, true);
-        EXPECT_EQ(inBackground.attached, c.attached);
-        EXPECT_EQ(inBackground.launch, inPlace.launch);
-        EXPECT_EQ(inBackground.lockedFolder, inPlace.lockedFolder);
-        EXPECT_EQ(inBackground.attached, inPlace.attached);
-        EXPECT_EQ(inBackground.locked, inPlace.locked);
-        EXPECT_EQ(inBackground.error, inPlace.error);
-        EXPECT_EQ(inBackground.blockedActions, inPlace.blockedActions);
-        EXPECT_EQ(inBackground.calls, inPlace.calls);
-        EXPECT_EQ(inBackground.period, inPlace.period);
-        EXPECT_EQ(inBackground.review, inPlace.review);
+        const LaunchOutcome inPlace = launchOver(c.prepare, Opening::inPlace);
+        for (const Opening opening : {Opening::inBackground, Opening::beforeLaunch}) {
+            SCOPED_TRACE(opening == Opening::inBackground ? "in the background"
+                                                          : "before the launch step");
+            const LaunchOutcome inBackground = launchOver(c.prepare, opening);
+            EXPECT_EQ(inBackground.attached, c.attached);
+            EXPECT_EQ(inBackground.launch, inPlace.launch);
+            EXPECT_EQ(inBackground.lockedFolder, inPlace.lockedFolder);
+            EXPECT_EQ(inBackground.attached, inPlace.attached);
+            EXPECT_EQ(inBackground.locked, inPlace.locked);
+            EXPECT_EQ(inBackground.error, inPlace.error);
+            EXPECT_EQ(inBackground.blockedActions, inPlace.blockedActions);
+            EXPECT_EQ(inBackground.calls, inPlace.calls);
+            EXPECT_EQ(inBackground.period, inPlace.period);
+            EXPECT_EQ(inBackground.review, inPlace.review);
+        }
     }
+    holder->reset();
 }
 
 TEST(AppModelLaunch, AStoreOpenedWhileTheLaunchStepOpensInTheBackgroundStays) {
-    ModelFixture fixture;
-    const auto books = fixture.makeStore("Books");
-    fixture.preferences->setValue("Rizozazez.lastStoreFolder", books.string());
-    AppServices services = fixture.services();
-    services.storeInBackground = true;
-    AppModel model(services);
-    bool launched = false;
-    model.openOnLaunch([&launched] { launched = true; });
-    // The person opens the sample from the menu before the store is back.
-    model.openSample(false);
-    ASSERT_NE(model.store(), nullptr);
-    const QString sample = model.storeFolder();
-    QElapsedTimer waited;
-    waited.start();
-    while (!launched && waited.elapsed() < 60'000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    for (const bool beforeLaunch : {false, true}) {
+        SCOPED_TRACE(beforeLaunch ? "opening before the launch step"
+                                  : "opening in the launch step");
+        ModelFixture fixture;
+        const auto books = fixture.makeStore("Books");
+        fixture.preferences->setValue("Rizozazez.lastStoreFolder", books.string());
+        AppServices services = fixture.services();
+        services.storeInBackground = true;
+        AppModel model(services);
+        if (beforeLaunch) {
+            model.openBeforeLaunch();
+        }
+        bool launched = false;
+        // The person opens the sample from the menu before the store is
+        // back: before the launch step, or while it waits for the store.
+        if (beforeLaunch) {
+            model.openSample(false);
+            model.openOnLaunch([&launched] { launched = true; });
+        } else {
+            model.openOnLaunch([&launched] { launched = true; });
+            model.openSample(false);
+        }
+        ASSERT_NE(model.store(), nullptr);
+        const QString sample = model.storeFolder();
+        QElapsedTimer waited;
+        waited.start();
+        while (!launched && waited.elapsed() < 60'000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            50);
+        }
+        EXPECT_TRUE(launched);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model.storeFolder(), sample);
+        EXPECT_FALSE(holdsLock(books));
     }
-    EXPECT_TRUE(launched);
-    EXPECT_EQ(model.storeFolder(), sample);
-    EXPECT_FALSE(holdsLock(books));
-    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST(AppModelLaunch, TheWritingAnOpenedStoreStartsEndsBeforeQuittingLetsGoOfTheLock) {
