@@ -257,9 +257,10 @@ void IncomeFacet::tellOverdue(const std::vector<IssuedInvoiceRecord>& overdue) {
             L("Invoice %@ is overdue since %@", {invoice.number, since},
               "Toast when one invoice became overdue; the invoice's number, then its due day.")));
     } else if (overdue.size() > 1) {
-        model().setToast(QString::fromStdString(
-            L("%lld invoices became overdue", {static_cast<long long>(overdue.size())},
-              "Toast when several invoices became overdue at once.")));
+        model().setWordedToast(Worded::of([count = static_cast<long long>(overdue.size())] {
+            return L("%lld invoices became overdue", {count},
+                     "Toast when several invoices became overdue at once.");
+        }));
     }
 }
 

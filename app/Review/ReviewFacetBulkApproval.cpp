@@ -346,10 +346,11 @@ void ReviewFacet::registerUndoBatch(const std::shared_ptr<Store>& books, const Q
                         return;
                     }
                     model.reload();
-                    model.setToast(QString::fromStdString(
-                        L("%lld approvals undone. Their numbers stay reserved.", {*undone},
-                          "Toast after undoing approvals made together; %lld is how many were "
-                          "undone.")));
+                    model.setWordedToast(Worded::of([count = *undone] {
+                        return L("%lld approvals undone. Their numbers stay reserved.", {count},
+                                 "Toast after undoing approvals made together; %lld is how many "
+                                 "were undone.");
+                    }));
                 });
             return true;
         }));

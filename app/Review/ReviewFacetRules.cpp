@@ -171,10 +171,12 @@ std::optional<QString> ReviewFacet::importRules(const RulesTransfer::Plan& plan,
         return errorText(error);
     }
     model().reload();
-    model().setToast(QString::fromStdString(
-        L("Imported %lld categories, %lld vendors and %lld rules.",
-          {static_cast<long long>(added.categories), static_cast<long long>(added.vendors),
-           static_cast<long long>(added.rules)})));
+    model().setWordedToast(Worded::of([categories = static_cast<long long>(added.categories),
+                                       vendors = static_cast<long long>(added.vendors),
+                                       rules = static_cast<long long>(added.rules)] {
+        return L("Imported %lld categories, %lld vendors and %lld rules.",
+                 {categories, vendors, rules});
+    }));
     return std::nullopt;
 }
 

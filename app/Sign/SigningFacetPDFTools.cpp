@@ -165,10 +165,11 @@ void SigningFacet::merge(const QStringList& documentIDs) {
                 model.setSection(Section::review);
             }
             model.setSelectedReviewID(QString::fromStdString(made));
-            model.setToast(QString::fromStdString(
-                L("Merged %lld documents into a new one, in review. The originals stay as "
-                  "they are.",
-                  {count})));
+            model.setWordedToast(Worded::of([count] {
+                return L("Merged %lld documents into a new one, in review. The originals stay "
+                         "as they are.",
+                         {count});
+            }));
         });
 }
 
@@ -200,9 +201,11 @@ std::optional<Worded> SigningFacet::splitIntoDocuments(const QString& documentID
         },
         [](AppModel& model, const std::vector<std::string>& made) {
             model.reload();
-            model.setToast(QString::fromStdString(
-                L("Split into %lld new documents, in review. The original stays as it is.",
-                  {static_cast<long long>(made.size())})));
+            model.setWordedToast(Worded::of([count = static_cast<long long>(made.size())] {
+                return L("Split into %lld new documents, in review. The original stays as it "
+                         "is.",
+                         {count});
+            }));
         });
     return std::nullopt;
 }
