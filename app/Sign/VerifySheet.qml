@@ -90,11 +90,12 @@ FocusScope {
             ColumnLayout {
                 id: content
 
-                readonly property bool scrolling: blocks.contentHeight > blocks.height
-
-                // The scroll bar's lane stays clear on whichever side it stands.
-                x: scrolling && blocks.LayoutMirroring.enabled ? 12 : 0
-                width: blocks.width - (scrolling ? 12 : 0)
+                // The scroll bar's lane stays clear on whichever side it
+                // stands, whether it shows or not: a lane kept only while it
+                // scrolls would hang on the rows' height, which hangs on
+                // their width, and the rows were left under the bar.
+                x: blocks.LayoutMirroring.enabled ? 12 : 0
+                width: blocks.width - 12
                 spacing: 0
 
                 RowsColumn {
