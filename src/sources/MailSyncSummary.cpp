@@ -40,16 +40,6 @@ std::string joinedSummaryParts(const std::vector<std::string>& parts) {
     return text;
 }
 
-// The thousands separator of the interface language: the narrow no-break
-// space in French, the comma otherwise.
-std::string_view interfaceGroupSeparator() {
-    const std::string locale = Interface::locale();
-    if (locale.starts_with("fr")) {
-        return "\u202F";
-    }
-    return ",";
-}
-
 } // namespace
 
 std::string MailSyncSummary::sentence(std::string_view name) const {
@@ -89,7 +79,7 @@ std::string MailSyncSummary::localizedSentence(std::string_view name) const {
     parts.push_back(messages == 1
                         ? L("1 message looked at", {}, "A mailbox sync looked at one e-mail.")
                         : L("%@ messages looked at",
-                            {Interface::digits(groupedDigits(messages, interfaceGroupSeparator()))},
+                            {Interface::count(messages)},
                             "%@ is a count of e-mails, with its digits grouped."));
     parts.push_back(L("%lld attachments fetched", {static_cast<long long>(attachmentsFetched)},
                       "Attachment files downloaded from the mail server in one sync."));
@@ -115,7 +105,13 @@ std::string MailSyncSummary::localizedSentence(std::string_view name) const {
         parts.push_back(L("%lld couldn't be read", {static_cast<long long>(failed)},
                           "Attachments and e-mails a sync could not fetch or take in."));
     }
-    return joinedSummaryParts(parts) +
+    // The interface's separator: beside Arabic-Indic digits a middle dot
+    // would read as their zero.
+    std::string shown;
+    for (const auto& part : parts) {
+        shown += (shown.empty() ? "" : Interface::separator()) + part;
+    }
+    return shown +
            L(". Nothing in the mailbox was changed.", {},
              "Ends the summary of a mailbox sync; the mailbox is only ever read.");
 }

@@ -114,7 +114,7 @@ TEST(MailSyncSummary, the_shown_sentence_speaks_the_interface_language) {
                "your library \u00B7 3 ignored \u00B7 1 couldn't be read. Nothing in the mailbox "
                "was changed."},
         {"fr_FR",
-         "Bureau \u00B7 12 sec \u00B7 1\u202F234 messages parcourus \u00B7 12 pi\u00E8ces jointes "
+         "Bureau \u00B7 12 sec \u00B7 1\u00A0234 messages parcourus \u00B7 12 pi\u00E8ces jointes "
          "r\u00E9cup\u00E9r\u00E9es \u00B7 1 re\u00E7u par e-mail enregistr\u00E9 en PDF \u00B7 5 "
          "documents conserv\u00E9s \u00B7 2 d\u00E9j\u00E0 dans votre biblioth\u00E8que \u00B7 3 "
          "ignor\u00E9s \u00B7 1 illisible. Rien n'a \u00E9t\u00E9 modifi\u00E9 dans la "
@@ -132,11 +132,15 @@ TEST(MailSyncSummary, the_shown_sentence_speaks_the_interface_language) {
         EXPECT_EQ(shown.find(english), std::string::npos) << english << ": " << shown;
     }
     EXPECT_TRUE(shown.starts_with("Bureau \u00B7 "));
-    EXPECT_NE(shown.find("1,234"), std::string::npos);
+    // Grouped as amounts and counts are, by a no-break space that keeps the
+    // number whole in a right-to-left line.
+    EXPECT_NE(shown.find("1\u00A0234"), std::string::npos) << shown;
     // With Arabic-Indic digits on, the grouped count changes with the others.
     const InterfaceLanguage indic("ar_MA@numbers=arab");
     const std::string digits = run.localizedSentence("Bureau");
     EXPECT_EQ(digits.find_first_of("0123456789"), std::string::npos) << digits;
+    EXPECT_NE(digits.find("\u0661\u066C\u0662\u0663\u0664"), std::string::npos) << digits;
+    EXPECT_EQ(digits.find("\u00B7"), std::string::npos) << digits;
 }
 
 } // namespace mail_sync_summary_test
