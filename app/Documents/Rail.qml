@@ -255,7 +255,7 @@ Item {
                 objectName: "sources"
                 implicitWidth: 0
                 Layout.fillWidth: true
-                Accessible.name: Texts.l("Sources") + ", " + rail.rows.sourcesLine
+                Accessible.name: Texts.l("%@, %@", [Texts.l("Sources"), rail.rows.sourcesLine])
                 onClicked: rail.rows.chooseSources()
                 // The line goes under the title where both do not fit.
                 GridLayout {

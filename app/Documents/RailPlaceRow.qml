@@ -22,7 +22,7 @@ PlainTextButton {
 
     implicitWidth: 0
     Layout.fillWidth: true
-    Accessible.name: title + suffix + (count.length > 0 ? ", " + count : "")
+    Accessible.name: count.length > 0 ? Texts.l("%@, %@", [title + suffix, count]) : title + suffix
 
     Item {
         width: place.width

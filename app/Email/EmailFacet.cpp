@@ -19,6 +19,7 @@
 
 #include <QUuid>
 #include <algorithm>
+#include <span>
 
 namespace rz {
 namespace {
@@ -155,11 +156,11 @@ void EmailFacet::render(EmailDraft& draft, bool pickTemplate) {
     if (found == emailTemplates_.end()) {
         return;
     }
-    EmailTemplates::Values values;
-    {
-        SpeakingLanguage speaking(found->language);
-        values = EmailTemplates::isolatedFor(found->language, emailValues(draft));
-    }
+    // The values, and the lists a subject makes of them, in the template's
+    // language.
+    SpeakingLanguage speaking(found->language);
+    const EmailTemplates::Values values =
+        EmailTemplates::isolatedFor(found->language, emailValues(draft));
     draft.subject = EmailTemplates::render(found->subject, values, true);
     std::string body = found->body;
     if (const auto* bundle = std::get_if<EmailDraft::BundlePurpose>(&draft.purpose)) {
@@ -414,10 +415,8 @@ EmailTemplates::Values EmailFacet::emailValues(const EmailDraft& draft) {
     if (descriptions.size() == 1) {
         shared["documents"] = descriptions.front();
     } else {
-        std::string joined;
-        for (std::size_t i = 0; i < descriptions.size() && i < 3; ++i) {
-            joined += (i == 0 ? "" : ", ") + descriptions[i];
-        }
+        std::string joined =
+            listed(std::span(descriptions).first(std::min<std::size_t>(descriptions.size(), 3)));
         if (descriptions.size() >= 4) {
             joined += "…";
         }

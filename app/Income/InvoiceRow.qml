@@ -17,7 +17,7 @@ ListRowChrome {
     compact: false
 
     Accessible.role: Accessible.Button
-    Accessible.name: texts.client + ", " + texts.subtitle + ", " + texts.amount
+    Accessible.name: Texts.l("%@, %@", [Texts.l("%@, %@", [texts.client, texts.subtitle]), texts.amount])
     Accessible.selectable: true
     Accessible.selected: selected
 

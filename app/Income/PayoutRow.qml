@@ -16,7 +16,7 @@ ListRowChrome {
     compact: false
 
     Accessible.role: Accessible.Button
-    Accessible.name: texts.provider + ", " + texts.periodFees + ", " + texts.net
+    Accessible.name: Texts.l("%@, %@", [Texts.l("%@, %@", [texts.provider, texts.periodFees]), texts.net])
     Accessible.selectable: true
     Accessible.selected: selected
 

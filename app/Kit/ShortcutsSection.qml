@@ -32,7 +32,7 @@ Column {
             objectName: "row"
             spacing: 12
             Accessible.role: Accessible.StaticText
-            Accessible.name: modelData.keys + ", " + modelData.action
+            Accessible.name: Texts.l("%@, %@", [modelData.keys, modelData.action])
 
             Text {
                 id: keys

@@ -4,6 +4,7 @@
 #include "bundle/EmailTemplates.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "model/SpeakingLanguage.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -336,6 +337,7 @@ QString EmailTemplateSettings::preview(const QString& given, bool singleLine) co
     if (!record) {
         return {};
     }
+    const SpeakingLanguage speaking(record->language);
     const EmailTemplates::Values values = EmailTemplates::isolatedFor(
         record->language, model_->emails().sampleEmailValues(record->language));
     const QString filled =

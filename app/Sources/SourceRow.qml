@@ -19,7 +19,7 @@ Item {
     implicitWidth: 300
 
     Accessible.role: Accessible.Button
-    Accessible.name: row.row.name + ", " + row.row.state
+    Accessible.name: Texts.l("%@, %@", [row.row.name, row.row.state])
     Accessible.selected: row.row.selected === true
     Accessible.onPressAction: row.activated()
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace rz::StatisticsTexts {
 
@@ -41,7 +42,8 @@ std::string amountDigits(const Money& money) {
 }
 
 std::string spoken(const Statistics::Line& line, double lineShare) {
-    return line.name + ", " + Interface::amount(line.total) + ", " + percentage(lineShare);
+    return listed(std::vector<std::string>{line.name, Interface::amount(line.total),
+                                           percentage(lineShare)});
 }
 
 std::vector<double> monthBarHeights(const std::vector<Money>& months, double height) {

@@ -149,12 +149,11 @@ std::string Format::monthName(std::int64_t month) {
 }
 
 std::string Format::megabytes(std::int64_t bytes) {
-    const std::string dotted = fixedDecimalText(static_cast<double>(bytes) / 1'000'000.0, 1);
-    // A point in every language; beside Arabic-Indic digits, whose zero is a
-    // dot ("١.٤" would read as 104), that point is the Arabic decimal mark.
-    return L("%@ MB", {Interface::writesArabicIndicDigits(Interface::locale())
-                           ? Interface::decimal(dotted)
-                           : Interface::digits(dotted)});
+    // The interface's decimal mark, as in its amounts ("1,5 Mo" beside
+    // "1 234,56 EUR"); beside Arabic-Indic digits, whose zero is a dot
+    // ("١.٤" would read as 104), the Arabic decimal mark.
+    return L("%@ MB", {Interface::decimal(
+                          fixedDecimalText(static_cast<double>(bytes) / 1'000'000.0, 1))});
 }
 
 std::string Format::count(std::int64_t value) {

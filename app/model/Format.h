@@ -31,7 +31,8 @@ std::string monthYear(const LocalDate& day);
 // "November" in English; the locale's stand-alone month name. A number
 // outside 1 to 12 gives its decimal text.
 std::string monthName(std::int64_t month);
-// "12.3 MB": one decimal with a point in every language, the unit localized.
+// "12.3 MB", "12,3 Mo": one decimal in the interface's decimal mark and
+// digits, the unit localized.
 std::string megabytes(std::int64_t bytes);
 // Whole kilobytes (at least 1) below a million bytes, megabytes from there.
 std::string size(std::int64_t bytes);

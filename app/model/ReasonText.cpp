@@ -35,9 +35,10 @@ std::optional<std::string> reverseChargeSentences(const ReasonArguments& args) {
         return std::nullopt;
     }
     // Each sentence stands in the catalogs on its own.
-    std::string text = L("%@ (%@) charged %@% VAT.", {*vendor, *country, *rate});
+    std::string text = L("%@ (%@) charged %@% VAT.", {*vendor, *country, Interface::decimal(*rate)});
     if (const auto* earlier = reasonArgument(args, "earlier_rate")) {
-        text += " " + L("Earlier %@ invoices were reverse-charged at %@%.", {*vendor, *earlier});
+        text += " " + L("Earlier %@ invoices were reverse-charged at %@%.",
+                            {*vendor, Interface::decimal(*earlier)});
     }
     text += " " + L("EU vendors usually don't charge VAT to businesses outside the EU when they "
                     "have your tax ID. Check with your accountant, and consider giving the "
@@ -109,7 +110,8 @@ const std::unordered_map<std::string_view, SentenceRule>& sentenceRules() {
         {"LOW_CONFIDENCE",
          [](const std::string& field, const ReasonArguments& args) -> std::optional<std::string> {
              if (const auto* confidence = reasonArgument(args, "confidence")) {
-                 return L("%@ was read at %@% confidence — check the scan.", {field, *confidence});
+                 return L("%@ was read at %@% confidence — check the scan.",
+                          {field, Interface::decimal(*confidence)});
              }
              return L("Not sure about %@.", {field});
          }},

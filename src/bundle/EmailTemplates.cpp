@@ -303,19 +303,15 @@ std::string EmailTemplates::render(std::string_view text, const Values& values, 
         } else if (singleLine) {
             TemplateValueMap shared = values.shared;
             for (const std::string_view name : perDocument) {
-                std::string joined;
+                std::vector<std::string> present;
                 for (const auto& document : values.documents) {
                     const auto value = document.find(std::string(name));
-                    if (value == document.end() || value->second.empty()) {
-                        continue;
+                    if (value != document.end() && !value->second.empty()) {
+                        present.push_back(value->second);
                     }
-                    if (!joined.empty()) {
-                        joined += ", ";
-                    }
-                    joined += value->second;
                 }
-                if (!joined.empty()) {
-                    shared[std::string(name)] = joined;
+                if (!present.empty()) {
+                    shared[std::string(name)] = listed(present);
                 }
             }
             lines.push_back(tidyLine(fillTemplate(line, shared)));

@@ -79,7 +79,8 @@ public:
     // The text with its placeholders filled. A body line that names a
     // per-document placeholder is repeated once per document when the e-mail
     // has two or more; in single-line mode (subjects) such a placeholder
-    // becomes the documents' non-empty values joined by ", " instead. Values
+    // becomes the documents' non-empty values listed as the interface
+    // language lists them ("a, b"; "أ، ب") instead. Values
     // are put in as they stand: braces inside a value are never filled.
     static std::string render(std::string_view text, const Values& values, bool singleLine);
     // The values set apart for a template written right to left (Arabic):

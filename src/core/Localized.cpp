@@ -253,8 +253,18 @@ std::string withNumbersInDigits(std::string_view text, std::string_view locale) 
         const bool afterLatinWord = at > 1 && text[at - 1] == ' ' &&
                                     (asciiLetter(text[at - 2]) || asciiDigit(text[at - 2]));
         const bool beforeCode = end < text.size() && codeAfter(text[end]);
-        out += afterCode || afterLatinWord || beforeCode ? std::string(run)
-                                                         : Interface::digits(run, locale);
+        if (afterCode || afterLatinWord || beforeCode) {
+            out += run;
+        } else {
+            // A comma between digits is the decimal mark the Arabic texts
+            // write ("0,5"), which is U+066B beside Arabic-Indic digits.
+            std::string number = Interface::digits(run, locale);
+            for (std::size_t comma = number.find(','); comma != std::string::npos;
+                 comma = number.find(',', comma)) {
+                number.replace(comma, 1, "\u066B");
+            }
+            out += number;
+        }
         at = end;
     }
     return out;
@@ -825,6 +835,14 @@ std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arg
         }
     }
     return filled(key, arguments, locale);
+}
+
+std::string listed(std::span<const std::string> parts) {
+    std::string list;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        list = i == 0 ? parts[i] : L("%@, %@", {list, parts[i]}, "Joins two parts of a list.");
+    }
+    return list;
 }
 
 LocalizedCatalogError::LocalizedCatalogError(Case errorCase, std::size_t line)

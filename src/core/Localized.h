@@ -119,6 +119,11 @@ std::string ledgerNumber(std::string_view number);
 std::string L(std::string_view key, std::initializer_list<LocalizedArgument> arguments = {},
               std::string_view comment = {});
 
+// `parts` in a list as the interface language writes one, each two apart by
+// its comma ("a, b, c"; "أ، ب، ج" in Arabic), each part set apart in a
+// right-to-left language as L sets apart what it fills in.
+std::string listed(std::span<const std::string> parts);
+
 // A catalog text that is not the strict part of the gettext .po form that the
 // program reads. `line` counts from 1.
 class LocalizedCatalogError : public Error {

@@ -41,7 +41,7 @@ std::string treatmentLabel(VATTreatment treatment) {
 std::string joinedPresent(const std::optional<std::string>& first,
                           const std::optional<std::string>& second) {
     if (first && second) {
-        return *first + ", " + *second;
+        return L("%@, %@", {*first, *second}, "Joins two parts of a list.");
     }
     return first ? *first : second.value_or("");
 }

@@ -1,6 +1,8 @@
 #include "bundle/EmailTemplates.h"
 
 #include "bundle/ShippedEmail.h"
+#include "core/LocaleFunction.h"
+#include "core/Localized.h"
 #include "ledger/LedgerBooks.h"
 #include "records/ContactRecord.h"
 #include "records/Record.h"
@@ -158,15 +160,19 @@ TEST(EmailTemplates, values_keep_their_own_order_in_a_right_to_left_template) {
         const char* language;
         std::string rendered;
     } cases[] = {
-        {"ar", "أوراق \u20682026-10\u2069 · \u2068F-12\u2069, \u2068F-13\u2069 · "
+        {"ar", "أوراق \u20682026-10\u2069 · \u2068F-12\u2069\u060C \u2068F-13\u2069 · "
                "\u2068184,00 MAD\u2069"},
         {"fr", "أوراق 2026-10 · F-12, F-13 · 184,00 MAD"},
         {"en", "أوراق 2026-10 · F-12, F-13 · 184,00 MAD"},
     };
+    // The documents' values are listed by the comma of the language spoken
+    // (the Arabic comma in Arabic).
     for (const auto& c : cases) {
+        Interface::setLocale([language = std::string(c.language)] { return language; });
         const auto isolated = EmailTemplates::isolatedFor(c.language, values);
         EXPECT_EQ(EmailTemplates::render(subject, isolated, true), c.rendered) << c.language;
     }
+    Interface::setLocale(nullptr);
     // A list over several lines has each line set apart, as an isolate ends
     // at a line break.
     EXPECT_EQ(EmailTemplates::isolatedFor("ar", values).shared.at("file_names"),

@@ -401,6 +401,40 @@ TEST_F(LocalizedTest, parts_stand_apart_by_a_mark_unlike_the_digits_zero) {
     }
 }
 
+// A list stands apart by the language's comma: a Latin one in an Arabic
+// line reads as a stray mark.
+TEST_F(LocalizedTest, lists_are_joined_by_the_comma_of_the_language) {
+    const std::vector<std::string> parts{"إيصال", "فاتورة", "عقد"};
+    const struct {
+        const char* locale;
+        const char* list;
+    } cases[] = {
+        {"en", "إيصال, فاتورة, عقد"},
+        {"fr", "إيصال, فاتورة, عقد"},
+        {"ar", "إيصال، فاتورة، عقد"},
+    };
+    for (const auto& c : cases) {
+        Interface::setLocale([&c] { return std::string(c.locale); });
+        EXPECT_EQ(listed(parts), c.list) << c.locale;
+    }
+    Interface::setLocale([] { return std::string("ar"); });
+    EXPECT_EQ(listed(std::vector<std::string>{"x"}), "x");
+    EXPECT_EQ(listed(std::vector<std::string>{}), "");
+    // Parts in Latin letters keep their own order in the Arabic line.
+    EXPECT_EQ(listed(std::vector<std::string>{"Acme", "Bolt"}),
+              "\u2068Acme\u2069\u060C \u2068Bolt\u2069");
+}
+
+// A decimal an Arabic text writes itself ("±0,5 %") takes the Arabic
+// decimal mark beside Arabic-Indic digits, as the amounts do.
+TEST_F(LocalizedTest, a_translations_own_decimals_take_the_arabic_decimal_mark) {
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    const std::string about = L("about %@ (±0.5 %%)", {"x"});
+    EXPECT_NE(about.find("\u0660\u066B\u0665"), std::string::npos) << about;
+    Interface::setLocale([] { return std::string("ar_MA@numbers=latn"); });
+    EXPECT_NE(L("about %@ (±0.5 %%)", {"x"}).find("0,5"), std::string::npos);
+}
+
 // Arabic writes its own percent sign after Arabic-Indic digits, and the
 // Latin one after Western digits.
 TEST_F(LocalizedTest, a_percentage_takes_the_sign_of_its_digits) {

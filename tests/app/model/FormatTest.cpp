@@ -113,7 +113,7 @@ TEST_F(FormatInLanguage, AMomentFollowsItsZoneAndLanguageFromOneCallToTheNext) {
     EXPECT_EQ(Format::moment(when, "Europe/Paris", true, "HH:mm", "HHmm"), "10:30");
 }
 
-TEST_F(FormatInLanguage, SizesUseDecimalUnitsAndAPointInEveryLanguage) {
+TEST_F(FormatInLanguage, SizesUseDecimalUnitsAndTheLanguagesDecimalMark) {
     speak("en");
     const std::pair<std::int64_t, const char*> cases[] = {
         {0, "1 KB"},           {999, "1 KB"},         {1'999, "1 KB"},
@@ -123,9 +123,14 @@ TEST_F(FormatInLanguage, SizesUseDecimalUnitsAndAPointInEveryLanguage) {
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(Format::size(bytes), text) << bytes;
     }
+    // The decimal mark of the language's amounts ("1 234,56"), so that a
+    // size reads like the amounts beside it.
     speak("fr_FR");
-    EXPECT_EQ(Format::megabytes(12'345'678), "12.3 Mo");
+    EXPECT_EQ(Format::megabytes(12'345'678), "12,3 Mo");
+    EXPECT_EQ(Format::size(1'500'000), "1,5 Mo");
     EXPECT_EQ(Format::size(25'000), "25 Ko");
+    speak("ar_MA@numbers=latn");
+    EXPECT_EQ(Format::megabytes(14'200'000).substr(0, 5), "14,2 ");
     // Beside Arabic-Indic digits, whose zero is a dot, the point is the
     // Arabic decimal mark: "١.٤" would read as 104.
     speak("ar_MA@numbers=arab");

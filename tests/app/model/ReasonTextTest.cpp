@@ -174,6 +174,14 @@ const std::vector<Case>& cases() {
     return all;
 }
 
+// `text` with its no-break spaces as plain ones.
+std::string breaking(std::string text) {
+    for (std::size_t at = text.find("\u00A0"); at != std::string::npos; at = text.find("\u00A0", at)) {
+        text.replace(at, 2, " ");
+    }
+    return text;
+}
+
 TEST(ReasonText, EveryCodeReadsAsItsEnglishSentence) {
     const InterfaceIn english("en");
     for (const Case& c : cases()) {
@@ -204,14 +212,19 @@ TEST(ReasonText, EverySentenceIsTranslatedWithItsValues) {
                 // "format" and "variant" choose a sentence; they are not inserted.
                 const bool inserted = name != "format" && name != "variant" &&
                                       c.english->find(value) != std::string::npos;
-                // An amount in a fixed form is shown in the interface's form.
+                // An amount in a fixed form is shown in the interface's form,
+                // a rate or a share in the interface's digits; a value's
+                // spaces may be no-break ones.
                 std::string shown;
                 {
                     const InterfaceIn language(locale);
-                    shown = Interface::amountFromFixedForm(value).value_or(value);
+                    const bool number =
+                        !value.empty() && value.find_first_not_of("0123456789.") == std::string::npos;
+                    shown = Interface::amountFromFixedForm(value).value_or(
+                        number ? Interface::decimal(value) : value);
                 }
                 if (inserted) {
-                    EXPECT_NE(sentence->find(shown), std::string::npos)
+                    EXPECT_NE(breaking(*sentence).find(breaking(shown)), std::string::npos)
                         << locale << " " << c.code << " lost " << name << ": " << *sentence;
                 }
             }
@@ -227,6 +240,12 @@ TEST(ReasonText, FieldNamesAndPercentSignsSurviveTranslation) {
                   "le total a été lu avec 62% de confiance — vérifiez le scan.");
         EXPECT_EQ(ReasonText::localized("MISSING_FIELD", "counterparty", {}),
                   "Impossible de trouver le client.");
+        // A rate is written with the language's decimal mark, as amounts are.
+        const auto rate = ReasonText::localized(
+            "REVERSE_CHARGE_CHECK", {}, {{"vendor", "Hostio"}, {"country", "CH"}, {"rate", "7.7"}});
+        ASSERT_TRUE(rate);
+        EXPECT_NE(rate->find("7,7"), std::string::npos) << *rate;
+        EXPECT_EQ(rate->find("7.7"), std::string::npos) << *rate;
     }
     {
         const InterfaceIn arabic("ar");
