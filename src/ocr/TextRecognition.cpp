@@ -355,6 +355,25 @@ std::vector<Rect> unreadParts(const Bitmap& image,
     return parts;
 }
 
+// Whether a reading holds Latin letters and few Arabic ones among them: read
+// with Arabic added, Latin print keeps its Latin letters and gets only a few
+// Arabic ones from its smudges and rules. A reading of figures alone tells
+// nothing of the writing.
+bool readsMostlyLatin(const std::vector<RecognizedLine>& lines) {
+    std::size_t arabic = 0;
+    std::size_t latin = 0;
+    for (const auto& line : lines) {
+        forEachScalar(line.text, [&](UChar32 scalar) {
+            if (isArabicScalar(scalar)) {
+                ++arabic;
+            } else if ((scalar >= 'a' && scalar <= 'z') || (scalar >= 'A' && scalar <= 'Z')) {
+                ++latin;
+            }
+        });
+    }
+    return latin > 0 && 5 * arabic < arabic + latin;
+}
+
 // The letters and digits of a reading, each weighed by its line's
 // confidence.
 double textWeight(const std::vector<RecognizedLine>& lines) {
@@ -1306,9 +1325,20 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     } else {
         Bitmap shown = turnedPicture(look.turn);
         if (!columns) {
-            const double sample = textWeight(
+            const auto middle =
                 recognizer.read(look.turn == 0 ? reading : shown, middleRows,
-                                recognitionLanguages(withWriting(languages, look), supported)));
+                                recognitionLanguages(withWriting(languages, look), supported));
+            const double sample = textWeight(middle);
+            // The look can take coarse Latin print for Arabic script. When
+            // the middle of the page read with Arabic added still reads
+            // mostly Latin letters, the page holds no Arabic writing worth
+            // its cost: reading it whole again costs as much as its first
+            // reading did.
+            const bool arabic =
+                asciiLower(look.writing.substr(0, look.writing.find('-'))) == "ar";
+            if (look.turn == 0 && arabic && readsMostlyLatin(middle)) {
+                return read;
+            }
             if (sample < turnTrial * middleWeight(read.page, look.turn)) {
                 return read;
             }

@@ -902,6 +902,38 @@ TEST(UprightRead, reads_a_doubtful_page_in_its_writing_and_keeps_the_better_read
     }
 }
 
+TEST(UprightRead, reads_a_page_again_in_arabic_unless_its_middle_so_read_shows_mostly_latin) {
+    const Bitmap picture{2, 1, {1, 2}, 1};
+    const auto first = wordsRead(10, 0.5);
+    // Coarse Latin print read with Arabic added: a few Arabic letters among
+    // many Latin ones.
+    const std::vector<RecognizedLine> latin{
+        line("Total 16.05 Cashier Merlin Sales Inclusive GST \u0635\u0645", 0.8,
+             Rect{0.1, 0.5, 0.8, 0.05})};
+    const std::vector<RecognizedLine> arabic{
+        line("\u0627\u0644\u0645\u062c\u0645\u0648\u0639 \u0627\u0644\u0641\u0627\u062a"
+             "\u0648\u0631\u0629 \u0631\u0642\u0645 TVA 120.00",
+             0.8, Rect{0.1, 0.5, 0.8, 0.05})};
+    // A middle of figures alone tells nothing of the writing.
+    const std::vector<RecognizedLine> figures{
+        line("350.00 1,223.40 374.00 70.00 203.90", 0.9, Rect{0.1, 0.5, 0.8, 0.05})};
+    const auto whole = wordsRead(40, 0.8);
+    for (const auto& [middle, readsArabic] :
+         {std::pair{latin, false}, std::pair{arabic, true}, std::pair{figures, true}}) {
+        SCOPED_TRACE(middle.front().text);
+        ScriptedRecognizer recognizer;
+        // The page, its middle thickened, its middle with Arabic, the whole.
+        recognizer.answers = {first, {}, middle, whole};
+        recognizer.writing = "ar-SA";
+        auto stood = picture;
+        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"fr-FR"}, recognizer,
+                                                  recognizer.supportedLanguages());
+        ASSERT_EQ(recognizer.languages.size(), readsArabic ? 4u : 3u);
+        EXPECT_EQ(read.page.text(), (readsArabic ? whole : first).front().text);
+        EXPECT_EQ(read.look.writing, readsArabic ? "ar-SA" : "");
+    }
+}
+
 TEST(UprightRead, reads_a_doubtful_page_thickened_and_keeps_that_only_when_far_better) {
     // Two dots of print four pixels apart, as a dot-matrix till prints.
     Bitmap dots{6, 3, std::vector<std::uint8_t>(18, 255), 1};
