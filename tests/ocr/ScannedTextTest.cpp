@@ -1,4 +1,5 @@
 #include "LayerPdf.h"
+#include "ocr/TesseractRecognizer.h"
 #include "ocr/TextReader.h"
 #include "ocr/TextRecognition.h"
 #include "ocr/support/PdfFacts.h"
@@ -107,6 +108,40 @@ const char* const englishInvoice =
     "Invoice 2024-117 dated 12 March 2024. Consulting services for the first quarter: "
     "bookkeeping support, preparation of the VAT return and review of supplier invoices. "
     "Subtotal 1,250.00 EUR, VAT 20% 250.00 EUR, total due 1,500.00 EUR within thirty days.";
+
+TEST(ScannedText, reads_a_page_alike_whatever_languages_the_engine_read_in_before) {
+    // One engine reads pages in several sets of languages in turn, and keeps
+    // some of them loaded: a page reads the same as in an engine fresh for
+    // its languages, and the dictionary asked is that of the last set read.
+    test::ScanOptions options;
+    options.font = "DejaVu Serif 12";
+    const auto english = test::scannedPage(englishInvoice, options);
+    options.font = "Noto Naskh Arabic 16";
+    const auto arabic = test::scannedPage("فاتورة رقم ١١٧ بتاريخ ١٢ مارس ٢٠٢٤", options);
+    const auto texts = [](const std::vector<RecognizedLine>& lines) {
+        std::vector<std::string> out;
+        for (const auto& line : lines) {
+            out.push_back(line.text);
+        }
+        return out;
+    };
+    TesseractRecognizer fresh;
+    fresh.setResolution(static_cast<int>(options.dpi));
+    const auto expected = texts(fresh.read(english, std::nullopt, {"en-US"}));
+    ASSERT_FALSE(expected.empty());
+
+    TesseractRecognizer engine;
+    engine.setResolution(static_cast<int>(options.dpi));
+    EXPECT_EQ(texts(engine.read(english, std::nullopt, {"en-US"})), expected);
+    EXPECT_FALSE(engine.read(arabic, std::nullopt, {"en-US", "ar-SA"}).empty());
+    EXPECT_EQ(texts(engine.read(english, std::nullopt, {"en-US"})), expected);
+    EXPECT_TRUE(engine.knowsWord("invoice"));
+    // A third set takes the place of the one read longest ago.
+    EXPECT_FALSE(engine.read(english, std::nullopt, {"fr-FR"}).empty());
+    EXPECT_TRUE(engine.knowsWord("facture"));
+    EXPECT_EQ(texts(engine.read(english, std::nullopt, {"en-US"})), expected);
+    EXPECT_TRUE(engine.knowsWord("invoice"));
+}
 
 TEST(ScannedText, of_a_page_photographed_under_uneven_light_is_read_in_its_shadow_too) {
     // A phone photo: the light falls off across the sheet and a shadow lies

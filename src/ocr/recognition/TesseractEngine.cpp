@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <omp.h>
 #include <string>
@@ -14,6 +15,7 @@
 #include <tesseract/resultiterator.h>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace rz {
 
@@ -167,7 +169,7 @@ public:
         return readAs(image, region, languages, tesseract::PSM_SINGLE_BLOCK);
     }
     bool knowsWord(const std::string& word) override {
-        return loadedOk_ && api_->IsValidWord(word.c_str()) != 0;
+        return loadedOk() && api_->IsValidWord(word.c_str()) != 0;
     }
     PageLook look(const Bitmap& image) override;
     void setResolution(int dotsPerInch) override { resolution_ = dotsPerInch; }
@@ -178,9 +180,22 @@ private:
                                        const std::vector<std::string>& languages,
                                        tesseract::PageSegMode mode);
 
-    std::unique_ptr<tesseract::TessBaseAPI> api_;
-    std::string loaded_;
-    bool loadedOk_ = false;
+    bool loadedOk() const { return !loaded_.empty() && loaded_.front().ok; }
+
+    // The engines of the last language sets read in, the one read in last
+    // first. A page read in its languages and again with the writing the
+    // look saw goes back and forth between two sets (the Latin figures of
+    // its Arabic lines are read in the first alone), and loading a set's
+    // models again costs a fifth of a second each time.
+    struct Loaded {
+        std::string languages;
+        std::unique_ptr<tesseract::TessBaseAPI> api;
+        bool ok = false;
+    };
+    static constexpr std::size_t keptLanguageSets = 2;
+    std::vector<Loaded> loaded_;
+    // The engine of loaded_'s first set.
+    tesseract::TessBaseAPI* api_ = nullptr;
     int resolution_ = 0;
     // Absent when its data is not installed.
     std::unique_ptr<tesseract::TessBaseAPI> orientation_;
@@ -189,15 +204,26 @@ private:
 
 } // namespace
 
-Engine::Engine() : api_(std::make_unique<tesseract::TessBaseAPI>()) {
+Engine::Engine() {
     prepareEngines();
 }
 
 bool Engine::load(const std::string& engineLanguages) {
-    if (engineLanguages == loaded_ && !loaded_.empty()) {
-        return loadedOk_;
+    const auto kept = std::find_if(loaded_.begin(), loaded_.end(), [&](const Loaded& set) {
+        return set.languages == engineLanguages;
+    });
+    if (kept != loaded_.end()) {
+        std::rotate(loaded_.begin(), kept, kept + 1);
+        api_ = loaded_.front().api.get();
+        return loaded_.front().ok;
     }
-    loaded_ = engineLanguages;
+    Loaded set{engineLanguages, nullptr, false};
+    if (loaded_.size() >= keptLanguageSets) {
+        set.api = std::move(loaded_.back().api);
+        loaded_.pop_back();
+    } else {
+        set.api = std::make_unique<tesseract::TessBaseAPI>();
+    }
     // Tesseract reads every line whose mean confidence falls below its
     // invert threshold (0.7) a second time, inverted, for light print on a
     // dark ground. The coarse dark print of a photographed receipt falls
@@ -209,9 +235,11 @@ bool Engine::load(const std::string& engineLanguages) {
     // only the first.
     const std::vector<std::string> names{"invert_threshold"};
     const std::vector<std::string> values{"0.4"};
-    loadedOk_ = api_->Init(nullptr, engineLanguages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
+    set.ok = set.api->Init(nullptr, engineLanguages.c_str(), tesseract::OEM_LSTM_ONLY, nullptr, 0,
                            &names, &values, false) == 0;
-    return loadedOk_;
+    loaded_.insert(loaded_.begin(), std::move(set));
+    api_ = loaded_.front().api.get();
+    return loaded_.front().ok;
 }
 
 std::vector<std::string> Engine::supportedLanguages() {
@@ -222,7 +250,7 @@ std::vector<std::string> Engine::supportedLanguages() {
     // which wants its own set of languages: a tenth of what reading a
     // photographed receipt costs.
     std::vector<std::string> installed;
-    if (loadedOk_) {
+    if (loadedOk()) {
         api_->GetAvailableLanguagesAsVector(&installed);
     } else {
         tesseract::TessBaseAPI probe;
