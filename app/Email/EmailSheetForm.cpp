@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/Format.h"
+#include "theme/LanguageStore.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -108,7 +109,13 @@ QString emailTemplateLabel(const EmailTemplateRecord& record) {
            QString::fromStdString(record.language).toUpper();
 }
 
-EmailSheetForm::EmailSheetForm(QObject* parent) : QObject(parent) {}
+EmailSheetForm::EmailSheetForm(QObject* parent) : QObject(parent) {
+    // The sizes, the size line and the kicker are written in the interface
+    // language and digits: a change of either while the sheet is open is a
+    // change of what it shows. The person's subject and text stay as typed.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            &EmailSheetForm::changed);
+}
 
 AppModel* EmailSheetForm::appModel() const {
     return qobject_cast<AppModel*>(model_.data());

@@ -4,6 +4,7 @@
 #include "core/Localized.h"
 #include "mail/IMAPError.h"
 #include "model/AppModel.h"
+#include "theme/LanguageStore.h"
 
 #include <QVariantMap>
 
@@ -24,7 +25,12 @@ std::string chosenFoldersJson(const std::vector<std::string>& names) {
     return escaped;
 }
 
-FolderChooserForm::FolderChooserForm(QObject* parent) : QObject(parent) {}
+FolderChooserForm::FolderChooserForm(QObject* parent) : QObject(parent) {
+    // The kicker and the advice are worded in the interface language: a
+    // change of it while the chooser is open is a change of what it shows.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            &FolderChooserForm::changed);
+}
 
 QObject* FolderChooserForm::model() const {
     return model_;

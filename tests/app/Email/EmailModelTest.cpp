@@ -13,9 +13,13 @@
 #include "model/MailHandOff.h"
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
+#include "theme/LanguageStore.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <fstream>
@@ -276,6 +280,41 @@ TEST(EmailSheetRules, RecipientPicksTheContactsTemplateUntilTheTextIsEdited) {
     form.cancel();
     EXPECT_FALSE(model.emails().emailDraft());
     EXPECT_FALSE(form.present());
+}
+
+// The sheet stays open across a change of the interface's digits: its sizes
+// and its size line are written again in them, as every other number on
+// screen is.
+TEST(EmailSheetRules, SizesFollowAChangeOfDigitsWhileTheSheetIsOpen) {
+    EmailModel sample;
+    sample.draftOf(sample.documentsWithOriginals(2));
+    LanguageStore& language = LanguageStore::shared();
+    LanguageStore::install();
+    language.choose(UILanguage::ar);
+    const auto back = qScopeGuard([&] {
+        language.setArabicIndicDigits(false);
+        language.choose(UILanguage::en);
+    });
+    EmailSheetForm form;
+    form.setModel(&sample.model);
+    ASSERT_TRUE(form.present());
+    const QRegularExpression western(QStringLiteral("[0-9]"));
+    const auto sizes = [&form] {
+        QStringList shown{form.totalText()};
+        for (const QVariant& row : form.attachments())
+            shown << row.toMap().value(QStringLiteral("size")).toString();
+        return shown;
+    };
+    ASSERT_TRUE(sizes().join(QString()).contains(western));
+
+    QSignalSpy told(&form, &EmailSheetForm::changed);
+    language.setArabicIndicDigits(true);
+    EXPECT_GE(told.count(), 1);
+    for (const QString& shown : sizes()) {
+        EXPECT_FALSE(shown.contains(western)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("[\\x{0660}-\\x{0669}]"))))
+            << shown.toStdString();
+    }
 }
 
 TEST(EmailHandOff, SplitMessagesGetPartsInTheTemplatesLanguageAndOneRecord) {

@@ -3,9 +3,11 @@
 #include "Mailbox/FolderChooserForm.h"
 
 #include "model/AppModel.h"
+#include "theme/LanguageStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,15 @@ TEST(FolderChooserForm, without_a_store_it_says_not_connected_and_cannot_save) {
     EXPECT_EQ(form.error(), u"QX-IMAP-0130: not connected."_s);
     EXPECT_EQ(form.kicker(), u"Folders · me · Gmail"_s);
     EXPECT_FALSE(form.canSave());
+    // Open across a change of language, it is worded again.
+    QSignalSpy told(&form, &FolderChooserForm::changed);
+    LanguageStore& language = LanguageStore::shared();
+    LanguageStore::install();
+    const auto back = qScopeGuard([&language] { language.choose(UILanguage::en); });
+    language.choose(UILanguage::fr);
+    EXPECT_GE(told.count(), 1);
+    EXPECT_NE(form.kicker(), u"Folders · me · Gmail"_s);
+    language.choose(UILanguage::en);
     QSignalSpy closing(&form, &FolderChooserForm::closeRequested);
     form.save();
     EXPECT_EQ(closing.count(), 0);
