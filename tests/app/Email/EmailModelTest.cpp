@@ -9,16 +9,15 @@
 #include "Email/EmailSheetForm.h"
 #include "Income/IncomeFacet.h"
 #include "app/model/SampleModel.h"
+#include "app/support/InterfaceLanguage.h"
 #include "mail/MessageFile.h"
 #include "model/MailHandOff.h"
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
-#include "theme/LanguageStore.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
@@ -288,13 +287,8 @@ TEST(EmailSheetRules, RecipientPicksTheContactsTemplateUntilTheTextIsEdited) {
 TEST(EmailSheetRules, SizesFollowAChangeOfDigitsWhileTheSheetIsOpen) {
     EmailModel sample;
     sample.draftOf(sample.documentsWithOriginals(2));
-    LanguageStore& language = LanguageStore::shared();
-    LanguageStore::install();
-    language.choose(UILanguage::ar);
-    const auto back = qScopeGuard([&] {
-        language.setArabicIndicDigits(false);
-        language.choose(UILanguage::en);
-    });
+    test_support::InterfaceLanguage arabic(UILanguage::ar);
+    LanguageStore& language = arabic.store();
     EmailSheetForm form;
     form.setModel(&sample.model);
     ASSERT_TRUE(form.present());

@@ -2,12 +2,11 @@
 // and saving against a real server are the peer tests'.
 #include "Mailbox/FolderChooserForm.h"
 
+#include "app/support/InterfaceLanguage.h"
 #include "model/AppModel.h"
-#include "theme/LanguageStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -55,13 +54,11 @@ TEST(FolderChooserForm, without_a_store_it_says_not_connected_and_cannot_save) {
     EXPECT_FALSE(form.canSave());
     // Open across a change of language, it is worded again.
     QSignalSpy told(&form, &FolderChooserForm::changed);
-    LanguageStore& language = LanguageStore::shared();
-    LanguageStore::install();
-    const auto back = qScopeGuard([&language] { language.choose(UILanguage::en); });
-    language.choose(UILanguage::fr);
-    EXPECT_GE(told.count(), 1);
-    EXPECT_NE(form.kicker(), u"Folders · me · Gmail"_s);
-    language.choose(UILanguage::en);
+    {
+        const test_support::InterfaceLanguage french(UILanguage::fr);
+        EXPECT_GE(told.count(), 1);
+        EXPECT_NE(form.kicker(), u"Folders · me · Gmail"_s);
+    }
     QSignalSpy closing(&form, &FolderChooserForm::closeRequested);
     form.save();
     EXPECT_EQ(closing.count(), 0);

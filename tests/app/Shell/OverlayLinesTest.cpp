@@ -3,6 +3,7 @@
 #include "Review/ReviewFacet.h"
 #include "Shell/ToastChrome.h"
 #include "app/model/FakeDelayedCalls.h"
+#include "app/support/InterfaceLanguage.h"
 #include "app/support/ModelServices.h"
 #include "core/Localized.h"
 #include "core/Preferences.h"
@@ -10,7 +11,6 @@
 #include "theme/LanguageStore.h"
 
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -110,13 +110,8 @@ TEST(OverlayToast, the_same_text_written_again_keeps_the_running_timer) {
 // A toast given as its wording reads, while it shows, in the digits and
 // language switched to; its timer runs on as it began.
 TEST(OverlayToast, a_worded_toast_follows_a_change_of_digits_while_it_shows) {
-    LanguageStore& language = LanguageStore::shared();
-    LanguageStore::install();
-    language.choose(UILanguage::ar);
-    const auto back = qScopeGuard([&] {
-        language.setArabicIndicDigits(false);
-        language.choose(UILanguage::en);
-    });
+    test_support::InterfaceLanguage arabic(UILanguage::ar);
+    LanguageStore& language = arabic.store();
     Lines fixture;
     QSignalSpy told(&fixture.lines, &OverlayLines::changed);
     fixture.model.setWordedToast(Worded::of(
