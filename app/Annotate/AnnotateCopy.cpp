@@ -21,9 +21,9 @@ QString annotatingBusyText() {
 
 void annotateCopy(AppModel& model, const QString& documentID,
                   const std::vector<AnnotationMark>& marks, bool flatten,
-                  std::function<void(std::optional<QString>)> done) {
+                  std::function<void(std::optional<Worded>)> done) {
     if (!model.store()) {
-        done(QString::fromStdString(L("No store is open.")));
+        done(Worded::of([] { return L("No store is open."); }));
         return;
     }
     const JobTicket ticket = model.jobTicket();
@@ -59,15 +59,7 @@ void annotateCopy(AppModel& model, const QString& documentID,
                     return;
                 }
                 if (failure) {
-                    QString sentence;
-                    try {
-                        std::rethrow_exception(failure);
-                    } catch (const std::exception& error) {
-                        sentence = errorText(error);
-                    } catch (...) {
-                        sentence = errorText(std::runtime_error("annotating failed"));
-                    }
-                    done(sentence);
+                    done(errorWorded(failure));
                     return;
                 }
                 answered.reload();

@@ -336,14 +336,14 @@ void AnnotatePresenter::save() {
         return;
     }
     if (!model_) {
-        problem_ = QString::fromStdString(L("No store is open."));
+        problem_ = Worded::of([] { return L("No store is open."); });
         Q_EMIT changed();
         return;
     }
     saving_ = true;
     Q_EMIT changed();
     QPointer<AnnotatePresenter> guard(this);
-    annotateCopy(*model_, documentID_, marks_, flatten_, [guard](std::optional<QString> problem) {
+    annotateCopy(*model_, documentID_, marks_, flatten_, [guard](std::optional<Worded> problem) {
         if (!guard) {
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "Annotate/AnnotateGeometry.h"
 #include "Sign/PageImages.h"
+#include "model/Worded.h"
 #include "pdftools/AnnotationMark.h"
 #include "sign/Signing.h"
 #include "theme/ModelPresenter.h"
@@ -108,7 +109,9 @@ public:
     bool canSave() const { return !marks_.empty() && !writing_ && !saving_; }
     bool flatten() const { return flatten_; }
     void setFlatten(bool on);
-    QString problem() const { return problem_.value_or(QString()); }
+    QString problem() const {
+        return problem_ ? QString::fromStdString(problem_->text()) : QString();
+    }
     bool saving() const { return saving_; }
 
     // Reads the document's pages and shows the first.
@@ -183,7 +186,8 @@ private:
     std::optional<Entry> writing_;
     QString draft_;
     bool flatten_ = false;
-    std::optional<QString> problem_;
+    // Worded when read: the sheet stays open across a change of language.
+    std::optional<Worded> problem_;
     bool saving_ = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include "model/ModelFacet.h"
 #include "model/Observed.h"
+#include "model/Worded.h"
 
 #include <QString>
 #include <filesystem>
@@ -80,8 +81,8 @@ public:
     // Attaches another copy of a document: the entry takes it at once, the
     // attachments are prepared again. Returns the sentence of a preparation
     // that failed (the attachments then stay as they were).
-    std::optional<QString> changeCopy(EmailDraft& draft, const std::string& documentID,
-                                      const Outbox::Copy& to);
+    std::optional<Worded> changeCopy(EmailDraft& draft, const std::string& documentID,
+                                     const Outbox::Copy& to);
     // Re-saves the PDF attachments with smaller images, leaving signed PDFs
     // and PDFs with embedded files alone, and notes what it gained.
     void compressAttachments(EmailDraft& draft);
@@ -94,19 +95,19 @@ public:
     // on the main thread, the sentence of a recipient the mail program cannot
     // take (the draft stays open and nothing is recorded), or none. Without
     // a store nothing happens and `done` gets none at once.
-    void handOff(const EmailDraft& draft, std::function<void(std::optional<QString>)> done = {});
+    void handOff(const EmailDraft& draft, std::function<void(std::optional<Worded>)> done = {});
     // Asks for a folder, then saves the attachments there (see below). `done`
     // gets the sentence of a refusal, or none once saved; never called when
     // the choice is cancelled.
     void saveInstead(const EmailDraft& draft,
-                     std::function<void(std::optional<QString>)> done = {});
+                     std::function<void(std::optional<Worded>)> done = {});
     // Copies the attachments into `folder` and shows them there, then closes
     // the draft. Only a regular file of the same name is replaced: a folder,
     // a link or anything else at a target refuses the whole save with a
     // sentence, before anything is copied; an attachment that already is
     // the target is left as it is.
-    std::optional<QString> saveAttachments(const EmailDraft& draft,
-                                           const std::filesystem::path& folder);
+    std::optional<Worded> saveAttachments(const EmailDraft& draft,
+                                          const std::filesystem::path& folder);
     // Writes the messages as e-mail files at `place` (one message), or beside
     // it numbered by part, each with its attachments read afresh; the toast
     // then says where. The sentence of a failure, or none.
@@ -140,7 +141,7 @@ private:
     // What follows the mail program's taking every message, on the main
     // thread: the toast, the record, the reminder's stamp and the draft closed.
     void finishHandOff(const EmailDraft& draft, const std::vector<std::string>& recipients,
-                       const std::function<void(std::optional<QString>)>& done);
+                       const std::function<void(std::optional<Worded>)>& done);
     // What follows a mail program that took `taken` of the messages and no
     // more, or none: nothing is recorded, the draft closes and the report
     // offers the files' paths and the messages as e-mail files.

@@ -80,8 +80,8 @@ bool replaceAttachmentFile(const std::filesystem::path& target, std::string_view
 
 } // namespace
 
-std::optional<QString> EmailFacet::changeCopy(EmailDraft& draft, const std::string& documentID,
-                                              const Outbox::Copy& to) {
+std::optional<Worded> EmailFacet::changeCopy(EmailDraft& draft, const std::string& documentID,
+                                             const Outbox::Copy& to) {
     if (!model().store()) {
         return std::nullopt;
     }
@@ -101,13 +101,14 @@ std::optional<QString> EmailFacet::changeCopy(EmailDraft& draft, const std::stri
     } catch (const std::exception& error) {
         // The sheet stands over the window's reports: it shows the sentence
         // itself, where the person is looking.
-        if (auto own = ownErrorText(error)) {
-            return own;
+        if (ownErrorText(error)) {
+            return errorWorded(std::current_exception());
         }
         Log::note("A copy to e-mail could not be prepared");
-        return QString::fromStdString(L("The copy could not be prepared. Try again, or choose "
-                                        "another copy.",
-                                        {}, "Shown in the e-mail sheet"));
+        return Worded::of([] {
+            return L("The copy could not be prepared. Try again, or choose another copy.", {},
+                     "Shown in the e-mail sheet");
+        });
     }
     discardCopies(draft.attachments);
     draft.attachments = attachments(prepared.files);
@@ -241,7 +242,7 @@ QString messageFileName(const std::string& subject) {
 } // namespace
 
 void EmailFacet::handOff(const EmailDraft& draft,
-                         std::function<void(std::optional<QString>)> done) {
+                         std::function<void(std::optional<Worded>)> done) {
     if (!model().store()) {
         if (done) {
             done(std::nullopt);
@@ -315,7 +316,7 @@ void EmailFacet::handOff(const EmailDraft& draft,
                     return;
                 }
                 facet->model().endBusy(entry);
-                std::optional<QString> refused;
+                std::optional<Worded> refused;
                 const auto& failure = outcome.failure;
                 if (facet->model().store() != store) {
                     // Closed, or another store opened, while the mail program
@@ -323,7 +324,7 @@ void EmailFacet::handOff(const EmailDraft& draft,
                 } else if (failure &&
                            failure->failureCase() == MailProgram::Failure::Case::unusableAddress) {
                     // Nothing was opened: the person corrects the address first.
-                    refused = QString::fromStdString(failure->description());
+                    refused = Worded::of([said = *failure] { return said.description(); });
                 } else if (failure) {
                     facet->reportNotHandedOver(draft, std::move(messages), outcome.taken);
                 } else {
@@ -339,7 +340,7 @@ void EmailFacet::handOff(const EmailDraft& draft,
 }
 
 void EmailFacet::finishHandOff(const EmailDraft& draft, const std::vector<std::string>& recipients,
-                               const std::function<void(std::optional<QString>)>& done) {
+                               const std::function<void(std::optional<Worded>)>& done) {
     model().setToast(QString::fromStdString(L("Opened in your mail program — press Send there.")));
     const Instant now = model().services().clock->now();
     try {
@@ -488,7 +489,7 @@ std::optional<QString> EmailFacet::saveMessageFiles(const std::vector<MailDraft>
 }
 
 void EmailFacet::saveInstead(const EmailDraft& draft,
-                             std::function<void(std::optional<QString>)> done) {
+                             std::function<void(std::optional<Worded>)> done) {
     if (!model().chooseFolder) {
         return;
     }
@@ -502,8 +503,8 @@ void EmailFacet::saveInstead(const EmailDraft& draft,
                          });
 }
 
-std::optional<QString> EmailFacet::saveAttachments(const EmailDraft& draft,
-                                                   const std::filesystem::path& folder) {
+std::optional<Worded> EmailFacet::saveAttachments(const EmailDraft& draft,
+                                                  const std::filesystem::path& folder) {
     struct Placement {
         std::filesystem::path from;
         std::filesystem::path to;
@@ -519,11 +520,11 @@ std::optional<QString> EmailFacet::saveAttachments(const EmailDraft& draft,
             continue;
         }
         if (status.type() != std::filesystem::file_type::regular) {
-            return QString::fromStdString(
-                L("“%@” in that folder is a folder or a link, not a file, so it is left as it is "
-                  "and nothing was saved. Rename it, or choose another folder.",
-                  {placement.to.filename().string()},
-                  "Saving e-mail attachments; the placeholder is a file name"));
+            return Worded::of([name = placement.to.filename().string()] {
+                return L("“%@” in that folder is a folder or a link, not a file, so it is left as "
+                         "it is and nothing was saved. Rename it, or choose another folder.",
+                         {name}, "Saving e-mail attachments; the placeholder is a file name");
+            });
         }
         placement.itself = std::filesystem::equivalent(placement.from, placement.to, error);
         placements.push_back(std::move(placement));

@@ -151,7 +151,7 @@ void EmailSheetForm::takeModelDraft() {
         // Closed by the model: the sheet goes with it.
         if (draft_) {
             draft_.reset();
-            error_.clear();
+            error_ = {};
             Q_EMIT changed();
         }
         return;
@@ -160,12 +160,12 @@ void EmailSheetForm::takeModelDraft() {
         return;
     }
     draft_ = offered;
-    error_.clear();
+    error_ = {};
     Q_EMIT changed();
 }
 
 void EmailSheetForm::touched() {
-    error_.clear();
+    error_ = {};
     Q_EMIT changed();
 }
 
@@ -342,7 +342,7 @@ void EmailSheetForm::chooseCopy(int row, int index) {
     const std::string id = document.id;
     const auto copy = document.copies[static_cast<std::size_t>(index)].copy;
     const auto refused = appModel()->emails().changeCopy(*draft_, id, copy);
-    error_ = refused.value_or(QString());
+    error_ = refused.value_or(Worded());
     Q_EMIT changed();
 }
 
@@ -367,7 +367,7 @@ void EmailSheetForm::saveInstead() {
         return;
     }
     QPointer<EmailSheetForm> self(this);
-    appModel()->emails().saveInstead(*draft_, [self](std::optional<QString> refused) {
+    appModel()->emails().saveInstead(*draft_, [self](std::optional<Worded> refused) {
         if (self && refused) {
             self->error_ = *refused;
             Q_EMIT self->changed();
@@ -390,7 +390,7 @@ void EmailSheetForm::openInMail() {
     // The model closes the draft once it has been handed over.
     const EmailDraft handed = *draft_;
     QPointer<EmailSheetForm> self(this);
-    appModel()->emails().handOff(handed, [self](std::optional<QString> refused) {
+    appModel()->emails().handOff(handed, [self](std::optional<Worded> refused) {
         if (!self) {
             return;
         }

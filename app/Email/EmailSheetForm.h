@@ -3,6 +3,7 @@
 // moc reads the declarations below without the engine's headers.
 #ifndef Q_MOC_RUN
 #include "model/EmailDraft.h"
+#include "model/Worded.h"
 #include "records/EmailTemplateRecord.h"
 #endif
 
@@ -106,7 +107,7 @@ public:
     bool sizeActions() const { return sizeLine().actions; }
     bool canCompress() const { return sizeLine().compress; }
     QString splitLink() const { return sizeLine().splitLink; }
-    QString error() const { return error_; }
+    QString error() const { return QString::fromStdString(error_.text()); }
     bool handing() const { return handing_; }
 
     // The "To" field changed: the contact follows the first address, and
@@ -136,7 +137,8 @@ private:
 
     QPointer<QObject> model_;
     std::optional<EmailDraft> draft_;
-    QString error_;
+    // Worded when read: the sheet stays open across a change of language.
+    Worded error_;
     bool handing_ = false;
 };
 

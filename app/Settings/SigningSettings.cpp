@@ -111,7 +111,11 @@ QVariantList lockOptions() {
 SigningSettings::SigningSettings(QObject* parent)
     : ModelPresenter({&AppModel::revisionChanged, &AppModel::storeChanged,
                       &AppModel::settingsChanged, &AppModel::entityChanged},
-                     parent) {}
+                     parent) {
+    // The problem line stays until the next attempt: a change of language or
+    // digits meanwhile words it anew, as it does the rest of the pane.
+    connect(this, &ModelPresenter::changed, this, &SigningSettings::problemChanged);
+}
 
 QVariantList SigningSettings::certificates() const {
     QVariantList rows;
@@ -205,8 +209,8 @@ void SigningSettings::changeCertificates(Change change) {
 }
 
 void SigningSettings::makeCertificate() {
-    problem_ = model_ ? model_->signing().createCertificate().value_or(QString())
-                      : QString::fromStdString(L("No store is open."));
+    problem_ = model_ ? model_->signing().createCertificate().value_or(Worded())
+                      : Worded::of([] { return L("No store is open."); });
     Q_EMIT problemChanged();
 }
 

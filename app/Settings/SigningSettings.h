@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CertificateRecord.h"
+#include "model/Worded.h"
 #include "sign/TimestampAuthority.h"
 #include "theme/ModelPresenter.h"
 
@@ -71,7 +72,7 @@ public:
     QString timestampAuthority() const;
     QVariantList lockOptions() const { return signing_pane::lockOptions(); }
     int defaultLock() const;
-    QString problem() const { return problem_; }
+    QString problem() const { return QString::fromStdString(problem_.text()); }
     QString deletingID() const;
     QString deleteTitle() const;
     QString deleteMessage() const;
@@ -102,7 +103,8 @@ private:
     // drops a failure and reloads; nothing without a store.
     template <typename Change> void changeCertificates(Change change);
 
-    QString problem_;
+    // Worded when read: it stays on screen across a change of language.
+    Worded problem_;
     std::optional<CertificateRecord> deleting_;
 };
 

@@ -77,8 +77,11 @@ void BusinessStepForm::setFrame(QObject* frame) {
 void BusinessStepForm::modelUpdated() {
     if (parent_.empty() && model_) {
         parent_ = model_->setup().defaultStoreParent();
-        Q_EMIT formChanged();
     }
+    // The step follows no model signal: this runs when the model is set or
+    // the interface language or digits change, and the problem line, the
+    // countries and the months are all worded in them.
+    Q_EMIT formChanged();
     ModelPresenter::modelUpdated();
 }
 
@@ -171,7 +174,7 @@ void BusinessStepForm::create() {
     const auto outcome = model_->setup().createBusinessStore(
         {name_.toStdString(), legalName_.toStdString(), country_.toStdString(),
          currency_.toStdString(), vat_, vatNumber_.toStdString(), fiscalStart_, parent_});
-    if (const auto* problem = std::get_if<QString>(&outcome)) {
+    if (const auto* problem = std::get_if<Worded>(&outcome)) {
         error_ = *problem;
         Q_EMIT formChanged();
         return;

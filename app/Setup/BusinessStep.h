@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Worded.h"
 #include "theme/ModelPresenter.h"
 
 #include <QLocale>
@@ -78,7 +79,7 @@ public:
     const std::filesystem::path& parentFolder() const { return parent_; }
     void setParentFolder(const std::filesystem::path& folder);
     QString parentText() const;
-    QString error() const { return error_; }
+    QString error() const { return QString::fromStdString(error_.text()); }
     bool canCreate() const;
     QString numberLabel() const { return business_step::numberLabel(country_); }
     QString numberPlaceholder() const { return business_step::numberPlaceholder(country_); }
@@ -110,7 +111,8 @@ private:
     QString legalName_;
     int fiscalStart_ = 1;
     std::filesystem::path parent_;
-    QString error_;
+    // Worded when read: the step stays on screen across a change of language.
+    Worded error_;
 };
 
 } // namespace rz

@@ -12,6 +12,7 @@
 
 #include "model/ModelFacet.h"
 #include "model/Observed.h"
+#include "model/Worded.h"
 
 #include <QString>
 #include <cstdint>
@@ -69,8 +70,8 @@ public:
         std::filesystem::path parent;
     };
     // The new store's recovery key (none when the store made none), or the
-    // sentence of why it could not be made.
-    using StoreCreation = std::variant<std::optional<RecoveryKey>, QString>;
+    // sentence of why it could not be made (worded when read).
+    using StoreCreation = std::variant<std::optional<RecoveryKey>, Worded>;
     // Makes the store with its first business in a free folder inside the
     // parent, attaches it and keeps the assistant on screen. An unknown
     // currency code falls back to the dirham. Nothing made before a failure

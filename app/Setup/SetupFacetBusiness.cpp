@@ -87,8 +87,8 @@ SetupFacet::StoreCreation SetupFacet::createBusinessStore(const SetupBusiness& b
         }
         model().setLaunch(Launch::setup());
         return std::move(key);
-    } catch (const std::exception& error) {
-        return errorText(error);
+    } catch (const std::exception&) {
+        return errorWorded(std::current_exception());
     }
 }
 

@@ -44,16 +44,16 @@ bool ImportCertificateForm::importNow(const QString& password) {
         }
     }
     if (!read) {
-        problem_ = QString::fromStdString(L("That file couldn't be read."));
+        problem_ = Worded::of([] { return L("That file couldn't be read."); });
         Q_EMIT changed();
         return false;
     }
     if (!model_) {
-        problem_ = QString::fromStdString(L("No store is open."));
+        problem_ = Worded::of([] { return L("No store is open."); });
         Q_EMIT changed();
         return false;
     }
-    if (const std::optional<QString> refused = model_->signing().importCertificate(
+    if (const std::optional<Worded> refused = model_->signing().importCertificate(
             std::vector<std::uint8_t>(data.begin(), data.end()), password)) {
         problem_ = *refused;
         Q_EMIT changed();

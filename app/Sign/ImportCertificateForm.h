@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/ModelPresenter.h"
+#include "model/Worded.h"
 
 #include <QString>
 #include <filesystem>
@@ -23,7 +24,7 @@ public:
 
     QString fileName() const;
     bool hasFile() const { return file_.has_value(); }
-    QString problem() const { return problem_; }
+    QString problem() const { return QString::fromStdString(problem_.text()); }
 
     // Asks for the file through the model's chooser; a cancelled choice
     // keeps the one before.
@@ -39,7 +40,8 @@ Q_SIGNALS:
 
 private:
     std::optional<std::filesystem::path> file_;
-    QString problem_;
+    // Worded when read: the sheet stays open across a change of language.
+    Worded problem_;
 };
 
 } // namespace rz

@@ -99,8 +99,8 @@ void NewSignatureForm::clean() {
     cleaned_ = imported_ ? Signing::removingBackground(*imported_, threshold_) : std::nullopt;
     cleanedImage_ = cleaned_ ? signature_drawing::image(*cleaned_) : QImage();
     problem_ = imported_ && !cleaned_
-                   ? QString::fromStdString(L("No ink found: move the slider toward Ink."))
-                   : QString();
+                   ? Worded::of([] { return L("No ink found: move the slider toward Ink."); })
+                   : Worded();
     Q_EMIT inkChanged();
     Q_EMIT changed();
 }
@@ -115,12 +115,12 @@ bool NewSignatureForm::save() {
         png = pngBytes(rendered(strokes_));
     }
     if (!png) {
-        problem_ = QString::fromStdString(L("The signature couldn't be saved as an image."));
+        problem_ = Worded::of([] { return L("The signature couldn't be saved as an image."); });
         Q_EMIT changed();
         return false;
     }
     if (!model_) {
-        problem_ = QString::fromStdString(L("No store is open."));
+        problem_ = Worded::of([] { return L("No store is open."); });
         Q_EMIT changed();
         return false;
     }
@@ -128,7 +128,7 @@ bool NewSignatureForm::save() {
         model_->entity() ? std::optional(QString::fromStdString(model_->entity()->name))
                          : std::nullopt;
     const SignatureImageRecord::Kind made = kindValue();
-    if (const std::optional<QString> refused =
+    if (const std::optional<Worded> refused =
             model_->signing().saveSignature(*png, made, signature_drawing::label(business, made))) {
         problem_ = *refused;
         Q_EMIT changed();

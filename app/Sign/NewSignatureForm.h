@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sign/SignatureDrawing.h"
+#include "model/Worded.h"
 #include "theme/ModelPresenter.h"
 
 #include <QColor>
@@ -42,7 +43,7 @@ public:
     bool hasCleaned() const { return cleaned_.has_value(); }
     double threshold() const { return threshold_; }
     void setThreshold(double threshold);
-    QString problem() const { return problem_; }
+    QString problem() const { return QString::fromStdString(problem_.text()); }
     bool canSave() const;
 
     const signature_drawing::Strokes& strokes() const { return strokes_; }
@@ -80,7 +81,8 @@ private:
     std::optional<Picture> cleaned_;
     QImage cleanedImage_;
     double threshold_ = signature_drawing::startThreshold;
-    QString problem_;
+    // Worded when read: the sheet stays open across a change of language.
+    Worded problem_;
 };
 
 // The ink of a new-signature sheet's pad, as `SignatureInk { form; color;

@@ -442,11 +442,11 @@ void SignScreenPresenter::makeCertificate() {
     if (!model_) {
         return;
     }
-    const std::optional<QString> problem = model_->signing().createCertificate();
-    if (problem && !problem->isEmpty()) {
+    const std::optional<Worded> problem = model_->signing().createCertificate();
+    if (problem && !problem->text().empty()) {
         problem_ = *problem;
     } else {
-        problem_.clear();
+        problem_ = {};
         const std::optional<CertificateRecord> chosen = model_->signing().defaultCertificate();
         certificateID_ = chosen ? std::optional<QString>(signPresenterText(chosen->id))
                                 : std::nullopt;

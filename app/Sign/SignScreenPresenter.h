@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sign/PageImages.h"
+#include "model/Worded.h"
 #include "sign/Signing.h"
 #include "theme/ModelPresenter.h"
 
@@ -113,7 +114,7 @@ public:
     QString levelText() const;
     QString levelNote() const;
     QVariantList lockOptions() const;
-    QString problem() const { return problem_; }
+    QString problem() const { return QString::fromStdString(problem_.text()); }
 
     // Fills the screen from the model and this computer's preferences.
     Q_INVOKABLE void load();
@@ -172,7 +173,8 @@ private:
     PAdES::Lock lock_ = PAdES::Lock::signatures;
     QString drawing_;
     bool importing_ = false;
-    QString problem_;
+    // Worded when read: it stays on screen across a change of language.
+    Worded problem_;
     std::vector<SignatureImageRecord> images_;
     std::vector<CertificateRecord> certificates_;
     std::vector<std::string> imagesBeforeSheet_;

@@ -71,20 +71,20 @@ public:
     // The active business's default certificate; none without one.
     std::optional<CertificateRecord> defaultCertificate() const;
     // Makes a certificate on this computer. None on success, otherwise the
-    // sentence to show.
-    std::optional<QString> createCertificate();
+    // sentence to show (worded when read).
+    std::optional<Worded> createCertificate();
     // Imports a provider's certificate file (PKCS#12 bytes and its password).
-    // None on success, otherwise the sentence to show.
-    std::optional<QString> importCertificate(const std::vector<std::uint8_t>& bytes,
-                                             const QString& password);
+    // None on success, otherwise the sentence to show (worded when read).
+    std::optional<Worded> importCertificate(const std::vector<std::uint8_t>& bytes,
+                                            const QString& password);
     // The store's saved signature pictures (signatures and initials).
     std::vector<SignatureImageRecord> signatureImages() const;
     // The picture of one saved signature; none when it cannot be read.
     std::optional<QImage> signatureImage(const QString& id) const;
     // Saves a new signature picture (PNG bytes). None on success, otherwise
-    // the sentence to show.
-    std::optional<QString> saveSignature(const std::vector<std::uint8_t>& png,
-                                         SignatureImageRecord::Kind kind, const QString& label);
+    // the sentence to show (worded when read).
+    std::optional<Worded> saveSignature(const std::vector<std::uint8_t>& png,
+                                        SignatureImageRecord::Kind kind, const QString& label);
     // Saves the certificate itself (DER, without its issuers) where the user
     // chooses through `chooseCertificateSavePlace`, offered its subject (else
     // its label) and ".cer". A certificate without a readable chain, a
@@ -254,10 +254,10 @@ public:
     // The work runs on the worker pool under the busy entry "·Redacting…"
     // and returns at once; `done` is called on the main thread with none on
     // success (after the reload and the confirmation), otherwise the
-    // sentence to show, and never once the model is gone. A failed
-    // redaction keeps no file and no row.
+    // sentence to show (worded when read), and never once the model is
+    // gone. A failed redaction keeps no file and no row.
     void redact(const QString& documentID, const std::vector<Region>& regions,
-                std::function<void(std::optional<QString> problem)> done);
+                std::function<void(std::optional<Worded> problem)> done);
     // The busy entry of a redaction.
     static QString redactingBusyText();
 };

@@ -17,8 +17,8 @@ namespace rz {
 
 namespace {
 
-QString noStoreSentence() {
-    return QString::fromStdString(L("No store is open."));
+Worded noStoreSentence() {
+    return Worded::of([] { return L("No store is open."); });
 }
 
 // Signs cover sheets with one certificate fixed when it is made: it holds
@@ -81,7 +81,7 @@ std::optional<CertificateRecord> SigningFacet::defaultCertificate() const {
     }
 }
 
-std::optional<QString> SigningFacet::createCertificate() {
+std::optional<Worded> SigningFacet::createCertificate() {
     if (!model().store()) {
         return noStoreSentence();
     }
@@ -89,16 +89,16 @@ std::optional<QString> SigningFacet::createCertificate() {
         Certificates(*model().store(), *signingKeys, *importedSigningKeys)
             .createSelfMade(model().services().clock->now());
     } catch (const CertificatesFailure& failure) {
-        return QString::fromStdString(failure.description());
-    } catch (const std::exception& failure) {
-        return errorText(failure);
+        return Worded::of([failure] { return failure.description(); });
+    } catch (const std::exception&) {
+        return errorWorded(std::current_exception());
     }
     model().reload();
     return std::nullopt;
 }
 
-std::optional<QString> SigningFacet::importCertificate(const std::vector<std::uint8_t>& bytes,
-                                                       const QString& password) {
+std::optional<Worded> SigningFacet::importCertificate(const std::vector<std::uint8_t>& bytes,
+                                                      const QString& password) {
     if (!model().store()) {
         return noStoreSentence();
     }
@@ -109,11 +109,11 @@ std::optional<QString> SigningFacet::importCertificate(const std::vector<std::ui
         Certificates(*model().store(), *signingKeys, *importedSigningKeys)
             .importP12(bytes, secret, model().services().clock->now());
     } catch (const CertificatesFailure& failure) {
-        return QString::fromStdString(failure.description());
+        return Worded::of([failure] { return failure.description(); });
     } catch (const DER::ParseError&) {
-        return QString::fromStdString(CertificatesFailure::unreadable().description());
-    } catch (const std::exception& failure) {
-        return errorText(failure);
+        return Worded::of([] { return CertificatesFailure::unreadable().description(); });
+    } catch (const std::exception&) {
+        return errorWorded(std::current_exception());
     }
     model().reload();
     return std::nullopt;
@@ -174,9 +174,9 @@ std::optional<QImage> SigningFacet::signatureImage(const QString& id) const {
     }
 }
 
-std::optional<QString> SigningFacet::saveSignature(const std::vector<std::uint8_t>& png,
-                                                   SignatureImageRecord::Kind kind,
-                                                   const QString& label) {
+std::optional<Worded> SigningFacet::saveSignature(const std::vector<std::uint8_t>& png,
+                                                  SignatureImageRecord::Kind kind,
+                                                  const QString& label) {
     if (!model().store()) {
         return noStoreSentence();
     }
@@ -184,9 +184,9 @@ std::optional<QString> SigningFacet::saveSignature(const std::vector<std::uint8_
         Signing(*model().store())
             .saveImage(png, kind, label.toStdString(), model().services().clock->now());
     } catch (const SigningFailure& failure) {
-        return QString::fromStdString(failure.description());
-    } catch (const std::exception& failure) {
-        return errorText(failure);
+        return Worded::of([failure] { return failure.description(); });
+    } catch (const std::exception&) {
+        return errorWorded(std::current_exception());
     }
     model().reload();
     return std::nullopt;

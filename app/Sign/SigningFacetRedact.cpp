@@ -18,9 +18,9 @@ QString SigningFacet::redactingBusyText() {
 }
 
 void SigningFacet::redact(const QString& documentID, const std::vector<Region>& regions,
-                          std::function<void(std::optional<QString> problem)> done) {
+                          std::function<void(std::optional<Worded> problem)> done) {
     if (!model().store()) {
-        done(QString::fromStdString(L("No store is open.")));
+        done(Worded::of([] { return L("No store is open."); }));
         return;
     }
     const JobTicket ticket = model().jobTicket();
@@ -60,16 +60,11 @@ void SigningFacet::redact(const QString& documentID, const std::vector<Region>& 
                     done(std::nullopt);
                     return;
                 }
-                // Worded here, in the interface's language of the moment.
-                std::optional<QString> problem;
+                // Worded whenever it is read, in the interface's language of
+                // that moment.
+                std::optional<Worded> problem;
                 if (failure) {
-                    try {
-                        std::rethrow_exception(failure);
-                    } catch (const std::exception& error) {
-                        problem = errorText(error);
-                    } catch (...) {
-                        problem = errorText(std::runtime_error("redaction failed"));
-                    }
+                    problem = errorWorded(failure);
                 }
                 if (!problem) {
                     model.reload();

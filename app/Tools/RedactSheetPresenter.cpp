@@ -98,7 +98,7 @@ void RedactSheetPresenter::redact() {
         return;
     }
     if (!model_) {
-        problem_ = QString::fromStdString(L("No store is open."));
+        problem_ = Worded::of([] { return L("No store is open."); });
         edited();
         return;
     }
@@ -107,11 +107,11 @@ void RedactSheetPresenter::redact() {
     edited();
     QPointer<RedactSheetPresenter> guard(this);
     QPointer<AppModel> model = model_;
-    model_->signing().redact(documentID_, boxes_, [guard, model](std::optional<QString> problem) {
+    model_->signing().redact(documentID_, boxes_, [guard, model](std::optional<Worded> problem) {
         if (!guard) {
             // The sheet was closed meanwhile: a refusal still has to be told.
             if (problem && model) {
-                model->setBlocked(Blocked::make(*problem));
+                model->setBlocked(Blocked::make(QString::fromStdString(problem->text())));
             }
             return;
         }

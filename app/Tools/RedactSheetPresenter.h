@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sign/PageImages.h"
+#include "model/Worded.h"
 #include "pdftools/Redaction.h"
 #include "sign/Signing.h"
 #include "theme/ModelPresenter.h"
@@ -64,7 +65,9 @@ public:
     bool canRedact() const { return !boxes_.empty() && !working_; }
     bool working() const { return working_; }
     QString workingLine() const;
-    QString problem() const { return problem_.value_or(QString()); }
+    QString problem() const {
+        return problem_ ? QString::fromStdString(problem_->text()) : QString();
+    }
     const std::vector<Region>& boxes() const { return boxes_; }
     static QColor boxColor() { return QColor(Qt::black); }
 
@@ -102,7 +105,8 @@ private:
     int page_ = 0;
     std::vector<Region> boxes_;
     std::optional<QRectF> drawn_;
-    std::optional<QString> problem_;
+    // Worded when read: the sheet stays open across a change of language.
+    std::optional<Worded> problem_;
     bool working_ = false;
 };
 

@@ -59,9 +59,11 @@ protected:
                                     bool flatten) {
         bool finished = false;
         std::optional<QString> problem;
-        annotateCopy(model, id, marks, flatten, [&](std::optional<QString> reported) {
+        annotateCopy(model, id, marks, flatten, [&](std::optional<Worded> reported) {
             finished = true;
-            problem = std::move(reported);
+            if (reported) {
+                problem = QString::fromStdString(reported->text());
+            }
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 120'000));
         return problem;
@@ -151,11 +153,11 @@ TEST_F(AnnotatedCopiesOfTheModel, a_failure_leaves_no_copy_and_says_why) {
     EXPECT_TRUE(copies().empty());
 
     model.setStore(nullptr);
-    std::optional<QString> problem;
+    std::optional<Worded> problem;
     annotateCopy(model, QString::fromStdString(documentID), dot, false,
-                       [&](std::optional<QString> reported) { problem = std::move(reported); });
+                 [&](std::optional<Worded> reported) { problem = std::move(reported); });
     ASSERT_TRUE(problem) << "answered at once";
-    EXPECT_EQ(problem->toStdString(), "No store is open.");
+    EXPECT_EQ(problem->text(), "No store is open.");
 }
 
 } // namespace annotated_copy_test

@@ -69,7 +69,9 @@ AppServices emailServices(const fs::path& root, std::shared_ptr<Clock> clock,
 // Hands the draft over and waits for the mail program's answer.
 std::optional<QString> handedOver(AppModel& model, const EmailDraft& draft) {
     std::optional<std::optional<QString>> answer;
-    model.emails().handOff(draft, [&answer](std::optional<QString> refused) { answer = refused; });
+    model.emails().handOff(draft, [&answer](std::optional<Worded> refused) {
+        answer = refused ? std::optional(QString::fromStdString(refused->text())) : std::nullopt;
+    });
     EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30'000));
     return answer.value_or(std::nullopt);
 }
@@ -180,7 +182,7 @@ TEST(EmailDrafts, ACancelledDraftTakesItsCopiesOutOfTheOutbox) {
 
     const EmailDraft sent = sample.draftOf(ids);
     bool answered = false;
-    model.emails().handOff(sent, [&](std::optional<QString>) { answered = true; });
+    model.emails().handOff(sent, [&](std::optional<Worded>) { answered = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20'000));
     EXPECT_FALSE(model.emails().emailDraft());
     EXPECT_TRUE(fs::exists(sent.attachments.at(0).url)) << "for the mail program";
@@ -664,7 +666,7 @@ TEST(EmailSaveInstead, ReplacesOnlyARegularFileAndRefusesFoldersAndLinks) {
     fs::create_directory(target.path() / second.filename());
     const auto refusedFolder = model.emails().saveAttachments(draft, target.path());
     ASSERT_TRUE(refusedFolder);
-    EXPECT_TRUE(refusedFolder->contains(QString::fromStdString(second.filename().string())));
+    EXPECT_NE(refusedFolder->text().find(second.filename().string()), std::string::npos);
     EXPECT_EQ(content(target.path() / first.filename()), "older file");
     EXPECT_TRUE(fs::is_directory(target.path() / second.filename()));
     EXPECT_TRUE(model.emails().emailDraft());

@@ -51,7 +51,7 @@ protected:
         business.parent = fixture.home.path() / "Stores";
         const auto made = model.setup().createBusinessStore(business);
         ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(made))
-            << std::get<QString>(made).toStdString();
+            << std::get<Worded>(made).text();
         model.chooseFolder = [this](const QString&, const QString&, auto then) {
             ++choosersOpened;
             if (picked) {

@@ -65,7 +65,7 @@ TEST(CertificatesWithoutStore, ChangesAreRefusedAndListsAreEmpty) {
                                             std::make_shared<FixedClock>(Instant())));
     model.signing().signingKeys = std::make_shared<MemorySigningKeys>();
     model.signing().importedSigningKeys = std::make_shared<MemorySigningKeys>();
-    const QString noStore = QStringLiteral("No store is open.");
+    const Worded noStore("No store is open.");
     EXPECT_EQ(model.signing().createCertificate(), noStore);
     EXPECT_EQ(model.signing().importCertificate({1, 2, 3}, QStringLiteral("secret")), noStore);
     EXPECT_EQ(model.signing().saveSignature(smallPNG(), SignatureImageRecord::Kind::signature,
@@ -83,16 +83,16 @@ TEST_F(CertificatesModel, AWrongPasswordIsRefusedWithItsSentenceAndKeepsNothing)
     const qint64 revision = model.revision();
 
     EXPECT_EQ(model.signing().importCertificate(file, QStringLiteral("wrong horse")),
-              QStringLiteral("That password doesn't open the file. It's the one your provider "
-                             "gave you with it."));
+              Worded("That password doesn't open the file. It's the one your provider "
+                     "gave you with it."));
     EXPECT_EQ(model.signing().importCertificate(file, QString()),
-              QStringLiteral("That password doesn't open the file. It's the one your provider "
-                             "gave you with it."));
+              Worded("That password doesn't open the file. It's the one your provider "
+                     "gave you with it."));
     EXPECT_TRUE(model.signing().certificates().empty());
     EXPECT_EQ(model.revision(), revision);
 
     EXPECT_EQ(model.signing().importCertificate({'n', 'o', 't'}, QStringLiteral("right horse")),
-              QStringLiteral("That isn't a certificate Rizozazez Zudur can read."));
+              Worded("That isn't a certificate Rizozazez Zudur can read."));
     EXPECT_TRUE(model.signing().certificates().empty());
 }
 
@@ -282,7 +282,7 @@ TEST_F(CertificatesModel, TenPicturesOfAKindAreTheMostAndTheOtherKindStillSaves)
     const qint64 revision = model.revision();
     EXPECT_EQ(model.signing().saveSignature(png, SignatureImageRecord::Kind::signature,
                                             QStringLiteral("Stone Bay")),
-              QStringLiteral("You already have 10 saved signatures. Delete one first."));
+              Worded("You already have 10 saved signatures. Delete one first."));
     EXPECT_EQ(model.revision(), revision);
     sample.clock->advance(std::chrono::seconds(1));
     EXPECT_EQ(model.signing().saveSignature(png, SignatureImageRecord::Kind::initials,
@@ -299,7 +299,7 @@ TEST_F(CertificatesModel, TenPicturesOfAKindAreTheMostAndTheOtherKindStillSaves)
 
     EXPECT_EQ(model.signing().saveSignature({'n', 'o'}, SignatureImageRecord::Kind::initials,
                                             QStringLiteral("Sto")),
-              QStringLiteral("That image couldn't be read. Try a PNG or JPEG."));
+              Worded("That image couldn't be read. Try a PNG or JPEG."));
 }
 
 // Bundles of the sample's October, built by the model, with their cover sheet.

@@ -32,9 +32,11 @@ struct RedactOutcome {
 RedactOutcome redactNow(AppModel& model, const QString& documentID,
                         const std::vector<Region>& regions) {
     auto outcome = std::make_shared<RedactOutcome>();
-    model.signing().redact(documentID, regions, [outcome](std::optional<QString> problem) {
+    model.signing().redact(documentID, regions, [outcome](std::optional<Worded> problem) {
         outcome->answered = true;
-        outcome->problem = std::move(problem);
+        if (problem) {
+            outcome->problem = QString::fromStdString(problem->text());
+        }
     });
     // Each boxed page is read again by text recognition: seconds.
     EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->answered; }, 180'000));

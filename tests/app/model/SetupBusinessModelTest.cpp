@@ -84,7 +84,7 @@ TEST(SetupBusinessStore, MakesOpensAndAttachesTheStoreWithTheTypedBusiness) {
 
     const auto outcome = model.setup().createBusinessStore(business);
     ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
-        << std::get<QString>(outcome).toStdString();
+        << std::get<Worded>(outcome).text();
     const auto& key = std::get<std::optional<RecoveryKey>>(outcome);
     ASSERT_TRUE(key.has_value());
     EXPECT_EQ(key->words().size(), 24u);
@@ -117,7 +117,7 @@ TEST(SetupBusinessStore, AnUnknownCurrencyBecomesTheDirhamAndNamesTakeTheNextFre
         business.currency = currency;
         const auto outcome = model.setup().createBusinessStore(business);
         ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
-            << std::get<QString>(outcome).toStdString();
+            << std::get<Worded>(outcome).text();
         ASSERT_TRUE(model.entity().has_value());
         EXPECT_EQ(model.entity()->baseCurrency.code(),
                   std::string_view(currency) == "GBP" ? "GBP" : "MAD")
@@ -138,7 +138,7 @@ TEST(SetupBusinessStore, NamesThatWouldLeaveTheParentStayInsideIt) {
         business.name = name;
         const auto outcome = model.setup().createBusinessStore(business);
         ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(outcome))
-            << std::get<QString>(outcome).toStdString();
+            << std::get<Worded>(outcome).text();
         const fs::path folder = model.storeFolder().toStdString();
         EXPECT_EQ(folder.parent_path(), parent);
         EXPECT_NE(folder.filename().string().front(), '.');
@@ -166,12 +166,12 @@ TEST(SetupBusinessStore, AFailureSaysWhyAndLeavesTheModelAsItWas) {
     for (const auto& [what, business] : cases) {
         SCOPED_TRACE(what);
         const auto outcome = model.setup().createBusinessStore(business);
-        ASSERT_TRUE(std::holds_alternative<QString>(outcome));
-        EXPECT_FALSE(std::get<QString>(outcome).isEmpty());
+        ASSERT_TRUE(std::holds_alternative<Worded>(outcome));
+        EXPECT_FALSE(std::get<Worded>(outcome).text().empty());
         EXPECT_EQ(model.store(), nullptr);
         EXPECT_EQ(model.launch(), Launch::setup());
     }
-    EXPECT_EQ(std::get<QString>(model.setup().createBusinessStore(blank)).toStdString(),
+    EXPECT_EQ(std::get<Worded>(model.setup().createBusinessStore(blank)).text(),
               "Give your business a name; it goes on the cover sheet your accountant receives.");
 }
 
@@ -265,7 +265,7 @@ TEST(SetupBusinessStore, AProgramKilledWhileCreatingStartsOverOrOpensTheStoreCle
         // Setting up again in the same parent works, beside what was left.
         const auto again = model.setup().createBusinessStore(acme(root.path() / "Stores"));
         ASSERT_TRUE(std::holds_alternative<std::optional<RecoveryKey>>(again))
-            << std::get<QString>(again).toStdString();
+            << std::get<Worded>(again).text();
         ASSERT_TRUE(model.entity().has_value());
         EXPECT_EQ(model.entity()->name, "Acme");
         const fs::path folder = model.storeFolder().toStdString();
