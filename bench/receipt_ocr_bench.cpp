@@ -20,12 +20,15 @@
 //
 //   receipt_ocr_bench [--receipts DIR] [--paper DIR] [--set receipts|paper]
 //                     [--workers N] [--limit N] [--verbose] [--dump FILE]...
+//                     [--engine PROGRAM]
 //
 // DIRs default to ../shared/corpus/receipts and ../shared/corpus/paper (run
 // from the project's root). --workers runs that many receipts at once (4),
 // each pair on one worker; pin the whole run (taskset) to as many cores.
 // --limit reads the first N receipts of each set; --dump prints both texts of
-// a receipt, which is then read alone.
+// a receipt, which is then read alone. --engine names another build's
+// receipt_ocr_one (copied with the modules it loads, which it takes from
+// beside itself first), to set two builds side by side on the same machine.
 
 #include "core/NumberText.h"
 #include "extract/Extractor.h"
@@ -332,6 +335,7 @@ struct Options {
     unsigned workers = 4;
     std::size_t limit = 0;
     bool verbose = false;
+    std::string engine = RZ_RECEIPT_OCR_ONE;
     // Receipts whose texts are printed, read alone.
     std::set<std::string> dump;
 };
@@ -421,7 +425,7 @@ void runSet(Set& set, const Options& options) {
             const Truth& truth = set.truths[i];
             const std::string image = (set.folder / truth.file).string();
             Outcome& outcome = outcomes[i];
-            std::vector<std::string> engine = {RZ_RECEIPT_OCR_ONE, image};
+            std::vector<std::string> engine = {options.engine, image};
             engine.insert(engine.end(), languages.begin(), languages.end());
             const std::vector<std::string> command = {"tesseract", image, "-", "-l",
                                                       tesseractLanguages};
@@ -566,6 +570,8 @@ int main(int argc, char** argv) {
             options.workers = static_cast<unsigned>(std::max(1, std::stoi(argv[++i])));
         } else if (arg == "--limit" && i + 1 < argc) {
             options.limit = static_cast<std::size_t>(std::max(0, std::stoi(argv[++i])));
+        } else if (arg == "--engine" && i + 1 < argc) {
+            options.engine = argv[++i];
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--dump" && i + 1 < argc) {
@@ -573,7 +579,7 @@ int main(int argc, char** argv) {
         } else {
             std::cerr << "usage: receipt_ocr_bench [--receipts DIR] [--paper DIR] "
                          "[--set receipts|paper] [--workers N] [--limit N] [--verbose] "
-                         "[--dump FILE]...\n";
+                         "[--dump FILE]... [--engine PROGRAM]\n";
             return 2;
         }
     }
