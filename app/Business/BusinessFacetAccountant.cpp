@@ -40,7 +40,7 @@ void BusinessFacet::addAccountant(const QString& name, const QString& email) {
                        {contact.id, businessID});
         });
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     model().reload();

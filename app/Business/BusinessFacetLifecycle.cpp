@@ -36,7 +36,7 @@ void BusinessFacet::setArchived(const QString& id, bool archived) {
         Business::setArchived(*model().store(), entityID, archived,
                               model().services().clock->now());
     } catch (const std::exception& error) {
-        model().setBlocked(Blocked::make(errorText(error)));
+        model().setBlocked(Blocked::make(errorWorded(std::current_exception())));
         return;
     }
     const bool wasActive = model().entity() && model().entity()->id == entityID;

@@ -152,10 +152,10 @@ void BusinessFacet::saveNotesForOwner() {
                              static_cast<qint64>(file->size()) &&
                          out.commit();
     if (!written) {
-        model().setBlocked(Blocked::make(
-            receivedText(L("Couldn't save it there: %@", {out.errorString().toStdString()},
-                           "When the notes file cannot be written; %@ is the system's "
-                           "reason."))));
+        model().setBlocked(Blocked::make(Worded::of([why = out.errorString().toStdString()] {
+            return L("Couldn't save it there: %@", {why},
+                     "When the notes file cannot be written; %@ is the system's reason.");
+        })));
         return;
     }
     model().setToast(

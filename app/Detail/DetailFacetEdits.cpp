@@ -145,7 +145,7 @@ void DetailFacet::rememberForVendor(const Edits::MemoryOffer& offer) {
     try {
         Edits(*model().store()).remember(offer, model().services().clock->now());
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     model().reviewing().setMemoryOffer(std::nullopt);

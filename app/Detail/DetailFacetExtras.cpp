@@ -51,7 +51,7 @@ void DetailFacet::exportSignedCopy(const SignatureEventRecord& copy, const QStri
         bytes = model().store()->readFile(copy.signedPath);
     } catch (const std::exception&) {
         model().setBlocked(Blocked::make(
-            QString::fromStdString(L("The signed copy couldn't be read from the store."))));
+            Worded::of([] { return L("The signed copy couldn't be read from the store."); })));
         return;
     }
     model().saveCopyBytes(std::move(bytes), suggestedName);

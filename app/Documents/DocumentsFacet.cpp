@@ -82,7 +82,7 @@ void DocumentsFacet::fetchMoreLibrary() {
         try {
             grow(readWindow(*model().store(), model().itemContext()));
         } catch (const std::exception& error) {
-            model().setErrorMessage(errorText(error));
+            model().setWordedErrorMessage(errorWorded(std::current_exception()));
         }
         return;
     }
@@ -185,7 +185,7 @@ void DocumentsFacet::saveCurrentSearch() {
     } catch (const std::exception& error) {
         // A search that was not kept is not confirmed as saved.
         model().reload();
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     model().reload();

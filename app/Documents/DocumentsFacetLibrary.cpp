@@ -82,7 +82,7 @@ void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {
             setLibrary(std::move(items));
             setLibraryListed(listed);
         } catch (const std::exception& error) {
-            model().setErrorMessage(errorText(error));
+            model().setWordedErrorMessage(errorWorded(std::current_exception()));
         }
         done();
         return;
@@ -184,7 +184,7 @@ void DocumentsFacet::reloadLibrary(bool search, std::function<void()> then) {
                     try {
                         std::rethrow_exception(failure);
                     } catch (const std::exception& error) {
-                        facet.model().setErrorMessage(errorText(error));
+                        facet.model().setWordedErrorMessage(errorWorded(std::current_exception()));
                     } catch (...) {
                     }
                 }

@@ -3,12 +3,18 @@
 #include "Email/EmailFacet.h"
 #include "core/Localized.h"
 #include "model/AppModel.h"
+#include "theme/LanguageStore.h"
 
 #include <QVariantMap>
 
 namespace rz {
 
-ContactTemplateChoice::ContactTemplateChoice(QObject* parent) : QObject(parent) {}
+ContactTemplateChoice::ContactTemplateChoice(QObject* parent) : QObject(parent) {
+    // The first choice is worded in the interface language: a change of it
+    // while the contact's sheet is open words it anew.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            &ContactTemplateChoice::changed);
+}
 
 QObject* ContactTemplateChoice::model() const {
     return model_;

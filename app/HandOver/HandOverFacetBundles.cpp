@@ -52,9 +52,10 @@ void HandOverFacet::buildBundle(const BundleScope& scope, const ExportPreset& pr
     std::set<std::string> claims = buildClaims(scope, model().periods());
     for (const std::string& claim : claims) {
         if (runningBundleClaims.contains(claim)) {
-            model().setErrorMessage(QString::fromStdString(
-                L("A bundle of this period is already being made. Wait until it's ready, "
-                  "then try again.")));
+            model().setWordedErrorMessage(Worded::of([] {
+                return L("A bundle of this period is already being made. Wait until it's ready, "
+                         "then try again.");
+            }));
             return;
         }
     }
@@ -119,9 +120,10 @@ void HandOverFacet::finishBundle(const JobTicket& ticket,
         try {
             std::rethrow_exception(*failure);
         } catch (const std::exception& error) {
-            model().setErrorMessage(errorText(error));
+            model().setWordedErrorMessage(errorWorded(std::current_exception()));
         } catch (...) {
-            model().setErrorMessage(QString::fromStdString(L("The bundle couldn't be made.")));
+            model().setWordedErrorMessage(
+                Worded::of([] { return L("The bundle couldn't be made."); }));
         }
         return;
     }

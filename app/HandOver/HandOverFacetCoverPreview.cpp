@@ -73,10 +73,10 @@ void HandOverFacet::previewCoverSheet(const BundleScope& scope, const QString& t
                     try {
                         std::rethrow_exception(*failure);
                     } catch (const std::exception& error) {
-                        owner->setErrorMessage(errorText(error));
+                        owner->setWordedErrorMessage(errorWorded(std::current_exception()));
                     } catch (...) {
-                        owner->setErrorMessage(
-                            QString::fromStdString(L("The preview couldn't be made.")));
+                        owner->setWordedErrorMessage(
+                            Worded::of([] { return L("The preview couldn't be made."); }));
                     }
                     return;
                 }

@@ -62,7 +62,7 @@ void HandOverFacet::saveAccountantKit() {
             return;
         }
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     if (model().showSavedFile) {

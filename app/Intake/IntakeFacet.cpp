@@ -95,7 +95,8 @@ ReadNotes readNotesFile(const fs::path& file) {
 }
 
 Blocked notANotesFile(const std::string& name) {
-    return Blocked::make(intakeText(L("%@ isn't a Rizozazez Zudur notes file.", {name})));
+    return Blocked::make(
+        Worded::of([name] { return L("%@ isn't a Rizozazez Zudur notes file.", {name}); }));
 }
 
 // The file's content modification time; none when it cannot be read.
@@ -398,7 +399,7 @@ void IntakeFacet::importNotes(const std::vector<std::uint8_t>& bytes, const fs::
     } catch (const DataCorrupted&) {
         model().setBlocked(notANotesFile(name));
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
     }
 }
 
@@ -461,10 +462,11 @@ void IntakeFacet::addDocuments(const std::vector<fs::path>& files, bool fromMenu
     }
     if (!model().store()) {
         // Nothing is taken in without a store, and the person is told so.
-        model().setBlocked(Blocked::make(intakeText(
-            L("No store is open, so nothing was added. Open one with File › Open Store…, or "
-              "set one up with File › Set Up a Business…, then add the files again.",
-              {}, "Refusal when files are added while no store is open"))));
+        model().setBlocked(Blocked::make(Worded::of([] {
+            return L("No store is open, so nothing was added. Open one with File › Open Store…, "
+                     "or set one up with File › Set Up a Business…, then add the files again.",
+                     {}, "Refusal when files are added while no store is open");
+        })));
         discardGiven();
         return;
     }
@@ -800,7 +802,7 @@ bool IntakeFacet::takeDrop(const std::vector<fs::path>& files,
         DroppedFiles::receive(promises, dropPatience, arrived, root);
     } catch (const std::exception& error) {
         model().endBusy(entry);
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
     }
     return true;
 }

@@ -71,7 +71,7 @@ void IntakeFacet::watchFolder(const fs::path& folder) {
         source = folderSourceOver(*model().store(), nullptr)
                      .add(folder, true, model().services().clock->now());
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     model().reload();
@@ -154,7 +154,7 @@ void IntakeFacet::stopWatching(const SourceRecord& source) {
                                        std::nullopt});
         });
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     if (auto watcher = folderWatchers_.find(source.id); watcher != folderWatchers_.end()) {

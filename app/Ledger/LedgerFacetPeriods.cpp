@@ -28,7 +28,7 @@ void LedgerFacet::reopen(const ReopenPrompt& prompt, const QString& reason) {
                     model().services().clock->now());
     } catch (const std::exception& error) {
         // The prompt stays, so that the sheet can be used again.
-        model().setBlocked(Blocked::make(errorText(error)));
+        model().setBlocked(Blocked::make(errorWorded(std::current_exception())));
         return;
     }
     model().setReopenPrompt(std::nullopt);
@@ -103,11 +103,11 @@ void LedgerFacet::close(const QString& periodID, bool acceptPending) {
             model().setClosePrompt(
                 ClosePrompt{periodID, QString::fromStdString(error.description())});
         } else {
-            model().setErrorMessage(QString::fromStdString(error.description()));
+            model().setWordedErrorMessage(Worded::of([error] { return error.description(); }));
         }
         return;
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     model().reload();

@@ -9,6 +9,7 @@
 #include "model/OriginalPages.h"
 #include "records/Record.h"
 #include "store/Store.h"
+#include "theme/LanguageStore.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -73,7 +74,13 @@ QString windowTitle(const std::optional<ReviewItem>& item) {
     return QString::fromStdString(Format::shortVendor(item->vendor));
 }
 
-OriginalDocument::OriginalDocument(QObject* parent) : QObject(parent) {}
+OriginalDocument::OriginalDocument(QObject* parent) : QObject(parent) {
+    // The window's title is worded when read, in the interface language: a
+    // change of it while the window is open is a change of the title. The
+    // pages stay as they are.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this,
+            &OriginalDocument::changed);
+}
 
 QObject* OriginalDocument::model() const {
     return model_;

@@ -44,7 +44,7 @@ void ReviewFacet::compare(const QString& documentID) {
     try {
         setComparing(Duplicates(*model().store()).comparison(documentID.toStdString()));
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
     }
 }
 
@@ -92,7 +92,7 @@ void ReviewFacet::resolve(const Duplicates::Comparison& comparison, Duplicates::
         }
         }
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     setComparing(std::nullopt);
@@ -256,7 +256,7 @@ void ReviewFacet::mergeAllStrong() {
     try {
         result = Duplicates(*model().store()).mergeAllStrong(model().services().clock->now());
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     model().reload();

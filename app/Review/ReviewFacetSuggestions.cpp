@@ -34,7 +34,7 @@ void ReviewFacet::accept(const Corrections::Suggestion& suggestion) {
     try {
         Corrections::remember(*model().store(), suggestion, model().services().clock->now());
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     model().reload();
@@ -87,7 +87,7 @@ void ReviewFacet::accept(const Edits::TrustOffer& offer) {
     try {
         Edits(*model().store()).trust(offer, model().services().clock->now());
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     // Trusting a vendor means nothing while the business approves nothing

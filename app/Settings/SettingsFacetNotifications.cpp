@@ -10,7 +10,7 @@ void SettingsFacet::saveNotifications(const NotificationSettings& settings) {
     try {
         settings.save(*model().store(), model().services().clock->now());
     } catch (const std::exception& error) {
-        model().setErrorMessage(errorText(error));
+        model().setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     setNotifications(settings);

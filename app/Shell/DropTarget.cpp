@@ -109,7 +109,7 @@ bool DropTarget::take(const std::vector<std::string>& urls, const std::vector<Dr
         handOn(std::move(delivery.files), std::move(delivery.folder));
     } catch (const std::exception& error) {
         if (model_) {
-            model_->setErrorMessage(errorText(error));
+            model_->setWordedErrorMessage(errorWorded(std::current_exception()));
         }
     }
     return true;

@@ -6,6 +6,7 @@
 #include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/MainModals.h"
+#include "theme/LanguageStore.h"
 
 #include <cstring>
 
@@ -24,10 +25,20 @@ bool isStoreCare(const MainModal& field) {
 
 } // namespace
 
-SheetFields::SheetFields(QObject* parent) : QObject(parent) {}
+SheetFields::SheetFields(QObject* parent) : QObject(parent) {
+    followLanguage();
+}
 
 SheetFields::SheetFields(AppModel& model, QObject* parent) : QObject(parent) {
+    followLanguage();
     attach(&model);
+}
+
+void SheetFields::followLanguage() {
+    // The sheets' titles, buttons and reports are worded in the interface
+    // language and digits: a report still showing reads in the ones switched
+    // to.
+    connect(&LanguageStore::shared(), &LanguageStore::languageChanged, this, &SheetFields::changed);
 }
 
 QObject* SheetFields::model() const {
@@ -134,11 +145,11 @@ QString SheetFields::sheet() const {
 }
 
 QString SheetFields::errorText() const {
-    return model_ ? model_->errorMessage() : QString();
+    return model_ ? model_->shownErrorMessage() : QString();
 }
 
 QString SheetFields::blockedMessage() const {
-    return model_ && model_->blocked() ? model_->blocked()->message : QString();
+    return model_ && model_->blocked() ? model_->blocked()->shownMessage() : QString();
 }
 
 QStringList SheetFields::blockedActions() const {

@@ -154,6 +154,7 @@ Q_SIGNALS:
 
 private:
     void attach(AppModel* model);
+    void followLanguage();
     // Whether `field` holds a value and its modal belongs to this window.
     bool holds(const MainModal& field) const;
 

@@ -38,7 +38,7 @@ std::optional<Worded> SigningFacet::tool(const std::function<QString(PDFTools&)>
 
 bool SigningFacet::runTool(const std::function<QString(PDFTools&)>& operation) {
     if (const std::optional<Worded> problem = tool(operation)) {
-        model().setBlocked(Blocked::make(QString::fromStdString(problem->text())));
+        model().setBlocked(Blocked::make(*problem));
         return false;
     }
     return true;
@@ -52,8 +52,8 @@ void SigningFacet::exportCopy(const DerivedFileRecord& copy, const QString& name
         }
         bytes = PDFTools(*model().store()).data(copy);
     } catch (const std::exception&) {
-        model().setBlocked(
-            Blocked::make(QString::fromStdString(L("The copy couldn't be read from the store."))));
+        model().setBlocked(Blocked::make(
+            Worded::of([] { return L("The copy couldn't be read from the store."); })));
         return;
     }
     model().saveCopyBytes(std::move(bytes), name);

@@ -278,7 +278,7 @@ void SigningFacet::newDocument(const std::vector<std::vector<std::uint8_t>>& pic
 
 void SigningFacet::compress(const QString& documentID) {
     if (!model().store()) {
-        model().setBlocked(Blocked::make(QString::fromStdString(L("No store is open."))));
+        model().setBlocked(Blocked::make(Worded::of([] { return L("No store is open."); })));
         return;
     }
     PDFTools::Compression made;
@@ -286,7 +286,7 @@ void SigningFacet::compress(const QString& documentID) {
         made = PDFTools(*model().store())
                    .compress(documentID.toStdString(), model().services().clock->now());
     } catch (const std::exception& error) {
-        model().setBlocked(Blocked::make(errorText(error)));
+        model().setBlocked(Blocked::make(errorWorded(std::current_exception())));
         return;
     }
     model().reload();

@@ -145,19 +145,23 @@ void StoreCareFacet::startCheck(bool quiet) {
                     care->model().reload();
                     return;
                 }
-                QString cause;
+                const std::exception_ptr failure = std::get<std::exception_ptr>(outcome);
+                bool told = false;
                 try {
-                    std::rethrow_exception(std::get<std::exception_ptr>(outcome));
+                    std::rethrow_exception(failure);
                 } catch (const std::exception& error) {
-                    cause = errorText(error);
+                    told = true;
                     Log::note("Store check failed", LogField::error(error));
                 } catch (...) {
                 }
+                // The cause, worded with the sentence each time it is read.
+                const Worded cause = told ? errorWorded(failure) : Worded();
                 // A quiet check that failed is told as one asked for is, once:
                 // it is not tried again before the next one is due.
-                care->model().setBlocked(Blocked::make(
-                    storeCareText(L("Verify couldn't finish: %@", {cause.toStdString()},
-                                    "Shown when checking the store stopped; %@ is the cause."))));
+                care->model().setBlocked(Blocked::make(Worded::of([cause] {
+                    return L("Verify couldn't finish: %@", {cause.text()},
+                             "Shown when checking the store stopped; %@ is the cause.");
+                })));
             },
             Qt::QueuedConnection);
         // After the report: the index is rebuilt from the documents, and the

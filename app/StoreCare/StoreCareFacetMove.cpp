@@ -170,9 +170,10 @@ void StoreCareFacet::startMoveWhenQuiet() {
 }
 
 void StoreCareFacet::failMove(const QString& sentence) {
-    model().setBlocked(Blocked::make(placeText(
-        L("%@ Nothing changed: the store is still where it was.", {sentence.toStdString()},
-          "Report of a failed move of the store; %@ is why it failed."))));
+    model().setBlocked(Blocked::make(Worded::of([why = sentence.toStdString()] {
+        return L("%@ Nothing changed: the store is still where it was.", {why},
+                 "Report of a failed move of the store; %@ is why it failed.");
+    })));
 }
 
 void StoreCareFacet::finishMove(const std::shared_ptr<Store>& moved, const fs::path& from,
@@ -198,12 +199,13 @@ void StoreCareFacet::finishMove(const std::shared_ptr<Store>& moved, const fs::p
         return;
     }
     if (!stillOpen) {
-        model().setBlocked(Blocked::make(placeText(
-            L("The store was copied to %@, but another store was opened meanwhile, so the "
-              "application stays where it is.",
-              {target.string()},
-              "Report of a move whose copy finished after another store was opened; %@ is the "
-              "copy's folder."))));
+        model().setBlocked(Blocked::make(Worded::of([copy = target.string()] {
+            return L("The store was copied to %@, but another store was opened meanwhile, so the "
+                     "application stays where it is.",
+                     {copy},
+                     "Report of a move whose copy finished after another store was opened; %@ "
+                     "is the copy's folder.");
+        })));
         return;
     }
 

@@ -111,7 +111,7 @@ void RedactSheetPresenter::redact() {
         if (!guard) {
             // The sheet was closed meanwhile: a refusal still has to be told.
             if (problem && model) {
-                model->setBlocked(Blocked::make(QString::fromStdString(problem->text())));
+                model->setBlocked(Blocked::make(*problem));
             }
             return;
         }

@@ -167,7 +167,7 @@ void AppModel::saveSettings(const AppSettings& updated) {
         // automatic approval started is set by the save itself).
         setSettings(AppSettings::load(*store_));
     } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
+        setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     // The export choices of the hand-over screen start from the settings.
@@ -243,10 +243,10 @@ void AppModel::saveCopyBytes(std::vector<std::uint8_t> bytes, const QString& sug
                        static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
             file.commit();
         if (!written) {
-            const QString why = file.errorString();
-            setBlocked(Blocked::make(QString::fromStdString(
-                L("Couldn't save it there: %@", {why.toStdString()},
-                  "Saving a signed copy: the system's description of the failure follows"))));
+            setBlocked(Blocked::make(Worded::of([why = file.errorString().toStdString()] {
+                return L("Couldn't save it there: %@", {why},
+                         "Saving a signed copy: the system's description of the failure follows");
+            })));
             return;
         }
         if (showSavedFile) {

@@ -182,6 +182,22 @@ public:
         return toast_;
     }
 
+    // Shows an error message kept as its wording, as `setWordedToast` does a
+    // toast: while it shows it reads in the language and digits of the
+    // moment (shownErrorMessage).
+    void setWordedErrorMessage(Worded wording) {
+        const QString words = QString::fromStdString(wording.text());
+        errorWording_ = std::move(wording);
+        errorWordedAs_ = words;
+        setErrorMessage(words);
+    }
+    QString shownErrorMessage() const {
+        if (!errorMessage_.isEmpty() && errorMessage_ == errorWordedAs_) {
+            return QString::fromStdString(errorWording_.text());
+        }
+        return errorMessage_;
+    }
+
     // Working state of the operations, never observed.
     // Opens or brings forward the main window; set by the window.
     std::function<void()> openMainWindow;
@@ -412,6 +428,8 @@ public:
 private:
     Worded toastWording_;
     QString toastWordedAs_;
+    Worded errorWording_;
+    QString errorWordedAs_;
     // Attaching a store and keeping its lock; the steps only the model's own
     // units take are `AppModelAttaching`'s.
     friend struct AppModelAttaching;

@@ -48,7 +48,26 @@ bool valuesFailure(const std::exception& error) {
            failureCase<LedgerError>(error, LedgerError::Case::vatNotGiven);
 }
 
+// A failure's sentence for the blocking report, in the interface language
+// of the moment.
+QString blockedSentence(const std::exception& error) {
+    const auto own = ownErrorText(error);
+    const QString plain = failureText(error.what());
+    const bool frozen = frozenFailure(error, own.value_or(plain));
+    // A closed period's refusal from below the ledger is a sentence of its
+    // own once the code word is gone; other errors without a sentence get
+    // the general one.
+    QString message = own ? *own : frozen ? plain : errorText(error);
+    if (frozen)
+        message.remove(frozenCodeWord + QStringLiteral(": "));
+    return message;
+}
+
 } // namespace
+
+QString Blocked::shownMessage() const {
+    return wording ? QString::fromStdString(wording->text()) : message;
+}
 
 QString Blocked::cancelTitle() const {
     if (actions.empty())
@@ -59,7 +78,12 @@ QString Blocked::cancelTitle() const {
 
 Blocked Blocked::make(QString message, std::vector<Action> actions) {
     return Blocked{QUuid::createUuid().toString(QUuid::WithoutBraces), std::move(message),
-                   std::move(actions)};
+                   std::move(actions), std::nullopt};
+}
+
+Blocked Blocked::make(Worded wording, std::vector<Action> actions) {
+    return Blocked{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                   QString::fromStdString(wording.text()), std::move(actions), std::move(wording)};
 }
 
 void AppModel::fail(const std::exception& error, const std::optional<QString>& documentID) {
@@ -94,10 +118,6 @@ void AppModel::fail(const std::exception& error, const std::optional<QString>& d
     }
 
     const bool frozen = frozenFailure(error, own.value_or(plain));
-    // A closed period's refusal from below the ledger is a sentence of its
-    // own once the code word is gone; other errors without a sentence get
-    // the general one.
-    QString message = own ? *own : frozen ? plain : errorText(error);
 
     std::vector<Blocked::Action> actions;
     if (frozen && document && document->periodId) {
@@ -129,9 +149,34 @@ void AppModel::fail(const std::exception& error, const std::optional<QString>& d
                  setEditing(true);
              }});
     }
-    if (frozen)
-        message.remove(frozenCodeWord + QStringLiteral(": "));
-    setBlocked(Blocked::make(std::move(message), std::move(actions)));
+    // The report stays until it is answered: worded again when read, from
+    // the failure itself while it is the one being handled here.
+    std::exception_ptr caught = std::current_exception();
+    if (caught) {
+        try {
+            std::rethrow_exception(caught);
+        } catch (const std::exception& handled) {
+            if (&handled != &error) {
+                caught = nullptr;
+            }
+        } catch (...) {
+            caught = nullptr;
+        }
+    }
+    if (!caught) {
+        setBlocked(Blocked::make(blockedSentence(error), std::move(actions)));
+        return;
+    }
+    setBlocked(Blocked::make(Worded::of([caught]() -> std::string {
+                                 try {
+                                     std::rethrow_exception(caught);
+                                 } catch (const std::exception& failure) {
+                                     return blockedSentence(failure).toStdString();
+                                 } catch (...) {
+                                     return {};
+                                 }
+                             }),
+                             std::move(actions)));
 }
 
 } // namespace rz

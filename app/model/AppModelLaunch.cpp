@@ -197,17 +197,17 @@ AppModel::StorePtr AppModel::openedOrTold(const std::filesystem::path& folder,
             return nullptr;
         }
         AppModelAttaching::releaseUnattachedLock(*this, folder);
-        setErrorMessage(errorText(error));
+        setWordedErrorMessage(errorWorded(std::current_exception()));
     } catch (const StoreError& error) {
         AppModelAttaching::releaseUnattachedLock(*this, folder);
         if (error.errorCase() == StoreError::Case::vaultDamaged) {
             offerRestore(errorText(error));
             return nullptr;
         }
-        setErrorMessage(errorText(error));
+        setWordedErrorMessage(errorWorded(std::current_exception()));
     } catch (const std::exception& error) {
         AppModelAttaching::releaseUnattachedLock(*this, folder);
-        setErrorMessage(errorText(error));
+        setWordedErrorMessage(errorWorded(std::current_exception()));
     }
     return nullptr;
 }
@@ -437,11 +437,13 @@ void AppModel::attachBeforeIncome(const StorePtr& store, const std::filesystem::
     const auto now = services_.clock->now();
     if (const auto& removed = store->unfinishedBundlesRemoved(); !removed.empty()) {
         // Said once, by the open that removed them: the next one finds none.
-        setErrorMessage(QString::fromStdString(
-            L("A bundle build was cut short before it finished. The unfinished copy it left "
-              "held originals unencrypted; it has been removed. Build the bundle again to hand "
-              "it over.",
-              {}, "Shown once when opening the store removed what a killed bundle build left.")));
+        setWordedErrorMessage(Worded::of([] {
+            return L(
+                "A bundle build was cut short before it finished. The unfinished copy it left "
+                "held originals unencrypted; it has been removed. Build the bundle again to hand "
+                "it over.",
+                {}, "Shown once when opening the store removed what a killed bundle build left.");
+        }));
     }
     Business::emptyTrash(*store, trashDays, now);
     try {
@@ -551,7 +553,7 @@ void AppModel::openSample(bool reset) {
         try {
             removeStore(folder, services_.keyring);
         } catch (const std::exception& error) {
-            setErrorMessage(errorText(error));
+            setWordedErrorMessage(errorWorded(std::current_exception()));
             return;
         }
     }
@@ -559,9 +561,10 @@ void AppModel::openSample(bool reset) {
     // neither seeded nor attached behind its back.
     // The lock lives in the folder, so the folder comes first.
     if (!PrivateFiles::createFolders(folder)) {
-        setErrorMessage(QString::fromStdString(
-            L("The sample store's folder could not be made.", {},
-              "Shown when the folder of the sample business cannot be created.")));
+        setWordedErrorMessage(Worded::of([] {
+            return L("The sample store's folder could not be made.", {},
+                     "Shown when the folder of the sample business cannot be created.");
+        }));
         return;
     }
     takeLock(folder, [this, folder] {
@@ -571,7 +574,7 @@ void AppModel::openSample(bool reset) {
                                                       services_.clock->now());
         } catch (const std::exception& error) {
             AppModelAttaching::releaseUnattachedLock(*this, folder);
-            setErrorMessage(errorText(error));
+            setWordedErrorMessage(errorWorded(std::current_exception()));
             return;
         }
         attach(std::move(opened), folder);

@@ -225,7 +225,7 @@ void AppModel::reload(ReloadTelling telling) {
             return [this, read, telling] { assignReloadRead(*this, *read, telling); };
         });
     } catch (const std::exception& error) {
-        setErrorMessage(errorText(error));
+        setWordedErrorMessage(errorWorded(std::current_exception()));
         return;
     }
     showReload(assign, countLater);
@@ -267,7 +267,7 @@ void AppModel::reloadInBackground(std::function<void()> then) {
                             try {
                                 std::rethrow_exception(failure);
                             } catch (const std::exception& error) {
-                                model->setErrorMessage(errorText(error));
+                                model->setWordedErrorMessage(errorWorded(std::current_exception()));
                             } catch (...) {
                             }
                         } else {
@@ -304,7 +304,7 @@ void AppModel::showReload(const std::function<void()>& assign, bool countLater) 
             emails().setEmailTemplates(
                 EmailTemplates(*store_).all(entity_->id, services_.clock->now()));
         } catch (const std::exception& error) {
-            setErrorMessage(errorText(error));
+            setWordedErrorMessage(errorWorded(std::current_exception()));
             return;
         }
     }

@@ -8,6 +8,7 @@
 #include "income/ReviewTutorial.h"
 #include "model/EmailDraft.h"
 #include "model/IncomeItems.h"
+#include "model/Worded.h"
 #include "records/IssuedInvoiceRecord.h"
 #include "records/PayoutRecord.h"
 #include "rules/RuleDefinition.h"
@@ -236,8 +237,12 @@ public:
         std::function<void()> run;
     };
     QString id;
+    // The message as first worded; `shownMessage` reads it as it reads now.
     QString message;
     std::vector<Action> actions;
+    // How to word the message again, for a report made from its wording.
+    std::optional<Worded> wording;
+    QString shownMessage() const;
     Q_INVOKABLE QStringList actionTitles() const;
     // The button that only closes the report: "Not now" beside actions,
     // "OK" alone.
@@ -246,6 +251,9 @@ public:
     // A report with an id of its own, so that the same message reported
     // twice shows twice.
     static Blocked make(QString message, std::vector<Action> actions = {});
+    // One worded again each time it is read, for a report that stays on
+    // screen across a change of the interface language or digits.
+    static Blocked make(Worded wording, std::vector<Action> actions = {});
 };
 
 // Documents counted by where they came from.
