@@ -139,9 +139,10 @@ void BusinessFacet::moveDocument(const QString& documentID, const QString& busin
                                     ? QString()
                                     : QString::fromStdString(model().review().front().id()));
     const std::string name = target.empty() ? L("the other business") : target;
-    model().setToast(businessText(
-        L("Moved to %@. It's in review there.", {name},
-          "Toast after a document was filed under another business; %@ is that business.")));
+    model().setWordedToast(Worded::of([=] {
+        return L("Moved to %@. It's in review there.", {name},
+                 "Toast after a document was filed under another business; %@ is that business.");
+    }));
 }
 
 std::vector<Entities::AlsoIn> BusinessFacet::alsoIn(const QString& documentID) const {

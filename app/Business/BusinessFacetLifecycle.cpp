@@ -54,14 +54,16 @@ void BusinessFacet::setArchived(const QString& id, bool archived) {
         model().reload();
     restartBusinessWatchers();
     if (archived)
-        model().setToast(
-            lifecycleText(L("%@ archived. Its sources are paused; it's still in Export "
-                            "everything.",
-                            {name}, "Toast after archiving a business; %@ is its name.")));
+        model().setWordedToast(Worded::of([=] {
+            return L("%@ archived. Its sources are paused; it's still in Export "
+                     "everything.",
+                     {name}, "Toast after archiving a business; %@ is its name.");
+        }));
     else
-        model().setToast(
-            lifecycleText(L("%@ is back. Turn its sources on again in Sources.", {name},
-                            "Toast after unarchiving a business; %@ is its name.")));
+        model().setWordedToast(Worded::of([=] {
+            return L("%@ is back. Turn its sources on again in Sources.", {name},
+                     "Toast after unarchiving a business; %@ is its name.");
+        }));
 }
 
 std::optional<QString> BusinessFacet::deleteBusiness(const QString& id, const QString& typedName) {

@@ -43,9 +43,10 @@ void DetailFacet::setVendor(const QString& documentID, const std::optional<QStri
         return;
     }
     model().reload();
-    model().setToast(QString::fromStdString(
-        L("Vendor set to %@. Rizozazez Zudur will recognise it next time.", {vendor.name},
-          "Confirms a vendor chosen for a document; %@ is the vendor's name")));
+    model().setWordedToast(Worded::of([=] {
+        return L("Vendor set to %@. Rizozazez Zudur will recognise it next time.", {vendor.name},
+                 "Confirms a vendor chosen for a document; %@ is the vendor's name");
+    }));
 }
 
 void DetailFacet::setCurrency(const QString& documentID, const QString& code) {

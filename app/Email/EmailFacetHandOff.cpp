@@ -478,10 +478,11 @@ std::optional<QString> EmailFacet::saveMessageFiles(const std::vector<MailDraft>
         }
         written.push_back(target);
     }
-    model().setToast(QString::fromStdString(
-        L("Saved “%@”: open it in your mail program to send it.",
-          {written.front().filename().string()},
-          "Toast after an e-mail was saved as a file; %@ is the file's name")));
+    model().setWordedToast(Worded::of([=] {
+        return L("Saved “%@”: open it in your mail program to send it.",
+                 {written.front().filename().string()},
+                 "Toast after an e-mail was saved as a file; %@ is the file's name");
+    }));
     if (model().showSavedFile) {
         model().showSavedFile(QString::fromStdString(written.front().string()));
     }

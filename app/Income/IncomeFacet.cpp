@@ -249,13 +249,14 @@ std::vector<IssuedInvoiceRecord> IncomeFacet::refreshedIncome(Store& store, Loca
 void IncomeFacet::tellOverdue(const std::vector<IssuedInvoiceRecord>& overdue) {
     if (overdue.size() == 1) {
         const auto& invoice = overdue.front();
-        const std::string since =
-            invoice.dueDate
-                ? Format::longDate(*invoice.dueDate)
-                : L("today", {}, "Stands for the due day of an overdue invoice that has none.");
-        model().setToast(QString::fromStdString(
-            L("Invoice %@ is overdue since %@", {invoice.number, since},
-              "Toast when one invoice became overdue; the invoice's number, then its due day.")));
+        model().setWordedToast(Worded::of([number = invoice.number, due = invoice.dueDate] {
+            const std::string since =
+                due ? Format::longDate(*due)
+                    : L("today", {}, "Stands for the due day of an overdue invoice that has none.");
+            return L(
+                "Invoice %@ is overdue since %@", {number, since},
+                "Toast when one invoice became overdue; the invoice's number, then its due day.");
+        }));
     } else if (overdue.size() > 1) {
         model().setWordedToast(Worded::of([count = static_cast<long long>(overdue.size())] {
             return L("%lld invoices became overdue", {count},
@@ -341,9 +342,11 @@ void IncomeFacet::markIssued(const QString& documentID) {
         return;
     }
     model().reload();
-    model().setToast(QString::fromStdString(L(
-        "Recorded as invoice %@ you issued. It's income now.", {invoice.number},
-        "Toast after a document was marked as an invoice the business issued; %@ is its number.")));
+    model().setWordedToast(Worded::of([=] {
+        return L("Recorded as invoice %@ you issued. It's income now.", {invoice.number},
+                 "Toast after a document was marked as an invoice the business issued; %@ is its "
+                 "number.");
+    }));
 }
 
 void IncomeFacet::markReceived(const QString& documentID) {
@@ -381,9 +384,10 @@ void IncomeFacet::replacePDF(const QString& invoiceID, const QString& documentID
         return;
     const std::string number = item->invoice.number;
     openInvoice(invoiceID);
-    model().setToast(
-        QString::fromStdString(L("Invoice %@ has the new PDF.", {number},
-                                 "Toast after an invoice's PDF was replaced; %@ is its number.")));
+    model().setWordedToast(Worded::of([=] {
+        return L("Invoice %@ has the new PDF.", {number},
+                 "Toast after an invoice's PDF was replaced; %@ is its number.");
+    }));
 }
 
 void IncomeFacet::openInvoice(const QString& invoiceID) {

@@ -75,16 +75,18 @@ void IncomeFacet::match(const QString& payoutID, const QString& invoiceID, bool 
         return;
     const std::string number = found->invoice.number;
     if (found->invoice.status == IssuedInvoiceRecord::Status::paid) {
-        model().setToast(QString::fromStdString(
-            L("Invoice %@ is paid", {number},
-              "Toast after a payout match paid an invoice in full; %@ is its number.")));
+        model().setWordedToast(Worded::of([=] {
+            return L("Invoice %@ is paid", {number},
+                     "Toast after a payout match paid an invoice in full; %@ is its number.");
+        }));
         model().services().routines->withdrawInvoiceNotices(model(), id);
         return;
     }
-    model().setToast(
-        QString::fromStdString(L("Matched to invoice %@", {number},
-                                 "Toast after a payout was matched to part of an invoice; "
-                                 "%@ is its number.")));
+    model().setWordedToast(Worded::of([=] {
+        return L("Matched to invoice %@", {number},
+                 "Toast after a payout was matched to part of an invoice; "
+                 "%@ is its number.");
+    }));
 }
 
 void IncomeFacet::skip(const QString& payoutID, const QString& invoiceID) {

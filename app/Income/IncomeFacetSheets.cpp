@@ -26,9 +26,10 @@ bool IncomeFacet::recordInvoice(const QString& number, const QString& client, Lo
     setSelectedInvoiceID(QString::fromStdString(recorded->id));
     if (model().section() != Section::invoices)
         model().setSection(Section::invoices);
-    model().setToast(QString::fromStdString(
-        L("Invoice %@ recorded. Approve it in Needs review to book it.", {recorded->number},
-          "Toast after an invoice issued elsewhere was typed in; %@ is its number.")));
+    model().setWordedToast(Worded::of([=] {
+        return L("Invoice %@ recorded. Approve it in Needs review to book it.", {recorded->number},
+                 "Toast after an invoice issued elsewhere was typed in; %@ is its number.");
+    }));
     return true;
 }
 

@@ -394,8 +394,10 @@ void IntakeFacet::importNotes(const std::vector<std::uint8_t>& bytes, const fs::
                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                     side, model().services().clock->now());
         model().reload();
-        model().setToast(intakeText(added > 0 ? L("%lld notes from your accountant", {added})
-                                              : L("No new notes in %@", {name})));
+        model().setWordedToast(Worded::of([=] {
+            return added > 0 ? L("%lld notes from your accountant", {added})
+                             : L("No new notes in %@", {name});
+        }));
     } catch (const DataCorrupted&) {
         model().setBlocked(notANotesFile(name));
     } catch (const std::exception& error) {
@@ -447,7 +449,8 @@ void IntakeFacet::addDocuments(const std::vector<fs::path>& files, bool fromMenu
                 if (auto notes = BundleCopy::annotations(file)) {
                     importNotes(*notes, file);
                 } else {
-                    model().setToast(intakeText(L("No notes in %@", {file.filename().string()})));
+                    model().setWordedToast(Worded::of(
+                        [=] { return L("No notes in %@", {file.filename().string()}); }));
                 }
             } else {
                 model().business().setOpeningBundle(QString::fromStdString(file.string()));

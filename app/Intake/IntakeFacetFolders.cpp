@@ -200,9 +200,10 @@ void IntakeFacet::scan(const SourceRecord& source) {
                         facet->scanAgainSoon(source);
                     }
                     if (summary->added > 0) {
-                        facet->model().setToast(
-                            folderText(L("%@: %lld new documents to review",
-                                         {source.displayName, summary->added})));
+                        facet->model().setWordedToast(
+                            Worded::of([name = source.displayName, added = summary->added] {
+                                return L("%@: %lld new documents to review", {name, added});
+                            }));
                         facet->model().services().routines->notifyNewForReview(facet->model(),
                                                                                started);
                     }

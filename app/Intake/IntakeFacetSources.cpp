@@ -142,9 +142,11 @@ void IntakeFacet::syncMailbox(const SourceRecord& source) {
                 model.reload();
                 routines.noteSyncSuccess(model, source);
                 if (summary->documents > 0) {
-                    model.setToast(sourcesModelText(
-                        L("%@: %lld new documents to review",
-                          {source.displayName, static_cast<long long>(summary->documents)})));
+                    model.setWordedToast(
+                        Worded::of([name = source.displayName,
+                                    added = static_cast<long long>(summary->documents)] {
+                            return L("%@: %lld new documents to review", {name, added});
+                        }));
                     routines.notifyNewForReview(model, started);
                 }
                 return;
@@ -303,9 +305,10 @@ void IntakeFacet::removeMailbox(const SourceRecord& source) {
             model.setSelectedSourceID({});
             model.reload();
             model.intake().startMailWatchers();
-            model.setToast(sourcesModelText(
-                L("Removed %@. Its documents stay.", {source.displayName},
-                  "Confirms that a mailbox was removed; %@ is its name.")));
+            model.setWordedToast(Worded::of([=] {
+                return L("Removed %@. Its documents stay.", {source.displayName},
+                         "Confirms that a mailbox was removed; %@ is its name.");
+            }));
         });
 }
 

@@ -40,9 +40,10 @@ void IntakeFacet::pauseSync(Instant until) {
         model().setToast(trayText(L("Sync paused until you resume it")));
     } else {
         const auto clock = model().services().clock;
-        model().setToast(trayText(
-            L("Sync paused until %@",
-              {Moments::shortTime(until, clock->now(), clock->calendar()).toStdString()})));
+        model().setWordedToast(Worded::of([=] {
+            return L("Sync paused until %@",
+                     {Moments::shortTime(until, clock->now(), clock->calendar()).toStdString()});
+        }));
     }
 }
 

@@ -33,9 +33,11 @@ void LedgerFacet::reopen(const ReopenPrompt& prompt, const QString& reason) {
     }
     model().setReopenPrompt(std::nullopt);
     model().reload();
-    model().setToast(QString::fromStdString(
-        L("%@ reopened. You can change it now; close it again when you're done.",
-          {prompt.label.toStdString()}, "Confirms reopening a closed period; %@ is the period.")));
+    model().setWordedToast(Worded::of([=] {
+        return L("%@ reopened. You can change it now; close it again when you're done.",
+                 {prompt.label.toStdString()},
+                 "Confirms reopening a closed period; %@ is the period.");
+    }));
 }
 
 void LedgerFacet::move(const MovePrompt& prompt) {
@@ -60,16 +62,22 @@ void LedgerFacet::move(const MovePrompt& prompt) {
     model().reload();
     model().setSelectedLibraryID(QString::fromStdString(moved.documentID));
     const std::string to = prompt.to.toStdString();
-    const std::string old = Interface::ledgerNumber(prompt.ledgerNo.toStdString());
-    const std::string number = Interface::ledgerNumber(moved.ledgerNo);
-    model().setToast(QString::fromStdString(
-        moved.isSupplement
-            ? L("Moved to %@ as %@ (supplement). %@ is void.", {to, number, old},
-                "Confirms moving a document to another period as a supplement; the new period, "
-                "the new ledger number, the old ledger number.")
-            : L("Moved to %@ as %@. %@ is void.", {to, number, old},
-                "Confirms moving a document to another period; the new period, the new ledger "
-                "number, the old ledger number.")));
+    const std::string oldNo = prompt.ledgerNo.toStdString();
+    const std::string newNo = moved.ledgerNo;
+    const bool supplement = moved.isSupplement;
+    model().setWordedToast(Worded::of([=] {
+        // The numbers in the digits of the moment.
+        const std::string old = Interface::ledgerNumber(oldNo);
+        const std::string number = Interface::ledgerNumber(newNo);
+        return supplement ? L("Moved to %@ as %@ (supplement). %@ is void.", {to, number, old},
+                              "Confirms moving a document to another period as a supplement; the "
+                              "new period, "
+                              "the new ledger number, the old ledger number.")
+                          : L("Moved to %@ as %@. %@ is void.", {to, number, old},
+                              "Confirms moving a document to another period; the new period, the "
+                              "new ledger "
+                              "number, the old ledger number.");
+    }));
 }
 
 void LedgerFacet::askToClose(const QString& periodID) {

@@ -262,12 +262,14 @@ void ReviewFacet::mergeAllStrong() {
     model().reload();
     model().setSelectedReviewID(firstOf(model().visibleReview()));
     if (result.leftForReview == 0) {
-        model().setToast(
-            duplicateModelText(L("Merged %lld pairs", {static_cast<long long>(result.merged)})));
+        model().setWordedToast(Worded::of(
+            [=] { return L("Merged %lld pairs", {static_cast<long long>(result.merged)}); }));
     } else {
-        model().setToast(duplicateModelText(L("Merged %lld pairs · %lld need a look",
-                                              {static_cast<long long>(result.merged),
-                                               static_cast<long long>(result.leftForReview)})));
+        model().setWordedToast(Worded::of([=] {
+            return L("Merged %lld pairs · %lld need a look",
+                     {static_cast<long long>(result.merged),
+                      static_cast<long long>(result.leftForReview)});
+        }));
     }
 }
 

@@ -38,10 +38,11 @@ void ReviewFacet::accept(const Corrections::Suggestion& suggestion) {
         return;
     }
     model().reload();
-    model().setToast(
-        suggestionsText(L("%@ remembers %@.", {suggestion.label, suggestion.valueName},
-                          "Toast after a vendor's default was remembered; a vendor name, "
-                          "then a category or VAT treatment")));
+    model().setWordedToast(Worded::of([=] {
+        return L("%@ remembers %@.", {suggestion.label, suggestion.valueName},
+                 "Toast after a vendor's default was remembered; a vendor name, "
+                 "then a category or VAT treatment");
+    }));
 }
 
 void ReviewFacet::notFor(const Corrections::Suggestion& suggestion) {
@@ -99,14 +100,17 @@ void ReviewFacet::accept(const Edits::TrustOffer& offer) {
     }
     model().reload();
     if (model().settings().inTrainingWheels(model().today())) {
-        model().setToast(suggestionsText(
-            L("%@ will be approved automatically. For the first month you still see them first, "
-              "tagged.",
-              {offer.vendorName}, "Toast after trusting a vendor during the training month")));
+        model().setWordedToast(Worded::of([=] {
+            return L(
+                "%@ will be approved automatically. For the first month you still see them first, "
+                "tagged.",
+                {offer.vendorName}, "Toast after trusting a vendor during the training month");
+        }));
     } else {
-        model().setToast(
-            suggestionsText(L("%@ will be approved automatically when every check passes.",
-                              {offer.vendorName}, "Toast after trusting a vendor")));
+        model().setWordedToast(Worded::of([=] {
+            return L("%@ will be approved automatically when every check passes.",
+                     {offer.vendorName}, "Toast after trusting a vendor");
+        }));
     }
 }
 

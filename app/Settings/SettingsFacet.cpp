@@ -69,10 +69,11 @@ std::optional<QString> SettingsFacet::saveBusiness(const Business::Details& deta
         for (const std::string& label : changed) {
             labels += (labels.empty() ? "" : ", ") + label;
         }
-        model().setToast(
-            QString::fromStdString(L("Saved: %@", {labels},
-                                     "After saving the business details; %@ lists the fields "
-                                     "that changed, joined by commas.")));
+        model().setWordedToast(Worded::of([=] {
+            return L("Saved: %@", {labels},
+                     "After saving the business details; %@ lists the fields "
+                     "that changed, joined by commas.");
+        }));
     }
     return std::nullopt;
 }

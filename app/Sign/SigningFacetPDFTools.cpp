@@ -262,9 +262,10 @@ void SigningFacet::newDocument(const std::vector<std::vector<std::uint8_t>>& pic
                 model.setSection(Section::review);
             }
             model.setSelectedReviewID(QString::fromStdString(made));
-            model.setToast(QString::fromStdString(
-                count == 1 ? L("New document from the picture, in review.")
-                           : L("New document from %lld pictures, in review.", {count})));
+            model.setWordedToast(Worded::of([=] {
+                return count == 1 ? L("New document from the picture, in review.")
+                                  : L("New document from %lld pictures, in review.", {count});
+            }));
         },
         [journalRun, items = std::move(journalItems)](AppModel& model) {
             if (HandedInJournal* journal = model.intake().handedInJournal();
@@ -290,9 +291,10 @@ void SigningFacet::compress(const QString& documentID) {
         return;
     }
     model().reload();
-    model().setToast(QString::fromStdString(
-        L("Compressed copy saved: %@ → %@", {Interface::digits(fileSizeText(made.before)),
-                                             Interface::digits(fileSizeText(made.after))})));
+    model().setWordedToast(Worded::of([=] {
+        return L("Compressed copy saved: %@ → %@", {Interface::digits(fileSizeText(made.before)),
+                                                    Interface::digits(fileSizeText(made.after))});
+    }));
 }
 
 std::vector<std::vector<std::uint8_t>> SigningFacet::picturesIn(const QMimeData& data) {

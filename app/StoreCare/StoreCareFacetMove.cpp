@@ -362,11 +362,12 @@ std::optional<QString> StoreCareFacet::restore(const StoreRestore::Found& found,
     if (startVerification)
         startVerification();
     if (missing > 0) {
-        model().setToast(
-            placeText(L("Restored; %lld originals are missing from the backup and marked "
-                        "for review.",
-                        {static_cast<long long>(missing)},
-                        "Confirms a restore; %lld is how many originals are missing.")));
+        model().setWordedToast(Worded::of([=] {
+            return L("Restored; %lld originals are missing from the backup and marked "
+                     "for review.",
+                     {static_cast<long long>(missing)},
+                     "Confirms a restore; %lld is how many originals are missing.");
+        }));
     } else {
         model().setToast(placeText(L("Restored. Verifying every original now.", {},
                                      "Confirms a restore with every original present.")));

@@ -379,7 +379,8 @@ void AppModel::switchBusiness(const QString& id) {
                                              : QString::fromStdString(periods_.front().id));
     setSelectedReviewID(review_.empty() ? QString() : QString::fromStdString(review_.front().id()));
     setSelectedLibraryID({});
-    setToast(QString::fromStdString(L("Showing %@", {entity_ ? entity_->name : std::string()})));
+    setWordedToast(Worded::of(
+        [name = entity_ ? entity_->name : std::string()] { return L("Showing %@", {name}); }));
 }
 
 bool AppModel::attachFirst(const StorePtr& store, const std::filesystem::path& folder) {

@@ -204,7 +204,11 @@ TEST(SignSheetsWindows, TheSigningSheetsAndTheCopiesSectionAreDrawn) {
             QQuickItem* password = drawnItem(item, QStringLiteral("certificatePassword"));
             ASSERT_NE(password, nullptr);
             password->setProperty("text", QStringLiteral("the wrong one"));
+            // The refusal is met in English and the language switched while
+            // it shows: the picture has it in the language switched to.
+            language.choose(UILanguage::en);
             QMetaObject::invokeMethod(item, "importNow");
+            language.choose(shot.language);
             EXPECT_FALSE(form->property("problem").toString().isEmpty());
             break;
         }
