@@ -47,18 +47,20 @@ bool AppModel::writable() {
     if (storeCare().movesRunning > 0) {
         // A change now would miss the copy the application is about to
         // switch to.
-        setBlocked(Blocked::make(movingReason()));
+        setBlocked(Blocked::make(Worded::of([] { return movingReason().toStdString(); })));
         return false;
     }
     if (bundleCopy_) {
-        setBlocked(Blocked::make(bundleCopyReason()));
+        setBlocked(Blocked::make(Worded::of([] { return bundleCopyReason().toStdString(); })));
         return false;
     }
     if (entity_ && entity_->archived) {
         // The business refused now is the one the action unarchives, even
         // if another is active by the time the button is pressed.
         const EntityRecord business = *entity_;
-        Blocked report = Blocked::make(archivedReason(business.name));
+        // The report stays until it is answered: worded when read.
+        Blocked report = Blocked::make(
+            Worded::of([name = business.name] { return archivedReason(name).toStdString(); }));
         if (!profile_.isAccountant()) {
             report.actions.push_back(
                 {QStringLiteral("unarchive"),

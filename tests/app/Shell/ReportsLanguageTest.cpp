@@ -1,3 +1,4 @@
+#include "Business/BusinessFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "Shell/SheetFields.h"
 #include "Sign/SigningFacet.h"
@@ -45,6 +46,10 @@ QString sampleErrorLine(Window& window) {
     return window.sampleFields.errorText();
 }
 
+QString sampleBlockedLine(Window& window) {
+    return window.sampleFields.blockedMessage();
+}
+
 void toolWithoutStore(Window& window) {
     window.model.signing().runTool([](PDFTools&) { return QString(); });
 }
@@ -60,6 +65,14 @@ void pagePastTheEnd(Window& window) {
 void filesWithoutStore(Window& window) {
     window.model.intake().addDocuments(
         {window.folder.filePath(QStringLiteral("scan.pdf")).toStdString()}, false, std::nullopt);
+}
+
+void changeToAnArchivedBusiness(Window& window) {
+    AppModel& model = window.sample.model;
+    const QString other = QString::fromStdString(window.sample.otherBusiness());
+    model.business().setArchived(other, true);
+    model.switchBusiness(other);
+    model.intake().chooseFolderToWatch();
 }
 
 void folderThatIsNotThere(Window& window) {
@@ -78,6 +91,7 @@ TEST(WindowReports, ReadInTheLanguageAndDigitsSwitchedToWhileTheyShow) {
         {"a page range past the end", {pagePastTheEnd, blockedLine}, 4},
         {"files added without a store", {filesWithoutStore, blockedLine}, 0},
         {"a folder to watch that is not there", {folderThatIsNotThere, sampleErrorLine}, 0},
+        {"a change to an archived business", {changeToAnArchivedBusiness, sampleBlockedLine}, 0},
     };
     for (const auto& one : cases) {
         SCOPED_TRACE(one.name);
