@@ -75,26 +75,31 @@ void BusinessFacet::openBundle(const std::filesystem::path& bundle, const QStrin
                 }
                 owner->endBusy(entry);
                 if (auto* failure = std::get_if<std::exception_ptr>(&outcome)) {
-                    QString message;
+                    bool described = false;
                     try {
                         std::rethrow_exception(*failure);
-                    } catch (const std::exception& error) {
-                        message = errorText(error);
+                    } catch (const std::exception&) {
+                        described = true;
                     } catch (...) {
-                        message = receivedText(L("The bundle couldn't be opened."));
                     }
-                    owner->setBlocked(Blocked::make(message));
+                    owner->setBlocked(
+                        Blocked::make(described ? errorWorded(*failure) : Worded::of([] {
+                            return L("The bundle couldn't be opened.");
+                        })));
                     return;
                 }
                 auto& opened = std::get<BundleCopy::Opened>(outcome);
                 owner->attach(std::move(opened.store), opened.folder);
-                std::string toast = L("Opened %@ as a read-only copy", {bundle.filename().string()},
-                                      "After a received bundle opened; %@ is its file name.");
-                // What did not come across is said, never hidden.
-                for (const auto warning : opened.warnings) {
-                    toast += " " + BundleCopy::description(warning);
-                }
-                owner->setToast(QString::fromStdString(toast));
+                owner->setWordedToast(Worded::of([name = bundle.filename().string(),
+                                                  warnings = opened.warnings] {
+                    std::string toast = L("Opened %@ as a read-only copy", {name},
+                                          "After a received bundle opened; %@ is its file name.");
+                    // What did not come across is said, never hidden.
+                    for (const auto warning : warnings) {
+                        toast += " " + BundleCopy::description(warning);
+                    }
+                    return toast;
+                }));
             },
             Qt::QueuedConnection);
     });

@@ -654,7 +654,8 @@ void IntakeFacet::finishIntake(IntakeRun& run) {
         model().services().routines->notifyDiskNearlyFull(model(), waiting);
     }
     if (!pieces.empty()) {
-        model().setToast(intakeText(IntakeSentences::join(pieces)));
+        model().setWordedToast(
+            Worded::of([runPieces] { return IntakeSentences::join(runPieces()); }));
     }
     if (tally.rejected) {
         model().reviewing().setRejectedMatch(tally.rejected);

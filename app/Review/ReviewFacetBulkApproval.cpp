@@ -296,18 +296,22 @@ void ReviewFacet::approveAll(const QStringList& documentIDs) {
                  model.reload();
                  model.setSelectedReviewID(!tally->failed.empty() ? tally->failed.front()
                                                                   : firstOf(model.visibleReview()));
-                 QStringList parts{QString::fromStdString(
-                     L("Approved %lld", {static_cast<long long>(tally->approved.size())}))};
-                 if (tally->late > 0) {
-                     parts << QString::fromStdString(
-                         L("%lld late: approve them one by one to choose the month",
-                           {static_cast<long long>(tally->late)}));
-                 }
-                 if (!tally->failed.empty()) {
-                     parts << QString::fromStdString(L(
-                         "%lld need a fix first", {static_cast<long long>(tally->failed.size())}));
-                 }
-                 model.setToast(parts.join(QString::fromStdString(Interface::separator())));
+                 // Kept as its counts: worded again while it shows.
+                 model.setWordedToast(
+                     Worded::of([approved = static_cast<long long>(tally->approved.size()),
+                                 late = static_cast<long long>(tally->late),
+                                 failed = static_cast<long long>(tally->failed.size())] {
+                         std::string toast = L("Approved %lld", {approved});
+                         if (late > 0) {
+                             toast += Interface::separator() +
+                                      L("%lld late: approve them one by one to choose the month",
+                                        {late});
+                         }
+                         if (failed > 0) {
+                             toast += Interface::separator() + L("%lld need a fix first", {failed});
+                         }
+                         return toast;
+                     }));
                  if (model.undoManager) {
                      facet.registerUndoBatch(books, batch,
                                              static_cast<long long>(tally->approved.size()));
