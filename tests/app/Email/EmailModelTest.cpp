@@ -313,6 +313,35 @@ TEST(EmailSheetRules, SizesFollowAChangeOfDigitsWhileTheSheetIsOpen) {
     }
 }
 
+// A refused save keeps the sheet open with its reason: switched to French
+// meanwhile, the reason reads in French, the file's name as it was.
+TEST(EmailSheetRules, ARefusedSaveFollowsAChangeOfLanguageWhileTheSheetIsOpen) {
+    EmailModel sample;
+    const EmailDraft draft = sample.draftOf(sample.documentsWithOriginals(1));
+    testing::TemporaryFolder target;
+    const std::string name = draft.attachments.at(0).url.filename().string();
+    fs::create_directory(target.path() / name);
+    sample.model.chooseFolder = [&target](const QString&, const QString&, auto then) {
+        then(target.path());
+    };
+    test_support::InterfaceLanguage language(UILanguage::en);
+    EmailSheetForm form;
+    form.setModel(&sample.model);
+    ASSERT_TRUE(form.present());
+    form.saveInstead();
+    const QString english = form.error();
+    ASSERT_TRUE(english.contains(QString::fromStdString(name))) << english.toStdString();
+
+    QSignalSpy told(&form, &EmailSheetForm::changed);
+    language.store().choose(UILanguage::fr);
+    EXPECT_GE(told.count(), 1);
+    const QString french = form.error();
+    EXPECT_TRUE(french.startsWith(QStringLiteral("«"))) << french.toStdString();
+    EXPECT_TRUE(french.contains(QString::fromStdString(name))) << french.toStdString();
+    EXPECT_TRUE(french.contains(QStringLiteral("dans ce dossier est un dossier ou un lien")))
+        << french.toStdString();
+}
+
 TEST(EmailHandOff, SplitMessagesGetPartsInTheTemplatesLanguageAndOneRecord) {
     EmailModel sample;
     AppModel& model = sample.model;
