@@ -128,7 +128,8 @@ void BusinessFacet::moveDocument(const QString& documentID, const QString& busin
                      [this, prompt] { model().setReopenPrompt(prompt); }});
             }
         }
-        model().setBlocked(Blocked::make(businessText(refusal.description()), std::move(actions)));
+        model().setBlocked(Blocked::make(Worded::of([refusal] { return refusal.description(); }),
+                                         std::move(actions)));
         return;
     } catch (const std::exception& error) {
         model().fail(error, documentID);

@@ -123,15 +123,7 @@ bool SigningFacet::runOnPipeline(
                     return;
                 }
                 if (failure) {
-                    QString text;
-                    try {
-                        std::rethrow_exception(failure);
-                    } catch (const std::exception& error) {
-                        text = errorText(error);
-                    } catch (...) {
-                        text = errorText(std::runtime_error("unknown failure"));
-                    }
-                    model.setBlocked(Blocked::make(text));
+                    model.setBlocked(Blocked::make(errorWorded(failure)));
                 } else {
                     done(model, *made);
                 }

@@ -115,8 +115,9 @@ void StoreCareFacet::moveStore(const fs::path& chosen) {
                                if (chooseBackupPlace)
                                    chooseBackupPlace();
                            }});
-        model().setBlocked(Blocked::make(placeText(StoreMove::Failure::cloudFolder().description()),
-                                         std::move(actions)));
+        model().setBlocked(Blocked::make(
+            Worded::of([] { return StoreMove::Failure::cloudFolder().description(); }),
+            std::move(actions)));
         return;
     }
 
