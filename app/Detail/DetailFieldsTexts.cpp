@@ -50,7 +50,7 @@ std::optional<LocalDate> detailFieldsLocaleDay(std::string_view typed) {
     if (U_FAILURE(status) || !generator) {
         return std::nullopt;
     }
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(typed);
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(Interface::plainSpaced(typed));
     for (const char* skeleton : {"yMMMd", "yMMMMd", "yMd"}) {
         status = U_ZERO_ERROR;
         const icu::UnicodeString pattern = generator->getBestPattern(skeleton, status);

@@ -384,7 +384,7 @@ EmailTemplates::Values EmailFacet::emailValues(const EmailDraft& draft) {
     }
     std::vector<std::string> descriptions;
     for (const auto& record : records) {
-        std::string vendor = "Unknown";
+        std::string vendor = L("Unknown vendor");
         if (record.vendorId && model().vendors().contains(*record.vendorId)) {
             vendor = model().vendors().at(*record.vendorId).name;
         } else if (record.counterpartyName) {

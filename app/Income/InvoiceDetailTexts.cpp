@@ -143,12 +143,12 @@ std::vector<ValueLine> values(const InvoiceItem& item, const LedgerValue& ledger
         add("reminder", L("Reminder"), reminderTemplate(item.clientTemplateID, templates));
     }
     add("number", L("Invoice no."), invoiceDetailText(invoice.number), true);
-    // Each date kept whole on a line: only the separator between them breaks.
+    // Each date stays whole on a line: only the separator between them breaks.
     QStringList days;
     if (invoice.issueDate)
-        days << invoiceDetailText(Format::longDate(*invoice.issueDate)).replace(u' ', u'\u00A0');
+        days << invoiceDetailText(Format::longDate(*invoice.issueDate));
     if (invoice.dueDate)
-        days << invoiceDetailText(Format::longDate(*invoice.dueDate)).replace(u' ', u'\u00A0');
+        days << invoiceDetailText(Format::longDate(*invoice.dueDate));
     add("dates", L("Issued · Due"),
         days.isEmpty() ? detailDash : days.join(QString::fromStdString(Interface::separator())));
     add("net", L("Net"), money(invoice.netMinor, invoice.currency), true);

@@ -59,8 +59,8 @@ QString time(Instant instant) {
     format->format(static_cast<UDate>(milliseconds), text);
     std::string out;
     text.toUTF8String(out);
-    QString written = QString::fromStdString(out);
-    return code == "en" ? written : written + QStringLiteral(" UTC");
+    QString written = QString::fromStdString(Interface::unbroken(out));
+    return code == "en" ? written : written + QStringLiteral("\u00A0UTC");
 }
 
 QString issuedLine(const PAdES::Report& report) {

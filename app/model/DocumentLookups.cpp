@@ -53,7 +53,7 @@ std::string vendorName(const DocumentRecord& document,
             return found->second.name;
         }
     }
-    return document.counterpartyName.value_or("Unknown");
+    return document.counterpartyName.value_or(L("Unknown vendor"));
 }
 
 bool isIncome(const DocumentRecord& document, const std::vector<CategoryRecord>& categories) {

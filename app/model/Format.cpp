@@ -109,8 +109,11 @@ std::string Format::englishLongDate(const LocalDate& day) {
            std::to_string(day.year());
 }
 
+// A day shown is filled into sentences, toasts and e-mails: it stays whole
+// on its line in every language.
 std::string Format::longDate(const LocalDate& day) {
-    return formatSpeaksEnglish() ? englishLongDate(day) : localizedDay(day, "yMMMd");
+    return Interface::unbroken(formatSpeaksEnglish() ? englishLongDate(day)
+                                                     : localizedDay(day, "yMMMd"));
 }
 
 std::string Format::shortDate(const std::optional<LocalDate>& day) {
@@ -118,9 +121,10 @@ std::string Format::shortDate(const std::optional<LocalDate>& day) {
         return "\u2014";
     }
     if (formatSpeaksEnglish()) {
-        return std::to_string(day->day()) + " " + englishMonthAbbreviation(day->month());
+        return Interface::unbroken(std::to_string(day->day()) + " " +
+                                   englishMonthAbbreviation(day->month()));
     }
-    return localizedDay(*day, "MMMd");
+    return Interface::unbroken(localizedDay(*day, "MMMd"));
 }
 
 std::string Format::monthYear(const LocalDate& day) {
@@ -231,19 +235,7 @@ std::string Format::shortVendor(std::string_view name) {
 }
 
 std::string Format::treatment(VATTreatment treatment) {
-    switch (treatment) {
-    case VATTreatment::standard:
-        return L("standard");
-    case VATTreatment::reverseCharge:
-        return L("reverse charge");
-    case VATTreatment::exempt:
-        return L("exempt");
-    case VATTreatment::notRecoverable:
-        return L("not recoverable");
-    case VATTreatment::unknown:
-        break;
-    }
-    return L("unknown");
+    return Duplicates::treatmentName(treatment);
 }
 
 std::string Format::kind(DocumentRecord::Kind kind) {
@@ -312,7 +304,7 @@ std::string Format::moment(Instant when, const std::string& zone, bool english,
     formatter->format(static_cast<UDate>(millis), text);
     std::string out;
     text.toUTF8String(out);
-    return out;
+    return Interface::unbroken(out);
 }
 
 std::string Format::shownFolder(std::string_view path, std::string_view home) {

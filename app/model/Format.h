@@ -20,9 +20,11 @@ namespace rz {
 // patterns for the interface locale (its region and digit style included).
 namespace Format {
 
-// "3 Nov 2026" in English; the locale's day, abbreviated month and year.
+// "3 Nov 2026" in English; the locale's day, abbreviated month and year. The
+// days and moments below that are shown to people keep their words together
+// with no-break spaces (Interface::unbroken): a line never breaks inside one.
 std::string longDate(const LocalDate& day);
-// "3 Nov 2026" whatever the interface language.
+// "3 Nov 2026" whatever the interface language, with plain spaces.
 std::string englishLongDate(const LocalDate& day);
 // "3 Nov" in English; the locale's day and abbreviated month; "—" for none.
 std::string shortDate(const std::optional<LocalDate>& day);

@@ -700,6 +700,37 @@ bool writesRightToLeft() {
     return rightToLeft(locale());
 }
 
+std::string unbroken(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char c : text) {
+        if (c == ' ') {
+            out += "\u00A0";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string plainSpaced(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with("\u00A0")) {
+            out += ' ';
+            at += std::string_view("\u00A0").size();
+        } else if (rest.starts_with("\u202F")) {
+            out += ' ';
+            at += std::string_view("\u202F").size();
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
 std::string isolated(std::string_view text) {
     if (text.empty() || !writesRightToLeft() || isolatedWhole(text)) {
         return std::string(text);

@@ -79,6 +79,15 @@ std::string percentSign();
 // digits, whose zero is a dot like a middle dot ("٨ · ٣" would read as 803;
 // a bullet too, in a small face). `L` writes a catalog text's middle dots so.
 std::string separator();
+// A value written in words that a sentence takes in whole (a date such as
+// "1 janvier 2027" or "١ يناير ٢٠٢٧", a day and its time): its spaces
+// written as no-break spaces (U+00A0), so that a line never breaks inside
+// it. Only for what is shown to people; a stored or exported text keeps its
+// plain spaces.
+std::string unbroken(std::string_view text);
+// `text` with its no-break spaces (U+00A0, U+202F) read as plain ones: what a
+// field shows from `unbroken` reads as it was typed.
+std::string plainSpaced(std::string_view text);
 // Whether the interface language is written right to left (Arabic).
 bool writesRightToLeft();
 // `text` set apart from the sentence it stands in, so that an identifier, a

@@ -292,6 +292,22 @@ std::string Duplicates::kindName(DocumentRecord::Kind kind) {
     return {};
 }
 
+std::string Duplicates::treatmentName(VATTreatment treatment) {
+    switch (treatment) {
+    case VATTreatment::standard:
+        return L("standard", {}, "VAT treatment");
+    case VATTreatment::reverseCharge:
+        return L("reverse charge", {}, "VAT treatment");
+    case VATTreatment::exempt:
+        return L("exempt", {}, "VAT treatment");
+    case VATTreatment::notRecoverable:
+        return L("not recoverable", {}, "VAT treatment");
+    case VATTreatment::unknown:
+        break;
+    }
+    return L("unknown", {}, "VAT treatment");
+}
+
 std::string Duplicates::label(const DocumentRecord& document, Connection& connection) {
     std::optional<std::string> name;
     if (document.vendorId) {

@@ -46,13 +46,14 @@ std::string dupEnglishDay(const LocalDate& day) {
 
 } // namespace
 
+// The days below are filled into sentences: each stays whole on its line.
 std::string Duplicates::longDate(LocalDate day) {
     if (const auto format = localFormat("dMMMyyyy", "UTC")) {
         if (auto text = (*format)(day)) {
-            return *text;
+            return Interface::unbroken(*text);
         }
     }
-    return dupEnglishDay(day) + " " + std::to_string(day.year());
+    return Interface::unbroken(dupEnglishDay(day) + " " + std::to_string(day.year()));
 }
 
 std::string Duplicates::shortDate(Instant instant) {
@@ -63,10 +64,10 @@ std::string Duplicates::shortDate(Instant instant) {
     // The local day written in UTC is the instant's day in the local zone.
     if (const auto format = localFormat("dMMM", "UTC")) {
         if (auto text = (*format)(*clock.day)) {
-            return *text;
+            return Interface::unbroken(*text);
         }
     }
-    return dupEnglishDay(*clock.day);
+    return Interface::unbroken(dupEnglishDay(*clock.day));
 }
 
 std::string Duplicates::time(Instant instant) {

@@ -7,6 +7,7 @@
 #include "records/Connection.h"
 #include "records/DocumentFingerprintRecord.h"
 #include "records/DocumentRecord.h"
+#include "records/VATTreatment.h"
 
 #include <cstdint>
 #include <functional>
@@ -241,6 +242,8 @@ public:
     static std::string fileDescription(const DocumentRecord& document, Connection& connection);
     static std::string statusText(const DocumentRecord& document);
     static std::string kindName(DocumentRecord::Kind kind);
+    // A VAT treatment as a sentence names it ("reverse charge", "autoliquidation").
+    static std::string treatmentName(VATTreatment treatment);
     // "2026-10-017 · Acme", or "Acme F-12"; "the other document" without a name.
     static std::string label(const DocumentRecord& document, Connection& connection);
     static std::string reasonSentence(const nlohmann::json& reason);

@@ -231,8 +231,9 @@ const std::set<std::string, std::less<>>& Edits::editable() {
 }
 
 std::optional<LocalDate> Edits::parseDate(std::string_view typed) {
-    // Arabic-Indic digits read as the digits they are.
-    const std::string text = Fold::digits(typed);
+    // Arabic-Indic digits read as the digits they are, and the no-break
+    // spaces of a day as the screens write it as the spaces typed.
+    const std::string text = Interface::plainSpaced(Fold::digits(typed));
     if (auto day = LocalDate::fromIso(text)) {
         return day;
     }

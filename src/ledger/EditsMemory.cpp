@@ -1,5 +1,6 @@
 #include "core/Localized.h"
 #include "ledger/DocumentHistory.h"
+#include "ledger/Duplicates.h"
 #include "ledger/Edits.h"
 #include "records/CategoryRecord.h"
 #include "records/Record.h"
@@ -10,14 +11,16 @@
 namespace rz {
 namespace {
 
-// The category name, then the treatment read aloud, as far as present.
-std::vector<std::string> rememberedParts(const Edits::MemoryOffer& offer) {
+// The category name, then the treatment, as far as present: the treatment
+// in the interface's words when `shown`, as the history records it otherwise.
+std::vector<std::string> rememberedParts(const Edits::MemoryOffer& offer, bool shown) {
     std::vector<std::string> parts;
     if (offer.categoryName) {
         parts.push_back(*offer.categoryName);
     }
     if (offer.treatment) {
-        parts.push_back(DocumentHistory::spoken(toRaw(*offer.treatment)));
+        parts.push_back(shown ? Duplicates::treatmentName(*offer.treatment)
+                              : DocumentHistory::spoken(toRaw(*offer.treatment)));
     }
     return parts;
 }
@@ -33,16 +36,17 @@ std::string joinedParts(const std::vector<std::string>& parts, const std::string
 } // namespace
 
 std::string Edits::MemoryOffer::question() const {
-    const std::string joined = joinedParts(
-        rememberedParts(*this), L(" and ", {},
-                                  "Joins a category and a VAT treatment: “Hosting and reverse "
-                                  "charge”"));
+    const std::string joined =
+        joinedParts(rememberedParts(*this, true),
+                    L(" and ", {},
+                      "Joins a category and a VAT treatment: “Hosting and reverse "
+                      "charge”"));
     return L("Use %@ for %@ from now on?", {joined, vendorName},
              "A category and/or VAT treatment; a vendor");
 }
 
 std::string Edits::MemoryOffer::remembered() const {
-    return joinedParts(rememberedParts(*this), " and ") + " for " + vendorName;
+    return joinedParts(rememberedParts(*this, false), " and ") + " for " + vendorName;
 }
 
 std::string Edits::TrustOffer::question() const {

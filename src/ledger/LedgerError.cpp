@@ -104,8 +104,19 @@ std::string LedgerError::description() const {
     };
     switch (case_) {
     case Case::notInReview: {
-        std::string status = text(0);
-        std::replace(status.begin(), status.end(), '_', ' ');
+        // The stored status in the interface's words, as the search names it.
+        const std::string stored = text(0);
+        std::string status;
+        if (stored == "approved") {
+            status = L("approved", {}, "Search: a status");
+        } else if (stored == "rejected") {
+            status = L("rejected", {}, "Search: a status");
+        } else if (stored == "archived") {
+            status = L("archived", {}, "A document's status, in a sentence");
+        } else {
+            status = stored;
+            std::replace(status.begin(), status.end(), '_', ' ');
+        }
         return L("Only documents in Needs review can be approved; this one is %@.", {status},
                  "A status: approved, rejected, archived");
     }

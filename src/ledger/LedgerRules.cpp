@@ -1,3 +1,4 @@
+#include "core/Localized.h"
 #include "ledger/Ledger.h"
 #include "ledger/LocalDayFormat.h"
 #include "ledger/PeriodCalendar.h"
@@ -88,11 +89,12 @@ void Ledger::requireOpen(const DocumentRecord& document, Connection& connection)
 std::string Ledger::shortDate(LocalDate day) {
     if (const auto format = Duplicates::localFormat("dMMM", "UTC")) {
         if (auto text = (*format)(day)) {
-            return *text;
+            return Interface::unbroken(*text);
         }
     }
-    return std::to_string(day.day()) + " " +
-           std::string(PeriodCalendar::monthNames()[day.month() - 1].substr(0, 3));
+    return Interface::unbroken(
+        std::to_string(day.day()) + " " +
+        std::string(PeriodCalendar::monthNames()[day.month() - 1].substr(0, 3)));
 }
 
 } // namespace rz

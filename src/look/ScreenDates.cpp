@@ -1,5 +1,7 @@
 #include "look/ScreenDates.h"
 
+#include "core/Localized.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,7 +39,8 @@ std::string formattedDay(const LocalDate& day, icu::SimpleDateFormat& format) {
     format.setTimeZone(*icu::TimeZone::getGMT());
     icu::UnicodeString text;
     format.format(when, text);
-    return screenDateUtf8(text);
+    // Put into a sentence, the day stays whole on its line.
+    return Interface::unbroken(screenDateUtf8(text));
 }
 
 } // namespace

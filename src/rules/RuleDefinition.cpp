@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "core/Localized.h"
+#include "ledger/Duplicates.h"
 #include "rules/RuleText.h"
 #include "store/JSONText.h"
 
@@ -148,16 +149,8 @@ std::string kind(std::string_view stored) {
 }
 
 std::string treatment(std::string_view stored) {
-    if (stored == "standard")
-        return L("standard", {}, "VAT treatment");
-    if (stored == "reverse_charge")
-        return L("reverse charge", {}, "VAT treatment");
-    if (stored == "exempt")
-        return L("exempt", {}, "VAT treatment");
-    if (stored == "not_recoverable")
-        return L("not recoverable", {}, "VAT treatment");
-    if (stored == "unknown")
-        return L("unknown", {}, "VAT treatment");
+    if (const auto known = fromRaw<VATTreatment>(stored))
+        return Duplicates::treatmentName(*known);
     return spacedOut(stored);
 }
 

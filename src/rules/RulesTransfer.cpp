@@ -1,6 +1,7 @@
 #include "rules/RulesTransfer.h"
 
 #include "core/Localized.h"
+#include "ledger/Duplicates.h"
 #include "records/CategoryRecord.h"
 #include "records/DatabaseTimestamp.h"
 #include "records/Record.h"
@@ -32,10 +33,9 @@ std::optional<std::string> nameOf(const std::map<std::string, std::string>& name
     return found == names.end() ? std::nullopt : std::optional(found->second);
 }
 
+// The treatment as the rule summaries name it, in the interface language.
 std::string treatmentLabel(VATTreatment treatment) {
-    std::string label(toRaw(treatment));
-    std::replace(label.begin(), label.end(), '_', ' ');
-    return label;
+    return Duplicates::treatmentName(treatment);
 }
 
 std::string joinedPresent(const std::optional<std::string>& first,

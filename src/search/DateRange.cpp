@@ -237,14 +237,16 @@ std::string DateRange::shortName(int month) {
 }
 
 std::string DateRange::longDate(LocalDate day) {
+    // Named in a chip or a sentence, the day stays whole on its line.
     if (!englishInterface()) {
         if (auto local = localFormat(day, "dMMMyyyy"); !local.empty()) {
-            return local;
+            return Interface::unbroken(local);
         }
     }
-    return std::to_string(day.day()) + " " +
-           std::string(englishShort[static_cast<std::size_t>(day.month() - 1)]) + " " +
-           std::to_string(day.year());
+    return Interface::unbroken(
+        std::to_string(day.day()) + " " +
+        std::string(englishShort[static_cast<std::size_t>(day.month() - 1)]) + " " +
+        std::to_string(day.year()));
 }
 
 DateRange DateRange::monthRange(std::int64_t year, std::int64_t month) {

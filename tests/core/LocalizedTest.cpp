@@ -105,19 +105,38 @@ TEST_F(LocalizedTest, built_in_catalogs_parse_and_keep_the_placeholders_of_their
     EXPECT_EQ(languages, (std::vector<std::string>{"ar", "en", "fr"}));
 }
 
-// French sets "; : ! ?" and the closing guillemet after a space, and the
-// opening guillemet before one: a space that never breaks, so that the mark
-// never starts a line of its own.
+// French sets "; : ! ?", the percent sign and the closing guillemet after a
+// space, and the opening guillemet before one: a space that never breaks,
+// so that the mark never starts a line of its own. Its apostrophe is the
+// typographic one ("n’a"), never the straight quote.
 TEST_F(LocalizedTest, french_punctuation_stands_after_a_space_that_does_not_break) {
     const auto faults = [](const std::string& text) {
         std::vector<std::string> found;
+        const auto near = [&](std::size_t at) { return text.substr(at > 12 ? at - 12 : 0, 24); };
         for (std::size_t at = 0; at + 1 < text.size(); ++at) {
             const bool before = text[at] == ' ' && std::string_view(";:!?").find(text[at + 1]) !=
                                                        std::string_view::npos;
             const bool closing = text[at] == ' ' && text.compare(at + 1, 2, "\u00BB") == 0;
             const bool opening = text.compare(at, 3, "\u00AB ") == 0;
             if (before || closing || opening) {
-                found.push_back(text.substr(at > 12 ? at - 12 : 0, 24));
+                found.push_back(near(at));
+            }
+        }
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            if (text[at] == '\'') {
+                found.push_back(near(at));
+            }
+            if (text[at] != '%' || text.compare(at, 4, "%lld") == 0 ||
+                text.compare(at, 2, "%@") == 0) {
+                continue;
+            }
+            // A percent sign ("%" or "%%"), not a placeholder.
+            const std::string_view written(text.data(), at);
+            if (!written.ends_with("\u00A0") && !written.ends_with("\u202F")) {
+                found.push_back(near(at));
+            }
+            if (text.compare(at, 2, "%%") == 0) {
+                ++at;
             }
         }
         return found;

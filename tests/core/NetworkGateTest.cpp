@@ -211,8 +211,9 @@ TEST(NetworkRefused, sentences_follow_the_interface_language_with_both_values_in
     const std::string french =
         NetworkRefused(NetworkDestination(P::timestamp, "freetsa.org"), Reason::off).description();
     Interface::setLocale([] { return std::string("en"); });
-    EXPECT_EQ(french, "Rizozazez Zudur n'a pas contacté freetsa.org\u00A0: l'option «\u00A0Autorité "
-                      "d'horodatage\u00A0» est désactivée dans Réglages › Réseau.");
+    EXPECT_EQ(french,
+              "Rizozazez Zudur n’a pas contacté freetsa.org\u00A0: l’option «\u00A0Autorité "
+              "d’horodatage\u00A0» est désactivée dans Réglages › Réseau.");
 }
 
 } // namespace network_gate_test

@@ -191,7 +191,7 @@ TEST(HashCheck, the_label_names_the_ledger_number_or_the_rejection) {
                 "('ev-rejected', ?, ?, '2026-10-02T10:00:00Z', 'rejected', 'Rejected')",
                 {f.books.entity, rejected});
     EXPECT_EQ(f.check(item("rejected bytes", "b.pdf")),
-              IngestOutcome::duplicate(rejected, "Skipped: same file you rejected on 2 Oct"));
+              IngestOutcome::duplicate(rejected, "Skipped: same file you rejected on 2\u00A0Oct"));
 }
 
 } // namespace hash_duplicates_test

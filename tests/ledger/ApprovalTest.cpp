@@ -417,7 +417,8 @@ TEST(Approval, the_rate_day_follows_the_business_and_a_missing_rate_is_named) {
     const auto id = paidLater();
     const auto error = ledgerErrorOf([&] { approve(books, id); });
     EXPECT_EQ(error, LedgerError::rateMissing("USD", day("2026-10-25")));
-    EXPECT_EQ(error.description(), "No rate for USD on 25 Oct. Enter one, or connect to fetch it.");
+    EXPECT_EQ(error.description(),
+              "No rate for USD on 25\u00A0Oct. Enter one, or connect to fetch it.");
     storeRate(books, usd, Currency::eur(), "2026-10-18", "0.8", ExchangeRate::Source::user);
     EXPECT_EQ(approve(books, id).totalBase, (Money{800, Currency::eur()}));
     // A rate more than seven days old is not taken.

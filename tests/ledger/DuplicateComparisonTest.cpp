@@ -65,8 +65,8 @@ TEST(DuplicateComparison, shows_eleven_rows_with_both_documents_values) {
         {"vendor", "Vendor", "Acme SARL", "Client Co"},
         {"kind", "Kind", "Invoice", "Receipt"},
         {"doc_number", "Number", "F-12", "—"},
-        {"doc_date", "Date", "3 Nov 2026", "—"},
-        {"due_date", "Due", "—", "1 Dec 2026"},
+        {"doc_date", "Date", "3\u00A0Nov\u00A02026", "—"},
+        {"due_date", "Due", "—", "1\u00A0Dec\u00A02026"},
         {"net", "Net", "€1,000.00", "12,345.67\u00A0CHF"},
         {"vat", "VAT", "€200.00", "—"},
         {"total", "Total", "€1,200.00", "12,345.67\u00A0CHF"},
@@ -219,7 +219,7 @@ TEST(DuplicateComparison, picks_the_best_original_the_fixed_survivor_and_the_not
          "weak",
          true,
          std::nullopt,
-         "Re-sent on 13 Nov",
+         "Re-sent on 13\u00A0Nov",
          Duplicates::Action::merge},
         {"mail bodies too",
          {.origin = OriginKind::emailBody, .received = 60},
@@ -227,7 +227,7 @@ TEST(DuplicateComparison, picks_the_best_original_the_fixed_survivor_and_the_not
          "strong",
          false,
          std::nullopt,
-         "Re-sent on 2 Nov",
+         "Re-sent on 2\u00A0Nov",
          Duplicates::Action::merge},
         {"a corrected invoice is no resending",
          {.origin = OriginKind::attachment},
@@ -396,30 +396,30 @@ TEST(DuplicateComparison, reason_sentences_follow_the_interface_language) {
 }
 
 TEST(DuplicateComparison, writes_days_times_and_amounts_its_own_way) {
-    EXPECT_EQ(Duplicates::longDate(day("2026-11-03")), "3 Nov 2026");
-    EXPECT_EQ(Duplicates::longDate(day("0987-01-31")), "31 Jan 987");
+    EXPECT_EQ(Duplicates::longDate(day("2026-11-03")), "3\u00A0Nov\u00A02026");
+    EXPECT_EQ(Duplicates::longDate(day("0987-01-31")), "31\u00A0Jan\u00A0987");
     {
         const LocalTimeZone paris("Europe/Paris");
-        EXPECT_EQ(Duplicates::shortDate(at("2026-11-12T23:30:00Z")), "13 Nov");
+        EXPECT_EQ(Duplicates::shortDate(at("2026-11-12T23:30:00Z")), "13\u00A0Nov");
         EXPECT_EQ(Duplicates::time(at("2026-11-03T08:05:00Z")), "09:05");
         EXPECT_EQ(Duplicates::time(at("2026-07-03T08:05:59Z")), "10:05");
     }
     {
         const LocalTimeZone kiritimati("Pacific/Kiritimati");
-        EXPECT_EQ(Duplicates::shortDate(at("2026-11-12T11:00:00Z")), "13 Nov");
+        EXPECT_EQ(Duplicates::shortDate(at("2026-11-12T11:00:00Z")), "13\u00A0Nov");
     }
     {
         const InterfaceLanguage french("fr");
-        EXPECT_EQ(Duplicates::longDate(day("2026-11-03")), "3 nov. 2026");
+        EXPECT_EQ(Duplicates::longDate(day("2026-11-03")), "3\u00A0nov.\u00A02026");
         const LocalTimeZone utc("UTC");
-        EXPECT_EQ(Duplicates::shortDate(at("2026-11-12T23:30:00Z")), "12 nov.");
+        EXPECT_EQ(Duplicates::shortDate(at("2026-11-12T23:30:00Z")), "12\u00A0nov.");
         // Amounts take the interface language's one form.
         EXPECT_EQ(Duplicates::format(Money{123456, Currency::eur()}), "1\u00A0234,56\u00A0EUR");
     }
     {
         const InterfaceLanguage arabic("ar");
         const auto text = Duplicates::longDate(day("2026-11-03"));
-        EXPECT_NE(text, "3 Nov 2026");
+        EXPECT_NE(text, "3\u00A0Nov\u00A02026");
         // Digits as the rest of the screen writes them: ASCII unless the
         // interface's Arabic digits are on.
         EXPECT_NE(text.find("2026"), std::string::npos) << text;

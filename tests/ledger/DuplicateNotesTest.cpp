@@ -243,7 +243,7 @@ TEST(DuplicateNotes, a_rejected_file_arriving_again_tells_when_and_into_what) {
     EXPECT_EQ(*silent, (Duplicates::RejectedMatch{
                            quiet, *DatabaseTimestamp::fromRecordText("2026-10-02T08:00:00Z"),
                            std::nullopt, std::nullopt, false}));
-    EXPECT_EQ(silent->label(), "Skipped: same file you rejected on 2 Oct");
+    EXPECT_EQ(silent->label(), "Skipped: same file you rejected on 2\u00A0Oct");
 
     // The latest rejection counts.
     const auto twice = receipt();

@@ -82,8 +82,8 @@ TEST(DuplicateOffers, offer_amounts_only_in_the_same_currency_and_nothing_to_a_s
     const auto dirhams = books.document(full(Currency::mad()));
     auto duplicates = books.duplicates();
     const std::vector<Offer> dates{
-        {"doc_date", "Date", "15 Oct 2026", 0},
-        {"due_date", "Due", "15 Nov 2026", 0},
+        {"doc_date", "Date", "15\u00A0Oct\u00A02026", 0},
+        {"due_date", "Due", "15\u00A0Nov\u00A02026", 0},
     };
     auto withAmounts = dates;
     withAmounts.push_back({"total", "Total", "€12.00", 0});
@@ -131,16 +131,16 @@ TEST(DuplicateOffers, origins_read_as_lines_in_their_order) {
               {document, earlier, earlier});
 
     const std::vector<Origin> expected{
-        {"Pixel · 31 Oct 09:00", false, earlier},
-        {"Work mail · “Invoice October” · 1 Nov", true, std::nullopt},
-        {"Phone · 3 Nov 14:07", false, std::nullopt},
-        {"Personal · 4 Nov", false, std::nullopt},
+        {"Pixel · 31\u00A0Oct 09:00", false, earlier},
+        {"Work mail · “Invoice October” · 1\u00A0Nov", true, std::nullopt},
+        {"Phone · 3\u00A0Nov 14:07", false, std::nullopt},
+        {"Personal · 4\u00A0Nov", false, std::nullopt},
         {"Folder /scans/in/scan 12.pdf", false, std::nullopt},
         {"Added by hand · bill.pdf", false, std::nullopt},
-        {"Issued · 7 Nov", false, std::nullopt},
+        {"Issued · 7\u00A0Nov", false, std::nullopt},
         {"Folder ", false, std::nullopt},
         // No readable instant: the document's own arrival (2 Nov).
-        {"Email · 2 Nov", false, std::nullopt},
+        {"Email · 2\u00A0Nov", false, std::nullopt},
     };
     EXPECT_EQ(books.duplicates().origins(document), expected);
     EXPECT_EQ(books.duplicates().origins("gone"), std::vector<Origin>{});

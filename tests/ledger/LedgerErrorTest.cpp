@@ -30,7 +30,7 @@ TEST(LedgerError, every_case_has_its_sentence) {
         {LedgerError::notInReview("needs_review"),
          "Only documents in Needs review can be approved; this one is needs review."},
         {LedgerError::rateMissing("GBP", day("2026-10-03")),
-         "No rate for GBP on 3 Oct. Enter one, or connect to fetch it."},
+         "No rate for GBP on 3\u00A0Oct. Enter one, or connect to fetch it."},
         {LedgerError::periodNotOver("Q4 FY2025/26"),
          "Q4 FY2025/26 hasn't ended yet, so it can't be closed."},
         {LedgerError::pendingDocuments(3),
@@ -55,20 +55,21 @@ TEST(LedgerError, every_case_has_its_sentence) {
 }
 
 TEST(LedgerError, short_days_are_english_by_the_calendar_and_local_otherwise) {
-    EXPECT_EQ(Ledger::shortDate(day("2026-10-03")), "3 Oct");
-    EXPECT_EQ(Ledger::shortDate(day("2027-05-31")), "31 May");
+    EXPECT_EQ(Ledger::shortDate(day("2026-10-03")), "3\u00A0Oct");
+    EXPECT_EQ(Ledger::shortDate(day("2027-05-31")), "31\u00A0May");
     {
         const InterfaceLanguage french("fr_FR");
-        EXPECT_EQ(Ledger::shortDate(day("2026-10-03")), "3 oct.");
+        EXPECT_EQ(Ledger::shortDate(day("2026-10-03")), "3\u00A0oct.");
         EXPECT_EQ(LedgerError::missingDate().description(), "Indiquez d’abord la date.");
-        EXPECT_EQ(LedgerError::rateMissing("USD", day("2026-10-03")).description(),
-                  "Aucun taux pour USD au 3 oct.\u00A0: saisissez-en un, ou connectez-vous pour le "
-                  "récupérer.");
+        EXPECT_EQ(
+            LedgerError::rateMissing("USD", day("2026-10-03")).description(),
+            "Aucun taux pour USD au 3\u00A0oct.\u00A0: saisissez-en un, ou connectez-vous pour le "
+            "récupérer.");
     }
     {
         const InterfaceLanguage arabic("ar");
         const auto text = Ledger::shortDate(day("2026-10-03"));
-        EXPECT_NE(text, "3 Oct");
+        EXPECT_NE(text, "3\u00A0Oct");
         EXPECT_NE(text.find("أكتوبر"), std::string::npos) << text;
     }
 }

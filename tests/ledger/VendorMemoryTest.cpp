@@ -102,7 +102,7 @@ TEST(MemoryOffer, questions_are_translated) {
     Interface::setLocale([] { return std::string("fr"); });
     const auto french = offer.question();
     Interface::setLocale([] { return std::string("en"); });
-    EXPECT_EQ(french, "Utiliser Hébergement et reverse charge pour Acme désormais\u00A0?");
+    EXPECT_EQ(french, "Utiliser Hébergement et autoliquidation pour Acme désormais\u00A0?");
     EXPECT_EQ(offer.remembered(), "Hébergement and reverse charge for Acme");
 }
 

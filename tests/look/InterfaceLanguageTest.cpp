@@ -48,10 +48,10 @@ TEST(InterfaceLanguage, ScreenDatesAreBritishInEnglishAndLocalOtherwise) {
     };
     const Case cases[] = {
         // English ignores the region: always day, short month, year.
-        {"en", "en_US", "5 Mar 2026"},
-        {"fr", "fr_FR", "5 mars 2026"},
-        {"ar", "ar_MA@numbers=latn", "5 مارس 2026"},
-        {"ar", "ar@numbers=arab", "٥ مارس ٢٠٢٦"},
+        {"en", "en_US", "5\u00A0Mar\u00A02026"},
+        {"fr", "fr_FR", "5\u00A0mars\u00A02026"},
+        {"ar", "ar_MA@numbers=latn", "5\u00A0مارس\u00A02026"},
+        {"ar", "ar@numbers=arab", "٥\u00A0مارس\u00A0٢٠٢٦"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(screenDate(day, "d MMM yyyy", "dMMMyyyy", c.code, c.locale), c.expected)
@@ -61,14 +61,14 @@ TEST(InterfaceLanguage, ScreenDatesAreBritishInEnglishAndLocalOtherwise) {
 
 TEST(InterfaceLanguage, LongDatesFollowTheLocaleAndItsDigits) {
     const LocalDate day = *LocalDate::make(2026, 3, 5);
-    EXPECT_EQ(longDate(day, "en_GB"), "5 March 2026");
-    EXPECT_EQ(longDate(day, "fr_FR"), "5 mars 2026");
+    EXPECT_EQ(longDate(day, "en_GB"), "5\u00A0March\u00A02026");
+    EXPECT_EQ(longDate(day, "fr_FR"), "5\u00A0mars\u00A02026");
     const std::string arabic = longDate(day, "ar@numbers=arab");
     EXPECT_NE(arabic.find("٢٠٢٦"), std::string::npos) << arabic;
     EXPECT_EQ(longDate(day, "ar@numbers=latn").find("٢"), std::string::npos);
     // The calendar day never moves with a time zone: the first and last days.
-    EXPECT_EQ(longDate(*LocalDate::make(2026, 1, 1), "en_GB"), "1 January 2026");
-    EXPECT_EQ(longDate(*LocalDate::make(2025, 12, 31), "en_GB"), "31 December 2025");
+    EXPECT_EQ(longDate(*LocalDate::make(2026, 1, 1), "en_GB"), "1\u00A0January\u00A02026");
+    EXPECT_EQ(longDate(*LocalDate::make(2025, 12, 31), "en_GB"), "31\u00A0December\u00A02025");
 }
 
 TEST(InterfaceLanguage, MonthAbbreviationsAreTheLocalesOwnAndDistinct) {

@@ -92,14 +92,14 @@ TEST(DateRange, words) {
     } cases[] = {
         {"october 2026", 1, "1–31 Oct 2026"},
         {"feb", 1, "1–28 Feb 2026"},
-        {"2026-03-05", 1, "5 Mar 2026"},
+        {"2026-03-05", 1, "5\u00A0Mar\u00A02026"},
         {"q3 2026", 1, "Q3 2026"},
         {"this year", 1, "2026"},
         {"last week", 1, "the last 7 days"},
         {"last 30 days", 1, "the last 30 days"},
         {"today", 1, "today"},
         {"fy2026", 1, "FY2026"},
-        {"fy2026", 4, "FY2026: 1 Apr 2025 – 31 Mar 2026"},
+        {"fy2026", 4, "FY2026: 1\u00A0Apr\u00A02025 – 31\u00A0Mar\u00A02026"},
     };
     for (const auto& c : cases) {
         const auto range = DateRange::parse(c.phrase, today, c.fiscal);

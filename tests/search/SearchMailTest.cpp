@@ -316,7 +316,7 @@ TEST(SearchMailEmail, the_fallback_names_the_mailbox_folder_subject_and_local_da
     email.date = rz::DatabaseTimestamp::fromRecordText("2026-10-21T12:30:00Z");
     EXPECT_EQ(email.fallback(),
               "Your mail app couldn't open it directly. In Work mailbox, folder Receipts/2026, "
-              "look for “Your invoice” dated 22 Oct 2026.");
+              "look for “Your invoice” dated 22\u00A0Oct\u00A02026.");
 
     email.source.reset();
     email.subject.reset();
@@ -330,11 +330,11 @@ TEST(SearchMailEmail, the_day_is_the_local_one_in_the_interface_language) {
     const auto instant = *rz::DatabaseTimestamp::fromRecordText("2026-10-21T12:30:00Z");
     {
         const InTimeZone zone("Pacific/Honolulu");
-        EXPECT_EQ(Search::Email::day(instant), "21 Oct 2026");
+        EXPECT_EQ(Search::Email::day(instant), "21\u00A0Oct\u00A02026");
     }
     {
         const InTimeZone zone("Pacific/Kiritimati");
-        EXPECT_EQ(Search::Email::day(instant), "22 Oct 2026");
+        EXPECT_EQ(Search::Email::day(instant), "22\u00A0Oct\u00A02026");
         rz::Interface::setLocale([] { return std::string("fr"); });
         Search::Email email;
         email.folder = "INBOX";
@@ -344,7 +344,7 @@ TEST(SearchMailEmail, the_day_is_the_local_one_in_the_interface_language) {
         rz::Interface::setLocale([] { return std::string("en"); });
         EXPECT_EQ(sentence, "Votre logiciel de messagerie n’a pas pu l’ouvrir directement. Dans "
                             "votre boîte mail, dossier INBOX, cherchez «\u00A0Facture\u00A0» daté "
-                            "du 22 oct. 2026.");
+                            "du 22\u00A0oct.\u00A02026.");
     }
 }
 

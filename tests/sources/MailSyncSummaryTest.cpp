@@ -114,10 +114,11 @@ TEST(MailSyncSummary, the_shown_sentence_speaks_the_interface_language) {
                "your library \u00B7 3 ignored \u00B7 1 couldn't be read. Nothing in the mailbox "
                "was changed."},
         {"fr_FR",
-         "Bureau \u00B7 12 sec \u00B7 1\u00A0234 messages parcourus \u00B7 12 pi\u00E8ces jointes "
+         "Bureau \u00B7 12\u00A0s \u00B7 1\u00A0234 messages parcourus \u00B7 12 pi\u00E8ces "
+         "jointes "
          "r\u00E9cup\u00E9r\u00E9es \u00B7 1 re\u00E7u par e-mail enregistr\u00E9 en PDF \u00B7 5 "
          "documents conserv\u00E9s \u00B7 2 d\u00E9j\u00E0 dans votre biblioth\u00E8que \u00B7 3 "
-         "ignor\u00E9s \u00B7 1 illisible. Rien n'a \u00E9t\u00E9 modifi\u00E9 dans la "
+         "ignor\u00E9s \u00B7 1 illisible. Rien n’a \u00E9t\u00E9 modifi\u00E9 dans la "
          "bo\u00EEte mail."},
     };
     for (const Case& c : cases) {

@@ -52,7 +52,7 @@ TEST(AccountantTexts, the_sentences_read_in_each_language) {
          "dépense deux fois.",
          "Aussi dans Maison Sud, à vérifier là-bas. La comptabiliser dans les deux compte la "
          "dépense deux fois.",
-         "L'afficher dans Maison Sud", "Le comptable, Ines", "Annotations · 3"},
+         "L’afficher dans Maison Sud", "Le comptable, Ines", "Annotations · 3"},
         {"ar",
          "عرض المحاسب · \u2068"
          "Atelier Nord\u2069، \u2068October 2026\u2069 · نسخة للقراءة فقط",

@@ -244,9 +244,9 @@ TEST(DetailFieldSpoken, RowSentenceAndValues) {
     EXPECT_EQ(spokenRow(item, "doc_number", "Invoice no.", std::nullopt), "Invoice no., empty");
     EXPECT_EQ(spokenRow(item, std::nullopt, "Category", std::nullopt), "Category");
     // Only a due date: that date alone, no separator.
-    EXPECT_EQ(spokenValue(item, "doc_date"), "30 Nov 2026");
+    EXPECT_EQ(spokenValue(item, "doc_date"), "30\u00A0Nov\u00A02026");
     item.document.docDate = LocalDate::fromIso("2026-11-02");
-    EXPECT_EQ(spokenValue(item, "doc_date"), "2 Nov 2026 · 30 Nov 2026");
+    EXPECT_EQ(spokenValue(item, "doc_date"), "2\u00A0Nov\u00A02026 · 30\u00A0Nov\u00A02026");
     EXPECT_EQ(spokenValue(item, "due_date"), "");
     EXPECT_EQ(spokenValue(item, "vat"), "");
     EXPECT_EQ(spokenValue(item, "vendor"), "Wolkenwerk Hosting GmbH");
@@ -337,9 +337,9 @@ TEST(DetailFieldDates, DatesTextSkipsTheMissingDay) {
     auto item = itemIn("EUR");
     EXPECT_EQ(datesText(item.document), "");
     item.document.dueDate = LocalDate::fromIso("2026-12-01");
-    EXPECT_EQ(datesText(item.document), "1 Dec 2026");
+    EXPECT_EQ(datesText(item.document), "1\u00A0Dec\u00A02026");
     item.document.docDate = LocalDate::fromIso("2026-11-01");
-    EXPECT_EQ(datesText(item.document), "1 Nov 2026 · 1 Dec 2026");
+    EXPECT_EQ(datesText(item.document), "1\u00A0Nov\u00A02026 · 1\u00A0Dec\u00A02026");
 }
 
 // The notes keep the stored order, drop a repeated sentence (the first one's

@@ -114,13 +114,13 @@ TEST(DetailHeaderTitle, ShortVendorAndAnUnbrokenTotal) {
 TEST(DetailHeaderMeta, OriginSenderAndTime) {
     InterfaceIn english("en");
     auto item = headerItem();
-    EXPECT_EQ(metaLine(item, false, "UTC"), "Mail · Anna's box · 3 Nov 14:05");
+    EXPECT_EQ(metaLine(item, false, "UTC"), "Mail · Anna's box · 3\u00A0Nov\u00A014:05");
     item.sender = "anna@wolkenwerk.example";
     item.document.originAt = at(2026, 10, 31, 9, 30);
     EXPECT_EQ(metaLine(item, true, "UTC"),
-              "MAIL · ANNA'S BOX · anna@wolkenwerk.example · 31 OCT 09:30");
+              "MAIL · ANNA'S BOX · anna@wolkenwerk.example · 31\u00A0OCT\u00A009:30");
     EXPECT_EQ(metaLine(item, false, "Africa/Casablanca"),
-              "Mail · Anna's box · anna@wolkenwerk.example · 31 Oct 10:30");
+              "Mail · Anna's box · anna@wolkenwerk.example · 31\u00A0Oct\u00A010:30");
 }
 
 TEST(DetailHeaderRates, WhichRateRowShows) {
@@ -129,10 +129,11 @@ TEST(DetailHeaderRates, WhichRateRowShows) {
     item.document.currency = Currency::usd();
     item.document.docDate = LocalDate::fromIso("2026-11-03");
     // No conversion line yet in a foreign currency: the rate is missing.
-    EXPECT_EQ(missingRate(item, Currency::mad()), "No USD rate yet for 3 Nov 2026");
+    EXPECT_EQ(missingRate(item, Currency::mad()), "No USD rate yet for 3\u00A0Nov\u00A02026");
     {
         InterfaceIn french("fr");
-        EXPECT_EQ(missingRate(item, Currency::mad()), "Pas encore de taux USD pour le 3 nov. 2026");
+        EXPECT_EQ(missingRate(item, Currency::mad()),
+                  "Pas encore de taux USD pour le 3\u00A0nov.\u00A02026");
     }
     EXPECT_EQ(missingRate(item, Currency::usd()), std::nullopt) << "the business's own currency";
     EXPECT_EQ(missingRate(item, std::nullopt), std::nullopt) << "no business open";

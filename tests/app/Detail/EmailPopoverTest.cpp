@@ -112,15 +112,16 @@ TEST(EmailPopoverPresenter, ShowsTheDocumentsMailAndSearchesForItsSender) {
     const auto rows = popover.rows();
     ASSERT_EQ(rows.size(), 6);
     EXPECT_EQ(rows[1].toMap().value(QStringLiteral("value")).toString(),
-              QStringLiteral("21 Oct 2026"));
+              QStringLiteral("21\u00A0Oct\u00A02026"));
     EXPECT_TRUE(popover.canOpen());
     EXPECT_TRUE(popover.canSearch());
     // This desktop cannot open a message by its Message-ID: the popover then
     // says where to find it, by mailbox, folder, subject and day.
     EXPECT_FALSE(popover.openInMail());
     EXPECT_EQ(popover.fallback(),
-              QStringLiteral("Your mail app couldn't open it directly. In Studio mail, folder "
-                             "INBOX, look for “Invoice AP-2207 for October” dated 21 Oct 2026."));
+              QStringLiteral(
+                  "Your mail app couldn't open it directly. In Studio mail, folder "
+                  "INBOX, look for “Invoice AP-2207 for October” dated 21\u00A0Oct\u00A02026."));
 
     popover.searchSender();
     EXPECT_EQ(sample.model.documents().search(),

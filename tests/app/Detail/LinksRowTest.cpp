@@ -127,9 +127,9 @@ TEST(LinksRowTexts, SignedCopiesAreNamedByTheirUTCDay) {
         const char* at;
         const char* title;
     };
-    for (const Case& c : {Case{"en", "2026-10-21T23:59:30Z", "Signed copy of 21 Oct"},
-                          Case{"en", "2026-10-22T00:00:10Z", "Signed copy of 22 Oct"},
-                          Case{"fr", "2026-10-21T23:59:30Z", "Copie signée du 21 oct."}}) {
+    for (const Case& c : {Case{"en", "2026-10-21T23:59:30Z", "Signed copy of 21\u00A0Oct"},
+                          Case{"en", "2026-10-22T00:00:10Z", "Signed copy of 22\u00A0Oct"},
+                          Case{"fr", "2026-10-21T23:59:30Z", "Copie signée du 21\u00A0oct."}}) {
         InterfaceIn language{c.locale};
         EXPECT_EQ(links_row::signedCopyTitle(*DatabaseTimestamp::fromRecordText(c.at)), c.title)
             << c.locale << " " << c.at;
@@ -292,8 +292,8 @@ TEST(LinksRowLookups, TheMailAndTheSignedCopiesShowOnceTheStoreHasThem) {
     for (const auto& copy : row.links.signedCopies()) {
         titles << copy.toMap().value(QStringLiteral("title")).toString();
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Signed copy of 24 Oct"),
-                                   QStringLiteral("Signed copy of 20 Oct")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Signed copy of 24\u00A0Oct"),
+                                   QStringLiteral("Signed copy of 20\u00A0Oct")}));
 
     // Without a store nothing is looked up.
     row.sample.model.setStore(nullptr);

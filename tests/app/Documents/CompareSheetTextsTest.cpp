@@ -150,7 +150,7 @@ TEST_F(CompareSheetTexts, TheSheetsTextsInEachLanguage) {
          "Total 120,00 EUR", "Read with 87% confidence on the other document"},
         {"fr", "Total différent", "2  Fusionner, garder le meilleur original",
          "Celui-ci (PDF · 1 page)", "Total\u00A0: 120,00 EUR",
-         "Lu avec 87 % de confiance sur l'autre document"},
+         "Lu avec 87\u00A0% de confiance sur l’autre document"},
         // Latin words and amounts keep their own order among Arabic words.
         {"ar", "إجمالي مختلف", "2  دمج مع الإبقاء على أفضل أصل",
          "هذا المستند (\u2068PDF · 1 page\u2069)", "\u2068Total\u2069: \u2068120,00 EUR\u2069",

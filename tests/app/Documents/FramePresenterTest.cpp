@@ -119,9 +119,9 @@ TEST_F(FramePresenter, TheEmptyStateSaysPickInTheLibraryAllDoneElsewhereAndNothi
              {"fr", Section::library, 3, "Choisissez un document", ""},
              {"fr", Section::sign, 3, "Tout est fait",
               "Tout ce qui est arrivé est dans le registre."},
-             {"fr", Section::review, 0, "Rien pour l'instant",
-              "Les documents que vous ajoutez, et ceux qu'apportent vos boîtes mail et "
-              "vos dossiers, attendent ici d'être vérifiés."},
+             {"fr", Section::review, 0, "Rien pour l’instant",
+              "Les documents que vous ajoutez, et ceux qu’apportent vos boîtes mail et "
+              "vos dossiers, attendent ici d’être vérifiés."},
              {"ar", Section::library, 3, "اختر مستندًا", ""},
              {"ar", Section::review, 3, "انتهى كل شيء", "كل ما وصل موجود في السجل."},
              {"ar", Section::review, 0, "لا شيء هنا بعد",

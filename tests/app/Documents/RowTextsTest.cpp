@@ -188,13 +188,13 @@ TEST(RowRightColumn, AConversionTakesTheSecondLineAndTheDateSharesTheThirdWithTh
     auto item = itemOf(Kind::invoice);
     item.document.docDate = LocalDate::make(2026, 10, 3);
     const auto plain = rightLines(item);
-    EXPECT_EQ(s(plain.second), "3 Oct");
+    EXPECT_EQ(s(plain.second), "3\u00A0Oct");
     EXPECT_EQ(s(plain.third), "Mail");
     item.converted = "≈ 1 234,56 EUR @ 0.92 · ECB, 3 Nov 2026 · document date";
     item.convertedAmount = "1 234,56 EUR";
     const auto converted = rightLines(item);
     EXPECT_EQ(s(converted.second), "≈ 1 234,56 EUR");
-    EXPECT_EQ(s(converted.third), "3 Oct · Mail");
+    EXPECT_EQ(s(converted.third), "3\u00A0Oct · Mail");
     item.convertedAmount.reset();
     item.document.docDate.reset();
     EXPECT_EQ(s(rightLines(item).second), "≈ " + *item.converted);
@@ -218,11 +218,12 @@ TEST(RowSpokenLabel, SaysVendorKindDateAmountConversionStateAndUncertainFields) 
     };
     const Case cases[] = {
         {"en_GB",
-         "Acme Hosting, invoice, 5 March 2026, €86.40, about 930,12 MAD, needs review, 1 "
+         "Acme Hosting, invoice, 5\u00A0March\u00A02026, €86.40, about 930,12 MAD, needs review, 1 "
          "field uncertain",
          "Acme Hosting, not sure yet"},
         {"fr_FR",
-         "Acme Hosting\u00A0; facture\u00A0; 5 mars 2026\u00A0; 86,40\u00A0EUR\u00A0; environ 930,12 MAD\u00A0; à vérifier"
+         "Acme Hosting\u00A0; facture\u00A0; 5\u00A0mars\u00A02026\u00A0; 86,40\u00A0EUR\u00A0; "
+         "environ 930,12 MAD\u00A0; à vérifier"
          "\u00A0; 1 "
          "champ incertain",
          "Acme Hosting\u00A0; pas encore sûr"},

@@ -40,7 +40,7 @@ TEST(FeedbackTexts, the_forms_sentences_in_three_languages) {
          "Sent with your message: 14 details about the app and how you use it",
          "That email address doesn't look right. Leave it empty if you don't want a reply."},
         {"fr", "Comment améliorer Rizozazez Zudur\u00A0?", "facultatif", "3 sur 5",
-         "Envoyé avec votre message\u00A0: 14 détails sur l'application et votre usage",
+         "Envoyé avec votre message\u00A0: 14 détails sur l’application et votre usage",
          "Cette adresse e-mail semble incorrecte. Laissez-la vide si vous ne souhaitez pas de "
          "réponse."},
         {"ar", "كيف نجعل Rizozazez Zudur أفضل؟", "اختياري", "3 من 5",

@@ -97,12 +97,12 @@ TEST_F(HandOverScreenReads, TheLastBundleLineTellsSavedFromSent) {
         return presenter.accountantDetail().toStdString();
     };
     bundle("b1", "2026-11-03T10:00:00Z");
-    EXPECT_TRUE(detail().ends_with("last bundle 3 Nov, saved, not sent")) << detail();
+    EXPECT_TRUE(detail().ends_with("last bundle 3\u00A0Nov, saved, not sent")) << detail();
     sample.sql("UPDATE bundle SET sent_at = '2026-11-04T09:00:00Z', sent_via = 'mail' "
                "WHERE id = 'b1'");
-    EXPECT_TRUE(detail().ends_with("last sent 4 Nov")) << detail();
+    EXPECT_TRUE(detail().ends_with("last sent 4\u00A0Nov")) << detail();
     bundle("b2", "2026-11-05T10:00:00Z");
-    EXPECT_TRUE(detail().ends_with("last sent 4 Nov · bundle of 5 Nov saved, not sent"))
+    EXPECT_TRUE(detail().ends_with("last sent 4\u00A0Nov · bundle of 5\u00A0Nov saved, not sent"))
         << detail();
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_NE(detail().find("dernier envoi "), std::string::npos) << detail();

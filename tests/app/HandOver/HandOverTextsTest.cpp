@@ -226,18 +226,27 @@ TEST(HandOverFootnote, SaysWhereTheRatesCameFromAsTheCoverSheetDoes) {
         const char* sentence;
     };
     const Case cases[] = {
-        {"en", {Source::user}, Basis::documentDate,
+        {"en",
+         {Source::user},
+         Basis::documentDate,
          "Foreign amounts converted with rates you entered on each document's date; original "
          "amount, currency, rate and source are columns in the ledger."},
-        {"en", {Source::bam, Source::ecbCross}, Basis::paymentDate,
+        {"en",
+         {Source::bam, Source::ecbCross},
+         Basis::paymentDate,
          "Foreign amounts converted with Bank Al-Maghrib reference rates, ECB cross rates on each "
          "payment's date; original amount, currency, rate and source are columns in the ledger."},
         {"en", {}, Basis::documentDate, "No conversion needed."},
-        {"fr", {Source::user}, Basis::documentDate,
-         "Montants étrangers convertis d'après\u00A0: cours saisis par vous, à la date de chaque "
-         "document\u00A0; montant d'origine, devise, cours et source sont des colonnes du registre."},
+        {"fr",
+         {Source::user},
+         Basis::documentDate,
+         "Montants étrangers convertis d’après\u00A0: cours saisis par vous, à la date de chaque "
+         "document\u00A0; montant d’origine, devise, cours et source sont des colonnes du "
+         "registre."},
         {"fr", {}, Basis::documentDate, "Aucune conversion nécessaire."},
-        {"ar", {Source::user}, Basis::documentDate,
+        {"ar",
+         {Source::user},
+         Basis::documentDate,
          "المبالغ الأجنبية محوّلة وفق: الأسعار التي أدخلتموها، في تاريخ كل مستند؛ المبلغ الأصلي "
          "والعملة والسعر والمصدر أعمدة في السجل."},
         {"ar", {}, Basis::documentDate, "لا حاجة إلى أي تحويل."},
@@ -266,7 +275,7 @@ TEST(HandOverFootnote, VATNotDecidedIsNamedApartAndEachSideOnItsOwn) {
         "expenses, 50.00\u00A0MAD on income. Decide it on each document.");
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_TRUE(HandOverTexts::undecidedVATSentence(totals).startsWith(
-        QStringLiteral("La TVA dont le régime n'est pas encore décidé")));
+        QStringLiteral("La TVA dont le régime n’est pas encore décidé")));
     Interface::setLocale([] { return std::string("ar"); });
     EXPECT_TRUE(HandOverTexts::undecidedVATSentence(totals).startsWith(
         QStringLiteral("الضريبة التي لم يُحدَّد نظامها بعد")));

@@ -32,15 +32,18 @@ TEST_F(InvoiceDetailValues, ValuesOfEachStatus) {
     // Each date is kept whole (no-break spaces); only the separator breaks.
     const Case cases[] = {
         {"INV-2026-015", "Atlas Design Studio SARL · billing@atlas-design.example",
-         "12\u00A0Oct\u00A02026 · 26\u00A0Oct\u00A02026", "€1,500.00", "€300.00", "€1,800.00", "12 Oct 2026",
-         "31 Oct 2026"},
-        {"INV-2026-013", "Orbital Labs Inc. · ap@orbital.example", "20\u00A0Oct\u00A02026 · 19\u00A0Nov\u00A02026",
-         "$3,000.00", "$0.00", "$3,000.00", "20 Oct 2026", "Partly paid · 40 %"},
+         "12\u00A0Oct\u00A02026 · 26\u00A0Oct\u00A02026", "€1,500.00", "€300.00", "€1,800.00",
+         "12\u00A0Oct\u00A02026", "31\u00A0Oct\u00A02026"},
+        {"INV-2026-013", "Orbital Labs Inc. · ap@orbital.example",
+         "20\u00A0Oct\u00A02026 · 19\u00A0Nov\u00A02026", "$3,000.00", "$0.00", "$3,000.00",
+         "20\u00A0Oct\u00A02026", "Partly paid · 40 %"},
         // A client without an e-mail is named alone; MAD in the English form.
-        {"INV-2026-016", "Maison Kenza", "1\u00A0Oct\u00A02026 · 21\u00A0Oct\u00A02026", "8,000.00\u00A0MAD",
-         "1,600.00\u00A0MAD", "9,600.00\u00A0MAD", "1 Oct 2026", "Not yet"},
-        {"INV-2026-017", "Orbital Labs Inc. · ap@orbital.example", "20\u00A0Nov\u00A02026 · 20\u00A0Dec\u00A02026",
-         "$2,400.00", "$0.00", "$2,400.00", "Not yet", "Not yet"},
+        {"INV-2026-016", "Maison Kenza", "1\u00A0Oct\u00A02026 · 21\u00A0Oct\u00A02026",
+         "8,000.00\u00A0MAD", "1,600.00\u00A0MAD", "9,600.00\u00A0MAD", "1\u00A0Oct\u00A02026",
+         "Not yet"},
+        {"INV-2026-017", "Orbital Labs Inc. · ap@orbital.example",
+         "20\u00A0Nov\u00A02026 · 20\u00A0Dec\u00A02026", "$2,400.00", "$0.00", "$2,400.00",
+         "Not yet", "Not yet"},
     };
     for (const Case& c : cases) {
         const InvoiceItem& invoice = item(c.number);
@@ -123,8 +126,9 @@ TEST_F(InvoiceDetailValues, TheLedgerValueOfADocumentAndOfParts) {
 
 TEST_F(InvoiceDetailValues, NotesOfADraftAndOfAnOverdueInvoice) {
     EXPECT_EQ(InvoiceDetailTexts::note(item("INV-2026-017"), model().today()).kind, u("draft"));
-    EXPECT_EQ(InvoiceDetailTexts::note(item("INV-2026-016"), model().today()).text,
-              u("Overdue by 13 days. It was due on 21 Oct 2026 and no payout shows it yet."));
+    EXPECT_EQ(
+        InvoiceDetailTexts::note(item("INV-2026-016"), model().today()).text,
+        u("Overdue by 13 days. It was due on 21\u00A0Oct\u00A02026 and no payout shows it yet."));
     InvoiceItem undated = item("INV-2026-016");
     undated.invoice.dueDate.reset();
     // Without a due date nothing is late: no "due on —", no "0 days".
@@ -139,7 +143,7 @@ TEST_F(InvoiceDetailValues, PaymentsNameTheirPayouts) {
                                      item("INV-2026-013").invoice, model().income().payouts());
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0].payoutID, u("payout-paypal"));
-    EXPECT_EQ(lines[0].link, u("PayPal payout · 28 Oct"));
+    EXPECT_EQ(lines[0].link, u("PayPal payout · 28\u00A0Oct"));
     EXPECT_EQ(lines[0].amount, u("$1,200.00"));
     // A payout the list does not hold is named by its provider's raw value.
     EXPECT_EQ(InvoiceDetailTexts::payoutName(payout("payout-paypal").payout, {}), u("Paypal"));

@@ -20,19 +20,19 @@ TEST_F(InvoiceListRows, EveryStatusShowsItsRow) {
         const char* pill;
     };
     const Case cases[] = {
-        {"INV-2026-017", "Orbital Labs Inc.", "INV-2026-017 · due 20 Dec", "$2,400.00", false,
-         "20 Nov", "", "Draft"},
-        {"INV-2026-013", "Orbital Labs Inc.", "INV-2026-013 · due 19 Nov", "$3,000.00", false,
-         "20 Oct", "", "Paid 40 %"},
-        {"INV-2026-015", "Atlas Design Studio SARL", "INV-2026-015 · paid 31 Oct", "€1,800.00",
-         false, "12 Oct", "", "Paid"},
-        {"INV-2026-016", "Maison Kenza", "INV-2026-016 · due 21 Oct", "9,600.00\u00A0MAD", false,
-         "1 Oct", "", "Overdue · 13 days"},
+        {"INV-2026-017", "Orbital Labs Inc.", "INV-2026-017 · due 20\u00A0Dec", "$2,400.00", false,
+         "20\u00A0Nov", "", "Draft"},
+        {"INV-2026-013", "Orbital Labs Inc.", "INV-2026-013 · due 19\u00A0Nov", "$3,000.00", false,
+         "20\u00A0Oct", "", "Paid 40 %"},
+        {"INV-2026-015", "Atlas Design Studio SARL", "INV-2026-015 · paid 31\u00A0Oct", "€1,800.00",
+         false, "12\u00A0Oct", "", "Paid"},
+        {"INV-2026-016", "Maison Kenza", "INV-2026-016 · due 21\u00A0Oct", "9,600.00\u00A0MAD",
+         false, "1\u00A0Oct", "", "Overdue · 13 days"},
         {"INV-2026-012", "Maison Kenza", "INV-2026-012 · voided", "1,200.00\u00A0MAD", true,
-         "15 Sep", "", "Void"},
+         "15\u00A0Sep", "", "Void"},
         // The sample's own invoice, approved: its document's ledger number.
         {"SB-2026-014", "Northwind Trading SARL", "SB-2026-014", "21,600.00\u00A0MAD", false,
-         "5 Oct", "2026-10-004", "Sent"},
+         "5\u00A0Oct", "2026-10-004", "Sent"},
     };
     const LocalDate today = model().today();
     for (const Case& c : cases) {

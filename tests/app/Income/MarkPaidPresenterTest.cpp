@@ -118,9 +118,9 @@ TEST_F(MarkPaidSheet, PaymentsByHandTakeAnAmountUpToWhatIsLeftAndAreListedBeside
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(lines[0].payoutID, QStringLiteral("p"));
     EXPECT_EQ(lines[1].payoutID, QString());
-    EXPECT_EQ(lines[1].link, QStringLiteral("Paid by hand · 3 Nov"));
+    EXPECT_EQ(lines[1].link, QStringLiteral("Paid by hand · 3\u00A0Nov"));
     EXPECT_TRUE(lines[1].amount.contains(QStringLiteral("4"))) << lines[1].amount.toStdString();
-    EXPECT_EQ(lines[2].link, QStringLiteral("Paid by hand · 5 Nov"));
+    EXPECT_EQ(lines[2].link, QStringLiteral("Paid by hand · 5\u00A0Nov"));
 
     // Marked unpaid, the payments by hand go and the payout's stays.
     model.income().markUnpaid(QStringLiteral("i"));

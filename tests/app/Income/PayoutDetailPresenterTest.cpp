@@ -32,7 +32,7 @@ TEST_F(PayoutDetail, MatchingThroughASuggestionMovesTheInvoiceToWhatThePayoutPay
     model.reload();
     show("p");
     ASSERT_TRUE(pane.found());
-    EXPECT_EQ(pane.kicker(), QStringLiteral("Payout · Stripe · 1 Oct – 31 Oct 2026"));
+    EXPECT_EQ(pane.kicker(), QStringLiteral("Payout · Stripe · 1\u00A0Oct – 31\u00A0Oct 2026"));
     EXPECT_TRUE(pane.matched().isEmpty());
     ASSERT_EQ(ids(pane.proposals()), QStringList{QStringLiteral("i")});
     EXPECT_TRUE(pane.proposals()

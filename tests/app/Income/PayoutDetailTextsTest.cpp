@@ -91,10 +91,10 @@ TEST_F(PayoutTexts, TheKickerNamesTheProviderThePeriodAndTheYearOfItsLastDay) {
         std::string kicker;
     };
     const std::vector<Case> cases{
-        {on("2026-10-01"), on("2026-10-31"), "Payout · Stripe · 1 Oct – 31 Oct 2026"},
-        {on("2026-10-01"), std::nullopt, "Payout · Stripe · 1 Oct"},
-        {std::nullopt, on("2026-10-31"), "Payout · Stripe · 31 Oct 2026"},
-        {on("2026-10-31"), on("2026-10-31"), "Payout · Stripe · 31 Oct 2026"},
+        {on("2026-10-01"), on("2026-10-31"), "Payout · Stripe · 1\u00A0Oct – 31\u00A0Oct 2026"},
+        {on("2026-10-01"), std::nullopt, "Payout · Stripe · 1\u00A0Oct"},
+        {std::nullopt, on("2026-10-31"), "Payout · Stripe · 31\u00A0Oct 2026"},
+        {on("2026-10-31"), on("2026-10-31"), "Payout · Stripe · 31\u00A0Oct 2026"},
         {std::nullopt, std::nullopt, "Payout · Stripe · —"},
     };
     for (const auto& c : cases) {

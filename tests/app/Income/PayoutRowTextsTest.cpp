@@ -18,11 +18,12 @@ TEST_F(PayoutRows, EachPayoutShowsItsPeriodFeesNetAndMatches) {
     };
     const Case cases[] = {
         // The one invoice paid names who the money came from.
-        {"payout-stripe", "Stripe", "1 Oct – 31 Oct · fees €55.20", "€1,744.80",
+        {"payout-stripe", "Stripe", "1\u00A0Oct – 31\u00A0Oct · fees €55.20", "€1,744.80",
          "Atlas Design Studio SARL"},
-        {"payout-paypal", "PayPal", "15 Oct – 28 Oct · fees $42.00", "$1,158.00",
+        {"payout-paypal", "PayPal", "15\u00A0Oct – 28\u00A0Oct · fees $42.00", "$1,158.00",
          "Orbital Labs Inc."},
-        {"payout-bank", "Bank", "30 Oct · fees 0.00\u00A0MAD", "9,600.00\u00A0MAD", "not matched"},
+        {"payout-bank", "Bank", "30\u00A0Oct · fees 0.00\u00A0MAD", "9,600.00\u00A0MAD",
+         "not matched"},
     };
     for (const Case& c : cases) {
         const auto row = PayoutRowTexts::row(model(), payout(c.id));
@@ -36,7 +37,7 @@ TEST_F(PayoutRows, EachPayoutShowsItsPeriodFeesNetAndMatches) {
     PayoutItem referenced = payout("payout-stripe");
     referenced.payout.reference = "po_1Q2w3E";
     EXPECT_EQ(PayoutRowTexts::row(model(), referenced).periodFees,
-              u("1 Oct – 31 Oct · fees €55.20 · po_1Q2w3E"));
+              u("1\u00A0Oct – 31\u00A0Oct · fees €55.20 · po_1Q2w3E"));
 }
 
 // Only an unmatched payout counts the ledger's proposals, less the ones the
@@ -79,10 +80,10 @@ TEST_F(PayoutRows, ThePeriodIsOneDayWhenOnlyOneIsKnownOrBothAreEqual) {
     };
     const Case cases[] = {
         {std::nullopt, std::nullopt, "—"},
-        {"2026-10-01", std::nullopt, "1 Oct"},
-        {std::nullopt, "2026-10-31", "31 Oct"},
-        {"2026-10-05", "2026-10-05", "5 Oct"},
-        {"2026-10-01", "2026-10-31", "1 Oct – 31 Oct"},
+        {"2026-10-01", std::nullopt, "1\u00A0Oct"},
+        {std::nullopt, "2026-10-31", "31\u00A0Oct"},
+        {"2026-10-05", "2026-10-05", "5\u00A0Oct"},
+        {"2026-10-01", "2026-10-31", "1\u00A0Oct – 31\u00A0Oct"},
     };
     for (const Case& c : cases) {
         payout.periodFrom = c.from ? LocalDate::fromIso(*c.from) : std::nullopt;

@@ -128,12 +128,13 @@ TEST_F(RecordForm, WhatPassesIsReadInTheChosenCurrency) {
 
 TEST_F(RecordForm, TheDayFieldsStartWithATextTheDateReaderReadsBack) {
     const LocalDate day = *LocalDate::fromIso("2026-10-21");
-    EXPECT_EQ(prefilledDay(day), "21 Oct 2026");
+    EXPECT_EQ(prefilledDay(day), "21\u00A0Oct\u00A02026");
     // As the screens write the day, in the interface language and digits.
     for (const auto& [language, shown] :
-         {std::pair{"fr_FR", "21 oct. 2026"},
-          std::pair{"ar@numbers=arab", "\u0662\u0661 \u0623\u0643\u062A\u0648\u0628\u0631 "
-                                       "\u0662\u0660\u0662\u0666"}}) {
+         {std::pair{"fr_FR", "21\u00A0oct.\u00A02026"},
+          std::pair{"ar@numbers=arab",
+                    "\u0662\u0661\u00A0\u0623\u0643\u062A\u0648\u0628\u0631\u00A0"
+                    "\u0662\u0660\u0662\u0666"}}) {
         Interface::setLocale([language = language] { return std::string(language); });
         EXPECT_EQ(prefilledDay(day), shown) << language;
     }

@@ -44,9 +44,9 @@ TEST_F(InvoiceStatusPillTexts, TextAndToneByStatusInThreeLanguages) {
         {Status::draft, due, "2026-10-31", 40, "Draft", "Brouillon", "مسودة", "grey"},
         {Status::sent, due, "2026-10-20", std::nullopt, "Sent", "Envoyée", "مُرسَلة", "blue"},
         // The due day itself is not late.
-        {Status::sent, due, "2026-10-21", 40, "Paid 40 %", "Payée 40 %", "مدفوعة 40%", "blue"},
+        {Status::sent, due, "2026-10-21", 40, "Paid 40 %", "Payée 40\u00A0%", "مدفوعة 40%", "blue"},
         // Less than one percent paid still shows the share.
-        {Status::sent, std::nullopt, "2026-10-31", 0, "Paid 0 %", "Payée 0 %", "مدفوعة 0%",
+        {Status::sent, std::nullopt, "2026-10-31", 0, "Paid 0 %", "Payée 0\u00A0%", "مدفوعة 0%",
          "blue"},
         {Status::paid, due, "2026-10-31", 40, "Paid", "Payée", "مدفوعة", "green"},
         {Status::overdue, due, "2026-10-31", std::nullopt, "Overdue · 10 days",

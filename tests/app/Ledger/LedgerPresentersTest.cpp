@@ -144,9 +144,10 @@ TEST_F(LedgerPresenters, TheOrderLinksReorderTheRowsAndWriteOnlyAChange) {
     settle(&table);
     EXPECT_EQ(written.count(), 1);
     EXPECT_EQ(table.sort(), u("date"));
-    EXPECT_EQ(column(table, LedgerRowsModel::dateRole),
-              (QStringList{u("3 Oct"), u("5 Oct"), u("9 Oct"), u("12 Oct"), u("17 Oct"),
-                           u("18 Oct"), u("21 Oct"), u("25 Oct")}));
+    EXPECT_EQ(
+        column(table, LedgerRowsModel::dateRole),
+        (QStringList{u("3\u00A0Oct"), u("5\u00A0Oct"), u("9\u00A0Oct"), u("12\u00A0Oct"),
+                     u("17\u00A0Oct"), u("18\u00A0Oct"), u("21\u00A0Oct"), u("25\u00A0Oct")}));
 
     table.setSort(QStringLiteral("category"));
     settle(&table);
@@ -294,7 +295,7 @@ TEST_F(LedgerPresenters, ALargePeriodIsReadInWindowsAndStaleAnswersAreDropped) {
     QStringList dates;
     for (int row = 0; row < LedgerRowsModel::windowRows; ++row)
         dates << rows->data(rows->index(row), LedgerRowsModel::dateRole).toString();
-    EXPECT_EQ(dates.front(), u("3 Oct"));
+    EXPECT_EQ(dates.front(), u("3\u00A0Oct"));
     EXPECT_TRUE(table.showsTotals());
 }
 
@@ -333,7 +334,7 @@ TEST_F(LedgerPresenters, ByDayTheFirstRowsComeBeforeTheKeysAreSorted) {
     settle(&table);
     pool.setMaxThreadCount(threads);
     ASSERT_FALSE(whileSorting.isEmpty());
-    EXPECT_EQ(whileSorting.front(), u("3 Oct 258 258 approved"));
+    EXPECT_EQ(whileSorting.front(), u("3\u00A0Oct 258 258 approved"));
     EXPECT_EQ(resets.count(), 1);
     QStringList dates;
     for (int row = 0; row < table.rowCount(); ++row)
@@ -538,7 +539,7 @@ TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
     model.rates().setRatePrompt(prompt);
     ASSERT_TRUE(sheet.shown());
     EXPECT_EQ(sheet.kicker(), u("Exchange rate · GBP → MAD"));
-    EXPECT_EQ(sheet.title(), u("GBP on 14 Oct 2026?"));
+    EXPECT_EQ(sheet.title(), u("GBP on 14\u00A0Oct\u00A02026?"));
     EXPECT_TRUE(sheet.explanation().contains(
         u("(Bank Al-Maghrib's public page only shows the last two days)")));
     EXPECT_TRUE(sheet.explanation().contains(u("every GBP document")));
@@ -563,7 +564,7 @@ TEST_F(LedgerPresenters, TheRateSheetAsksItsQuestionAndSaves) {
     model.rates().setRatePrompt(prompt);
     EXPECT_EQ(sheet.startValue(), u("1.15"));
     EXPECT_EQ(sheet.placeholder(), u("1.15"));
-    EXPECT_EQ(sheet.nearestLine(), u("Nearest known: 1.15 on 10 Oct 2026 (typed)."));
+    EXPECT_EQ(sheet.nearestLine(), u("Nearest known: 1.15 on 10\u00A0Oct\u00A02026 (typed)."));
     EXPECT_TRUE(sheet.explanation().contains(u("(the ECB doesn't publish this currency or day)")));
     EXPECT_EQ(sheet.linkText(), u("Look it up on the ECB's site"));
     EXPECT_EQ(sheet.saveTitle(), u("Save"));

@@ -57,19 +57,19 @@ TEST_F(LedgerRowTexts, TheSamplesOctoberRowsShowTheirCells) {
         bool notRecoverable;
     };
     const Case cases[] = {
-        {"2026-10-001", "21 Oct", "Software & hosting", "€85.68", "929.29", "148.37", "not rec.",
-         "10.8461", false, true},
-        {"2026-10-004", "5 Oct", "Issued invoice SB-2026-014 · Consulting", "+21,600.00\u00A0MAD",
-         "+21,600.00", "3,600.00", "std 20%", "—", true, false},
-        {"2026-10-005", "3 Oct", "Software & hosting", "$24.00", "220.50", "0.00", "rev. ch.",
+        {"2026-10-001", "21\u00A0Oct", "Software & hosting", "€85.68", "929.29", "148.37",
+         "not rec.", "10.8461", false, true},
+        {"2026-10-004", "5\u00A0Oct", "Issued invoice SB-2026-014 · Consulting",
+         "+21,600.00\u00A0MAD", "+21,600.00", "3,600.00", "std 20%", "—", true, false},
+        {"2026-10-005", "3\u00A0Oct", "Software & hosting", "$24.00", "220.50", "0.00", "rev. ch.",
          "9.1874", false, false},
         // 7.85 on 78.55 is 9.99 %.
-        {"2026-10-003", "17 Oct", "Meals", "86.40\u00A0MAD", "86.40", "7.85", "std 10%", "—", false,
-         false},
+        {"2026-10-003", "17\u00A0Oct", "Meals", "86.40\u00A0MAD", "86.40", "7.85", "std 10%", "—",
+         false, false},
         // A credit note's amounts are stored as printed; the totals count it
         // negative, and so does its row.
-        {"2026-10-008", "25 Oct", "Software & hosting", "-€5.95", "-64.56", "-10.30", "not rec.",
-         "10.8511", false, true},
+        {"2026-10-008", "25\u00A0Oct", "Software & hosting", "-€5.95", "-64.56", "-10.30",
+         "not rec.", "10.8511", false, true},
     };
     for (const Case& c : cases) {
         const auto cells = LedgerTexts::rowCells(sample.model, entry(c.number));
@@ -160,10 +160,10 @@ TEST_F(LedgerRowTexts, TreatmentLabelsInEachLanguage) {
         const char* arabic;
     };
     const Case cases[] = {
-        {VATTreatment::standard, 10000, 1999, "std 20%", "norm. 20 %", "عادي 20%"},
+        {VATTreatment::standard, 10000, 1999, "std 20%", "norm. 20\u00A0%", "عادي 20%"},
         // 5.5 goes away from zero.
-        {VATTreatment::standard, 10000, 550, "std 6%", "norm. 6 %", "عادي 6%"},
-        {VATTreatment::standard, -10000, -550, "std 6%", "norm. 6 %", "عادي 6%"},
+        {VATTreatment::standard, 10000, 550, "std 6%", "norm. 6\u00A0%", "عادي 6%"},
+        {VATTreatment::standard, -10000, -550, "std 6%", "norm. 6\u00A0%", "عادي 6%"},
         {VATTreatment::standard, 0, 100, "std", "norm.", "عادي"},
         {VATTreatment::standard, std::nullopt, 100, "std", "norm.", "عادي"},
         // A VAT far beyond its net has no whole percentage: the bare label.

@@ -280,7 +280,7 @@ TEST_F(BulkApproval, TheSentenceCountsWhatTheDocumentsCarry) {
 
     Interface::setLocale([] { return std::string("fr"); });
     EXPECT_EQ(sheet.sentence(),
-              u("Aucun ne porte d'avertissement\u00A0; 1 a encore quelque chose à vérifier."));
+              u("Aucun ne porte d’avertissement\u00A0; 1 a encore quelque chose à vérifier."));
     Interface::setLocale([] { return std::string("ar"); });
     EXPECT_TRUE(sheet.sentence().startsWith(u("لا يحمل أي منها تنبيهًا؛ لا يزال ")))
         << sheet.sentence().toStdString();
@@ -322,7 +322,7 @@ TEST_F(BulkApproval, IncompleteDocumentsAreLeftOutWithWhatTheyLackAndARateIsTake
     EXPECT_EQ(row(0)[u("lacks")], u("Choose what kind of document this is first."));
     EXPECT_EQ(row(0)[u("fix")], QString());
     EXPECT_EQ(row(1)[u("lacks")],
-              u("No rate for KWD on 20 Oct. Enter one, or connect to fetch it."));
+              u("No rate for KWD on 20\u00A0Oct. Enter one, or connect to fetch it."));
     EXPECT_EQ(row(1)[u("fix")], u("rate"));
     EXPECT_EQ(row(1)[u("rateLead")], u("1 KWD ="));
     EXPECT_EQ(row(1)[u("rateBase")], QString::fromStdString(model.entity()->baseCurrency.code()));

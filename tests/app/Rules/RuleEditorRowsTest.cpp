@@ -104,7 +104,7 @@ TEST(RuleEditorConditionText, LabelsInEnglishFrenchAndArabic) {
         const char* creditNote;
     };
     for (const Case& c : {Case{"en", "Sender's domain is", "credit note"},
-                          Case{"fr", "Le domaine de l'expéditeur est", "avoir"},
+                          Case{"fr", "Le domaine de l’expéditeur est", "avoir"},
                           Case{"ar", "نطاق المرسل هو", "إشعار دائن"}}) {
         Interface::setLocale([&] { return std::string(c.language); });
         const auto names = ConditionRow::conditionNames();

@@ -63,7 +63,7 @@ TEST(ReviewSettingsTexts, TheTrainingNoteNamesTheMonthsLastDayUntilItHasPassed) 
     watching.autoApproveSince = day("2026-10-30");
     AppSettings off = watching;
     off.autoApprove = false;
-    const QString until = u("Until 31 Oct 2026, documents that would be approved "
+    const QString until = u("Until 31\u00A0Oct\u00A02026, documents that would be approved "
                             "automatically come to Needs review instead, tagged, so you can see "
                             "what it would do.");
     const QString general = u("For the first month after you turn on approving automatically, "

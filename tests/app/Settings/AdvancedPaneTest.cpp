@@ -44,7 +44,7 @@ TEST(AdvancedPane, TheLogLevelNoteSaysUntilWhenVerboseRunsInEachLanguage) {
         const char* language;
         std::string verbose;
     } cases[] = {
-        {"en", "Verbose until 19 Oct 2026, 14:30, then back to normal by itself."},
+        {"en", "Verbose until 19\u00A0Oct\u00A02026,\u00A014:30, then back to normal by itself."},
         {"fr", "Détaillé jusqu’au "},
         {"ar", "مفصّل حتى "},
     };

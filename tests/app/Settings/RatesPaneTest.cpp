@@ -128,16 +128,17 @@ TEST(RatesPane, TypedRatesAreListedAndDeletedOneByOne) {
     });
     const auto shown = rates.lines();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "1\u00A0USD = 0.921\u00A0EUR · on 30 Oct 2026"),
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "1\u00A0USD = 0.921\u00A0EUR · on 30\u00A0Oct\u00A02026"),
               shown.end())
         << shown[0];
 
-    const auto usd =
-        std::find(shown.begin(), shown.end(), "1\u00A0USD = 0.921\u00A0EUR · on 30 Oct 2026");
+    const auto usd = std::find(shown.begin(), shown.end(),
+                               "1\u00A0USD = 0.921\u00A0EUR · on 30\u00A0Oct\u00A02026");
     rates.pane.remove(static_cast<int>(usd - shown.begin()));
     rates.settle();
     EXPECT_EQ(rates.lines(),
-              std::vector<std::string>{"1\u00A0GBP = 1.15\u00A0EUR · on 30 Oct 2026"});
+              std::vector<std::string>{"1\u00A0GBP = 1.15\u00A0EUR · on 30\u00A0Oct\u00A02026"});
     // Only the typed row went: the bank's rate of that day stays.
     EXPECT_EQ(rates.over.value<std::string>(
                   "SELECT group_concat(source) FROM rate WHERE base = 'USD' AND date = ?",

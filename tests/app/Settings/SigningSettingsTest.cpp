@@ -43,12 +43,12 @@ TEST(SigningPane, ACertificatesNoteSaysWhoMadeItForWhomAndUntilWhen) {
     };
     const Case cases[] = {
         {certificate(Kind::self, "Stone Bay", std::nullopt, march12),
-         "Made on this computer for Stone Bay, key in its keyring (software key) · valid to 12 "
-         "Mar 2027"},
+         "Made on this computer for Stone Bay, key in its keyring (software key) · valid to "
+         "12\u00A0Mar\u00A02027"},
         {certificate(Kind::self, std::nullopt, std::nullopt, std::nullopt),
          "Made on this computer for , key in its keyring (software key)"},
         {certificate(Kind::imported, "Nadia Benali", "Barid eSign CA", march12),
-         "Issued by Barid eSign CA to Nadia Benali · valid to 12 Mar 2027"},
+         "Issued by Barid eSign CA to Nadia Benali · valid to 12\u00A0Mar\u00A02027"},
         {certificate(Kind::imported, "Nadia Benali", std::nullopt, std::nullopt),
          "Issued by a provider to Nadia Benali"},
         {certificate(Kind::imported, std::nullopt, std::nullopt, std::nullopt),
@@ -60,7 +60,7 @@ TEST(SigningPane, ACertificatesNoteSaysWhoMadeItForWhomAndUntilWhen) {
     // Other languages write the day as their locale does.
     const QString french = signing_pane::note(
         certificate(Kind::imported, "N", "I", march12), "fr", "fr_FR");
-    EXPECT_TRUE(french.contains(QStringLiteral("12 mars 2027"))) << french.toStdString();
+    EXPECT_TRUE(french.contains(QStringLiteral("12\u00A0mars\u00A02027"))) << french.toStdString();
 }
 
 TEST(SigningPane, TheCoverSheetLineAndTheDeletionQuestionFollowTheCertificate) {

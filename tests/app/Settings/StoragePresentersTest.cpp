@@ -116,9 +116,9 @@ TEST(StorageTexts, SnapshotsAreNamedByTheirDateOrElseTheirFile) {
         const char* stamp;
     };
     for (const Case& c : {
-             Case{"en", "vault-2026-10-31-0930.sqlite", true, "31 Oct 2026, 09:30 · newest",
-                  "2026-10-31-0930"},
-             Case{"en", "vault-2026-10-30-2205.sqlite", false, "30 Oct 2026, 22:05",
+             Case{"en", "vault-2026-10-31-0930.sqlite", true,
+                  "31\u00A0Oct\u00A02026, 09:30 · newest", "2026-10-31-0930"},
+             Case{"en", "vault-2026-10-30-2205.sqlite", false, "30\u00A0Oct\u00A02026, 22:05",
                   "2026-10-30-2205"},
              Case{"en", "vault-yesterday.sqlite", false, "vault-yesterday.sqlite", "yesterday"},
              Case{"en", "vault.sqlite", true, "vault.sqlite · newest", "vault"},
@@ -126,7 +126,8 @@ TEST(StorageTexts, SnapshotsAreNamedByTheirDateOrElseTheirFile) {
              Case{"ar", "vault.sqlite", true, "vault.sqlite · الأحدث", "vault"},
              // The day and the time stand apart by the Arabic comma.
              Case{"ar_MA@numbers=arab", "vault-2026-10-30-2205.sqlite", false,
-                  "\u0663\u0660 أكتوبر \u0662\u0660\u0662\u0666، \u0662\u0662:\u0660\u0665",
+                  "\u0663\u0660\u00A0أكتوبر\u00A0\u0662\u0660\u0662\u0666، "
+                  "\u0662\u0662:\u0660\u0665",
                   "2026-10-30-2205"},
          }) {
         InLanguage language(c.language);

@@ -167,7 +167,7 @@ TEST_F(CoachMarkTexts, EachLessonSaysWhatToDoAndPointsAtItsControl) {
          "field:total"},
         {{queued(), Lesson::check, "doc_date"},
          "fr",
-         "Nous avions un doute sur la date. C'est surligné sur la page. Appuyez sur E pour "
+         "Nous avions un doute sur la date. C’est surligné sur la page. Appuyez sur E pour "
          "corriger, puis sur A pour approuver.",
          "field:doc_date"},
         {{queued(), Lesson::check, std::nullopt},
@@ -181,7 +181,8 @@ TEST_F(CoachMarkTexts, EachLessonSaysWhatToDoAndPointsAtItsControl) {
          "category"},
         {{queued(), Lesson::category, std::nullopt},
          "fr",
-         "Choisissez une catégorie une fois (touche C)\u00A0; Rizozazez Zudur s'en souviendra pour " +
+         "Choisissez une catégorie une fois (touche C)\u00A0; Rizozazez Zudur s’en souviendra "
+         "pour " +
              vendor + ".",
          "category"},
         // A document in neither the queue nor the library.

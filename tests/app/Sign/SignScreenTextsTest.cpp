@@ -243,8 +243,9 @@ TEST_F(SignScreenWording, a_certificate_is_described_by_its_source_validity_and_
     CertificateRecord made = CertificateRecord::create(
         "c1", "Atelier Lune", CertificateRecord::Kind::self, fingerprint.toStdString());
     made.notAfter = sys_days(year(2027) / 3 / 31) + hours(23);
-    EXPECT_EQ(plain(SignScreenTexts::certificateNote(made)),
-              "Made on this computer, in its keyring · valid to Mar 2027 · fingerprint 3A:7F:…:C2");
+    EXPECT_EQ(
+        plain(SignScreenTexts::certificateNote(made)),
+        "Made on this computer, in its keyring · valid to Mar\u00A02027 · fingerprint 3A:7F:…:C2");
     CertificateRecord imported = made;
     imported.kind = CertificateRecord::Kind::imported;
     imported.notAfter.reset();

@@ -328,13 +328,14 @@ const Instant march5 = Instant(std::chrono::sys_days(std::chrono::year(2025) /
                        std::chrono::hours(14) + std::chrono::minutes(7);
 
 TEST(VerifyRows, TimesAreInUTCInTheInterfaceLanguage) {
-    EXPECT_EQ(verify_report::time(march5), QStringLiteral("5 Mar 2025 14:07 UTC"));
+    EXPECT_EQ(verify_report::time(march5),
+              QStringLiteral("5\u00A0Mar\u00A02025\u00A014:07\u00A0UTC"));
     {
         InterfaceLanguage french("fr");
         const QString text = verify_report::time(march5);
         EXPECT_TRUE(text.contains(QStringLiteral("mars"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("14:07"))) << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral(" UTC"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\u00A0UTC"))) << text.toStdString();
     }
 }
 
@@ -366,10 +367,13 @@ TEST(VerifyRows, EachRowSaysWhatTheReportHolds) {
     EXPECT_EQ(rows[0].tone, QStringLiteral("danger"));
     EXPECT_EQ(rows[0].value, QStringLiteral("Signature invalid: hash mismatch"));
     EXPECT_EQ(rows[1].value, QStringLiteral("Nadia Benali · Atelier Lune"));
-    EXPECT_EQ(rows[3].value, QStringLiteral("Barid eSign CA · valid to 5 Mar 2025"));
-    EXPECT_EQ(rows[4].value, QStringLiteral("5 Mar 2025 14:07 UTC (this computer's clock)"));
-    EXPECT_EQ(rows[5].value,
-              QStringLiteral("5 Mar 2025 14:07 UTC · timestamped by a timestamp authority"));
+    EXPECT_EQ(rows[3].value, QStringLiteral("Barid eSign CA · valid to 5\u00A0Mar\u00A02025"));
+    EXPECT_EQ(rows[4].value,
+              QStringLiteral("5\u00A0Mar\u00A02025\u00A014:07\u00A0UTC (this computer's clock)"));
+    EXPECT_EQ(
+        rows[5].value,
+        QStringLiteral(
+            "5\u00A0Mar\u00A02025\u00A014:07\u00A0UTC · timestamped by a timestamp authority"));
     EXPECT_EQ(rows[6].value,
               QStringLiteral("PAdES-B-T · Allow the other party to sign after me"));
     EXPECT_EQ(rows[7], (Row{QStringLiteral("Fingerprint"), QStringLiteral("AB:CD"), QStringLiteral("text"), true}));
@@ -377,7 +381,8 @@ TEST(VerifyRows, EachRowSaysWhatTheReportHolds) {
     full.timestampBy = "DigiCert";
     full.docMDP = 7;
     rows = verify_report::rows(full, QString());
-    EXPECT_EQ(rows[5].value, QStringLiteral("5 Mar 2025 14:07 UTC · timestamped by DigiCert"));
+    EXPECT_EQ(rows[5].value,
+              QStringLiteral("5\u00A0Mar\u00A02025\u00A014:07\u00A0UTC · timestamped by DigiCert"));
     EXPECT_EQ(rows[6].value, QStringLiteral("PAdES-B-T · "));
 }
 
@@ -420,13 +425,13 @@ TEST(CopiesNames, ACopyIsNamedByItsToolAndDayOrItsPart) {
         DerivedFileRecord copy;
         const char* name;
     } cases[] = {
-        {copyMade("rotate", R"({"degrees":90})"), "Rotated · 3 Nov"},
+        {copyMade("rotate", R"({"degrees":90})"), "Rotated · 3\u00A0Nov"},
         {copyMade("split", R"({"part":2,"pages":"3-4"})"), "Part 2"},
-        {copyMade("split", std::nullopt), "Part · 3 Nov"},
-        {copyMade("split", R"({"pages":"3-4"})"), "Part · 3 Nov"},
+        {copyMade("split", std::nullopt), "Part · 3\u00A0Nov"},
+        {copyMade("split", R"({"pages":"3-4"})"), "Part · 3\u00A0Nov"},
         {copyMade("split", R"({"part":"x","part":12})"), "Part 12"},
-        {copyMade("redact", std::nullopt), "Redacted · 3 Nov"},
-        {copyMade("bundle", std::nullopt), "bundle · 3 Nov"},
+        {copyMade("redact", std::nullopt), "Redacted · 3\u00A0Nov"},
+        {copyMade("bundle", std::nullopt), "bundle · 3\u00A0Nov"},
     };
     for (const auto& one : cases) {
         EXPECT_EQ(copies_list::name(one.copy), QString::fromUtf8(one.name));

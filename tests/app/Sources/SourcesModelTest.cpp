@@ -144,7 +144,7 @@ TEST_F(SourcesModelTest, TheProviderHelpAndTheMissingServerSentenceReadAsWritten
 
     for (const auto& [language, sentence] : std::vector<std::pair<std::string, std::string>>{
              {"en", "Enter the mail server's address, e.g. imap.example.com."},
-             {"fr", "Saisissez l'adresse du serveur de messagerie, par ex. imap.example.com."},
+             {"fr", "Saisissez l’adresse du serveur de messagerie, par ex. imap.example.com."},
              {"ar", "أدخل عنوان خادم البريد، مثلًا \u2068imap.example.com\u2069."}}) {
         Interface::setLocale([code = language] { return code; });
         std::optional<std::optional<QString>> answer;

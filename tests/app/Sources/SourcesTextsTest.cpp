@@ -196,16 +196,18 @@ TEST_F(SourcesTextsTest, StoredSyncLinesAreShownInTheInterfaceLanguage) {
     } cases[] = {
         {"Checked 2 files: 1 not a document, 1 couldn't be read. Nothing in the folder was "
          "changed.",
-         "2 fichiers examinés\u00A0: 1 n’est pas un document, 1 illisible. Rien n’a été modifié dans "
+         "2 fichiers examinés\u00A0: 1 n’est pas un document, 1 illisible. Rien n’a été modifié "
+         "dans "
          "le dossier."},
         // A folder's event names the folder first; the name may hold ": ".
         {"Scans: inbox: Checked 1 file: 1 new document. Nothing in the folder was changed.",
-         "Scans: inbox\u00A0: 1 fichier examiné\u00A0: 1 nouveau document. Rien n’a été modifié dans le "
+         "Scans: inbox\u00A0: 1 fichier examiné\u00A0: 1 nouveau document. Rien n’a été modifié "
+         "dans le "
          "dossier."},
         {"Work \u00B7 4 s \u00B7 12 messages looked at \u00B7 2 attachments fetched \u00B7 2 "
          "documents kept. Nothing in the mailbox was changed.",
-         "Work \u00B7 4 sec \u00B7 12 messages parcourus \u00B7 2 pièces jointes récupérées "
-         "\u00B7 2 documents conservés. Rien n'a été modifié dans la boîte mail."},
+         "Work \u00B7 4\u00A0s \u00B7 12 messages parcourus \u00B7 2 pièces jointes récupérées "
+         "\u00B7 2 documents conservés. Rien n’a été modifié dans la boîte mail."},
         // Anything else, older lines included, is shown as it was stored.
         {"Added the mailbox ana \u00B7 Gmail", "Added the mailbox ana \u00B7 Gmail"},
         {"Scans: Checked many files.", "Scans: Checked many files."},

@@ -43,7 +43,7 @@ TEST_F(StatisticsTextsTest, DetailLineCountsDocumentsAndNamesTheLatestDay) {
     EXPECT_EQ(StatisticsTexts::detail(1, std::nullopt), "1 document");
     EXPECT_EQ(StatisticsTexts::detail(0, std::nullopt), "0 documents");
     EXPECT_EQ(StatisticsTexts::detail(3, LocalDate::make(2026, 3, 4)),
-              "3 documents · latest 4 Mar");
+              "3 documents · latest 4\u00A0Mar");
 }
 
 TEST_F(StatisticsTextsTest, MonthBarsFillTheBoxFromTheLargestMonthAndSkipEmptyOnes) {

@@ -53,17 +53,23 @@ TEST(StorageBanner, EachBackupProblemHasItsSentenceInEachLanguage) {
         QString message;
         std::string expected;
     } cases[] = {
-        {"en", unreachable, {},
-         "The backup folder isn't available since 4 Mar. Rizozazez Zudur will try again; plug "
+        {"en",
+         unreachable,
+         {},
+         "The backup folder isn't available since 4\u00A0Mar. Rizozazez Zudur will try again; plug "
          "the disk in or choose another folder."},
         {"en", stale, {}, "Your last backup copy is 9 days old."},
         {"en", failed, why, "The backup copy failed: The disk is full."},
         {"en", failed, {}, "The backup copy failed: open Backup to see why."},
-        {"fr_FR", unreachable, {},
-         "Le dossier de sauvegarde n'est plus disponible depuis le 4 mars. Rizozazez Zudur "
+        {"fr_FR",
+         unreachable,
+         {},
+         "Le dossier de sauvegarde n’est plus disponible depuis le 4\u00A0mars. Rizozazez Zudur "
          "réessaiera\u00A0; branchez le disque ou choisissez un autre dossier."},
         {"fr_FR", stale, {}, "Votre dernière copie de sauvegarde date de 9 jours."},
-        {"fr_FR", failed, {},
+        {"fr_FR",
+         failed,
+         {},
          "La copie de sauvegarde a échoué\u00A0: ouvrez Sauvegarde pour en voir la raison."},
         {"ar", stale, {}, "عمر آخر نسخة احتياطية لديك 9 يومًا."},
         {"ar", failed, {}, "فشلت النسخة الاحتياطية: افتح النسخ الاحتياطي لمعرفة السبب."},

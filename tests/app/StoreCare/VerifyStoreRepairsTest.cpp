@@ -33,7 +33,7 @@ TEST(VerifyStoreSheetRepairs, ARepairedOriginalCountsAsVerifiedAndRowsNameTheirD
         if (row.value(QStringLiteral("repair")).toBool()) {
             id = row.value(QStringLiteral("id")).toString();
             EXPECT_EQ(row.value(QStringLiteral("detail")).toString(),
-                      QStringLiteral("Atelier Nord · F-2025-031 · 4 Mar 2025"));
+                      QStringLiteral("Atelier Nord · F-2025-031 · 4\u00A0Mar\u00A02025"));
         }
     }
     ASSERT_FALSE(id.isEmpty());

@@ -47,14 +47,14 @@ TEST(ToolSheetTexts, FollowTheToolAndWhetherItMakesDocuments) {
         {"fr", Kind::split, true, QStringLiteral("Outils · nouveaux documents, à vérifier"),
          QStringLiteral("Créer les documents"), QStringLiteral("Découper en parties")},
         {"fr", Kind::removePages, false,
-         QStringLiteral("Outils · une copie\u00A0; l'original reste tel que reçu"),
+         QStringLiteral("Outils · une copie\u00A0; l’original reste tel que reçu"),
          QStringLiteral("Enregistrer une copie"), QStringLiteral("Retirer des pages")},
         {"ar", Kind::pictures, false, QStringLiteral("الأدوات · مستندات جديدة، قيد المراجعة"),
          QStringLiteral("إنشاء المستندات"), QStringLiteral("ملف PDF من الحافظة")},
         {"ar", Kind::stamp, false, QStringLiteral("الأدوات · نسخة؛ يبقى الأصل كما وصل"),
          QStringLiteral("حفظ كنسخة"), QStringLiteral("ختم")},
         {"fr", Kind::reorder, false,
-         QStringLiteral("Outils · une copie\u00A0; l'original reste tel que reçu"),
+         QStringLiteral("Outils · une copie\u00A0; l’original reste tel que reçu"),
          QStringLiteral("Enregistrer une copie"), QStringLiteral("Réordonner les pages")},
         {"ar", Kind::reorder, false, QStringLiteral("الأدوات · نسخة؛ يبقى الأصل كما وصل"),
          QStringLiteral("حفظ كنسخة"), QStringLiteral("إعادة ترتيب الصفحات")},
@@ -79,13 +79,14 @@ TEST(ToolSheetTexts, CountPicturesAndRemovedPagesInEachLanguage) {
         {"en", 0,
          QStringLiteral("There are no pictures on the clipboard. Copy photos or scans (in a file "
                         "manager or an app), then try again.")},
-        {"en", 1, QStringLiteral("1 picture, one page. It's read like any scan and goes to review.")},
+        {"en", 1,
+         QStringLiteral("1 picture, one page. It's read like any scan and goes to review.")},
         {"en", 2,
          QStringLiteral("2 pictures, one page each, in the order they were copied. They're read "
                         "like any scan and go to review.")},
         {"fr", 3,
-         QStringLiteral("3 images, une page chacune, dans l'ordre où elles ont été copiées. "
-                        "Elles sont lues comme n'importe quel scan et vont à la vérification.")},
+         QStringLiteral("3 images, une page chacune, dans l’ordre où elles ont été copiées. "
+                        "Elles sont lues comme n’importe quel scan et vont à la vérification.")},
         {"ar", 2,
          QStringLiteral("2 صورتان، صفحة لكلّ صورة، بترتيب نسخها. تُقرأ كأيّ مسح ضوئي وتذهب إلى "
                         "المراجعة.")},

@@ -78,7 +78,7 @@ TEST(DocumentLookups, NameTheCategoryAndVendorWithTheirFallbacks) {
         VendorRecord::create("v-1", "business", "Acme", std::nullopt, std::nullopt, std::nullopt);
     const std::map<std::string, VendorRecord> vendors{{"v-1", vendor}};
     auto document = entry("1", std::nullopt);
-    EXPECT_EQ(vendorName(document, vendors), "Unknown");
+    EXPECT_EQ(vendorName(document, vendors), "Unknown vendor");
     document.counterpartyName = "Client SARL";
     EXPECT_EQ(vendorName(document, vendors), "Client SARL");
     document.vendorId = "v-gone";

@@ -1,11 +1,17 @@
 #include "model/Format.h"
 
 #include "core/Localized.h"
+#include "ledger/Duplicates.h"
+#include "ledger/Edits.h"
+#include "look/ScreenDates.h"
+#include "search/DateRange.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <unicode/timezone.h>
+#include <unicode/unistr.h>
+#include <vector>
 
 namespace rz {
 namespace format_test {
@@ -25,12 +31,12 @@ protected:
 TEST_F(FormatInLanguage, EnglishDatesAreAssembledFromFixedNames) {
     speak("en_US");
     const LocalDate november = day(2026, 11, 3);
-    EXPECT_EQ(Format::longDate(november), "3 Nov 2026");
-    EXPECT_EQ(Format::longDate(day(2027, 1, 15)), "15 Jan 2027");
-    EXPECT_EQ(Format::shortDate(november), "3 Nov");
+    EXPECT_EQ(Format::longDate(november), "3\u00A0Nov\u00A02026");
+    EXPECT_EQ(Format::longDate(day(2027, 1, 15)), "15\u00A0Jan\u00A02027");
+    EXPECT_EQ(Format::shortDate(november), "3\u00A0Nov");
     EXPECT_EQ(Format::monthYear(november), "November 2026");
     EXPECT_EQ(Format::monthName(11), "November");
-    EXPECT_EQ(Format::longDate(day(12, 5, 9)), "9 May 12");
+    EXPECT_EQ(Format::longDate(day(12, 5, 9)), "9\u00A0May\u00A012");
 }
 
 TEST_F(FormatInLanguage, NoDateIsADashInEveryLanguage) {
@@ -42,8 +48,8 @@ TEST_F(FormatInLanguage, NoDateIsADashInEveryLanguage) {
 
 TEST_F(FormatInLanguage, FrenchDatesFollowTheLocalePatterns) {
     speak("fr_FR");
-    EXPECT_EQ(Format::longDate(day(2026, 11, 3)), "3 nov. 2026");
-    EXPECT_EQ(Format::shortDate(day(2026, 11, 3)), "3 nov.");
+    EXPECT_EQ(Format::longDate(day(2026, 11, 3)), "3\u00A0nov.\u00A02026");
+    EXPECT_EQ(Format::shortDate(day(2026, 11, 3)), "3\u00A0nov.");
     EXPECT_EQ(Format::monthYear(day(2026, 11, 3)), "novembre 2026");
     EXPECT_EQ(Format::monthName(11), "novembre");
     EXPECT_EQ(Format::englishLongDate(day(2026, 11, 3)), "3 Nov 2026");
@@ -72,9 +78,9 @@ TEST_F(FormatInLanguage, ADayIsNeverMovedByThisComputersZone) {
     icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/Los_Angeles"));
 
     speak("en");
-    EXPECT_EQ(Format::longDate(day(2026, 1, 1)), "1 Jan 2026");
+    EXPECT_EQ(Format::longDate(day(2026, 1, 1)), "1\u00A0Jan\u00A02026");
     speak("fr");
-    EXPECT_EQ(Format::longDate(day(2026, 1, 1)), "1 janv. 2026");
+    EXPECT_EQ(Format::longDate(day(2026, 1, 1)), "1\u00A0janv.\u00A02026");
     EXPECT_EQ(Format::monthYear(day(2026, 1, 1)), "janvier 2026");
 
     if (before) {
@@ -84,6 +90,44 @@ TEST_F(FormatInLanguage, ADayIsNeverMovedByThisComputersZone) {
     }
     tzset();
     icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
+}
+
+// A day put into a sentence never breaks across lines ("1 janvier" above
+// "2027"): every way the screens write a day or a moment holds its words
+// together, in each language and digit style.
+TEST_F(FormatInLanguage, DaysAndMomentsShownHaveNoSpaceALineCouldBreakAt) {
+    using namespace std::chrono;
+    const LocalDate first = day(2027, 1, 1);
+    const Instant when = sys_days{2027y / January / 1} + 9h + 30min;
+    const auto breakable = [](const std::string& text) {
+        const icu::UnicodeString read = icu::UnicodeString::fromUTF8(text);
+        for (int32_t at = 0; at < read.length(); ++at) {
+            const UChar c = read.charAt(at);
+            if (c == u' ' || c == u'\t' || (c >= 0x2000 && c <= 0x200B && c != 0x2007)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const char* locale : {"en", "fr_FR", "ar_MA@numbers=latn", "ar_MA@numbers=arab"}) {
+        speak(locale);
+        const bool english = std::string_view(locale) == "en";
+        const std::vector<std::string> shown = {
+            Format::longDate(first),
+            Format::shortDate(first),
+            Format::moment(when, "UTC", english, "d MMM yyyy, HH:mm", "yMMMdjmm"),
+            Duplicates::longDate(first),
+            DateRange::longDate(first),
+            screenDate(first, "d MMM yyyy", "dMMMyyyy", std::string(locale).substr(0, 2), locale),
+            rz::longDate(first, locale),
+        };
+        for (const std::string& text : shown) {
+            EXPECT_FALSE(text.empty()) << locale;
+            EXPECT_FALSE(breakable(text)) << locale << ": " << text;
+        }
+        // What a field shows from such a day reads back as the day.
+        EXPECT_EQ(Edits::parseDate(Format::longDate(first)), first) << locale;
+    }
 }
 
 // Each call shows the moment in its own zone and language, whatever the
@@ -97,12 +141,12 @@ TEST_F(FormatInLanguage, AMomentFollowsItsZoneAndLanguageFromOneCallToTheNext) {
         bool english;
         const char* shown;
     } moments[] = {
-        {"en", "Europe/Paris", true, "3 Nov 10:30"},
-        {"en", "Asia/Tokyo", true, "3 Nov 18:30"},
-        {"fr_FR", "Asia/Tokyo", false, "3 nov., 18:30"},
-        {"de_DE", "Asia/Tokyo", false, "3. Nov., 18:30"},
-        {"fr_FR", "America/New_York", false, "3 nov., 04:30"},
-        {"en", "Europe/Paris", true, "3 Nov 10:30"},
+        {"en", "Europe/Paris", true, "3\u00A0Nov\u00A010:30"},
+        {"en", "Asia/Tokyo", true, "3\u00A0Nov\u00A018:30"},
+        {"fr_FR", "Asia/Tokyo", false, "3\u00A0nov.,\u00A018:30"},
+        {"de_DE", "Asia/Tokyo", false, "3.\u00A0Nov.,\u00A018:30"},
+        {"fr_FR", "America/New_York", false, "3\u00A0nov.,\u00A004:30"},
+        {"en", "Europe/Paris", true, "3\u00A0Nov\u00A010:30"},
     };
     for (const auto& moment : moments) {
         speak(moment.locale);

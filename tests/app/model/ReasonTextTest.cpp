@@ -237,7 +237,7 @@ TEST(ReasonText, FieldNamesAndPercentSignsSurviveTranslation) {
     {
         const InterfaceIn french("fr_FR");
         EXPECT_EQ(ReasonText::localized("LOW_CONFIDENCE", "total", confidence),
-                  "le total a été lu avec 62% de confiance — vérifiez le scan.");
+                  "le total a été lu avec 62\u00A0% de confiance — vérifiez le scan.");
         EXPECT_EQ(ReasonText::localized("MISSING_FIELD", "counterparty", {}),
                   "Impossible de trouver le client.");
         // A rate is written with the language's decimal mark, as amounts are.

@@ -129,9 +129,9 @@ TEST(ReviewItem, ConvertsAForeignTotalWithTheRateOfItsDay) {
     };
     const auto item = build(books, foreign(std::nullopt));
     EXPECT_EQ(item.convertedAmount, "€1,080.00");
-    EXPECT_EQ(item.converted, "≈ €1,080.00 @ 0.9 · ECB, 30 Oct 2026 · document date");
+    EXPECT_EQ(item.converted, "≈ €1,080.00 @ 0.9 · ECB, 30\u00A0Oct\u00A02026 · document date");
     EXPECT_EQ(build(books, foreign(ExchangeRate::Source::document)).converted,
-              "≈ €1,080.00 @ 0.9 · ECB, 30 Oct 2026 · this document's own rate");
+              "≈ €1,080.00 @ 0.9 · ECB, 30\u00A0Oct\u00A02026 · this document's own rate");
     // A credit note counts against the totals: its converted total too.
     const auto credit = books.add([&](DocumentRecord& d) {
         d.kind = DocumentRecord::Kind::creditNote;
@@ -153,7 +153,7 @@ TEST(ReviewItem, ConvertsAForeignTotalWithTheRateOfItsDay) {
         d.totalBaseMinor = 114000;
     });
     EXPECT_EQ(build(books, booked).converted,
-              "≈ €1,140.00 @ 0.95 · Bank Al-Maghrib, 31 Oct 2026 · document date");
+              "≈ €1,140.00 @ 0.95 · Bank Al-Maghrib, 31\u00A0Oct\u00A02026 · document date");
 
     // No line in the business's own currency, without a total or a date, or
     // without a rate near enough.

@@ -18,8 +18,8 @@ struct InterfaceIn {
 TEST(Spoken, DatesAreSaidInFullInTheInterfaceLocale) {
     EXPECT_EQ(Spoken::date(std::nullopt, "en_GB"), std::nullopt);
     const auto day = LocalDate::make(2026, 3, 5);
-    EXPECT_EQ(Spoken::date(day, "en_GB"), "5 March 2026");
-    EXPECT_EQ(Spoken::date(day, "fr_MA"), "5 mars 2026");
+    EXPECT_EQ(Spoken::date(day, "en_GB"), "5\u00A0March\u00A02026");
+    EXPECT_EQ(Spoken::date(day, "fr_MA"), "5\u00A0mars\u00A02026");
     const auto arabic = Spoken::date(day, "ar_MA@numbers=arab");
     ASSERT_TRUE(arabic);
     EXPECT_NE(arabic->find("٥"), std::string::npos) << *arabic;

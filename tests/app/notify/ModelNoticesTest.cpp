@@ -291,10 +291,11 @@ TEST(ModelNoticesTest, FewOverdueInvoicesAreToldOneByOneWithAmountsOnlyWhenAllow
     };
     const Case cases[] = {
         {false,
-         {"Café Atlas · due 20 Oct · 14 days", "due 27 Oct · 7 days", "Riad Zitoun · 0 days"}},
-        {true,
-         {"Café Atlas · due 20 Oct · 14 days · 1,500.00\u00A0CHF", "due 27 Oct · 7 days · £99.00",
+         {"Café Atlas · due 20\u00A0Oct · 14 days", "due 27\u00A0Oct · 7 days",
           "Riad Zitoun · 0 days"}},
+        {true,
+         {"Café Atlas · due 20\u00A0Oct · 14 days · 1,500.00\u00A0CHF",
+          "due 27\u00A0Oct · 7 days · £99.00", "Riad Zitoun · 0 days"}},
     };
     for (const auto& each : cases) {
         SampleNotices sample;
@@ -427,7 +428,7 @@ TEST(ModelNoticesTest, AnUnreachableBackupFolderIsToldAfterADay) {
 
     ASSERT_EQ(sample.poster.titles(), QStringList{QStringLiteral("Backup folder not available")});
     EXPECT_EQ(sample.poster.all().value(0).body,
-              QStringLiteral("Not available since 3 Nov. Plug the disk in or choose another "
+              QStringLiteral("Not available since 3\u00A0Nov. Plug the disk in or choose another "
                              "folder; the next backup will catch up."));
 }
 

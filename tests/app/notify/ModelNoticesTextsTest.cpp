@@ -181,7 +181,8 @@ TEST_F(NoticeTextsTest, BackupProblemsHaveTheirOwnTitleAndBody) {
         {{Case::unreachable, at(0), 0},
          {},
          "Backup folder not available",
-         "Not available since 3 Nov. Plug the disk in or choose another folder; the next backup "
+         "Not available since 3\u00A0Nov. Plug the disk in or choose another folder; the next "
+         "backup "
          "will catch up."},
         {{Case::stale, std::nullopt, 9},
          {},

@@ -85,11 +85,11 @@ FrameTestCase {
         const lines = typedLines(pane)
         compare(lines.length, 1)
         compare(findChild(lines[0], "typedRateValue").text, "1\u00a0USD = 9.5\u00a0MAD")
-        compare(findChild(lines[0], "typedRateDay").text, "on 14 Oct 2026")
+        compare(findChild(lines[0], "typedRateDay").text, "on 14\u00A0Oct\u00A02026")
 
         mouseClick(findChild(lines[0], "changeTypedRate"))
         verify(sheet.shown)
-        compare(sheet.title, "USD on 14 Oct 2026?")
+        compare(sheet.title, "USD on 14\u00A0Oct\u00A02026?")
         verify(!sheet.hasDocument)
         sheet.cancel()
 

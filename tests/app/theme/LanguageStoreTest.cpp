@@ -97,15 +97,15 @@ TEST(LanguageStore, ScreenDatesAndMonthNamesFollowTheLanguageAndDigits) {
     const QDate day(2026, 3, 5);
     const QString format = QStringLiteral("d MMM yyyy");
     const QString skeleton = QStringLiteral("dMMMyyyy");
-    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("5 Mar 2026"));
+    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("5\u00A0Mar\u00A02026"));
     QSignalSpy language(store.get(), &LanguageStore::languageChanged);
     store->choose(UILanguage::fr);
-    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("5 mars 2026"));
+    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("5\u00A0mars\u00A02026"));
     EXPECT_EQ(store->monthAbbreviations().at(5), QStringLiteral("juin"));
     EXPECT_EQ(store->monthAbbreviations().at(6), QStringLiteral("juil."));
     store->choose(UILanguage::ar);
     store->setArabicIndicDigits(true);
-    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("٥ مارس ٢٠٢٦"));
+    EXPECT_EQ(store->screenDate(day, format, skeleton), QStringLiteral("٥\u00A0مارس\u00A0٢٠٢٦"));
     EXPECT_EQ(language.count(), 3);
     EXPECT_TRUE(store->screenDate(QDate(), format, skeleton).isEmpty());
 }

@@ -22,10 +22,10 @@ TEST(SpokenTexts, QmlWordsNameThePlacesOnThePage) {
     EXPECT_EQ(spoken.anchor(3, QStringLiteral("lower"), QStringLiteral("left"), QString()),
               QStringLiteral("found on page 3, lower left"));
     Interface::setLocale(nullptr);
-    EXPECT_EQ(spoken.date(QDate(2026, 3, 5)), QStringLiteral("5 March 2026"));
+    EXPECT_EQ(spoken.date(QDate(2026, 3, 5)), QStringLiteral("5\u00A0March\u00A02026"));
     EXPECT_TRUE(spoken.date(QDate()).isEmpty());
     language.choose(UILanguage::fr);
-    EXPECT_EQ(spoken.date(QDate(2026, 3, 5)), QStringLiteral("5 mars 2026"));
+    EXPECT_EQ(spoken.date(QDate(2026, 3, 5)), QStringLiteral("5\u00A0mars\u00A02026"));
 }
 
 } // namespace spoken_texts_test

@@ -111,7 +111,7 @@ TEST(TrayPause, until_tomorrow_late_at_night_names_the_day_in_the_toast) {
     ASSERT_NE(tomorrow, nullptr);
     tomorrow->trigger();
     EXPECT_EQ(model->intake().pausedUntil(), parisTime(18, 8 * 60));
-    EXPECT_EQ(model->toast(), QStringLiteral("Sync paused until 18 Dec 08:00"));
+    EXPECT_EQ(model->toast(), QStringLiteral("Sync paused until 18\u00A0Dec\u00A008:00"));
 }
 
 TEST(TrayPause, a_pause_until_resumed_survives_a_relaunch) {

@@ -128,7 +128,7 @@ TEST(TraySyncLine, the_line_says_the_first_of_progress_pause_and_last_sync) {
          "Sync paused until 11:00"},
         {"paused until tomorrow",
          [](TrayFacts& f) { f.pausedUntil = parisAt(2026, 12, 18, 8 * 60); },
-         "Sync paused until 18 Dec 08:00"},
+         "Sync paused until 18\u00A0Dec\u00A008:00"},
         {"paused until resumed",
          [](TrayFacts& f) { f.pausedUntil = IntakeFacet::pauseUntilResumed(); }, "Sync paused"},
         {"mail being fetched while paused",
@@ -296,9 +296,9 @@ TEST(ShortTime, other_languages_arrange_day_month_and_time_their_own_way) {
     };
     const Case cases[] = {
         {"en", morning + 1h, "11:00"},
-        {"en", parisAt(2026, 12, 18, 8 * 60), "18 Dec 08:00"},
+        {"en", parisAt(2026, 12, 18, 8 * 60), "18\u00A0Dec\u00A008:00"},
         {"fr_FR", morning + 1h, "11:00"},
-        {"fr_FR", parisAt(2026, 12, 18, 8 * 60), "18 déc., 08:00"},
+        {"fr_FR", parisAt(2026, 12, 18, 8 * 60), "18\u00A0déc.,\u00A008:00"},
         {"en", parisAt(2026, 12, 17, 23 * 60 + 59), "23:59"},
     };
     for (const Case& c : cases) {
