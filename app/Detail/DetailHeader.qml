@@ -49,6 +49,16 @@ ColumnLayout {
             horizontalAlignment: Text.AlignLeft
             font: header.glass ? Theme.fonts.sans(11, Font.Medium) : Theme.fonts.mono(11)
             color: Theme.palette.textSecondary
+            Accessible.name: header.fields.metaLine
+            // Cut to fit, the line shows its whole text when pointed at.
+            readonly property string tip: truncated ? header.fields.metaLine : ""
+            ToolTip.visible: metaHover.hovered && tip !== ""
+            ToolTip.delay: 800
+            ToolTip.text: tip
+
+            HoverHandler {
+                id: metaHover
+            }
         }
         // The state gives way before the chip and the toggle in a narrow
         // pane, so that the fields below keep the pane's width.

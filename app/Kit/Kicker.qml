@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Rizozazez
 
 // A small caption over a title or a group: spaced capitals in the monospaced
@@ -18,4 +19,14 @@ Text {
     // heads; given a width, it stands at the leading edge of it.
     horizontalAlignment: Text.AlignLeft
     Accessible.name: label
+    // Cut to fit a narrow pane (the wide capitals of paper), it shows its
+    // whole text when pointed at.
+    readonly property string tip: truncated ? label : ""
+    ToolTip.visible: kickerHover.hovered && tip !== ""
+    ToolTip.delay: 800
+    ToolTip.text: tip
+
+    HoverHandler {
+        id: kickerHover
+    }
 }

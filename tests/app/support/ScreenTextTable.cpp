@@ -679,6 +679,10 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-default-paper-light-french", "fra", {"Fournisseur", "Approuver"}, Reading::loose},
         {"detail-default-glass-dark-arabic", "ara", {"اعتماد"}, Reading::inverted},
         {"detail-smallest-paper-light", "eng", {"Vendor", "Approve"}, Reading::loose},
+        {"detail-approved-smallest-paper-light", "eng", {"Vendor", "Email"}, Reading::loose},
+        {"detail-approved-beside-page-paper-light", "eng", {"Vendor", "Email"}, Reading::loose},
+        {"detail-approved-smallest-paper-light-french", "fra", {"Fournisseur"}, Reading::loose},
+        {"detail-approved-beside-page-paper-light-french", "fra", {"Fournisseur"}, Reading::loose},
         {"detail-smallest-glass-light-french", "fra", {"Fournisseur", "Approuver"}, Reading::loose},
         // The action bar's last button: its light first one is read by no
         // way on the dark page.

@@ -213,5 +213,66 @@ TEST(DetailPane, ThePageShowsBesideTheFieldsAtTheDefaultAndTheSmallestWindow) {
     }
 }
 
+// An approved document's header (its kind, origin, and "In ledger · number")
+// on paper, whose capitals are wide, at the smallest window and beside the
+// page at the default one: a part cut to fit shows its whole text when
+// pointed at, and is named whole to a screen reader.
+TEST(DetailPane, AnApprovedDocumentsHeaderCutToFitOffersItsWholeText) {
+    AppModel& model = windows->sample->model;
+    std::string approved;
+    for (const ReviewItem& item : model.documents().library()) {
+        if (item.document.status == DocumentRecord::Status::approved && item.document.ledgerNo) {
+            approved = item.id();
+            break;
+        }
+    }
+    ASSERT_FALSE(approved.empty());
+    const auto restore = qScopeGuard([&] {
+        LanguageStore::shared().choose(UILanguage::en);
+        ThemeStore::shared().choose(Skin::glass);
+        ThemeStore::shared().choose(AppearanceChoice::light);
+        reopenedMainWindow()->resize(1280, 820);
+    });
+    struct Shot {
+        QSize size;
+        UILanguage language;
+        const char* name;
+    };
+    ThemeStore::shared().choose(Skin::paper);
+    ThemeStore::shared().choose(AppearanceChoice::light);
+    QQuickWindow* window = mainWindow();
+    for (const Shot& shot : {
+             Shot{{1180, 700}, UILanguage::en, "detail-approved-smallest-paper-light"},
+             Shot{{1280, 820}, UILanguage::en, "detail-approved-beside-page-paper-light"},
+             Shot{{1180, 700}, UILanguage::fr, "detail-approved-smallest-paper-light-french"},
+             Shot{{1280, 820}, UILanguage::fr, "detail-approved-beside-page-paper-light-french"},
+         }) {
+        if (LanguageStore::shared().choice() != shot.language) {
+            LanguageStore::shared().choose(shot.language);
+            window = reopenedMainWindow();
+            ASSERT_NE(window, nullptr);
+        }
+        window->resize(shot.size);
+        select(model, approved);
+        settle(window);
+        QQuickItem* detail = pane(window);
+        ASSERT_NE(detail, nullptr) << shot.name;
+        QQuickItem* state = drawnItem(detail, QStringLiteral("stateLedger"));
+        QQuickItem* meta = drawnItem(detail, QStringLiteral("metaLine"));
+        ASSERT_NE(state, nullptr) << shot.name;
+        ASSERT_NE(meta, nullptr) << shot.name;
+        const QString stateText = state->property("label").toString();
+        EXPECT_FALSE(stateText.isEmpty()) << shot.name;
+        for (QQuickItem* part : {state, meta}) {
+            const bool cut = part->property("truncated").toBool();
+            EXPECT_EQ(part->property("tip").toString().isEmpty(), !cut) << shot.name;
+        }
+        if (state->property("truncated").toBool()) {
+            EXPECT_EQ(state->property("tip").toString(), stateText) << shot.name;
+        }
+        shoot(window, QString::fromLatin1(shot.name));
+    }
+}
+
 } // namespace main_window_screenshots_test
 } // namespace rz
