@@ -124,14 +124,14 @@ Item {
         height: childrenRect.height
     }
 
-    Text {
+    // As tall in Arabic-Indic digits ("١٠٠٪") as in Western ones.
+    Figures {
         id: badge
         objectName: "fieldBadge"
         anchors.right: parent.right
         anchors.verticalCenter: labelCell.verticalCenter
         width: 32
         text: fieldRow.row ? fieldRow.row.badge : ""
-        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignRight
         font: Theme.fonts.mono(10)
         color: fieldRow.attention ? Theme.palette.check : Theme.palette.textSecondary

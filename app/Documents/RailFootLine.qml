@@ -26,9 +26,9 @@ ColumnLayout {
             font: Theme.fonts.sans(12)
             color: Theme.palette.textSecondary
         }
-        Text {
+        // As tall in Arabic-Indic digits as in Western ones.
+        Figures {
             text: footLine.value
-            textFormat: Text.PlainText
             font: Theme.fonts.mono(11)
             color: Theme.palette.text
         }

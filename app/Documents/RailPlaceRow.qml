@@ -64,10 +64,11 @@ PlainTextButton {
                 font: Theme.fonts.sans(13)
                 color: Theme.palette.textSecondary
             }
-            Text {
+            // As tall in Arabic-Indic digits as in Western ones.
+            Figures {
+                objectName: "placeCount"
                 Layout.alignment: Qt.AlignBaseline
                 text: place.count
-                textFormat: Text.PlainText
                 font: Theme.fonts.mono(11)
                 color: place.selected ? Theme.palette.onCurrent : Theme.palette.textSecondary
             }

@@ -808,7 +808,7 @@ const std::vector<ScreenText>& screenTextTable() {
         {"detail-actions-email-glass-light-french",
          "fra",
          {"Boîte mail", "Pièces jointes", "Chercher cet expéditeur"}},
-        {"detail-actions-email-paper-dark-arabic", "ara", {"البريد الإلكتروني"}},
+        {"detail-actions-email-paper-dark-arabic", "ara", {"البحث في صندوق البريد"}},
         {"detail-csv-paper-dark", "eng", {"CSV file"}, Reading::inverted},
         {"detail-csv-glass-light-french", "fra", {"Fichier CSV"}},
         {"detail-csv-paper-light-arabic", "ara", {"لا صفحة لعرضها"}},

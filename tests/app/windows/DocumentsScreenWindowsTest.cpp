@@ -239,5 +239,47 @@ TEST(DocumentsScreen, ArrivalsKeepTheFirstRowWholeUnderTheHeader) {
     }
 }
 
+// With Arabic-Indic digits, which the paper skin's monospaced face lacks and
+// a fallback face of taller lines draws, the sidebar's rows keep the height
+// they have in Western digits: the digits change no row and move nothing
+// under them.
+TEST(DocumentsScreen, ThePaperSidebarsRowsKeepTheirHeightInEitherDigits) {
+    ASSERT_NE(mainWindow(), nullptr);
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    AppModel& model = windows->sample->model;
+    const auto restore = qScopeGuard([&] {
+        language.setArabicIndicDigits(false);
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        reopenedMainWindow()->resize(1280, 820);
+    });
+    theme.choose(Skin::paper);
+    language.choose(UILanguage::ar);
+    QQuickWindow* window = reopenedMainWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 820);
+    show(model, Shown::review);
+    settle(window);
+    const QStringList rows = {QStringLiteral("place-review"), QStringLiteral("place-library"),
+                              QStringLiteral("place-ledger"), QStringLiteral("kind-invoice"),
+                              QStringLiteral("kind-receipt"), QStringLiteral("income-invoices")};
+    const auto heights = [&] {
+        QList<qreal> made;
+        for (const QString& name : rows) {
+            QQuickItem* row = drawnItem(window->contentItem(), name);
+            made.push_back(row ? row->height() : -1);
+        }
+        return made;
+    };
+    const QList<qreal> western = heights();
+    for (qreal height : western) {
+        EXPECT_GT(height, 0);
+    }
+    language.setArabicIndicDigits(true);
+    settle(window);
+    EXPECT_EQ(heights(), western);
+}
+
 } // namespace main_window_screenshots_test
 } // namespace rz
