@@ -463,13 +463,30 @@ private:
     using Opened = std::variant<StorePtr, std::exception_ptr>;
     // On the main thread, once the launch step's store was opened on the
     // worker pool: attaches it, or reports what stopped it.
-    void attachOpened(const std::filesystem::path& folder, Opened outcome);
+    struct EarlyReload;
+    void attachOpened(const std::filesystem::path& folder, Opened outcome,
+                      std::shared_ptr<EarlyReload> early = nullptr);
     // The opening `openBeforeLaunch` started, until `openOnLaunch` takes it
     // or another store is attached.
     struct OpeningBeforeLaunch;
     std::shared_ptr<OpeningBeforeLaunch> openingBeforeLaunch_;
-    // Starts opening the store in `folder` on the worker pool, its lock held.
-    std::shared_ptr<OpeningBeforeLaunch> openInBackgroundNow(const std::filesystem::path& folder);
+    // What the first reload of a store reads, read on the worker right after
+    // the store opened there (`earlyReloadReader`), while the window is made.
+    using EarlyReloadReader = std::function<std::shared_ptr<EarlyReload>(const StorePtr&)>;
+    // Made on the main thread, run on the worker with the store just opened
+    // there and not yet handed over: reads what its first reload will read,
+    // with `business` as the active business. Gives nothing for a store
+    // that is reloaded otherwise (a bundle copy) or whose read failed.
+    EarlyReloadReader earlyReloadReader(std::optional<std::string> business) const;
+    // The early read that came with the store being attached, until its
+    // first reload takes it: it shows it in place of reading again only
+    // while nothing was written to the store since and it was read with
+    // what that reload would read with.
+    std::shared_ptr<EarlyReload> earlyReload_;
+    // Starts opening the store in `folder` on the worker pool, its lock held,
+    // then reads with `readEarly` there.
+    std::shared_ptr<OpeningBeforeLaunch> openInBackgroundNow(const std::filesystem::path& folder,
+                                                             EarlyReloadReader readEarly = {});
     // The launch step's last step and its `launched` callers.
     void launchOpened();
     void tellLaunched();

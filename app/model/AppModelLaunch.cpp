@@ -66,6 +66,14 @@ std::optional<std::string> lastStorePath(const AppServices& services) {
     return path;
 }
 
+// The business last active in the store in `folder`, which attaching it makes
+// the active one again.
+std::optional<std::string> rememberedBusiness(const AppServices& services,
+                                              const std::filesystem::path& folder) {
+    return textPreference(services.preferences.get(),
+                          std::string(activeEntityKeyPrefix) + folder.string());
+}
+
 } // namespace
 
 AppFolders AppFolders::standard() {
@@ -159,7 +167,8 @@ void AppModel::openBeforeLaunch() {
     } catch (const std::exception&) {
         return;
     }
-    openingBeforeLaunch_ = openInBackgroundNow(folder);
+    openingBeforeLaunch_ =
+        openInBackgroundNow(folder, earlyReloadReader(rememberedBusiness(services_, folder)));
 }
 
 void AppModel::launchOpened() {
@@ -328,9 +337,7 @@ void AppModelAttaching::logStoreOpened(AppModel& model, const Store& store,
 
 void AppModelAttaching::restoreActiveBusiness(AppModel& model, Store& store,
                                               const std::filesystem::path& folder) {
-    std::optional<std::string> remembered = textPreference(
-        model.services_.preferences.get(), std::string(activeEntityKeyPrefix) + folder.string());
-    store.setActiveEntity(remembered);
+    store.setActiveEntity(rememberedBusiness(model.services_, folder));
     if (rz::bundleCopy(store))
         return; // read-only: nothing may be added
     const auto language = Business::setupLanguage(Interface::locale());
@@ -524,6 +531,7 @@ void AppModel::forgetStore() {
     services_.routines->stopWatching(*this);
     setup().setTutorial(std::nullopt);
     setStore(nullptr);
+    earlyReload_.reset();
     setEntity(std::nullopt);
     setStoreFolder({});
     setBundleCopy(std::nullopt);

@@ -24,12 +24,13 @@ struct AppModel::OpeningBeforeLaunch {
     std::filesystem::path folder;
     // What the worker gave, once it has and while nothing waited for it.
     std::optional<Opened> outcome;
+    std::shared_ptr<EarlyReload> early;
     // Whether the launch step waits for it: it is attached as it arrives.
     bool wanted = false;
 };
 
 std::shared_ptr<AppModel::OpeningBeforeLaunch>
-AppModel::openInBackgroundNow(const std::filesystem::path& folder) {
+AppModel::openInBackgroundNow(const std::filesystem::path& folder, EarlyReloadReader readEarly) {
     // Opening reads the key, the manifest and the database's first pages,
     // and a large or encrypted store takes its time: the window keeps
     // drawing its frame meanwhile (or is made meanwhile, at the program's
@@ -41,24 +42,31 @@ AppModel::openInBackgroundNow(const std::filesystem::path& folder) {
     QPointer<AppModel> model(this);
     QThreadPool::globalInstance()->start(
         [model, opening, folder, keyring = services_.keyring, computer = services_.computer,
-         now = services_.clock->now(), holding = storeWriters_->holdOpening()]() mutable {
+         now = services_.clock->now(), holding = storeWriters_->holdOpening(),
+         readEarly = std::move(readEarly)]() mutable {
             Opened outcome = std::exception_ptr();
             try {
                 outcome = Store::open(folder, keyring, computer, now);
             } catch (...) {
                 outcome = std::current_exception();
             }
+            // Still held, so that closing waits for this read too.
+            std::shared_ptr<EarlyReload> early;
+            if (auto* store = std::get_if<StorePtr>(&outcome); store && readEarly) {
+                early = readEarly(*store);
+            }
             holding.reset();
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [model, opening, outcome = std::move(outcome)]() mutable {
+                [model, opening, outcome = std::move(outcome), early = std::move(early)]() mutable {
                     if (!model) {
                         return;
                     }
                     if (opening->wanted) {
-                        model->attachOpened(opening->folder, std::move(outcome));
+                        model->attachOpened(opening->folder, std::move(outcome), std::move(early));
                     } else if (model->openingBeforeLaunch_ == opening) {
                         opening->outcome = std::move(outcome);
+                        opening->early = std::move(early);
                     }
                     // Otherwise another store was attached before the launch
                     // step took this one: it closes here, unused.
@@ -81,11 +89,15 @@ void AppModel::openLockedInBackground(const std::filesystem::path& folder) {
     // Opened already: attached on a turn of its own, as a store arriving
     // from the worker would be.
     QMetaObject::invokeMethod(
-        this, [this, opening] { attachOpened(opening->folder, std::move(*opening->outcome)); },
+        this,
+        [this, opening] {
+            attachOpened(opening->folder, std::move(*opening->outcome), std::move(opening->early));
+        },
         Qt::QueuedConnection);
 }
 
-void AppModel::attachOpened(const std::filesystem::path& folder, Opened outcome) {
+void AppModel::attachOpened(const std::filesystem::path& folder, Opened outcome,
+                            std::shared_ptr<EarlyReload> early) {
     if (store_) {
         // The person opened another store meanwhile (the sample, say): that
         // one stays, and this folder is let go.
@@ -100,6 +112,7 @@ void AppModel::attachOpened(const std::filesystem::path& folder, Opened outcome)
         // again.
         const bool holding = heldLock && heldLockFolder_ && *heldLockFolder_ == folder;
         if (holding && !rz::bundleCopy(*opened)) {
+            earlyReload_ = std::move(early);
             QPointer<AppModel> model(this);
             attachInTurns(opened, folder, [model] {
                 if (model) {

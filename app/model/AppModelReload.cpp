@@ -4,11 +4,13 @@
 #include "Income/IncomeFacet.h"
 #include "Intake/IntakeFacet.h"
 #include "bundle/EmailTemplates.h"
+#include "core/Localized.h"
 #include "model/AppModel.h"
 #include "model/ErrorText.h"
 #include "model/HeldUpdates.h"
 #include "model/LibraryRows.h"
 #include "records/Record.h"
+#include "store/BundleCopy.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -20,8 +22,6 @@
 #include <memory>
 
 namespace rz {
-
-namespace {
 
 // Everything one reload read from one snapshot, assigned afterwards.
 struct ReloadRead {
@@ -44,6 +44,8 @@ struct ReloadRead {
     std::function<void(IncomeFacet&)> assignIncome;
     AppModel::Events intakeLog;
 };
+
+namespace {
 
 // Writes `value` through `set`, unless only changes are told and the field
 // already shows that value.
@@ -187,9 +189,57 @@ ReloadInputs reloadInputs(AppModel& model, const AppModel::StorePtr& store) {
 
 } // namespace
 
+struct AppModel::EarlyReload {
+    std::weak_ptr<Store> store;
+    // The store's changes when the read began.
+    std::uint64_t changes = 0;
+    // What it was read with.
+    std::optional<std::string> business;
+    Profile profile = Profile::owner();
+    bool libraryAfter = false;
+    std::string locale;
+    std::shared_ptr<ReloadRead> read = std::make_shared<ReloadRead>();
+    bool countLater = false;
+};
+
+AppModel::EarlyReloadReader AppModel::earlyReloadReader(std::optional<std::string> business) const {
+    // With copies of what the model holds now: what the first reload reads
+    // with is compared with them before the read is shown.
+    return [business = std::move(business), libraryAfter = services_.libraryInBackground,
+            locale = Interface::locale(),
+            context = itemContext(nullptr)](const StorePtr& store) -> std::shared_ptr<EarlyReload> {
+        if (rz::bundleCopy(*store)) {
+            return nullptr;
+        }
+        auto early = std::make_shared<EarlyReload>();
+        early->store = store;
+        early->changes = store->writer().changeCount();
+        early->business = business;
+        early->libraryAfter = libraryAfter;
+        early->locale = locale;
+        try {
+            // As attaching it will: the store is not handed over yet.
+            store->setActiveEntity(business);
+            early->profile = store->profile();
+            ReviewItemContext own = context;
+            own.vendors = &early->read->vendors;
+            // A new store's counts are never this read's to leave.
+            const ReloadInputs inputs{store, libraryAfter, false, {}, early->profile};
+            store->writer().read([&](Connection& db) {
+                readReload(db, inputs, own, *early->read, early->countLater);
+            });
+        } catch (const std::exception&) {
+            // The first reload reads again and tells what stops it.
+            return nullptr;
+        }
+        return early;
+    };
+}
+
 void AppModel::reload(ReloadTelling telling) {
     if (!store_)
         return;
+    earlyReload_.reset();
     // Each presenter draws once from the whole reload, not at each value.
     const HeldUpdates held(*this);
     ++reloadSerial_;
@@ -241,48 +291,66 @@ void AppModel::reloadInBackground(std::function<void()> then) {
     // items name are those it reads itself.
     const ReloadInputs inputs = reloadInputs(*this, store_);
     const std::uint64_t serial = ++reloadSerial_;
+    QPointer<AppModel> model(this);
+    // On the main thread once read.
+    auto show = [model, store = inputs.store, serial,
+                 then = std::move(then)](const std::shared_ptr<ReloadRead>& read, bool countLater,
+                                         const std::exception_ptr& failure) {
+        if (!model) {
+            return;
+        }
+        if (model->store_ == store && model->reloadSerial_ == serial) {
+            const HeldUpdates held(*model);
+            if (failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& error) {
+                    model->setWordedErrorMessage(errorWorded(std::current_exception()));
+                } catch (...) {
+                }
+            } else {
+                AppModel& shown = *model;
+                model->showReload(
+                    [&shown, read] { assignReloadRead(shown, *read, ReloadTelling::everyField); },
+                    countLater);
+            }
+        }
+        then();
+    };
+    // Read when the store opened, and nothing written to it since: shown on
+    // a turn of its own, as a read from the worker would be.
+    if (const auto early = std::exchange(earlyReload_, nullptr);
+        early && early->store.lock() == store_ &&
+        early->changes == store_->writer().changeCount() &&
+        early->business == store_->activeEntityID() && early->profile == inputs.profile &&
+        early->libraryAfter == inputs.libraryAfter && !inputs.countsOfThisStore &&
+        early->locale == Interface::locale()) {
+        QMetaObject::invokeMethod(
+            this,
+            [show = std::move(show), early]() mutable {
+                show(early->read, early->countLater, nullptr);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     auto read = std::make_shared<ReloadRead>();
     const ReviewItemContext context = itemContext(&read->vendors);
-    QPointer<AppModel> model(this);
-    QThreadPool::globalInstance()->start(
-        [model, inputs, context, read, serial, then = std::move(then)]() mutable {
-            bool countLater = false;
-            std::exception_ptr failure;
-            try {
-                inputs.store->writer().read(
-                    [&](Connection& db) { readReload(db, inputs, context, *read, countLater); });
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [model, store = inputs.store, read, countLater, failure, serial,
-                 then = std::move(then)]() mutable {
-                    if (!model) {
-                        return;
-                    }
-                    if (model->store_ == store && model->reloadSerial_ == serial) {
-                        const HeldUpdates held(*model);
-                        if (failure) {
-                            try {
-                                std::rethrow_exception(failure);
-                            } catch (const std::exception& error) {
-                                model->setWordedErrorMessage(errorWorded(std::current_exception()));
-                            } catch (...) {
-                            }
-                        } else {
-                            AppModel& shown = *model;
-                            model->showReload(
-                                [&shown, read] {
-                                    assignReloadRead(shown, *read, ReloadTelling::everyField);
-                                },
-                                countLater);
-                        }
-                    }
-                    then();
-                },
-                Qt::QueuedConnection);
-        });
+    QThreadPool::globalInstance()->start([inputs, context, read, show = std::move(show)]() mutable {
+        bool countLater = false;
+        std::exception_ptr failure;
+        try {
+            inputs.store->writer().read(
+                [&](Connection& db) { readReload(db, inputs, context, *read, countLater); });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [show = std::move(show), read, countLater, failure]() mutable {
+                show(read, countLater, failure);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void AppModel::showReload(const std::function<void()>& assign, bool countLater) {

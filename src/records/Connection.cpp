@@ -328,6 +328,10 @@ std::int64_t Connection::changes() const {
     return sqlite3_changes64(handle_);
 }
 
+std::int64_t Connection::totalChanges() const {
+    return sqlite3_total_changes64(handle_);
+}
+
 std::int64_t Connection::lastInsertRowid() const {
     return sqlite3_last_insert_rowid(handle_);
 }

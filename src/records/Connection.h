@@ -93,6 +93,9 @@ public:
 
     // Rows changed by the most recent INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
+    // Rows changed through this connection since it opened, by statements
+    // and by the triggers they ran.
+    std::int64_t totalChanges() const;
     std::int64_t lastInsertRowid() const;
     bool isInsideTransaction() const;
 

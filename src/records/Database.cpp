@@ -208,6 +208,18 @@ void Database::runOnWriter(const std::function<void(Connection&)>& body,
         throw DatabaseError::sqlite(SQLITE_MISUSE, "the database could not be opened again");
     }
     const WriterHold hold(this);
+    // Counted once the body is over, whether it returned or threw: rows it
+    // changed before failing may stay changed outside a transaction.
+    struct CountChanges {
+        Connection& writer;
+        std::atomic<std::uint64_t>& count;
+        std::int64_t before = writer.totalChanges();
+        ~CountChanges() {
+            if (writer.totalChanges() != before) {
+                ++count;
+            }
+        }
+    } counting{*writer_, changeCount_};
     if (transactionKind) {
         runInTransaction(*writer_, *transactionKind, body);
     } else {
@@ -300,6 +312,8 @@ void Database::reopenAround(const std::function<void()>& whileClosed) {
     scanReader_.reset();
     writer_.reset();
 
+    // The file may be another one from here on.
+    ++changeCount_;
     std::exception_ptr failure;
     try {
         whileClosed();

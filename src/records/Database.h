@@ -2,9 +2,11 @@
 
 #include "records/Connection.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -117,6 +119,12 @@ public:
     // it would wait for itself: from a write it fails with SQLITE_MISUSE.
     void reopenAround(const std::function<void()>& whileClosed);
 
+    // Grows whenever a call on the writer changed a row (even one rolled
+    // back) or the file was reopened: while two readings are equal nothing
+    // was written in between, and what a read begun after the first saw is
+    // what the database still holds.
+    std::uint64_t changeCount() const { return changeCount_.load(); }
+
 private:
     template <class Result, class Runner, class Body>
     static Result collect(Runner&& runner, Body& body) {
@@ -157,6 +165,7 @@ private:
     std::condition_variable scanReaderReleased_;
     std::unique_ptr<Connection> scanReader_;
     bool scanReaderBusy_ = false;
+    std::atomic<std::uint64_t> changeCount_{0};
 };
 
 } // namespace rz

@@ -239,6 +239,49 @@ TEST_F(DatabaseTest, a_write_that_throws_rolls_back_and_passes_the_exception_on)
     EXPECT_EQ(database->read(countRows), 1);
 }
 
+TEST_F(DatabaseTest, the_change_count_grows_with_each_write_that_changed_rows_and_each_reopening) {
+    auto database = openWithTable();
+    struct Step {
+        const char* name;
+        std::function<void(Database&)> run;
+        bool grows;
+    };
+    const std::vector<Step> steps{
+        {"an insert",
+         [](Database& db) {
+             db.write([](Connection& c) { c.execute("INSERT INTO item (name) VALUES ('a')"); });
+         },
+         true},
+        {"a write that changes no row",
+         [](Database& db) {
+             db.write([](Connection& c) { c.execute("UPDATE item SET name = 'b' WHERE id = 99"); });
+         },
+         false},
+        {"a read", [](Database& db) { (void)db.read(countRows); }, false},
+        {"an update",
+         [](Database& db) {
+             db.write([](Connection& c) { c.execute("UPDATE item SET name = 'c'"); });
+         },
+         true},
+        {"a write rolled back after changing a row",
+         [](Database& db) {
+             EXPECT_THROW(db.write([](Connection& c) {
+                 c.execute("DELETE FROM item");
+                 throw std::runtime_error("stop");
+             }),
+                          std::runtime_error);
+         },
+         true},
+        {"a reopening", [](Database& db) { db.reopenAround([] {}); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint64_t before = database->changeCount();
+        step.run(*database);
+        EXPECT_EQ(database->changeCount() > before, step.grows);
+    }
+}
+
 TEST_F(DatabaseTest, a_refused_statement_leaves_the_transaction_open_with_its_earlier_changes) {
     auto database = openWithTable();
     database->write([](Connection& db) {

@@ -348,6 +348,9 @@ struct LaunchOutcome {
     std::vector<std::string> calls;
     QString period;
     QString review;
+    // What the first reload showed.
+    std::int64_t documents = 0;
+    std::size_t categories = 0;
 };
 
 enum class Opening {
@@ -358,6 +361,18 @@ enum class Opening {
     // it while its window is made.
     beforeLaunch,
 };
+
+// What attaching a store adds the first time, added beforehand: attaching
+// it again writes nothing of its own.
+void addedOnAttaching(Store& store) {
+    const auto language = Business::setupLanguage(Interface::locale());
+    store.writer().write([&](Connection& db) {
+        for (const auto& row : db.fetchAll("SELECT id FROM entity")) {
+            Business::seedCategories(row.get<std::string>("id"), language, fixedNow(), db);
+        }
+        Business::seedSavedSearches(language, fixedNow(), db);
+    });
+}
 
 // The launch step over the last store `prepare` leaves in the home folder.
 LaunchOutcome launchOver(const std::function<fs::path(ModelFixture&)>& prepare, Opening opening) {
@@ -413,7 +428,9 @@ LaunchOutcome launchOver(const std::function<fs::path(ModelFixture&)>& prepare, 
             model.blocked() ? model.blocked()->actionTitles() : QStringList(),
             fixture.calls->names,
             model.selectedPeriodID(),
-            model.selectedReviewID()};
+            model.selectedReviewID(),
+            model.documentCount(),
+            model.categories().size()};
 }
 
 TEST(AppModelLaunch, TheProgramsLaunchOpensTheStoreOnTheWorkerPoolAndEndsAsInPlace) {
@@ -429,10 +446,24 @@ TEST(AppModelLaunch, TheProgramsLaunchOpensTheStoreOnTheWorkerPoolAndEndsAsInPla
         {"an ordinary store",
          [](ModelFixture& fixture) {
              return fixture.makeStore("Books", [](Store& store, const EntityRecord& entity) {
+                 addedOnAttaching(store);
                  addPeriod(store, entity, 1, "2026-09-01", "2026-09-30",
                            PeriodRecord::Status::open);
                  addDocument(store, entity, 10, DocumentRecord::Kind::receipt,
                              DocumentRecord::OriginKind::manual);
+             });
+         },
+         true},
+        // Attaching writes into it: what was read as it opened is read again.
+        {"a store whose business lost its categories, which attaching adds again",
+         [](ModelFixture& fixture) {
+             return fixture.makeStore("Books", [](Store& store, const EntityRecord& entity) {
+                 addedOnAttaching(store);
+                 addDocument(store, entity, 10, DocumentRecord::Kind::receipt,
+                             DocumentRecord::OriginKind::manual);
+                 store.writer().write([&](Connection& db) {
+                     db.execute("DELETE FROM category WHERE entity_id = ?", {entity.id});
+                 });
              });
          },
          true},
@@ -495,6 +526,8 @@ TEST(AppModelLaunch, TheProgramsLaunchOpensTheStoreOnTheWorkerPoolAndEndsAsInPla
             EXPECT_EQ(inBackground.calls, inPlace.calls);
             EXPECT_EQ(inBackground.period, inPlace.period);
             EXPECT_EQ(inBackground.review, inPlace.review);
+            EXPECT_EQ(inBackground.documents, inPlace.documents);
+            EXPECT_EQ(inBackground.categories, inPlace.categories);
         }
     }
     holder->reset();
