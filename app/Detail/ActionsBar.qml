@@ -23,11 +23,13 @@ Item {
     // One row spaces the links by 10, the lower rows by 14: try one row with
     // the narrower links first. Neither try reads the spacing it decides.
     readonly property int arrangement: {
-        const single = presenter.arrangement(width, buttonsWidth, linksWidthAt(10),
-                                             hint.implicitWidth)
+        const single = presenter.arrangement(width, buttonsWidth, linksWidthAt(10), hintWidth)
         return single === 1 ? 1 : presenter.arrangement(width, buttonsWidth, linksWidthAt(14),
-                                                        hint.implicitWidth)
+                                                        hintWidth)
     }
+    // The hint's width on one line, measured apart from the hint itself,
+    // whose wrapping follows the width it is given.
+    readonly property real hintWidth: Math.ceil(hintMetrics.advanceWidth) + 1
     readonly property real linksWidth: linksWidthAt(arrangement === 1 ? 10 : 14)
 
     function linksWidthAt(gap) {
@@ -166,9 +168,12 @@ Item {
         font: Theme.fonts.mono(10)
         color: Theme.palette.textSecondary
         textFormat: Text.PlainText
-        maximumLineCount: 1
+        // On a row of its own, a hint longer than the row goes on over a
+        // second line (between two hints) rather than losing its end.
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         elide: Text.ElideRight
-        width: Math.min(implicitWidth, bar.width)
+        width: Math.min(bar.hintWidth, bar.width)
         // Key letters read left to right in every language.
         LayoutMirroring.enabled: false
         Accessible.ignored: true
@@ -181,6 +186,12 @@ Item {
                 return second + (bar.secondRow - implicitHeight) / 2
             return second + (bar.linksHeight > 0 ? bar.linksHeight + 8 : 0)
         }
+    }
+
+    TextMetrics {
+        id: hintMetrics
+        font: hint.font
+        text: hint.text
     }
 
     // The single keys: live only while no field is edited and no search,

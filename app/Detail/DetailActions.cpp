@@ -115,17 +115,33 @@ std::string withKeysIsolated(const std::string& line) {
     return out;
 }
 
+// A line of key hints too long for its row goes on over a second line
+// between two hints, never between a key and what it does: every space is
+// kept but the one that ends a separator.
+std::string brokenOnlyBetweenHints(const std::string& line) {
+    const std::string separator = Interface::separator(); // ends in a space
+    const std::string between =
+        Interface::unbroken(std::string_view(separator).substr(0, separator.size() - 1)) + " ";
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = line.find(separator, from)) != std::string::npos;
+         from = at + separator.size()) {
+        out += Interface::unbroken(std::string_view(line).substr(from, at - from)) + between;
+    }
+    return out + Interface::unbroken(std::string_view(line).substr(from));
+}
+
 } // namespace
 
 std::string hint(const Subject& subject) {
     if (subject.status == DocumentRecord::Status::needsReview) {
-        return withKeysIsolated(
+        return brokenOnlyBetweenHints(withKeysIsolated(
             L("J / K next · prev · C category · V VAT · Space page", {},
-              "Detail pane, actions bar: the keys of the review; keep the key letters"));
+              "Detail pane, actions bar: the keys of the review; keep the key letters")));
     }
-    return withKeysIsolated(
+    return brokenOnlyBetweenHints(withKeysIsolated(
         L("J / K next · prev · Space page", {},
-          "Detail pane, actions bar: the keys of a decided document; keep the key letters"));
+          "Detail pane, actions bar: the keys of a decided document; keep the key letters")));
 }
 
 int arrangement(double available, double buttons, double links, double hint) {

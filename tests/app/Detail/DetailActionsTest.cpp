@@ -15,6 +15,15 @@ using model_over_store::ModelOverStore;
 using Status = DocumentRecord::Status;
 using Keys = std::vector<std::string>;
 
+// A hint with its no-break spaces drawn as "_": the plain spaces left are
+// where its line may break.
+std::string breaksShown(std::string text) {
+    for (std::size_t at; (at = text.find("\u00A0")) != std::string::npos;) {
+        text.replace(at, std::string_view("\u00A0").size(), "_");
+    }
+    return text;
+}
+
 struct EnglishInterface {
     EnglishInterface() {
         Interface::setLocale([] { return std::string("en"); });
@@ -61,9 +70,9 @@ TEST(DetailActionsKeyMap, ButtonsAndKeysFollowTheDocumentsState) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(detail_actions::buttons(c.subject), c.buttons);
         EXPECT_EQ(detail_actions::keys(c.subject), c.keys);
-        EXPECT_EQ(detail_actions::hint(c.subject),
-                  c.longHint ? "J / K next · prev · C category · V VAT · Space page"
-                             : "J / K next · prev · Space page");
+        EXPECT_EQ(breaksShown(detail_actions::hint(c.subject)),
+                  c.longHint ? "J_/_K_next_· prev_· C_category_· V_VAT_· Space_page"
+                             : "J_/_K_next_· prev_· Space_page");
     }
 }
 
@@ -73,11 +82,16 @@ TEST(DetailActions, TheArabicHintKeepsEachKeyBesideItsWord) {
     Interface::setLocale([] { return std::string("ar"); });
     const auto english = qScopeGuard([] { Interface::setLocale(nullptr); });
     const detail_actions::Subject review{DocumentRecord::Status::needsReview, false, true, false};
-    EXPECT_EQ(detail_actions::hint(review),
-              "\u2068J / K\u2069 التالي · السابق · \u2068C\u2069 الفئة · \u2068V\u2069 الضريبة · "
-              "مسافة الصفحة");
+    EXPECT_EQ(breaksShown(detail_actions::hint(review)),
+              "\u2068J_/_K\u2069_التالي_· السابق_· \u2068C\u2069_الفئة_· \u2068V\u2069_الضريبة_· "
+              "مسافة_الصفحة");
+    Interface::setLocale([] { return std::string("ar_MA@numbers=arab"); });
+    EXPECT_EQ(breaksShown(detail_actions::hint(review)),
+              "\u2068J_/_K\u2069_التالي، السابق، \u2068C\u2069_الفئة، \u2068V\u2069_الضريبة، "
+              "مسافة_الصفحة");
     Interface::setLocale([] { return std::string("fr"); });
-    EXPECT_EQ(detail_actions::hint(review), "J / K suiv. · préc. · C catégorie · V TVA · Espace page");
+    EXPECT_EQ(breaksShown(detail_actions::hint(review)),
+              "J_/_K_suiv._· préc._· C_catégorie_· V_TVA_· Espace_page");
 }
 
 // The first arrangement that fits: all on one row, then the buttons above
@@ -179,7 +193,7 @@ TEST(DetailActionsKeys, AApprovesAndTheBarLosesItsApproveButton) {
     EXPECT_FALSE(bar.actions.showsApprove());
     EXPECT_FALSE(bar.actions.showsReject());
     EXPECT_FALSE(bar.liveKeys().contains(QStringLiteral("A")));
-    EXPECT_EQ(bar.actions.hint(), QStringLiteral("J / K next · prev · Space page"));
+    EXPECT_EQ(breaksShown(bar.actions.hint().toStdString()), "J_/_K_next_· prev_· Space_page");
 }
 
 // The keys that open something set the model state that opens it, for the

@@ -83,7 +83,7 @@ FrameTestCase {
         verify(AppModel.selectedReviewID !== shown, "the next document is selected")
         tryVerify(() => !named("approveButton").visible)
         verify(!named("rejectButton").visible)
-        compare(named("keyHint").text, "J / K next · prev · Space page")
+        compare(named("keyHint").text.replace(/\u00a0/g, "_"), "J_/_K_next_· prev_· Space_page")
 
         const undo = named("undoApproval")
         tryVerify(() => undo.visible)
@@ -146,5 +146,20 @@ FrameTestCase {
         compare(AppModel.selectedReviewID, second)
         keyClick(Qt.Key_Up)
         compare(AppModel.selectedReviewID, top)
+    }
+
+    function test_a_hint_longer_than_its_row_goes_on_over_a_second_line() {
+        Language.chooseLanguage("fr")
+        const hint = named("keyHint")
+        tryVerify(() => hint.text.indexOf("catégorie") >= 0)
+        // Narrow the pane until the hint alone is wider than its row.
+        const wanted = bar.hintWidth * 0.7
+        ground.width -= bar.width - wanted
+        tryVerify(() => bar.width < bar.hintWidth)
+        waitForRendering(ground)
+        compare(bar.arrangement, 3)
+        verify(!hint.truncated, "the hint keeps its end")
+        compare(hint.lineCount, 2)
+        verify(hint.y + hint.height <= bar.height + 0.5, "the bar holds both lines")
     }
 }
