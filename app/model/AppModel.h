@@ -167,36 +167,18 @@ public:
     // Shows a toast kept as its wording: while it shows it reads in the
     // language and digits of the moment (shownToast). `toast` keeps the words
     // it first had, which time it.
-    void setWordedToast(Worded wording) {
-        const QString words = QString::fromStdString(wording.text());
-        toastWording_ = std::move(wording);
-        toastWordedAs_ = words;
-        setToast(words);
-    }
+    void setWordedToast(Worded wording) { setToast(toastWording_.keep(std::move(wording))); }
     // The toast as it reads now: its wording again, for a toast given as one
     // and still showing; `toast` otherwise.
-    QString shownToast() const {
-        if (!toast_.isEmpty() && toast_ == toastWordedAs_) {
-            return QString::fromStdString(toastWording_.text());
-        }
-        return toast_;
-    }
+    QString shownToast() const { return toastWording_.shown(toast_); }
 
     // Shows an error message kept as its wording, as `setWordedToast` does a
     // toast: while it shows it reads in the language and digits of the
     // moment (shownErrorMessage).
     void setWordedErrorMessage(Worded wording) {
-        const QString words = QString::fromStdString(wording.text());
-        errorWording_ = std::move(wording);
-        errorWordedAs_ = words;
-        setErrorMessage(words);
+        setErrorMessage(errorWording_.keep(std::move(wording)));
     }
-    QString shownErrorMessage() const {
-        if (!errorMessage_.isEmpty() && errorMessage_ == errorWordedAs_) {
-            return QString::fromStdString(errorWording_.text());
-        }
-        return errorMessage_;
-    }
+    QString shownErrorMessage() const { return errorWording_.shown(errorMessage_); }
 
     // Working state of the operations, never observed.
     // Opens or brings forward the main window; set by the window.
@@ -426,10 +408,25 @@ public:
     void feedNetworkPolicy();
 
 private:
-    Worded toastWording_;
-    QString toastWordedAs_;
-    Worded errorWording_;
-    QString errorWordedAs_;
+    // A text shown from a wording, and the words it was first shown with:
+    // while the text shown is still those words, it reads as its wording
+    // does now; once replaced by other words, as those.
+    struct KeptWording {
+        Worded wording;
+        QString wordedAs;
+        QString keep(Worded given) {
+            wordedAs = QString::fromStdString(given.text());
+            wording = std::move(given);
+            return wordedAs;
+        }
+        QString shown(const QString& current) const {
+            return !current.isEmpty() && current == wordedAs
+                       ? QString::fromStdString(wording.text())
+                       : current;
+        }
+    };
+    KeptWording toastWording_;
+    KeptWording errorWording_;
     // Attaching a store and keeping its lock; the steps only the model's own
     // units take are `AppModelAttaching`'s.
     friend struct AppModelAttaching;
