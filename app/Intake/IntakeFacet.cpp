@@ -29,9 +29,25 @@
 #include <variant>
 
 namespace rz {
+
+// How one file of a run was handed in: under which name and path, into
+// which business (none: the active one), and where the journal has it. Out
+// of the unnamed namespace because a run, a member type of the facet, keeps
+// one per file.
+namespace intake_files {
+struct HandedAs {
+    std::optional<std::string> name;
+    std::optional<std::string> originPath;
+    std::optional<std::string> business;
+    std::string journalRun;
+    std::size_t journalItem = 0;
+};
+} // namespace intake_files
+
 namespace {
 
 namespace fs = std::filesystem;
+using intake_files::HandedAs;
 
 QString intakeText(const std::string& text) {
     return QString::fromStdString(text);
@@ -129,16 +145,6 @@ Worded failureWorded() {
         }
     });
 }
-
-// How one file of a run was handed in: under which name and path, into
-// which business (none: the active one), and where the journal has it.
-struct HandedAs {
-    std::optional<std::string> name;
-    std::optional<std::string> originPath;
-    std::optional<std::string> business;
-    std::string journalRun;
-    std::size_t journalItem = 0;
-};
 
 HandedFile takeInOneFile(const FileIntake& intake, const fs::path& file, const HandedAs& as,
                          Instant now) {
