@@ -25,6 +25,13 @@ bool startVips() {
         // Every picture is read once: libvips' cache of operations would
         // only keep decoded pages in memory (a hundred megabytes of them).
         vips_cache_set_max(0);
+        // A picture is decoded, scaled or encoded on the caller's thread:
+        // the engine already reads its pictures side by side, one a worker,
+        // and a decoding is mostly one serial stream anyway. Threads of
+        // libvips' own, started for every picture, only competed with those
+        // workers and left heaps of their own behind; the pixels are the
+        // same either way.
+        vips_concurrency_set(1);
         return true;
     }();
     return started;
