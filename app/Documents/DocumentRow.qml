@@ -156,7 +156,8 @@ ListRowChrome {
             Layout.alignment: Qt.AlignTop
             spacing: 3
 
-            Text {
+            // Figures keep the column's height in either digit style.
+            Figures {
                 id: amountText
                 objectName: "rowAmount"
                 Layout.fillWidth: true
@@ -167,9 +168,8 @@ ListRowChrome {
                 color: row.amountUnsure ? Theme.palette.check
                                         : row.hasAmount ? Theme.palette.text : Theme.palette.textSecondary
                 horizontalAlignment: Text.AlignRight
-                maximumLineCount: 1
             }
-            Text {
+            Figures {
                 Layout.fillWidth: true
                 text: row.secondLine
                 textFormat: Text.PlainText
@@ -177,9 +177,8 @@ ListRowChrome {
                 color: Theme.palette.textSecondary
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
-                maximumLineCount: 1
             }
-            Text {
+            Figures {
                 Layout.fillWidth: true
                 text: row.thirdLine
                 textFormat: Text.PlainText
@@ -187,7 +186,6 @@ ListRowChrome {
                 color: Theme.palette.textSecondary
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
-                maximumLineCount: 1
             }
         }
     }

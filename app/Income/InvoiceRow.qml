@@ -61,14 +61,14 @@ ListRowChrome {
             Layout.alignment: Qt.AlignTop
             spacing: 3
 
-            Text {
+            // Figures keep the column's height in either digit style.
+            Figures {
                 objectName: "rowAmount"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: row.texts.amount
                 textFormat: Text.PlainText
                 elide: Text.ElideLeft
-                maximumLineCount: 1
                 font: {
                     const face = Theme.fonts.mono(13)
                     return Qt.font({ family: face.family, pixelSize: face.pixelSize,
@@ -76,25 +76,23 @@ ListRowChrome {
                 }
                 color: row.texts.isVoid ? Theme.palette.textSecondary : Theme.palette.good
             }
-            Text {
+            Figures {
                 objectName: "rowIssued"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: row.texts.issued
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                maximumLineCount: 1
                 font: Theme.fonts.mono(11)
                 color: Theme.palette.textSecondary
             }
-            Text {
+            Figures {
                 objectName: "rowLedger"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: row.texts.ledger
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                maximumLineCount: 1
                 font: Theme.fonts.mono(11)
                 color: Theme.palette.textSecondary
             }

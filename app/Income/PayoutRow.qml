@@ -66,36 +66,34 @@ ListRowChrome {
             Layout.alignment: Qt.AlignTop
             spacing: 3
 
-            Text {
+            // Figures keep the column's height in either digit style.
+            Figures {
                 objectName: "rowNet"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: row.texts.net
                 textFormat: Text.PlainText
                 elide: Text.ElideLeft
-                maximumLineCount: 1
                 font: Theme.fonts.mono(13)
                 color: Theme.palette.text
             }
-            Text {
+            Figures {
                 objectName: "rowMatched"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: row.texts.matched
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                maximumLineCount: 1
                 font: Theme.fonts.mono(11)
                 color: Theme.palette.textSecondary
             }
-            Text {
+            Figures {
                 objectName: "rowLedger"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: row.texts.ledger
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                maximumLineCount: 1
                 font: Theme.fonts.mono(11)
                 color: Theme.palette.textSecondary
             }

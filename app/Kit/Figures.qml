@@ -12,6 +12,9 @@ Item {
     property alias font: label.font
     property alias color: label.color
     property alias horizontalAlignment: label.horizontalAlignment
+    property alias elide: label.elide
+    // Plain unless told: a row marks search hits in its amount.
+    property alias textFormat: label.textFormat
 
     implicitWidth: label.implicitWidth
     implicitHeight: Math.ceil(metrics.height)

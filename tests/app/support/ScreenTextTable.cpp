@@ -796,7 +796,7 @@ const std::vector<ScreenText>& screenTextTable() {
          Reading::loose},
         {"detail-actions-approved-glass-dark",
          "eng",
-         {"Undo approval", "Credit note"},
+         {"Undo", "Credit note"},
          Reading::enlarged},
         {"detail-actions-email-paper-light",
          "eng",
@@ -987,7 +987,7 @@ const std::vector<ScreenText>& screenTextTable() {
          "fra",
          {"Créer une règle", "Pas pour"},
          Reading::inverted},
-        {"review-bars-glass-light-arabic", "ara", {"لا تقترح قواعد"}, Reading::enlarged},
+        {"review-bars-glass-light-arabic", "ara", {"تذكر", "تلقائيا"}, Reading::enlarged},
         {"suggestion-bar-paper-dark-arabic", "ara", {"لا تقترح قواعد"}, Reading::inverted},
 
         // The hand-over preset row, its naming popover and the cover-sheet

@@ -281,5 +281,15 @@ TEST(DocumentsScreen, ThePaperSidebarsRowsKeepTheirHeightInEitherDigits) {
     EXPECT_EQ(heights(), western);
 }
 
+// The list's rows keep their height in either digit style too: their
+// amounts, dates and origins are set in the monospaced face.
+TEST(DocumentsScreen, TheListsRowsKeepTheirHeightInEitherDigits) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    expectRowsKeepTheirHeightInEitherDigits(
+        {{QStringLiteral("documentRows"), QStringLiteral("rowAmount")}},
+        [&] { show(model, Shown::library); });
+}
+
 } // namespace main_window_screenshots_test
 } // namespace rz

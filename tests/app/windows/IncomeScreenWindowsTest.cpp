@@ -294,6 +294,26 @@ TEST(IncomeScreen, AVoidInvoiceSaysWhyAndARefundPayoutOffersNoMatch) {
         });
 }
 
+// The invoice and payout lists' rows keep their height in either digit
+// style: their amounts, days and places are set in the monospaced face.
+TEST(IncomeScreen, TheListsRowsKeepTheirHeightInEitherDigits) {
+    ASSERT_NE(mainWindow(), nullptr);
+    AppModel& model = windows->sample->model;
+    income_screen_sample::add(model);
+    const auto restore = qScopeGuard([&] {
+        income_screen_sample::remove(model);
+        model.go(Section::review);
+    });
+    expectRowsKeepTheirHeightInEitherDigits(
+        {{QStringLiteral("invoiceRows"), QStringLiteral("rowAmount")}}, [&] {
+            model.income().setInvoiceFilter(InvoiceFilter::all);
+            model.go(Section::invoices);
+        });
+    expectRowsKeepTheirHeightInEitherDigits(
+        {{QStringLiteral("payoutRows"), QStringLiteral("rowNet")}},
+        [&] { model.go(Section::payouts); });
+}
+
 // A business that issued no invoice yet: the empty list and its buttons.
 TEST(IncomeScreen, TheEmptyInvoiceListIsDrawnInBothSkins) {
     ASSERT_NE(mainWindow(), nullptr);

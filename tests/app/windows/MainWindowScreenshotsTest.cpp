@@ -294,6 +294,50 @@ QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
+QList<qreal> listRowHeights(QQuickWindow* window, const QString& list, const QString& rowItem) {
+    QList<qreal> heights;
+    QQuickItem* view = drawnItem(window->contentItem(), list);
+    auto* rows = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
+    for (QQuickItem* slot : rows ? rows->childItems() : QList<QQuickItem*>()) {
+        if (drawnItem(slot, rowItem)) {
+            heights.push_back(slot->height());
+        }
+    }
+    return heights;
+}
+
+void expectRowsKeepTheirHeightInEitherDigits(
+    const std::vector<std::pair<QString, QString>>& lists, const std::function<void()>& show) {
+    ThemeStore& theme = ThemeStore::shared();
+    LanguageStore& language = LanguageStore::shared();
+    const auto restore = qScopeGuard([&] {
+        language.setArabicIndicDigits(false);
+        language.choose(UILanguage::en);
+        theme.choose(Skin::glass);
+        reopenedMainWindow()->resize(1280, 820);
+    });
+    language.choose(UILanguage::ar);
+    for (const Skin skin : {Skin::paper, Skin::glass}) {
+        language.setArabicIndicDigits(false);
+        theme.choose(skin);
+        QQuickWindow* window = reopenedMainWindow();
+        ASSERT_NE(window, nullptr);
+        window->resize(1280, 820);
+        show();
+        settle(window);
+        for (const auto& [list, rowItem] : lists) {
+            SCOPED_TRACE((skin == Skin::paper ? "paper " : "glass ") + list.toStdString());
+            language.setArabicIndicDigits(false);
+            settle(window);
+            const QList<qreal> western = listRowHeights(window, list, rowItem);
+            EXPECT_GE(western.size(), 1);
+            language.setArabicIndicDigits(true);
+            settle(window);
+            EXPECT_EQ(listRowHeights(window, list, rowItem), western);
+        }
+    }
+}
+
 QRectF sceneRect(QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QQuickItem;
 
@@ -73,6 +75,15 @@ QImage shoot(QQuickWindow* window, const QString& name);
 QImage shootWithArabicDigits(QQuickWindow* window, const QString& name);
 // The first item of that name drawn inside `item`; none when there is none.
 QQuickItem* drawnItem(QQuickItem* item, const QString& name);
+// The heights of the rows a list view has made, each row one holding an
+// item named `rowItem`, from the top; none when the window has no such list.
+QList<qreal> listRowHeights(QQuickWindow* window, const QString& list, const QString& rowItem);
+// Fails unless each list's rows keep their height when Arabic-Indic digits
+// are switched on, in both skins, the window made in Arabic; each pair is a
+// list view's name and an item every row of it holds. `show` shows the
+// lists' screen; the digits, language and skin are put back afterwards.
+void expectRowsKeepTheirHeightInEitherDigits(
+    const std::vector<std::pair<QString, QString>>& lists, const std::function<void()>& show);
 // The item's rectangle in the window's points.
 QRectF sceneRect(QQuickItem* item);
 // Fails, naming each, for the drawn items inside `item` that reach past the
