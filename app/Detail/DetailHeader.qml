@@ -121,17 +121,26 @@ ColumnLayout {
         }
     }
 
-    Text {
-        objectName: "detailTitle"
+    // The layout gives the title's holder its height, not the title: a
+    // wrapped text given a height elides to fit it, and would keep the one
+    // line it had in another look's smaller face once the face grows.
+    Item {
         Layout.fillWidth: true
-        text: header.fields.titleMarked !== "" ? header.fields.titleMarked : header.fields.title
-        textFormat: header.fields.titleMarked !== "" ? Text.RichText : Text.PlainText
-        font: Theme.fonts.serifText(30)
-        color: Theme.palette.text
-        wrapMode: Text.Wrap
-        maximumLineCount: 2
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignLeft
+        implicitHeight: title.implicitHeight
+
+        Text {
+            id: title
+            objectName: "detailTitle"
+            width: parent.width
+            text: header.fields.titleMarked !== "" ? header.fields.titleMarked : header.fields.title
+            textFormat: header.fields.titleMarked !== "" ? Text.RichText : Text.PlainText
+            font: Theme.fonts.serifText(30)
+            color: Theme.palette.text
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+        }
     }
 
     ColumnLayout {

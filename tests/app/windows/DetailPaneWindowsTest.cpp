@@ -209,6 +209,13 @@ TEST(DetailPane, ThePageShowsBesideTheFieldsAtTheDefaultAndTheSmallestWindow) {
         QQuickItem* fields = drawnItem(detail, QStringLiteral("fieldsColumn"));
         ASSERT_NE(fields, nullptr) << shot.name;
         EXPECT_GE(fields->width(), 360) << shot.name << ": room for the values";
+        // The title takes the lines it needs in the look just chosen, up to
+        // two, and is not cut while the pane has room for them.
+        QQuickItem* title = drawnItem(detail, QStringLiteral("detailTitle"));
+        ASSERT_NE(title, nullptr) << shot.name;
+        EXPECT_FALSE(title->property("truncated").toBool())
+            << shot.name << ": " << title->property("text").toString().toStdString() << " in "
+            << title->property("lineCount").toInt() << " lines";
         shoot(window, QString::fromLatin1(shot.name));
     }
 }
