@@ -458,15 +458,19 @@ void invoiceAbroad(Document& doc, const Words& w, Generator& g, bool totalsUnder
 }
 
 // A receipt from the United States: a bare dollar sign, the date month first.
-void americanReceipt(Document& doc, Generator& g) {
+// Without its address, only the date's order (a day past the twelfth) tells
+// where it was rung up.
+void americanReceipt(Document& doc, Generator& g, bool addressed = true) {
     doc.width = 260;
     doc.height = 520;
     Sheet sheet(doc, false);
     sheet.put(70, 30, "Cascade Market", 14, true);
-    sheet.put(70, 50, "1820 Pine Street", 8);
-    sheet.put(70, 61, "Seattle, WA 98101", 8);
+    if (addressed) {
+        sheet.put(70, 50, "1820 Pine Street", 8);
+        sheet.put(70, 61, "Seattle, WA 98101", 8);
+    }
     sheet.put(70, 72, "(206) 555-0143", 8);
-    const Day date{2025, g.between(1, 12), g.between(1, 12)};
+    const Day date{2025, g.between(1, 12), addressed ? g.between(1, 12) : g.between(13, 28)};
     sheet.put(15, 92,
               std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
                   std::to_string(date.year) + " " + std::to_string(g.between(1, 12)) + ":" +
@@ -499,7 +503,7 @@ void americanReceipt(Document& doc, Generator& g) {
     sheet.put(15, y, "AUTH CODE " + g.digitRun(6), 8);
 
     doc.kind = "receipt";
-    doc.layout = "american receipt";
+    doc.layout = addressed ? "american receipt" : "american receipt, no address";
     doc.truth["kind"] = "receipt";
     doc.truth["vendor"] = "Cascade Market";
     doc.truth["doc_date"] = iso(date);
@@ -540,6 +544,17 @@ void addAnywhereLayouts(std::vector<Document>& all, unsigned seed) {
                 americanReceipt(doc, g);
                 doc.readBy = "fr";
             });
+            // Drawn from a generator of its own, so that the documents
+            // above stay the same.
+            Generator own(seed * 7919u + 17u);
+            Document doc;
+            doc.language = w.code;
+            doc.readBy = "fr";
+            doc.seed = static_cast<unsigned>(own.between(1, 1 << 30));
+            doc.skew = static_cast<double>(own.between(-150, 150)) / 100.0;
+            americanReceipt(doc, own, false);
+            doc.id = w.code + "-w" + std::to_string(++index) + "-" + doc.kind;
+            all.push_back(std::move(doc));
         }
     }
 }

@@ -257,6 +257,18 @@ void gstEvidence(std::string_view text, Weights& weights) {
     }
 }
 
+// A date with slashes that reads only month first ("07/20/2020") is written
+// in the United States' order. Canada writes dates so too, so it weighs as
+// little as the "+1" both countries share: a Canadian address outweighs it,
+// and another country's least evidence leaves the country open.
+void dateOrderEvidence(std::string_view text, Weights& weights) {
+    static const Pattern monthFirst("(?<![\\d/.\\-])(?:0?[1-9]|1[0-2])/(?:1[3-9]|2\\d|3[01])/"
+                                    "(?:\\d{4}|\\d{2})(?![\\d/])");
+    if (monthFirst.foundIn(text)) {
+        weights.add("US", sharedPrefixWeight);
+    }
+}
+
 } // namespace
 
 std::optional<std::string> sellerCountry(const std::vector<ExLine>& lines,
@@ -284,6 +296,7 @@ std::optional<std::string> sellerCountry(const std::vector<ExLine>& lines,
     phoneEvidence(text, weights);
     addressEvidence(text, weights);
     gstEvidence(text, weights);
+    dateOrderEvidence(text, weights);
     if (language) {
         if (const auto country = countryOfLanguage(*language)) {
             weights.add(*country, languageWeight);

@@ -15,7 +15,8 @@ namespace rz::Extractor {
 // of the seller's VAT number, of its telephone number's international
 // prefix, of its postal address (a US state with its ZIP code, a Canadian
 // province with its postal code, a British postcode, a town's postcode with
-// its country's letter), the country's name printed, and last the language
+// its country's letter), the country's name printed, a date written with
+// slashes that reads only month first, and last the language
 // the page is written in. Each piece of evidence weighs for its country; the
 // business's own country weighs half, since the business's own address is
 // printed on what it receives. Absent when the page shows none, or when two
