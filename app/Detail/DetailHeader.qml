@@ -123,15 +123,26 @@ ColumnLayout {
 
     // The layout gives the title's holder its height, not the title: a
     // wrapped text given a height elides to fit it, and would keep the one
-    // line it had in another look's smaller face once the face grows.
+    // line it had in another look's face. The title's lines change with the
+    // width the layout gives it, while the layout is placing its items, and
+    // a layout does not hear of a size changed then: the holder takes the
+    // title's height once the layout is done, and the layout places it anew.
     Item {
+        id: titleHolder
         Layout.fillWidth: true
-        implicitHeight: title.implicitHeight
+        implicitHeight: titleHeight
+
+        property real titleHeight: 0
+        function takeTitleHeight() {
+            titleHeight = title.implicitHeight
+        }
+        Component.onCompleted: takeTitleHeight()
 
         Text {
             id: title
             objectName: "detailTitle"
             width: parent.width
+            onImplicitHeightChanged: Qt.callLater(titleHolder.takeTitleHeight)
             text: header.fields.titleMarked !== "" ? header.fields.titleMarked : header.fields.title
             textFormat: header.fields.titleMarked !== "" ? Text.RichText : Text.PlainText
             font: Theme.fonts.serifText(30)

@@ -216,6 +216,8 @@ TEST(DetailPane, ThePageShowsBesideTheFieldsAtTheDefaultAndTheSmallestWindow) {
         EXPECT_FALSE(title->property("truncated").toBool())
             << shot.name << ": " << title->property("text").toString().toStdString() << " in "
             << title->property("lineCount").toInt() << " lines";
+        EXPECT_EQ(title->parentItem()->height(), title->implicitHeight())
+            << shot.name << ": the title's lines stand in the room the header gives them";
         shoot(window, QString::fromLatin1(shot.name));
     }
 }
