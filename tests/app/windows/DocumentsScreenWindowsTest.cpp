@@ -245,50 +245,33 @@ TEST(DocumentsScreen, ArrivalsKeepTheFirstRowWholeUnderTheHeader) {
 // under them.
 TEST(DocumentsScreen, ThePaperSidebarsRowsKeepTheirHeightInEitherDigits) {
     ASSERT_NE(mainWindow(), nullptr);
-    ThemeStore& theme = ThemeStore::shared();
-    LanguageStore& language = LanguageStore::shared();
     AppModel& model = windows->sample->model;
-    const auto restore = qScopeGuard([&] {
-        language.setArabicIndicDigits(false);
-        language.choose(UILanguage::en);
-        theme.choose(Skin::glass);
-        reopenedMainWindow()->resize(1280, 820);
-    });
-    theme.choose(Skin::paper);
-    language.choose(UILanguage::ar);
-    QQuickWindow* window = reopenedMainWindow();
-    ASSERT_NE(window, nullptr);
-    window->resize(1280, 820);
-    show(model, Shown::review);
-    settle(window);
     const QStringList rows = {QStringLiteral("place-review"), QStringLiteral("place-library"),
                               QStringLiteral("place-ledger"), QStringLiteral("kind-invoice"),
                               QStringLiteral("kind-receipt"), QStringLiteral("income-invoices")};
-    const auto heights = [&] {
-        QList<qreal> made;
-        for (const QString& name : rows) {
-            QQuickItem* row = drawnItem(window->contentItem(), name);
-            made.push_back(row ? row->height() : -1);
-        }
-        return made;
-    };
-    const QList<qreal> western = heights();
-    for (qreal height : western) {
-        EXPECT_GT(height, 0);
-    }
-    language.setArabicIndicDigits(true);
-    settle(window);
-    EXPECT_EQ(heights(), western);
+    expectHeightsKeptInEitherDigits(
+        {Skin::paper}, [&] { show(model, Shown::review); },
+        [&](QQuickWindow* window) {
+            QList<qreal> made;
+            for (const QString& name : rows) {
+                QQuickItem* row = drawnItem(window->contentItem(), name);
+                made.push_back(row ? row->height() : -1);
+            }
+            return made;
+        });
 }
 
-// The list's rows keep their height in either digit style too: their
-// amounts, dates and origins are set in the monospaced face.
+// The list's rows keep their height in either digit style too, in both
+// skins: their amounts, dates and origins are set in the monospaced face.
 TEST(DocumentsScreen, TheListsRowsKeepTheirHeightInEitherDigits) {
     ASSERT_NE(mainWindow(), nullptr);
     AppModel& model = windows->sample->model;
-    expectRowsKeepTheirHeightInEitherDigits(
-        {{QStringLiteral("documentRows"), QStringLiteral("rowAmount")}},
-        [&] { show(model, Shown::library); });
+    expectHeightsKeptInEitherDigits(
+        {Skin::paper, Skin::glass}, [&] { show(model, Shown::library); },
+        [](QQuickWindow* window) {
+            return listRowHeights(window, QStringLiteral("documentRows"),
+                                  QStringLiteral("rowAmount"));
+        });
 }
 
 } // namespace main_window_screenshots_test

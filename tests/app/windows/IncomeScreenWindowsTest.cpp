@@ -304,14 +304,21 @@ TEST(IncomeScreen, TheListsRowsKeepTheirHeightInEitherDigits) {
         income_screen_sample::remove(model);
         model.go(Section::review);
     });
-    expectRowsKeepTheirHeightInEitherDigits(
-        {{QStringLiteral("invoiceRows"), QStringLiteral("rowAmount")}}, [&] {
+    expectHeightsKeptInEitherDigits(
+        {Skin::paper, Skin::glass},
+        [&] {
             model.income().setInvoiceFilter(InvoiceFilter::all);
             model.go(Section::invoices);
+        },
+        [](QQuickWindow* window) {
+            return listRowHeights(window, QStringLiteral("invoiceRows"),
+                                  QStringLiteral("rowAmount"));
         });
-    expectRowsKeepTheirHeightInEitherDigits(
-        {{QStringLiteral("payoutRows"), QStringLiteral("rowNet")}},
-        [&] { model.go(Section::payouts); });
+    expectHeightsKeptInEitherDigits(
+        {Skin::paper, Skin::glass}, [&] { model.go(Section::payouts); },
+        [](QQuickWindow* window) {
+            return listRowHeights(window, QStringLiteral("payoutRows"), QStringLiteral("rowNet"));
+        });
 }
 
 // A business that issued no invoice yet: the empty list and its buttons.

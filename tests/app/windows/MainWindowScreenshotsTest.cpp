@@ -306,8 +306,9 @@ QList<qreal> listRowHeights(QQuickWindow* window, const QString& list, const QSt
     return heights;
 }
 
-void expectRowsKeepTheirHeightInEitherDigits(
-    const std::vector<std::pair<QString, QString>>& lists, const std::function<void()>& show) {
+void expectHeightsKeptInEitherDigits(std::initializer_list<Skin> skins,
+                                     const std::function<void()>& show,
+                                     const std::function<QList<qreal>(QQuickWindow*)>& heights) {
     ThemeStore& theme = ThemeStore::shared();
     LanguageStore& language = LanguageStore::shared();
     const auto restore = qScopeGuard([&] {
@@ -317,7 +318,8 @@ void expectRowsKeepTheirHeightInEitherDigits(
         reopenedMainWindow()->resize(1280, 820);
     });
     language.choose(UILanguage::ar);
-    for (const Skin skin : {Skin::paper, Skin::glass}) {
+    for (const Skin skin : skins) {
+        SCOPED_TRACE(skin == Skin::paper ? "paper" : "glass");
         language.setArabicIndicDigits(false);
         theme.choose(skin);
         QQuickWindow* window = reopenedMainWindow();
@@ -325,16 +327,14 @@ void expectRowsKeepTheirHeightInEitherDigits(
         window->resize(1280, 820);
         show();
         settle(window);
-        for (const auto& [list, rowItem] : lists) {
-            SCOPED_TRACE((skin == Skin::paper ? "paper " : "glass ") + list.toStdString());
-            language.setArabicIndicDigits(false);
-            settle(window);
-            const QList<qreal> western = listRowHeights(window, list, rowItem);
-            EXPECT_GE(western.size(), 1);
-            language.setArabicIndicDigits(true);
-            settle(window);
-            EXPECT_EQ(listRowHeights(window, list, rowItem), western);
+        const QList<qreal> western = heights(window);
+        EXPECT_FALSE(western.isEmpty());
+        for (qreal height : western) {
+            EXPECT_GT(height, 0);
         }
+        language.setArabicIndicDigits(true);
+        settle(window);
+        EXPECT_EQ(heights(window), western);
     }
 }
 

@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
-#include <utility>
-#include <vector>
 
 class QQuickItem;
 
@@ -78,12 +76,13 @@ QQuickItem* drawnItem(QQuickItem* item, const QString& name);
 // The heights of the rows a list view has made, each row one holding an
 // item named `rowItem`, from the top; none when the window has no such list.
 QList<qreal> listRowHeights(QQuickWindow* window, const QString& list, const QString& rowItem);
-// Fails unless each list's rows keep their height when Arabic-Indic digits
-// are switched on, in both skins, the window made in Arabic; each pair is a
-// list view's name and an item every row of it holds. `show` shows the
-// lists' screen; the digits, language and skin are put back afterwards.
-void expectRowsKeepTheirHeightInEitherDigits(
-    const std::vector<std::pair<QString, QString>>& lists, const std::function<void()>& show);
+// Fails unless the heights `heights` measures stay the same when Arabic-
+// Indic digits are switched on, in each of `skins`, the window made in
+// Arabic; each height must be a drawn item's (above nothing). `show` shows
+// the screen; the digits, language and skin are put back afterwards.
+void expectHeightsKeptInEitherDigits(std::initializer_list<Skin> skins,
+                                     const std::function<void()>& show,
+                                     const std::function<QList<qreal>(QQuickWindow*)>& heights);
 // The item's rectangle in the window's points.
 QRectF sceneRect(QQuickItem* item);
 // Fails, naming each, for the drawn items inside `item` that reach past the
