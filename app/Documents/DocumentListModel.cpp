@@ -69,6 +69,11 @@ void DocumentListRows::setModel(QObject* object) {
                             &AppModel::sectionChanged}) {
             connect(model_, signal, this, &DocumentListRows::sync);
         }
+        // A reload whose queue holds the same versions of the same documents
+        // does not tell of the queue, yet its items may be worded anew (in
+        // another interface language, under a vendor's new name): the rows
+        // take them before their texts are made again.
+        connect(model_, &AppModel::revisionChanged, this, &DocumentListRows::sync);
         // The texts are made again once for a step that changes several of
         // what they read.
         const auto texts = [this] {

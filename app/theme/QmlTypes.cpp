@@ -92,6 +92,11 @@ void registerAppModel(AppModel& model) {
     }
     registered = true;
     registerSingleton(model, "AppModel");
+    // The model's items hold texts worded when they were read (a sender
+    // without a name, the review reasons, the origin): a new interface
+    // language or digits reads them again, as a reload does.
+    QObject::connect(&LanguageStore::shared(), &LanguageStore::languageChanged, &model,
+                     [&model] { model.reloadInBackground([] {}); });
     static Sidebar sidebar(model, model.services().preferences, LanguageStore::shared());
     registerSingleton(sidebar, "Sidebar");
 }

@@ -292,6 +292,26 @@ FrameTestCase {
         verify(!chips.visible)
     }
 
+    // The rows' worded texts follow a change of language, as the kind's
+    // does: a sender without a name and the reason line of the review.
+    function test_a_change_of_language_words_the_rows_again() {
+        const shown = () => {
+            const texts = []
+            for (let index = 0; index < list.rows.count; ++index) {
+                const item = list.view.itemAtIndex(index)
+                if (item)
+                    texts.push(named("rowVendor", item).text, named("rowReason", item).text)
+            }
+            return texts
+        }
+        tryVerify(() => shown().indexOf("Unknown sender") >= 0)
+        verify(shown().indexOf("First document from Café Maâlem.") >= 0, shown().join(" | "))
+        Language.chooseLanguage("fr")
+        tryVerify(() => shown().indexOf("Expéditeur inconnu") >= 0, patience, shown().join(" | "))
+        verify(shown().indexOf("Premier document de Café Maâlem.") >= 0, shown().join(" | "))
+        verify(shown().indexOf("Unknown sender") < 0, shown().join(" | "))
+    }
+
     function test_pictures_in_each_skin_and_language_data() {
         return [
             { tag: "paper-light-en", skin: "paper", appearance: "light", language: "en" },
