@@ -13,6 +13,56 @@ namespace {
 
 using XMLTree::Node;
 
+// The element names that differ between the two CII generations: the D16B
+// "CrossIndustryInvoice" of Factur-X, ZUGFeRD 2 and XRechnung, and the
+// "CrossIndustryDocument" of ZUGFeRD 1.0, which carries the same facts.
+struct CiiNames {
+    std::string_view context;
+    std::string_view document;
+    std::string_view transaction;
+    std::string_view agreement;
+    std::string_view settlement;
+    std::string_view headerSummation;
+    std::string_view rate;
+    std::string_view lineAgreement;
+    std::string_view lineDelivery;
+    std::string_view lineSettlement;
+    std::string_view lineSummation;
+};
+
+constexpr CiiNames d16bNames{
+    .context = "ExchangedDocumentContext",
+    .document = "ExchangedDocument",
+    .transaction = "SupplyChainTradeTransaction",
+    .agreement = "ApplicableHeaderTradeAgreement",
+    .settlement = "ApplicableHeaderTradeSettlement",
+    .headerSummation = "SpecifiedTradeSettlementHeaderMonetarySummation",
+    .rate = "RateApplicablePercent",
+    .lineAgreement = "SpecifiedLineTradeAgreement",
+    .lineDelivery = "SpecifiedLineTradeDelivery",
+    .lineSettlement = "SpecifiedLineTradeSettlement",
+    .lineSummation = "SpecifiedTradeSettlementLineMonetarySummation",
+};
+
+constexpr CiiNames zugferd1Names{
+    .context = "SpecifiedExchangedDocumentContext",
+    .document = "HeaderExchangedDocument",
+    .transaction = "SpecifiedSupplyChainTradeTransaction",
+    .agreement = "ApplicableSupplyChainTradeAgreement",
+    .settlement = "ApplicableSupplyChainTradeSettlement",
+    .headerSummation = "SpecifiedTradeSettlementMonetarySummation",
+    .rate = "ApplicablePercent",
+    .lineAgreement = "SpecifiedSupplyChainTradeAgreement",
+    .lineDelivery = "SpecifiedSupplyChainTradeDelivery",
+    .lineSettlement = "SpecifiedSupplyChainTradeSettlement",
+    .lineSummation = "SpecifiedTradeSettlementMonetarySummation",
+};
+
+// The names a CII root is written in: ZUGFeRD 1.0's for its own root.
+const CiiNames& ciiNamesOf(const Node& root) {
+    return root.name == "CrossIndustryDocument" ? zugferd1Names : d16bNames;
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -157,7 +207,7 @@ bool inCurrency(const Node* amountNode, const std::optional<std::string>& curren
     return currency && upperCased(*code) == *currency;
 }
 
-std::optional<EInvoice::Line> ciiLine(const Node& item) {
+std::optional<EInvoice::Line> ciiLine(const Node& item, const CiiNames& names) {
     const Node* product = item.child("SpecifiedTradeProduct");
     if (product == nullptr) {
         return std::nullopt;
@@ -171,13 +221,12 @@ std::optional<EInvoice::Line> ciiLine(const Node& item) {
     }
     EInvoice::Line line;
     line.description = std::move(*description);
-    line.quantity = quantityOf(item.path({"SpecifiedLineTradeDelivery", "BilledQuantity"}));
-    line.unitPrice = amount(
-        item.path({"SpecifiedLineTradeAgreement", "NetPriceProductTradePrice", "ChargeAmount"}));
-    const Node* settlement = item.child("SpecifiedLineTradeSettlement");
-    line.net = amount(
-        at(settlement, {"SpecifiedTradeSettlementLineMonetarySummation", "LineTotalAmount"}));
-    line.rate = rateOf(at(settlement, {"ApplicableTradeTax", "RateApplicablePercent"}));
+    line.quantity = quantityOf(item.path({names.lineDelivery, "BilledQuantity"}));
+    line.unitPrice =
+        amount(item.path({names.lineAgreement, "NetPriceProductTradePrice", "ChargeAmount"}));
+    const Node* settlement = item.child(names.lineSettlement);
+    line.net = amount(at(settlement, {names.lineSummation, "LineTotalAmount"}));
+    line.rate = rateOf(at(settlement, {"ApplicableTradeTax", names.rate}));
     return line;
 }
 
@@ -206,7 +255,7 @@ std::optional<EInvoice::Line> ublLine(const Node& lineNode) {
     return line;
 }
 
-void readCiiSettlement(const Node* settlement, EInvoice& invoice) {
+void readCiiSettlement(const Node* settlement, const CiiNames& names, EInvoice& invoice) {
     if (settlement == nullptr) {
         return;
     }
@@ -216,7 +265,7 @@ void readCiiSettlement(const Node* settlement, EInvoice& invoice) {
 
     std::vector<std::string> rateTexts;
     for (const Node* tax : settlement->all("ApplicableTradeTax")) {
-        if (auto text = textOf(tax->child("RateApplicablePercent"))) {
+        if (auto text = textOf(tax->child(names.rate))) {
             rateTexts.push_back(std::move(*text));
         }
     }
@@ -242,7 +291,7 @@ void readCiiSettlement(const Node* settlement, EInvoice& invoice) {
         }
     }
 
-    const Node* summation = settlement->child("SpecifiedTradeSettlementHeaderMonetarySummation");
+    const Node* summation = settlement->child(names.headerSummation);
     if (summation == nullptr) {
         return;
     }
@@ -323,6 +372,12 @@ std::optional<EInvoice> parse(std::span<const std::uint8_t> bytes) {
         (!ns || ns->find("CrossIndustryInvoice") != std::string::npos)) {
         return cii(*root);
     }
+    // ZUGFeRD 1.0, whose attachment the PDF finder already takes: its own
+    // namespace ("urn:ferd:CrossIndustryDocument:invoice:1p0") or none.
+    if (root->name == "CrossIndustryDocument" &&
+        (!ns || ns->find("urn:ferd:CrossIndustryDocument") != std::string::npos)) {
+        return cii(*root);
+    }
     if ((root->name == "Invoice" || root->name == "CreditNote") && ns &&
         ns->find("oasis") != std::string::npos) {
         return ubl(*root);
@@ -331,17 +386,18 @@ std::optional<EInvoice> parse(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<EInvoice> cii(const XMLTree::Node& root) {
+    const CiiNames& names = ciiNamesOf(root);
     EInvoice invoice;
     invoice.syntax = EInvoice::Syntax::cii;
-    invoice.profile = profile(textOf(root.path(
-        {"ExchangedDocumentContext", "GuidelineSpecifiedDocumentContextParameter", "ID"})));
-    if (const Node* document = root.child("ExchangedDocument")) {
+    invoice.profile = profile(textOf(
+        root.path({names.context, "GuidelineSpecifiedDocumentContextParameter", "ID"})));
+    if (const Node* document = root.child(names.document)) {
         invoice.number = textOf(document->child("ID"));
         invoice.typeCode = textOf(document->child("TypeCode"));
         invoice.issueDate = ciiDate(document->child("IssueDateTime"));
     }
 
-    const Node* transaction = root.child("SupplyChainTradeTransaction");
+    const Node* transaction = root.child(names.transaction);
     if (transaction == nullptr) {
         if (!invoice.number) {
             return std::nullopt;
@@ -349,7 +405,7 @@ std::optional<EInvoice> cii(const XMLTree::Node& root) {
         return invoice; // header only: the final step is not applied
     }
 
-    const Node* agreement = transaction->child("ApplicableHeaderTradeAgreement");
+    const Node* agreement = transaction->child(names.agreement);
     const Node* seller = at(agreement, {"SellerTradeParty"});
     const Node* buyer = at(agreement, {"BuyerTradeParty"});
     invoice.sellerName = textOf(at(seller, {"Name"}));
@@ -357,10 +413,10 @@ std::optional<EInvoice> cii(const XMLTree::Node& root) {
     invoice.buyerName = textOf(at(buyer, {"Name"}));
     invoice.buyerVATNumber = ciiTaxID(buyer);
 
-    readCiiSettlement(transaction->child("ApplicableHeaderTradeSettlement"), invoice);
+    readCiiSettlement(transaction->child(names.settlement), names, invoice);
 
     for (const Node* item : transaction->all("IncludedSupplyChainTradeLineItem")) {
-        if (auto line = ciiLine(*item)) {
+        if (auto line = ciiLine(*item, names)) {
             invoice.lines.push_back(std::move(*line));
         }
     }

@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
-// Readers of e-invoice XML: the UN/CEFACT Cross Industry Invoice (CII) and
-// OASIS UBL 2 Invoice and CreditNote. They never fail: an element that is
-// missing or does not read leaves only its own field absent.
+// Readers of e-invoice XML: the UN/CEFACT Cross Industry Invoice (CII, with
+// ZUGFeRD 1.0's older Cross Industry Document) and OASIS UBL 2 Invoice and
+// CreditNote. They never fail: an element that is missing or does not read
+// leaves only its own field absent.
 namespace rz::EInvoiceXML {
 
 // Larger inputs are refused before any parsing.
@@ -30,8 +31,9 @@ const std::set<std::string, std::less<>>& creditNoteCodes();
 // CII document with neither a transaction nor a document number.
 std::optional<EInvoice> parse(std::span<const std::uint8_t> bytes);
 
-// Reads the root of a CII document; absent only when the document has no
-// transaction and no number.
+// Reads the root of a CII document, a "CrossIndustryInvoice" or a ZUGFeRD 1.0
+// "CrossIndustryDocument"; absent only when the document has no transaction
+// and no number.
 std::optional<EInvoice> cii(const XMLTree::Node& root);
 // Reads the root of a UBL Invoice or CreditNote; always gives an e-invoice.
 EInvoice ubl(const XMLTree::Node& root);

@@ -154,6 +154,137 @@ TEST(CIIReaderTest, reads_every_field_of_a_full_invoice) {
     EXPECT_EQ(invoice->syntaxLabel(), "CII \xC2\xB7 EN16931");
 }
 
+// The invoice of `fullCii` as ZUGFeRD 1.0 writes it, without a namespace:
+// other names for the context, header, transaction, trade blocks, header
+// summation and rate, and rates and amounts that carry a currency.
+const std::string fullZugferd1 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<CrossIndustryDocument>
+  <SpecifiedExchangedDocumentContext>
+    <TestIndicator><Indicator>true</Indicator></TestIndicator>
+    <GuidelineSpecifiedDocumentContextParameter>
+      <ID>urn:ferd:CrossIndustryDocument:invoice:1p0:extended</ID>
+    </GuidelineSpecifiedDocumentContextParameter>
+  </SpecifiedExchangedDocumentContext>
+  <HeaderExchangedDocument>
+    <ID> INV-2024-001 </ID>
+    <Name>RECHNUNG</Name>
+    <TypeCode>380</TypeCode>
+    <IssueDateTime><DateTimeString format="102">20240315</DateTimeString></IssueDateTime>
+  </HeaderExchangedDocument>
+  <SpecifiedSupplyChainTradeTransaction>
+    <ApplicableSupplyChainTradeAgreement>
+      <SellerTradeParty>
+        <Name>Lieferant GmbH</Name>
+        <SpecifiedTaxRegistration><ID schemeID="FC">201/113/40209</ID></SpecifiedTaxRegistration>
+        <SpecifiedTaxRegistration><ID schemeID="va">DE123456789</ID></SpecifiedTaxRegistration>
+      </SellerTradeParty>
+      <BuyerTradeParty>
+        <Name>Kunden AG</Name>
+        <SpecifiedTaxRegistration/>
+        <SpecifiedTaxRegistration><ID>FR11123456789</ID></SpecifiedTaxRegistration>
+      </BuyerTradeParty>
+    </ApplicableSupplyChainTradeAgreement>
+    <ApplicableSupplyChainTradeDelivery>
+      <ActualDeliverySupplyChainEvent>
+        <OccurrenceDateTime><DateTimeString format="102">20240310</DateTimeString></OccurrenceDateTime>
+      </ActualDeliverySupplyChainEvent>
+    </ApplicableSupplyChainTradeDelivery>
+    <ApplicableSupplyChainTradeSettlement>
+      <InvoiceCurrencyCode>eur</InvoiceCurrencyCode>
+      <SpecifiedTradeSettlementPaymentMeans><TypeCode>58</TypeCode></SpecifiedTradeSettlementPaymentMeans>
+      <SpecifiedTradeSettlementPaymentMeans>
+        <PayeePartyCreditorFinancialAccount><IBANID>DE02 1203 0000 0000 2020 51</IBANID></PayeePartyCreditorFinancialAccount>
+      </SpecifiedTradeSettlementPaymentMeans>
+      <ApplicableTradeTax>
+        <CalculatedAmount currencyID="EUR">38.00</CalculatedAmount>
+        <TypeCode>VAT</TypeCode>
+        <BasisAmount currencyID="EUR">200.00</BasisAmount>
+        <ApplicablePercent>19.00</ApplicablePercent>
+      </ApplicableTradeTax>
+      <ApplicableTradeTax><CategoryCode>E</CategoryCode></ApplicableTradeTax>
+      <ApplicableTradeTax><ApplicablePercent>7</ApplicablePercent></ApplicableTradeTax>
+      <BillingSpecifiedPeriod>
+        <StartDateTime><DateTimeString format="102">20240301</DateTimeString></StartDateTime>
+        <EndDateTime><DateTimeString format="102">20240331</DateTimeString></EndDateTime>
+      </BillingSpecifiedPeriod>
+      <SpecifiedTradePaymentTerms><Description>Net 30 days</Description></SpecifiedTradePaymentTerms>
+      <SpecifiedTradePaymentTerms>
+        <DueDateDateTime><DateTimeString format="102">20240414</DateTimeString></DueDateDateTime>
+      </SpecifiedTradePaymentTerms>
+      <SpecifiedTradeSettlementMonetarySummation>
+        <LineTotalAmount currencyID="EUR">200.00</LineTotalAmount>
+        <TaxBasisTotalAmount currencyID="EUR">200.00</TaxBasisTotalAmount>
+        <TaxTotalAmount currencyID="USD">45.00</TaxTotalAmount>
+        <TaxTotalAmount currencyID="EUR">38.00</TaxTotalAmount>
+        <GrandTotalAmount currencyID="EUR">238.00</GrandTotalAmount>
+        <DuePayableAmount currencyID="EUR">238.00</DuePayableAmount>
+      </SpecifiedTradeSettlementMonetarySummation>
+    </ApplicableSupplyChainTradeSettlement>
+    <IncludedSupplyChainTradeLineItem>
+      <AssociatedDocumentLineDocument><LineID>1</LineID></AssociatedDocumentLineDocument>
+      <SpecifiedSupplyChainTradeAgreement>
+        <GrossPriceProductTradePrice><ChargeAmount currencyID="EUR">120.00</ChargeAmount></GrossPriceProductTradePrice>
+        <NetPriceProductTradePrice><ChargeAmount currencyID="EUR">100.00</ChargeAmount></NetPriceProductTradePrice>
+      </SpecifiedSupplyChainTradeAgreement>
+      <SpecifiedSupplyChainTradeDelivery><BilledQuantity unitCode="HUR">2.000</BilledQuantity></SpecifiedSupplyChainTradeDelivery>
+      <SpecifiedSupplyChainTradeSettlement>
+        <ApplicableTradeTax><TypeCode>VAT</TypeCode><ApplicablePercent>19.00</ApplicablePercent></ApplicableTradeTax>
+        <SpecifiedTradeSettlementMonetarySummation><LineTotalAmount currencyID="EUR">200.00</LineTotalAmount></SpecifiedTradeSettlementMonetarySummation>
+      </SpecifiedSupplyChainTradeSettlement>
+      <SpecifiedTradeProduct><SellerAssignedID>C-1</SellerAssignedID><Name>Consulting</Name></SpecifiedTradeProduct>
+    </IncludedSupplyChainTradeLineItem>
+    <IncludedSupplyChainTradeLineItem>
+      <AssociatedDocumentLineDocument><IncludedNote><Content>A note line</Content></IncludedNote></AssociatedDocumentLineDocument>
+      <SpecifiedSupplyChainTradeSettlement/>
+    </IncludedSupplyChainTradeLineItem>
+    <IncludedSupplyChainTradeLineItem>
+      <SpecifiedSupplyChainTradeDelivery><BilledQuantity>n/a</BilledQuantity></SpecifiedSupplyChainTradeDelivery>
+      <SpecifiedTradeProduct><Description>Travel</Description></SpecifiedTradeProduct>
+    </IncludedSupplyChainTradeLineItem>
+  </SpecifiedSupplyChainTradeTransaction>
+</CrossIndustryDocument>
+)";
+
+TEST(CIIReaderTest, a_zugferd_1_document_gives_what_the_same_invoice_in_cii_gives) {
+    auto current = read(fullCii);
+    auto older = read(fullZugferd1);
+    ASSERT_TRUE(current);
+    ASSERT_TRUE(older);
+    EInvoice expected = *current;
+    expected.profile = "EXTENDED";
+    EXPECT_EQ(*older, expected);
+    EXPECT_EQ(older->syntaxLabel(), "CII \xC2\xB7 EXTENDED");
+
+    // A credit note of the older form: its totals become magnitudes, its
+    // lines keep their sign; BASIC is named, COMFORT is none of the profiles.
+    std::string credit = fullZugferd1;
+    const auto replace = [&](std::string_view from, std::string_view to) {
+        const auto at = credit.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        credit.replace(at, from.size(), to);
+    };
+    replace("<TypeCode>380</TypeCode>", "<TypeCode>381</TypeCode>");
+    replace("1p0:extended", "1p0:basic");
+    replace(">238.00</GrandTotalAmount>", ">-238.00</GrandTotalAmount>");
+    replace(">38.00</TaxTotalAmount>", ">-38.00</TaxTotalAmount>");
+    replace(">200.00</LineTotalAmount></Spec", ">-200.00</LineTotalAmount></Spec");
+    auto note = read(credit);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->kind, "credit_note");
+    EXPECT_EQ(note->typeCode, "381");
+    EXPECT_EQ(note->profile, "BASIC");
+    EXPECT_EQ(note->total, number("238"));
+    EXPECT_EQ(note->vat, number("38"));
+    ASSERT_EQ(note->lines.size(), 2u);
+    EXPECT_EQ(note->lines[0].net, number("-200"));
+
+    replace("1p0:basic", "1p0:comfort");
+    auto comfort = read(credit);
+    ASSERT_TRUE(comfort);
+    EXPECT_EQ(comfort->profile, std::nullopt);
+    EXPECT_EQ(comfort->syntaxLabel(), "CII");
+}
+
 TEST(CIIReaderTest, an_input_over_twenty_million_bytes_is_refused_unparsed) {
     std::string xml = cii("<ram:ID>1</ram:ID>", "");
     std::string atLimit = xml + std::string(EInvoiceXML::maximumBytes - xml.size(), ' ');
@@ -186,6 +317,19 @@ TEST(CIIReaderTest, the_root_decides_the_syntax_by_name_and_namespace) {
         {"<CreditNote xmlns='urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2'/>",
          EInvoice::Syntax::ubl},
         {"<Order xmlns='urn:oasis:names:specification:ubl:schema:xsd:Order-2'/>", std::nullopt},
+        {"<CrossIndustryDocument xmlns='urn:ferd:CrossIndustryDocument:invoice:1p0'>"
+         "<HeaderExchangedDocument><ID>7</ID></HeaderExchangedDocument></CrossIndustryDocument>",
+         EInvoice::Syntax::cii},
+        {"<CrossIndustryDocument><HeaderExchangedDocument><ID>7</ID></HeaderExchangedDocument>"
+         "</CrossIndustryDocument>",
+         EInvoice::Syntax::cii},
+        {"<CrossIndustryDocument xmlns='urn:other:CrossIndustryDocument'>"
+         "<HeaderExchangedDocument><ID>7</ID></HeaderExchangedDocument></CrossIndustryDocument>",
+         std::nullopt},
+        // The older root keeps its own element names.
+        {"<CrossIndustryDocument><ExchangedDocument><ID>7</ID></ExchangedDocument>"
+         "</CrossIndustryDocument>",
+         std::nullopt},
     };
     for (const Case& c : cases) {
         auto invoice = read(c.xml);
