@@ -94,9 +94,13 @@ void registerAppModel(AppModel& model) {
     registerSingleton(model, "AppModel");
     // The model's items hold texts worded when they were read (a sender
     // without a name, the review reasons, the origin): a new interface
-    // language or digits reads them again, as a reload does.
-    QObject::connect(&LanguageStore::shared(), &LanguageStore::languageChanged, &model,
-                     [&model] { model.reloadInBackground([] {}); });
+    // language or digits reads them again, as a reload does. Queued, so that
+    // the screens have turned to the new language's direction first: a row
+    // layout given a new text and then mirrored in one step keeps that text
+    // where the unmirrored layout had it.
+    QObject::connect(
+        &LanguageStore::shared(), &LanguageStore::languageChanged, &model,
+        [&model] { model.reloadInBackground([] {}); }, Qt::QueuedConnection);
     static Sidebar sidebar(model, model.services().preferences, LanguageStore::shared());
     registerSingleton(sidebar, "Sidebar");
 }

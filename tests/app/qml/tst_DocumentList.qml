@@ -325,9 +325,11 @@ FrameTestCase {
     function test_pictures_in_each_skin_and_language(data) {
         Theme.chooseSkin(data.skin)
         Theme.chooseAppearance(data.appearance)
-        Language.chooseLanguage(data.language)
+        // Turned before the language is chosen, as the window turns with
+        // the language it shows.
         pane.LayoutMirroring.enabled = data.language === "ar"
         pane.LayoutMirroring.childrenInherit = true
+        Language.chooseLanguage(data.language)
         clickRow(0)
         clickRow(1, Qt.ControlModifier)
         waitForRendering(pane)

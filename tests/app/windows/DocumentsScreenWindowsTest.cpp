@@ -274,5 +274,49 @@ TEST(DocumentsScreen, TheListsRowsKeepTheirHeightInEitherDigits) {
         });
 }
 
+// Arabic chosen while the window stands open: the review queue's rows word
+// their texts again (a sender without a name among them) and turn with the
+// window, each name at its row's right end.
+TEST(DocumentsScreen, ALiveChangeOfLanguageWordsAndTurnsTheRows) {
+    QQuickWindow* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    AppModel& model = windows->sample->model;
+    LanguageStore& language = LanguageStore::shared();
+    const auto restore = qScopeGuard([&] {
+        language.choose(UILanguage::en);
+        settle(mainWindow());
+    });
+    show(model, Shown::review);
+    settle(window);
+    const auto vendors = [&] {
+        QList<QQuickItem*> found;
+        QQuickItem* view = drawnItem(window->contentItem(), QStringLiteral("documentRows"));
+        auto* rows = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
+        for (QQuickItem* slot : rows ? rows->childItems() : QList<QQuickItem*>()) {
+            if (QQuickItem* vendor = drawnItem(slot, QStringLiteral("rowVendor"))) {
+                found.push_back(vendor);
+            }
+        }
+        return found;
+    };
+    const auto named = [&](const QString& name) {
+        const auto shown = vendors();
+        return std::any_of(shown.begin(), shown.end(), [&](QQuickItem* vendor) {
+            return vendor->property("text").toString() == name;
+        });
+    };
+    ASSERT_TRUE(named(QStringLiteral("Unknown sender")));
+    language.choose(UILanguage::ar);
+    QTRY_VERIFY_WITH_TIMEOUT(named(QStringLiteral("مرسل غير معروف")), 20000);
+    settle(window);
+    EXPECT_FALSE(named(QStringLiteral("Unknown sender")));
+    for (QQuickItem* vendor : vendors()) {
+        const QString name = vendor->property("text").toString();
+        EXPECT_NEAR(sceneRect(vendor).right(), sceneRect(vendor->parentItem()).right(), 2.0)
+            << name.toStdString();
+    }
+    shoot(window, QStringLiteral("documents-review-arabic-chosen-live"));
+}
+
 } // namespace main_window_screenshots_test
 } // namespace rz
