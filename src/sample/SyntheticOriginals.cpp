@@ -1,6 +1,7 @@
 #include "sample/SyntheticOriginals.h"
 
 #include "core/Pictures.h"
+#include "core/Windows1252.h"
 
 #include <cairo.h>
 #include <charconv>
@@ -129,16 +130,14 @@ std::string winAnsi(std::string_view text) {
         if (scalar == U'(' || scalar == U')' || scalar == U'\\') {
             out += '\\';
             out += static_cast<char>(scalar);
-        } else if (scalar == 0x20AC) {
-            out += "\\200";
         } else if (scalar <= 127) {
             out += static_cast<char>(scalar);
-        } else if (scalar > 255) {
-            out += '?';
-        } else {
+        } else if (const std::optional<unsigned char> byte = windows1252Byte(scalar)) {
             char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(scalar));
+            std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(*byte));
             out += octal;
+        } else {
+            out += '?';
         }
     }
     return out;

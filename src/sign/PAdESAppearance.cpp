@@ -1,5 +1,6 @@
 #include "sign/PAdESAppearance.h"
 
+#include "core/Windows1252.h"
 #include "sign/PictureSurface.h"
 
 #include <algorithm>
@@ -21,13 +22,6 @@ constexpr double firstBaseline = 12;
 constexpr double maximumImageSide = 1600;
 constexpr double picturePixelsPerPoint = 4;
 constexpr std::string_view appearanceFont = "Helvetica";
-
-// Unicode code points of the bytes 0x80 to 0x9F of Windows-1252; 0 where the
-// byte is undefined.
-constexpr char32_t windows1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 struct LayoutFree {
     void operator()(PangoLayout* layout) const { g_object_unref(layout); }
@@ -81,16 +75,11 @@ std::optional<std::string> Appearance::windows1252(std::string_view text) {
         if (point < 0) {
             return std::nullopt;
         }
-        if (point < 0x80 || (point >= 0xA0 && point <= 0xFF)) {
-            encoded += static_cast<char>(point);
-            continue;
-        }
-        const auto found = std::find(std::begin(windows1252High), std::end(windows1252High),
-                                     static_cast<char32_t>(point));
-        if (found == std::end(windows1252High)) {
+        const std::optional<unsigned char> byte = windows1252Byte(static_cast<char32_t>(point));
+        if (!byte) {
             return std::nullopt;
         }
-        encoded += static_cast<char>(0x80 + (found - std::begin(windows1252High)));
+        encoded += static_cast<char>(*byte);
     }
     return encoded;
 }

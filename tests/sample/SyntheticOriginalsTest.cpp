@@ -49,6 +49,8 @@ TEST(SyntheticOriginals, page_strings_escape_delimiters_and_write_latin_letters_
         {"Noël", "No\\353l"},
         {"été ç °", "\\351t\\351 \\347 \\260"},
         {"中x", "?x"},
+        {"Sample — Zudur", "Sample \\227 Zudur"},
+        {"“l’été” … •", "\\223l\\222\\351t\\351\\224 \\205 \\225"},
         {"a\nb\tc", "a\nb\tc"},
         {"Nürnberg · ß", "N\\374rnberg \\267 \\337"},
         {"", ""},

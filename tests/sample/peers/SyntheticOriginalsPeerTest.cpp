@@ -88,6 +88,10 @@ std::vector<SyntheticPdf> syntheticPdfs() {
          so::pdf(
              std::vector<std::string>{"Noël (draft) \\ copy", "Total € 12.50", "Façade été 20 °C"}),
          {"Noël (draft) \\ copy", "Total € 12.50", "Façade été 20 °C"}},
+        {"typographic",
+         so::pdf(std::vector<std::string>{"Synthetic sample document — Rizozazez Zudur",
+                                          "“Reçu” – l’été … • 5 ‰"}),
+         {"Synthetic sample document — Rizozazez Zudur", "“Reçu” – l’été … • 5 ‰"}},
         {"placed",
          so::pdf({so::Placed("Top left", 56, 780, 18), so::Placed("Right 5.5", 400.5, 100.25, 9)}),
          {"Top left", "Right 5.5"}},
