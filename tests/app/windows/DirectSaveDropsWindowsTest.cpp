@@ -140,7 +140,8 @@ private:
 
     std::optional<xcb_client_message_event_t> waitFor(std::uint8_t kind, const char* type) {
         std::optional<xcb_client_message_event_t> found;
-        QTest::qWaitFor(
+        // A message that never came is told by `found` left empty.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
                     const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
@@ -151,7 +152,7 @@ private:
                 }
                 return found.has_value();
             },
-            20'000);
+            20'000));
         return found;
     }
 
