@@ -389,8 +389,8 @@ std::optional<EInvoice> cii(const XMLTree::Node& root) {
     const CiiNames& names = ciiNamesOf(root);
     EInvoice invoice;
     invoice.syntax = EInvoice::Syntax::cii;
-    invoice.profile = profile(textOf(
-        root.path({names.context, "GuidelineSpecifiedDocumentContextParameter", "ID"})));
+    invoice.profile = profile(
+        textOf(root.path({names.context, "GuidelineSpecifiedDocumentContextParameter", "ID"})));
     if (const Node* document = root.child(names.document)) {
         invoice.number = textOf(document->child("ID"));
         invoice.typeCode = textOf(document->child("TypeCode"));

@@ -1,6 +1,5 @@
-#include "intake/Pipeline.h"
-
 #include "PipelineFixture.h"
+#include "intake/Pipeline.h"
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +35,12 @@ std::map<std::string, nlohmann::json> truths() {
 }
 
 std::int64_t cents(const std::string& amount) {
-    return Decimal::fromText(amount).value().timesPowerOfTen(2).roundedToInteger().toInt64().value();
+    return Decimal::fromText(amount)
+        .value()
+        .timesPowerOfTen(2)
+        .roundedToInteger()
+        .toInt64()
+        .value();
 }
 
 // The attached XML's line breaks inside a name are one space to the reader.
@@ -78,8 +82,8 @@ void expectRecorded(const fs::path& path, const Case& c, const nlohmann::json& w
     SCOPED_TRACE(path.filename().string());
     IntakeStore books;
     Pipeline pipeline{*books.store};
-    const auto outcome = pipeline.ingest(
-        manualItem(readFile(path.string()), path.filename().string()), now());
+    const auto outcome =
+        pipeline.ingest(manualItem(readFile(path.string()), path.filename().string()), now());
     const auto* created = outcome.asCreated();
     ASSERT_NE(created, nullptr);
     const DocumentRecord document = books.document(created->documentID);
