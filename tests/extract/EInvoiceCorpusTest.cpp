@@ -1,5 +1,6 @@
 #include "extract/EInvoiceXML.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@ namespace e_invoice_corpus_test {
 namespace fs = std::filesystem;
 
 const fs::path corpus = fs::path(RZ_SHARED_DIR) / "corpus" / "einvoice";
+// The XML attached to the paper set's hybrid PDFs, ZUGFeRD 1.0 and Factur-X.
+const fs::path attached = fs::path(RZ_SHARED_DIR) / "corpus" / "paper" / "annotations";
 
 std::vector<std::uint8_t> readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -23,10 +26,10 @@ std::vector<std::uint8_t> readFile(const fs::path& path) {
 
 // The values of every invoice and credit note in the corpus, read by Python's
 // ElementTree through namespace-qualified paths of the business terms.
-nlohmann::json expectedValues() {
+nlohmann::json expectedValues(const fs::path& folder) {
     std::string command = std::string(RZ_PYTHON3) +
                           " '" RZ_SOURCE_DIR "/tests/extract/einvoice_values.py' '" +
-                          corpus.string() + "'";
+                          folder.string() + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) {
         return nullptr;
@@ -68,30 +71,47 @@ const std::map<std::string, std::optional<std::string>> profileOfGuideline = {
      "XRECHNUNG"},
     {"urn:cen.eu:en16931:2017#compliant#urn:fdc:peppol.eu:2017:poacc:billing:3.0", "PEPPOL"},
     {"urn:ferd:CrossIndustryDocument:invoice:1p0:comfort", std::nullopt},
+    {"urn:ferd:CrossIndustryDocument:invoice:1p0:basic", "BASIC"},
+    {"urn:factur-x.eu:1p0:basicwl", "BASIC WL"},
 };
 
-TEST(EInvoiceCorpusTest, every_reference_invoice_reads_as_its_own_values_say) {
-    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
-    nlohmann::json expected = expectedValues();
-    ASSERT_TRUE(expected.is_object()) << "the Python reader gave no values";
+// Reads every XML file under `folder` and compares it with the Python
+// reader's values; gives the number of files read.
+std::size_t expectReadAsTheirValuesSay(const fs::path& folder) {
+    EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    nlohmann::json expected = expectedValues(folder);
+    EXPECT_TRUE(expected.is_object()) << "the Python reader gave no values";
+    if (!expected.is_object()) {
+        return 0;
+    }
 
     std::size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         std::string extension = entry.path().extension().string();
         if (!entry.is_regular_file() || (extension != ".xml" && extension != ".XML")) {
             continue;
         }
         ++files;
-        std::string name = fs::relative(entry.path(), corpus).string();
+        std::string name = fs::relative(entry.path(), folder).string();
         SCOPED_TRACE(name);
-        ASSERT_TRUE(expected.contains(name)) << "not an invoice or credit note in CII or UBL";
+        if (!expected.contains(name)) {
+            ADD_FAILURE() << "not an invoice or credit note in CII or UBL";
+            continue;
+        }
         const nlohmann::json& values = expected[name];
 
         auto invoice = EInvoiceXML::parse(readFile(entry.path()));
-        ASSERT_TRUE(invoice);
+        if (!invoice) {
+            ADD_FAILURE() << "not read";
+            continue;
+        }
         EXPECT_EQ(toRaw(invoice->syntax), values["syntax"].get<std::string>());
-        ASSERT_TRUE(profileOfGuideline.contains(values["guideline"].get<std::string>()));
-        EXPECT_EQ(invoice->profile, profileOfGuideline.at(values["guideline"].get<std::string>()));
+        const auto guideline = profileOfGuideline.find(values["guideline"].get<std::string>());
+        if (guideline == profileOfGuideline.end()) {
+            ADD_FAILURE() << "an unknown guideline " << values["guideline"];
+        } else {
+            EXPECT_EQ(invoice->profile, guideline->second);
+        }
         EXPECT_EQ(invoice->kind, values["kind"].get<std::string>());
         EXPECT_EQ(invoice->number, optionalText(values["number"]));
         EXPECT_EQ(invoice->typeCode, optionalText(values["typeCode"]));
@@ -113,8 +133,8 @@ TEST(EInvoiceCorpusTest, every_reference_invoice_reads_as_its_own_values_say) {
         EXPECT_EQ(invoice->iban, optionalText(values["iban"]));
 
         const nlohmann::json& lines = values["lines"];
-        ASSERT_EQ(invoice->lines.size(), lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(invoice->lines.size(), lines.size());
+        for (std::size_t i = 0; i < std::min(lines.size(), invoice->lines.size()); ++i) {
             SCOPED_TRACE("line " + std::to_string(i + 1));
             const EInvoice::Line& line = invoice->lines[i];
             EXPECT_EQ(line.description, lines[i]["description"].get<std::string>());
@@ -124,7 +144,15 @@ TEST(EInvoiceCorpusTest, every_reference_invoice_reads_as_its_own_values_say) {
         }
     }
     EXPECT_EQ(files, expected.size());
-    EXPECT_GE(files, 100u);
+    return files;
+}
+
+TEST(EInvoiceCorpusTest, every_reference_invoice_reads_as_its_own_values_say) {
+    EXPECT_GE(expectReadAsTheirValuesSay(corpus), 100u);
+}
+
+TEST(EInvoiceCorpusTest, the_xml_of_published_hybrid_invoices_reads_as_its_own_values_say) {
+    EXPECT_EQ(expectReadAsTheirValuesSay(attached), 7u);
 }
 
 } // namespace e_invoice_corpus_test

@@ -17,6 +17,38 @@ UBL = {
     "cbc": "urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2",
 }
 CII_ROOT = "{%s}CrossIndustryInvoice" % CII["rsm"]
+# ZUGFeRD 1.0 writes the same facts in its own namespaces and under older
+# element names.
+ZUGFERD1 = {
+    "rsm": "urn:ferd:CrossIndustryDocument:invoice:1p0",
+    "ram": "urn:un:unece:uncefact:data:standard:ReusableAggregateBusinessInformationEntity:12",
+    "udt": "urn:un:unece:uncefact:data:standard:UnqualifiedDataType:15",
+}
+ZUGFERD1_ROOT = "{%s}CrossIndustryDocument" % ZUGFERD1["rsm"]
+CII_NAMES = {
+    "context": "ExchangedDocumentContext",
+    "document": "ExchangedDocument",
+    "transaction": "SupplyChainTradeTransaction",
+    "agreement": "ApplicableHeaderTradeAgreement",
+    "settlement": "ApplicableHeaderTradeSettlement",
+    "summation": "SpecifiedTradeSettlementHeaderMonetarySummation",
+    "rate": "RateApplicablePercent",
+    "lineAgreement": "SpecifiedLineTradeAgreement",
+    "lineSettlement": "SpecifiedLineTradeSettlement",
+    "lineSummation": "SpecifiedTradeSettlementLineMonetarySummation",
+}
+ZUGFERD1_NAMES = {
+    "context": "SpecifiedExchangedDocumentContext",
+    "document": "HeaderExchangedDocument",
+    "transaction": "SpecifiedSupplyChainTradeTransaction",
+    "agreement": "ApplicableSupplyChainTradeAgreement",
+    "settlement": "ApplicableSupplyChainTradeSettlement",
+    "summation": "SpecifiedTradeSettlementMonetarySummation",
+    "rate": "ApplicablePercent",
+    "lineAgreement": "SpecifiedSupplyChainTradeAgreement",
+    "lineSettlement": "SpecifiedSupplyChainTradeSettlement",
+    "lineSummation": "SpecifiedTradeSettlementMonetarySummation",
+}
 UBL_ROOTS = {
     "{urn:oasis:names:specification:ubl:schema:xsd:Invoice-2}Invoice": "Invoice",
     "{urn:oasis:names:specification:ubl:schema:xsd:CreditNote-2}CreditNote": "CreditNote",
@@ -67,13 +99,12 @@ def magnitude(value, credit):
     return value[1:] if value.startswith("-") else value
 
 
-def cii(root):
-    ns = CII
-    document = root.find("rsm:ExchangedDocument", ns)
-    transaction = root.find("rsm:SupplyChainTradeTransaction", ns)
-    agreement = transaction.find("ram:ApplicableHeaderTradeAgreement", ns)
-    settlement = transaction.find("ram:ApplicableHeaderTradeSettlement", ns)
-    summation = settlement.find("ram:SpecifiedTradeSettlementHeaderMonetarySummation", ns)
+def cii(root, ns=CII, names=CII_NAMES):
+    document = root.find("rsm:" + names["document"], ns)
+    transaction = root.find("rsm:" + names["transaction"], ns)
+    agreement = transaction.find("ram:" + names["agreement"], ns)
+    settlement = transaction.find("ram:" + names["settlement"], ns)
+    summation = settlement.find("ram:" + names["summation"], ns)
     seller = agreement.find("ram:SellerTradeParty", ns)
     buyer = agreement.find("ram:BuyerTradeParty", ns)
     currency = text(settlement.find("ram:InvoiceCurrencyCode", ns))
@@ -102,17 +133,23 @@ def cii(root):
     ibans = [text(e) for e in settlement.findall(
         "ram:SpecifiedTradeSettlementPaymentMeans/ram:PayeePartyCreditorFinancialAccount/ram:IBANID", ns)]
     lines = []
+    line_settlement = "ram:" + names["lineSettlement"]
     for item in transaction.findall("ram:IncludedSupplyChainTradeLineItem", ns):
         product = item.find("ram:SpecifiedTradeProduct", ns)
+        # A line that names no product (a note between lines) is no item.
+        description = None if product is None else \
+            text(product.find("ram:Name", ns)) or text(product.find("ram:Description", ns))
+        if description is None:
+            continue
         lines.append({
-            "description": text(product.find("ram:Name", ns)) or text(product.find("ram:Description", ns)),
-            "net": text(item.find("ram:SpecifiedLineTradeSettlement/ram:SpecifiedTradeSettlementLineMonetarySummation/ram:LineTotalAmount", ns)),
-            "unitPrice": text(item.find("ram:SpecifiedLineTradeAgreement/ram:NetPriceProductTradePrice/ram:ChargeAmount", ns)),
-            "rate": rate(text(item.find("ram:SpecifiedLineTradeSettlement/ram:ApplicableTradeTax/ram:RateApplicablePercent", ns))),
+            "description": description,
+            "net": text(item.find(line_settlement + "/ram:" + names["lineSummation"] + "/ram:LineTotalAmount", ns)),
+            "unitPrice": text(item.find("ram:" + names["lineAgreement"] + "/ram:NetPriceProductTradePrice/ram:ChargeAmount", ns)),
+            "rate": rate(text(item.find(line_settlement + "/ram:ApplicableTradeTax/ram:" + names["rate"], ns))),
         })
     return {
         "syntax": "CII",
-        "guideline": text(root.find("rsm:ExchangedDocumentContext/ram:GuidelineSpecifiedDocumentContextParameter/ram:ID", ns)),
+        "guideline": text(root.find("rsm:" + names["context"] + "/ram:GuidelineSpecifiedDocumentContextParameter/ram:ID", ns)),
         "kind": "credit_note" if credit else "invoice",
         "number": text(document.find("ram:ID", ns)),
         "typeCode": type_code,
@@ -127,7 +164,7 @@ def cii(root):
         "vat": magnitude(vat, credit),
         "total": magnitude(text(summation.find("ram:GrandTotalAmount", ns)), credit),
         "amountDue": magnitude(text(summation.find("ram:DuePayableAmount", ns)), credit),
-        "rates": distinct(rate(text(e)) for e in settlement.findall("ram:ApplicableTradeTax/ram:RateApplicablePercent", ns)),
+        "rates": distinct(rate(text(e)) for e in settlement.findall("ram:ApplicableTradeTax/ram:" + names["rate"], ns)),
         "periodFrom": day(text(settlement.find("ram:BillingSpecifiedPeriod/ram:StartDateTime/udt:DateTimeString", ns))),
         "periodTo": day(text(settlement.find("ram:BillingSpecifiedPeriod/ram:EndDateTime/udt:DateTimeString", ns))),
         "paymentTerms": next((t for t in terms_texts if t), None),
@@ -215,6 +252,8 @@ def main(folder):
             relative = os.path.relpath(path, folder)
             if root.tag == CII_ROOT:
                 values[relative] = cii(root)
+            elif root.tag == ZUGFERD1_ROOT:
+                values[relative] = cii(root, ZUGFERD1, ZUGFERD1_NAMES)
             elif root.tag in UBL_ROOTS:
                 values[relative] = ubl(root, UBL_ROOTS[root.tag])
     json.dump(values, sys.stdout, indent=1, sort_keys=True)
