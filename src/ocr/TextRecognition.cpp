@@ -985,7 +985,8 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
 
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages,
-                   TextRecognizer& recognizer, const std::vector<std::string>& supported) {
+                   TextRecognizer& recognizer, const std::vector<std::string>& supported,
+                   const BandCheck& upperBandWorthIt) {
     const auto recognition = recognitionLanguages(languages, supported);
     // Latin figures in Arabic lines are read again in these alone; none
     // when the page is read in no language of another script.
@@ -1001,6 +1002,15 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     std::vector<std::vector<RecognizedLine>> read;
     for (const auto& band : bands) {
         read.push_back(recognizer.read(image, regionOf(band), recognition));
+        if (two && read.size() == 1 && upperBandWorthIt && !upperBandWorthIt(read.front())) {
+            TextPage page;
+            page.index = pageIndex;
+            page.width_pt = pageWidth;
+            page.height_pt = pageHeight;
+            page.rotation = rotation;
+            page.source = TextPage::Source::ocr;
+            return page;
+        }
     }
     // The engine's page layout now and then takes all of a band for a
     // picture and reads not one line of it, where the whole image, or the
@@ -1238,6 +1248,26 @@ double middleWeight(const TextPage& page, std::int64_t turn = 0) {
     return weight;
 }
 
+// The characters of the lines of a page read whose middle lies in the rows
+// of `band`, each counted by its line's confidence.
+double bandWeight(const TextPage& page, const Band& band) {
+    if (!(page.height_pt > 0)) {
+        return 0;
+    }
+    const Rect rows = band.region();
+    double weight = 0;
+    for (const auto& block : page.blocks) {
+        for (const auto& line : block.lines) {
+            const double middle = (line.bbox.minY() + line.bbox.maxY()) / 2 / page.height_pt;
+            if (middle >= rows.y && middle <= rows.y + rows.height) {
+                weight += line.conf * static_cast<double>(std::count_if(
+                                          line.text.begin(), line.text.end(), isWordByte));
+            }
+        }
+    }
+    return weight;
+}
+
 // The print thickened is read whole only when its middle third reads at
 // least as much as the first reading read there: a whole reading costs as
 // much as the first, and is kept only when it reads 1.3 times as much,
@@ -1268,8 +1298,14 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
         const double sample = textWeight(
             recognizer.read(thick, middleRows, recognitionLanguages(languages, supported)));
         if (sample >= thickenedTrial * middleWeight(read.page)) {
+            // Its upper band is read first; one that reads less than the
+            // first reading read in those rows will not make the whole read
+            // 1.3 times as much, and the lower band is not read.
+            const auto upperWorthIt = [&](const std::vector<RecognizedLine>& upper) {
+                return textWeight(upper) >= bandWeight(read.page, bandsFor(thick).front());
+            };
             TextPage again = recognize(thick, pageIndex, pageWidth, pageHeight, 0, languages,
-                                       recognizer, supported);
+                                       recognizer, supported, upperWorthIt);
             const double weight = readWeight(again);
             if (weight > 0 && weight >= thickenedGain * readWeight(read.page)) {
                 read.page = std::move(again);
@@ -1334,8 +1370,7 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
             // mostly Latin letters, the page holds no Arabic writing worth
             // its cost: reading it whole again costs as much as its first
             // reading did.
-            const bool arabic =
-                asciiLower(look.writing.substr(0, look.writing.find('-'))) == "ar";
+            const bool arabic = asciiLower(look.writing.substr(0, look.writing.find('-'))) == "ar";
             if (look.turn == 0 && arabic && readsMostlyLatin(middle)) {
                 return read;
             }

@@ -6,6 +6,7 @@
 #include "ocr/TextRecognizer.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,10 +98,14 @@ std::optional<RenderedPage> renderForRecognition(const poppler::page& page);
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages);
 // The same with a given recogniser, in the languages given alone; `supported`
-// stands for the recogniser's languages.
+// stands for the recogniser's languages. `upperBandWorthIt`, when given, is
+// shown the upper band's reading of a page read in two bands before the
+// lower is read; when it answers no, the page is given without text.
+using BandCheck = std::function<bool(const std::vector<RecognizedLine>&)>;
 TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth, double pageHeight,
                    std::int64_t rotation, const std::vector<std::string>& languages,
-                   TextRecognizer& recognizer, const std::vector<std::string>& supported);
+                   TextRecognizer& recognizer, const std::vector<std::string>& supported,
+                   const BandCheck& upperBandWorthIt = {});
 
 // A picture of one page: recognize() with rotation 0.
 TextPage readPicture(const Bitmap& picture, double pageWidth, double pageHeight,
@@ -132,8 +137,10 @@ bool readsDoubtfully(const TextPage& page);
 // not in columns, is read again with its print thickened (printThickened by
 // 5 pixels, which joins a dot-matrix printer's dots), and that read, kept
 // when it weighs at least 1.3 times as much, is looked at and turned in
-// place of the first; the picture itself is never thickened. The look is
-// given with the read kept (no turn and no writing for the first).
+// place of the first; the picture itself is never thickened. Its lower band
+// is read only when its upper band reads at least as much as the first read
+// did there. The look is given with the read kept (no turn and no writing
+// for the first).
 // pageWidth × pageHeight is the picture's size as it comes, the width and
 // height swapped for a quarter turn.
 struct UprightRead {

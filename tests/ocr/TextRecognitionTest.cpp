@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace rz {
@@ -1002,6 +1003,38 @@ TEST(UprightRead, reads_a_doubtful_page_thickened_and_keeps_that_only_when_far_b
                             confident.supportedLanguages());
     EXPECT_EQ(confident.pictures.size(), 1u);
     EXPECT_EQ(confident.looks, 1);
+}
+
+TEST(UprightRead, reads_the_thickened_print_on_past_its_upper_band_only_when_that_reads_more) {
+    // Tall enough for two bands, read upper first.
+    const Bitmap picture{2, 1200, std::vector<std::uint8_t>(2400, 255), 1};
+    const Rect upperRows{0.1, 0.8, 0.8, 0.05};
+    const Rect lowerRows{0.1, 0.2, 0.8, 0.05};
+    // The first reading's 20 characters at 0.5 weigh 10 in each band.
+    const std::vector<RecognizedLine> firstUpper{line("aaaa bbbb cccc dddd eeee", 0.5, upperRows)};
+    const std::vector<RecognizedLine> firstLower{line("ffff gggg hhhh iiii jjjj", 0.5, lowerRows)};
+    const std::vector<RecognizedLine> farBetter{
+        line("kkkk llll mmmm nnnn oooo pppp qqqq", 0.9, lowerRows)};
+    for (const auto& [name, thickUpper, lowerRead] :
+         {std::tuple{"upper band reads less", line("rrrr ssss", 0.5, upperRows), false},
+          std::tuple{"upper band reads as much", line("rrrr ssss tttt uuuu vvvv", 0.5, upperRows),
+                     true}}) {
+        SCOPED_TRACE(name);
+        ScriptedRecognizer recognizer;
+        // The page's two bands, its middle third thickened, then the
+        // thickened page's upper band and, when read on, its lower band.
+        recognizer.answers = {firstUpper, firstLower, {}, {thickUpper}, farBetter};
+        auto stood = picture;
+        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
+                                                  recognizer.supportedLanguages());
+        ASSERT_GE(recognizer.regions.size(), 4u);
+        EXPECT_EQ(recognizer.regions.size(), lowerRead ? 5u : 4u);
+        EXPECT_EQ(recognizer.pictures[3], printThickened(picture, 5));
+        EXPECT_EQ(read.page.text().find("kkkk") != std::string::npos, lowerRead)
+            << read.page.text();
+        EXPECT_EQ(read.page.text().find("aaaa") != std::string::npos, !lowerRead)
+            << read.page.text();
+    }
 }
 
 Observation observation(std::string text, double conf, std::int64_t band, bool cut,
