@@ -1268,6 +1268,47 @@ double bandWeight(const TextPage& page, const Band& band) {
     return weight;
 }
 
+// Whether a page read is mostly words of the recogniser's dictionary, read
+// with some confidence: twenty or more, and three in five of its words of
+// three letters or more, their punctuation aside, at a mean confidence of
+// 0.4 or more. Print upside down, or of another script, read in Latin
+// letters reads as short strings with little confidence, a few of which the
+// dictionary happens to hold, so such a page stands upright and is written
+// in the languages it was read in, however doubtful its confidence: a
+// coarse photo of a till slip.
+bool readsDictionaryWords(const TextPage& page, TextRecognizer& recognizer) {
+    constexpr std::size_t enough = 20;
+    constexpr double someConfidence = 0.4;
+    if (page.mean_conf < someConfidence) {
+        return false;
+    }
+    std::size_t words = 0;
+    std::size_t known = 0;
+    for (const auto& block : page.blocks) {
+        for (const auto& line : block.lines) {
+            for (const auto& word : line.words) {
+                std::string_view text = word.text;
+                while (!text.empty() && !isWordByte(text.front())) {
+                    text.remove_prefix(1);
+                }
+                while (!text.empty() && !isWordByte(text.back())) {
+                    text.remove_suffix(1);
+                }
+                if (scalarCount(text) < 3 || !std::all_of(text.begin(), text.end(), [](char c) {
+                        return isAsciiLetter(c) || (static_cast<unsigned char>(c) & 0x80) != 0;
+                    })) {
+                    continue;
+                }
+                ++words;
+                if (recognizer.knowsWord(asciiLower(text))) {
+                    ++known;
+                }
+            }
+        }
+    }
+    return known >= enough && 5 * known >= 3 * words;
+}
+
 // The print thickened is read whole only when its middle third reads at
 // least as much as the first reading read there: a whole reading costs as
 // much as the first, and is kept only when it reads 1.3 times as much,
@@ -1315,6 +1356,9 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
                 }
             }
         }
+    }
+    if (!readInColumns(read.page) && readsDictionaryWords(read.page, recognizer)) {
+        return read;
     }
     const Bitmap& reading = thickened ? *thickened : picture;
     PageLook look = recognizer.look(reading);

@@ -139,7 +139,9 @@ bool readsDoubtfully(const TextPage& page);
 // when it weighs at least 1.3 times as much, is looked at and turned in
 // place of the first; the picture itself is never thickened. Its lower band
 // is read only when its upper band reads at least as much as the first read
-// did there. The look is given with the read kept (no turn and no writing
+// did there. A misread page mostly of the recogniser's dictionary words,
+// read with some confidence, is not looked at: it stands upright in its
+// languages. The look is given with the read kept (no turn and no writing
 // for the first).
 // pageWidth × pageHeight is the picture's size as it comes, the width and
 // height swapped for a quarter turn.

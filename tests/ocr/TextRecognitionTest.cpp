@@ -1037,6 +1037,65 @@ TEST(UprightRead, reads_the_thickened_print_on_past_its_upper_band_only_when_tha
     }
 }
 
+TEST(UprightRead, takes_a_doubtful_page_mostly_of_dictionary_words_as_upright_in_its_languages) {
+    const Bitmap picture{2, 1, {1, 2}, 1};
+    // Words of three letters, the first of them capitalised and in
+    // parentheses, and a figure, which is no word.
+    const auto words = [](int count) {
+        std::vector<std::string> out;
+        for (int i = 0; i < count; ++i) {
+            out.push_back({static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26), 'x'});
+        }
+        return out;
+    };
+    std::string text = "(Aax) 12.50";
+    for (const auto& word : words(34)) {
+        if (word != "aax") {
+            text += " " + word + ",";
+        }
+    }
+    const auto known = [&](int count) {
+        const auto some = words(count);
+        return std::set<std::string>(some.begin(), some.end());
+    };
+    const struct {
+        const char* name;
+        std::set<std::string> dictionary;
+        double conf;
+        int looks;
+    } cases[] = {
+        {"24 of 34 known", known(24), 0.68, 0},
+        // Fewer than twenty known words tell too little.
+        {"19 known", known(19), 0.68, 1},
+        // Twenty of 34 is under three in five.
+        {"20 of 34 known", known(20), 0.68, 1},
+        // Print of another script read in Latin letters reads with little
+        // confidence, some of it as short dictionary words.
+        {"known but read with little confidence", known(34), 0.35, 1},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.dictionary = c.dictionary;
+        // Too confident for a thickened trial when doubtful.
+        recognizer.answers = {{line(text, c.conf, Rect{0.1, 0.5, 0.8, 0.05})}};
+        if (c.conf < 0.65) {
+            recognizer.answers.push_back({});
+        }
+        // The look would take it for Arabic upside down.
+        recognizer.turn = 180;
+        recognizer.writing = "ar-SA";
+        auto stood = picture;
+        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
+                                                  recognizer.supportedLanguages());
+        EXPECT_EQ(recognizer.looks, c.looks) << c.name;
+        if (c.looks == 0) {
+            EXPECT_EQ(recognizer.regions.size(), 1u) << c.name;
+            EXPECT_EQ(read.look.turn, 0) << c.name;
+            EXPECT_EQ(stood, picture) << c.name;
+        }
+    }
+}
+
 Observation observation(std::string text, double conf, std::int64_t band, bool cut,
                         Rect box = Rect{0.1, 0.47, 0.4, 0.04}) {
     return Observation{std::move(text), conf, box, {}, band, cut};
