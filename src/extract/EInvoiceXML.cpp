@@ -136,6 +136,37 @@ std::optional<std::string> textOf(const Node* node) {
     return std::string(text);
 }
 
+// A party's name as one line: the XML may wrap a long name over lines and
+// indent the next ("MVM Musterhafter\n        Versicherungsverein"), which a
+// list's row, the vendors' names and their matching take as one name.
+std::optional<std::string> nameOf(const Node* node) {
+    std::optional<std::string> text = textOf(node);
+    if (!text) {
+        return text;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text->data());
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text->size(), INT32_MAX));
+    std::string name;
+    name.reserve(text->size());
+    bool space = false;
+    std::int32_t at = 0;
+    while (at < length) {
+        const std::int32_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (c >= 0 && isWhiteSpace(c, true)) {
+            space = true;
+            continue;
+        }
+        if (space) {
+            name += ' ';
+            space = false;
+        }
+        name.append(*text, static_cast<std::size_t>(start), static_cast<std::size_t>(at - start));
+    }
+    return name;
+}
+
 const Node* at(const Node* node, std::initializer_list<std::string_view> names) {
     return node == nullptr ? nullptr : node->path(names);
 }
@@ -408,9 +439,9 @@ std::optional<EInvoice> cii(const XMLTree::Node& root) {
     const Node* agreement = transaction->child(names.agreement);
     const Node* seller = at(agreement, {"SellerTradeParty"});
     const Node* buyer = at(agreement, {"BuyerTradeParty"});
-    invoice.sellerName = textOf(at(seller, {"Name"}));
+    invoice.sellerName = nameOf(at(seller, {"Name"}));
     invoice.sellerVATNumber = ciiTaxID(seller);
-    invoice.buyerName = textOf(at(buyer, {"Name"}));
+    invoice.buyerName = nameOf(at(buyer, {"Name"}));
     invoice.buyerVATNumber = ciiTaxID(buyer);
 
     readCiiSettlement(transaction->child(names.settlement), names, invoice);
@@ -568,10 +599,10 @@ std::optional<std::string> ublName(const XMLTree::Node* party) {
     if (party == nullptr) {
         return std::nullopt;
     }
-    if (auto name = textOf(party->path({"PartyLegalEntity", "RegistrationName"}))) {
+    if (auto name = nameOf(party->path({"PartyLegalEntity", "RegistrationName"}))) {
         return name;
     }
-    return textOf(party->path({"PartyName", "Name"}));
+    return nameOf(party->path({"PartyName", "Name"}));
 }
 
 std::optional<std::string> ublTaxID(const XMLTree::Node* party) {

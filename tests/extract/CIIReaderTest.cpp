@@ -87,7 +87,8 @@ const std::string fullCii = R"(<?xml version="1.0" encoding="UTF-8"?>
         <ram:SpecifiedTaxRegistration><ram:ID schemeID="va">DE123456789</ram:ID></ram:SpecifiedTaxRegistration>
       </ram:SellerTradeParty>
       <ram:BuyerTradeParty>
-        <ram:Name>Kunden AG</ram:Name>
+        <ram:Name>Kunden
+          AG</ram:Name>
         <ram:SpecifiedTaxRegistration/>
         <ram:SpecifiedTaxRegistration><ram:ID>FR11123456789</ram:ID></ram:SpecifiedTaxRegistration>
       </ram:BuyerTradeParty>

@@ -232,6 +232,10 @@ TEST(UBLReaderTest, party_names_and_tax_identifiers_follow_their_order_of_prefer
                       "<PartyLegalEntity><RegistrationName>Legal</RegistrationName>"
                       "</PartyLegalEntity>");
     EXPECT_EQ(EInvoiceXML::ublName(both.get()), "Legal");
+    // A name wrapped over lines in the XML is one line.
+    auto wrapped = party("<PartyLegalEntity><RegistrationName> Atelier\n      Nord\t SAS "
+                         "</RegistrationName></PartyLegalEntity>");
+    EXPECT_EQ(EInvoiceXML::ublName(wrapped.get()), "Atelier Nord SAS");
     EXPECT_EQ(EInvoiceXML::ublName(party("<Other/>").get()), std::nullopt);
     EXPECT_EQ(EInvoiceXML::ublName(nullptr), std::nullopt);
 

@@ -64,6 +64,11 @@ def text(element):
     return value or None
 
 
+def one_line(value):
+    """A party's name with each run of white space, line breaks too, as one space."""
+    return " ".join(value.split()) if value is not None else None
+
+
 def day(value):
     """A yyyymmdd (CII format 102) or yyyy-mm-dd text as yyyy-mm-dd."""
     if value is None:
@@ -156,9 +161,9 @@ def cii(root, ns=CII, names=CII_NAMES):
         "issueDate": day(text(document.find("ram:IssueDateTime/udt:DateTimeString", ns))),
         "dueDate": due,
         "currency": currency,
-        "sellerName": text(seller.find("ram:Name", ns)),
+        "sellerName": one_line(text(seller.find("ram:Name", ns))),
         "sellerVATNumber": tax_id(seller),
-        "buyerName": text(buyer.find("ram:Name", ns)),
+        "buyerName": one_line(text(buyer.find("ram:Name", ns))),
         "buyerVATNumber": tax_id(buyer),
         "net": magnitude(text(summation.find("ram:TaxBasisTotalAmount", ns)), credit),
         "vat": magnitude(vat, credit),
@@ -183,8 +188,8 @@ def ubl(root, root_name):
     def name(party):
         if party is None:
             return None
-        return text(party.find("cac:PartyLegalEntity/cbc:RegistrationName", ns)) or \
-            text(party.find("cac:PartyName/cbc:Name", ns))
+        return one_line(text(party.find("cac:PartyLegalEntity/cbc:RegistrationName", ns)) or
+                        text(party.find("cac:PartyName/cbc:Name", ns)))
 
     def vat_id(party):
         if party is None:
