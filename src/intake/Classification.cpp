@@ -79,6 +79,8 @@ std::string amountCount(std::size_t count) {
 struct KindScore {
     std::string_view kind;
     double score = 0;
+    // The part of the score its words and titles brought.
+    double words = 0;
     std::deque<std::string> hits;
 };
 
@@ -153,6 +155,7 @@ void addWordEvidence(const FirstPage& page, std::array<KindScore, kindPriors.siz
         const bool atTop = pattern.foundIn(page.foldedTopText);
         KindScore& score = scoreOf(scores, entry.kind);
         score.score += entry.weight * (atTop ? topFactor : 1.0);
+        score.words += entry.weight * (atTop ? topFactor : 1.0);
         score.hits.push_back("'" + std::string(match->range.of(page.foldedText)) + "'" +
                              (atTop ? " at top" : ""));
     }
@@ -165,6 +168,7 @@ void addWordEvidence(const FirstPage& page, std::array<KindScore, kindPriors.siz
             if (pattern.foundIn(title)) {
                 KindScore& score = scoreOf(scores, entry.kind);
                 score.score += titleBonus;
+                score.words += titleBonus;
                 score.hits.push_front("title '" + title + "'");
                 break;
             }
@@ -200,53 +204,93 @@ void addStructuralEvidence(const FirstPage& page, std::int64_t pageCount,
 // What only a till prints: the cashier, the cash handed over and the change
 // given back each with its amount, the rounding to the coin, the counter,
 // terminal or table it was rung up at, the count of items, the farewell at
-// its foot, the payment by card at its terminal, the number of its slip or the
-// advice to keep it, and the time of day of the sale. A slip that shows three
-// of them is a receipt whatever its title says: shops where the law names
-// every sale's slip a tax invoice ("TAX INVOICE", "Simplified Tax Invoice")
-// still print a till receipt. The change given back is named so only on a
-// till in some languages ("Rückgeld"): there it needs no amount beside it,
-// which a till printing its amounts in a column of their own sets apart.
-constexpr std::array<std::string_view, 10> tillSigns = {{
+// its foot, the payment by card, the card terminal's record of its approval,
+// the number of its slip or the advice to keep it, the time of day of the
+// sale beside its date, and item lines of a quantity at a unit price. A slip
+// that shows three of them is a receipt whatever its title says: shops where
+// the law names every sale's slip a tax invoice ("TAX INVOICE", "Simplified
+// Tax Invoice") still print a till receipt. The change given back is named so
+// only on a till in some languages ("Rückgeld"): there it needs no amount
+// beside it, which a till printing its amounts in a column of their own sets
+// apart. A till's colon is often read as a semicolon, and a zero before the
+// decimal mark is often not printed (".00", ",00").
+constexpr std::array<std::string_view, 12> tillSigns = {{
     "cashier|caissi[eè]re?|kassierer(?:in)?|cajero|cassiere|kassier|served by|bediener",
     "(?:cash(?: received| tendered| paid)?|tendered|esp[eè]ces|bargeld|bar|gegeben|geg\\.|"
-    "efectivo|contanti|contant|نقدا)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[a-z]{"
+    "efectivo|contanti|contant|نقدا)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:;=]?\\s*(?:[a-z]{"
     "2,3}"
-    "\\.?\\s*|[$€£]\\s*)?-?\\d|gegeben|geg\\.\\s*bar",
+    "\\.?\\s*|[$€£]\\s*)?-?[.,]?\\d|gegeben|geg\\.\\s*bar",
     "(?:change(?: due| amt\\.?| amount)?|rendu|monnaie rendue|r[uü]ckgeld|wechselgeld|cambio|"
-    "vuelto|resto|wisselgeld|الباقي)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[a-z]{"
+    "vuelto|resto|wisselgeld|الباقي)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:;=]?\\s*(?:[a-z]{"
     "2,3}\\.?\\s*|[$€£]\\s*)?"
-    "-?\\d|r[uü]ckgeld|wechselgeld",
+    "-?[.,]?\\d|r[uü]ckgeld|wechselgeld",
     "rounding(?: adj(?:ustment)?)?|arrondi|rundung|redondeo|arrotondamento|afronding",
     "counter|terminal|till(?: no)?|pos (?:no|id)|table(?: no)?|pax|caisse n|kasse(?: nr)?",
     "total (?:qty|quantity|items?)|items? count|item\\(s\\)|no\\.? of items?|items? sold",
     "come again|thank you for shopping|a bient[oô]t|vielen dank f[uü]r ihren einkauf|"
     "gracias por su compra|grazie per l['’]acquisto|bedankt voor uw (?:bezoek|aankoop)|"
     "شكرا لزيارتكم|شكرا لتسوقكم",
-    "auth(?:ori[sz]ation)?\\.? ?(?:code|#|no)|approval ?(?:code|#|no)|aid:? ?a0{4}|tvr|"
-    "pin verified|chip read|contactless|kontaktlos|sans contact|kartenzahlung|girocard|"
-    "ec[- ]?karte|ec[- ]?cash|maestro|v pay|trace[- ]?nr|card type|trans(?:action)?\\.? type|"
-    "carte bancaire|paiement cb|pinnen|betaald met pin|mada|مدى|"
+    "kartenzahlung|girocard|ec[- ]?karte|ec[- ]?cash|maestro|v pay|carte bancaire|paiement cb|"
+    "pinnen|betaald met pin|mada|مدى|"
     "(?:visa|mastercard|amex|debit|credit|tarjeta|بطاقة)(?: card)?\\s*"
-    "(?:[a-z]{2,3}\\.?)?\\s*[:=]?\\s*(?:[$€£]\\s*)?\\d",
+    "(?:[a-z]{2,3}\\.?)?\\s*[:;=]?\\s*(?:[$€£]\\s*)?\\d",
+    "auth(?:ori[sz]ation)?\\.? ?(?:code|#|no)|approval ?(?:code|#|no)|approved[ #:]*\\d{4}|"
+    "aid:? ?a0{4}|tvr|pin verified|chip read|contactless|kontaktlos|sans contact|trace[- ]?nr|"
+    "card type|trans(?:action)?\\.? type",
     "bon[- ]?nr|beleg[- ]?nr|bon ?#|kundenbeleg|h[aä]ndlerbeleg|beleg aufbewahren|customer copy|"
     "merchant copy|cardholder copy|keep (?:this|your) receipt|scontrino|documento commerciale|"
     "kassabon|ticket (?:n[°o]|#)|n[°o] (?:de )?ticket",
-    "\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4},?\\s+\\d{1,2}[:.]\\d{2}|"
+    "\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4},?\\s+(?:\\(?[a-z]{2,3}\\)?\\s+)?\\d{1,2}[:.]\\d{2}|"
+    "\\d{1,2}\\s+[a-z]{3,9}\\.?\\s+\\d{4},?\\s+\\d{1,2}:\\d{2}|"
     "\\d{1,2}:\\d{2}\\s+\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}|"
     "\\d{1,2}:\\d{2}(?::\\d{2})?\\s*(?:uhr|am|pm)|uhrzeit",
+    "\\d{1,3}\\s*[x@]\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?\\d+[.,]\\d",
 }};
 constexpr std::size_t tillSignsOfASlip = 3;
 constexpr double tillSlipBonus = 5.0;
+// Two of a till's signs lean towards a receipt without making one.
+constexpr double twoTillSignsBonus = 1.0;
+
+// What only an invoice prints: a payment still to come (its due date, its
+// terms, the account to pay into) or the party it is addressed to under a
+// billing label. A slip that shows none of them was paid when it was handed
+// over.
+constexpr std::string_view invoiceOwnMarks =
+    "due date|date due|payment terms|terms of payment|net \\d{1,3} days|"
+    "payable (?:within|by|until)|bill(?:ed)? to|invoice to|f[aä]llig|zahlbar|zahlungsziel|"
+    "zahlungsbedingungen|rechnungsempf[aä]nger|[eé]ch[eé]ance|date limite de paiement|"
+    "conditions de (?:paiement|r[eè]glement)|factur[eé] [àa]|vencimiento|condiciones de pago|"
+    "facturar a|scadenza|termini di pagamento|vervaldatum|betalingstermijn|"
+    "betalingsvoorwaarden|iban|تاريخ الاستحقاق|شروط الدفع";
+
+// A cash sale's invoice is paid as it is handed over.
+constexpr std::string_view cashSale =
+    "cash (?:inv(?:oice)?|bill|sale|memo)|barverkauf|barrechnung|vente au comptant|"
+    "venta al contado|vendita in contanti|contante verkoop";
 
 void addTillEvidence(const FirstPage& page, std::array<KindScore, kindPriors.size()>& scores) {
     const auto shown = std::count_if(tillSigns.begin(), tillSigns.end(), [&](std::string_view sign) {
         return Pattern::shared(wordPattern(sign)).foundIn(page.foldedText);
     });
-    if (static_cast<std::size_t>(shown) >= tillSignsOfASlip) {
-        KindScore& receipt = scoreOf(scores, "receipt");
+    const bool slip = static_cast<std::size_t>(shown) >= tillSignsOfASlip;
+    const bool billed = Pattern::shared(wordPattern(invoiceOwnMarks)).foundIn(page.foldedText);
+    const bool soldForCash = Pattern::shared(wordPattern(cashSale)).foundIn(page.foldedText);
+    KindScore& receipt = scoreOf(scores, "receipt");
+    if (slip) {
         receipt.score += tillSlipBonus;
         receipt.hits.push_front("till slip");
+    } else if (soldForCash && !billed) {
+        receipt.score += tillSlipBonus;
+        receipt.hits.push_front("cash sale");
+    } else if (shown == 2 && !billed) {
+        receipt.score += twoTillSignsBonus;
+    }
+    // Where the law names every sale's slip a tax invoice, the word names a
+    // slip paid at the counter: with nothing still to pay and no one billed,
+    // the invoice's words and titles are no evidence of an invoice.
+    if ((slip || soldForCash) && !billed) {
+        KindScore& invoice = scoreOf(scores, "invoice");
+        invoice.score -= invoice.words;
     }
 }
 
