@@ -316,8 +316,10 @@ std::int64_t includedVATOf(std::int64_t total, const std::string& rate) {
 // A till slip of the seller's country, read abroad: no currency printed, its
 // country in its address and telephone number, its date with a two-digit
 // year beside the register and the time, its sum on the line under its
-// label and the payment after it.
-void tillAbroad(Document& doc, const Words& w, Generator& g) {
+// label and the payment after it. A titled one heads its slip with the
+// language's invoice title and number, as the law names every sale's slip in
+// some countries; it leaves its telephone out to keep the title near the top.
+void tillAbroad(Document& doc, const Words& w, Generator& g, bool titled = false) {
     doc.width = 260;
     doc.height = 520;
     Sheet sheet(doc, w.rtl);
@@ -331,14 +333,24 @@ void tillAbroad(Document& doc, const Words& w, Generator& g) {
     centred(50, w.street);
     centred(61, w.city);
     centred(72, w.country);
-    centred(83, w.phone);
-    centred(94, w.vatLine, 7);
+    if (titled) {
+        centred(83, w.vatLine, 7);
+        centred(95, w.invoiceTitle, 10, true);
+    } else {
+        centred(83, w.phone);
+        centred(94, w.vatLine, 7);
+    }
     const Day date{2025, g.between(1, 11), g.between(1, 28)};
     const std::string shortDate = two(date.day) + (w.code == "de" ? "." : "/") + two(date.month) +
                                   (w.code == "de" ? "." : "/") + two(date.year % 100);
     const std::string time = two(g.between(8, 20)) + ":" + two(g.between(0, 59));
-    sheet.put(15, 114, replaced(replaced(w.registerLine, "{date}", shortDate), "{time}", time), 8);
-    double y = 138;
+    double y = 114;
+    if (titled) {
+        sheet.put(15, 108, w.numberLabel + " " + g.digitRun(5), 8);
+        y = 120;
+    }
+    sheet.put(15, y, replaced(replaced(w.registerLine, "{date}", shortDate), "{time}", time), 8);
+    y += 24;
     std::int64_t total = 0;
     const int count = g.between(2, 3);
     for (int i = 0; i < count; ++i) {
@@ -370,7 +382,7 @@ void tillAbroad(Document& doc, const Words& w, Generator& g) {
     centred(y + 22, w.farewell);
 
     doc.kind = "receipt";
-    doc.layout = "till abroad";
+    doc.layout = titled ? "till abroad, titled as an invoice" : "till abroad";
     doc.truth["kind"] = "receipt";
     doc.truth["vendor"] = w.vendor;
     doc.truth["doc_date"] = iso(date);
@@ -556,6 +568,19 @@ void addAnywhereLayouts(std::vector<Document>& all, unsigned seed) {
             doc.id = w.code + "-w" + std::to_string(++index) + "-" + doc.kind;
             all.push_back(std::move(doc));
         }
+    }
+    // Till slips titled as invoices, drawn from a generator of their own after
+    // every other document, so that those stay the same.
+    Generator titledTills(seed * 6151u + 7u);
+    for (const Words& w : allWords()) {
+        Document doc;
+        doc.language = w.code;
+        doc.readBy = w.readBy;
+        doc.seed = static_cast<unsigned>(titledTills.between(1, 1 << 30));
+        doc.skew = static_cast<double>(titledTills.between(-150, 150)) / 100.0;
+        tillAbroad(doc, w, titledTills, true);
+        doc.id = w.code + "-titled-till-" + doc.kind;
+        all.push_back(std::move(doc));
     }
 }
 
