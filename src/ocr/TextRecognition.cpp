@@ -900,6 +900,18 @@ constexpr double poorConfidence = 0.65;
 constexpr std::int64_t thickening = 5;
 constexpr double thickenedGain = 1.3;
 
+// A recognised page of the given place and size, with nothing read on it yet.
+TextPage recognisedPage(std::int64_t pageIndex, double pageWidth, double pageHeight,
+                        std::int64_t rotation) {
+    TextPage page;
+    page.index = pageIndex;
+    page.width_pt = pageWidth;
+    page.height_pt = pageHeight;
+    page.rotation = rotation;
+    page.source = TextPage::Source::ocr;
+    return page;
+}
+
 } // namespace
 
 namespace TextReader {
@@ -1003,13 +1015,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     for (const auto& band : bands) {
         read.push_back(recognizer.read(image, regionOf(band), recognition));
         if (two && read.size() == 1 && upperBandWorthIt && !upperBandWorthIt(read.front())) {
-            TextPage page;
-            page.index = pageIndex;
-            page.width_pt = pageWidth;
-            page.height_pt = pageHeight;
-            page.rotation = rotation;
-            page.source = TextPage::Source::ocr;
-            return page;
+            return recognisedPage(pageIndex, pageWidth, pageHeight, rotation);
         }
     }
     // The engine's page layout now and then takes all of a band for a
@@ -1169,12 +1175,7 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
         lines.push_back(std::move(line));
     }
 
-    TextPage page;
-    page.index = pageIndex;
-    page.width_pt = pageWidth;
-    page.height_pt = pageHeight;
-    page.rotation = rotation;
-    page.source = TextPage::Source::ocr;
+    TextPage page = recognisedPage(pageIndex, pageWidth, pageHeight, rotation);
     page.mean_conf = characters > 0 ? weighted / static_cast<double>(characters) : 0.0;
     page.blocks = Layout::blocks(lines, pageWidth, pageHeight);
     return page;
