@@ -87,7 +87,7 @@ DirectSaveDrops::DirectSaveDrops(xcb_connection_t* connection, QWindow& window, 
     std::array<xcb_atom_t, atomNames.size()> atoms{};
     for (std::size_t index = 0; index < atomNames.size(); ++index) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookies[index], nullptr);
-        atoms[index] = reply ? reply->atom : XCB_ATOM_NONE;
+        atoms[index] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
     }
     *atoms_ = {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4],  atoms[5],
@@ -249,7 +249,7 @@ void DirectSaveDrops::answered(const xcb_selection_notify_event_t& notify) {
 void DirectSaveDrops::finish(bool accepted) {
     const auto ours = static_cast<std::uint32_t>(window_->winId());
     send(drag_->source, atoms_->finished,
-         {ours, accepted ? 1u : 0u, accepted ? atoms_->copy : XCB_ATOM_NONE, 0, 0});
+         {ours, accepted ? 1u : 0u, accepted ? atoms_->copy : xcb_atom_t{XCB_ATOM_NONE}, 0, 0});
 }
 
 void DirectSaveDrops::send(xcb_window_t to, xcb_atom_t type, const std::uint32_t (&data)[5]) {
