@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <leptonica/allheaders.h>
 #include <memory>
 #include <mutex>
 #include <omp.h>
@@ -51,7 +52,10 @@ std::string engineCode(std::string_view language) {
 }
 
 // Tesseract's diagnostics, a process-wide setting, go nowhere instead of onto
-// standard error; its OpenMP regions run without the runtime's teams.
+// standard error, nor do those of Leptonica, its picture library, which
+// writes an error for every box of a page that its own steps clip away
+// ("Error in boxClipToRectangle: box outside rectangle"); its OpenMP regions
+// run without the runtime's teams.
 void prepareEngines() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -59,6 +63,7 @@ void prepareEngines() {
             reinterpret_cast<const void*>(&tesseract::TessBaseAPI::Version));
         tesseract::TessBaseAPI api;
         api.SetVariable("debug_file", "/dev/null");
+        setMsgSeverity(L_SEVERITY_NONE);
     });
 }
 
