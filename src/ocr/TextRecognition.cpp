@@ -1224,23 +1224,22 @@ namespace {
 // the header and footer a page's worth of lines is judged by otherwise.
 constexpr Rect middleRows{0, 1.0 / 3, 1, 1.0 / 3};
 
-// The characters of the lines of a page read whose middle lies in the middle
-// third of its height, each counted by its line's confidence: what a trial
-// reading of those rows is set against. For the page turned a quarter by
-// `turn`, the middle third of its width: the rows its turned picture's
-// middle third shows.
-double middleWeight(const TextPage& page, std::int64_t turn = 0) {
-    if (!(page.height_pt > 0) || !(page.width_pt > 0)) {
+// The characters of the lines of a page read whose middle lies in `rows`
+// (a share of its height), each counted by its line's confidence. For the
+// page turned a quarter by `turn`, `rows` is a share of its width: the rows
+// its turned picture shows there.
+double rowsWeight(const TextPage& page, const Rect& rows, std::int64_t turn = 0) {
+    const bool quarter = turn % 180 != 0;
+    if (!((quarter ? page.width_pt : page.height_pt) > 0)) {
         return 0;
     }
-    const bool quarter = turn % 180 != 0;
     double weight = 0;
     for (const auto& block : page.blocks) {
         for (const auto& line : block.lines) {
             const double middle = quarter
                                       ? (line.bbox.minX() + line.bbox.maxX()) / 2 / page.width_pt
                                       : (line.bbox.minY() + line.bbox.maxY()) / 2 / page.height_pt;
-            if (middle >= middleRows.y && middle <= middleRows.y + middleRows.height) {
+            if (middle >= rows.y && middle <= rows.y + rows.height) {
                 weight += line.conf * static_cast<double>(std::count_if(
                                           line.text.begin(), line.text.end(), isWordByte));
             }
@@ -1249,24 +1248,13 @@ double middleWeight(const TextPage& page, std::int64_t turn = 0) {
     return weight;
 }
 
-// The characters of the lines of a page read whose middle lies in the rows
-// of `band`, each counted by its line's confidence.
-double bandWeight(const TextPage& page, const Band& band) {
-    if (!(page.height_pt > 0)) {
+// The weight of the middle third of a page read (of its width for the page
+// turned a quarter): what a trial reading of those rows is set against.
+double middleWeight(const TextPage& page, std::int64_t turn = 0) {
+    if (!(page.height_pt > 0) || !(page.width_pt > 0)) {
         return 0;
     }
-    const Rect rows = band.region();
-    double weight = 0;
-    for (const auto& block : page.blocks) {
-        for (const auto& line : block.lines) {
-            const double middle = (line.bbox.minY() + line.bbox.maxY()) / 2 / page.height_pt;
-            if (middle >= rows.y && middle <= rows.y + rows.height) {
-                weight += line.conf * static_cast<double>(std::count_if(
-                                          line.text.begin(), line.text.end(), isWordByte));
-            }
-        }
-    }
-    return weight;
+    return rowsWeight(page, middleRows, turn);
 }
 
 // Whether a page read is mostly words of the recogniser's dictionary, read
@@ -1344,7 +1332,7 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
             // first reading read in those rows will not make the whole read
             // 1.3 times as much, and the lower band is not read.
             const auto upperWorthIt = [&](const std::vector<RecognizedLine>& upper) {
-                return textWeight(upper) >= bandWeight(read.page, bandsFor(thick).front());
+                return textWeight(upper) >= rowsWeight(read.page, bandsFor(thick).front().region());
             };
             TextPage again = recognize(thick, pageIndex, pageWidth, pageHeight, 0, languages,
                                        recognizer, supported, upperWorthIt);

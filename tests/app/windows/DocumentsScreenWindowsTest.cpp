@@ -289,15 +289,7 @@ TEST(DocumentsScreen, ALiveChangeOfLanguageWordsAndTurnsTheRows) {
     show(model, Shown::review);
     settle(window);
     const auto vendors = [&] {
-        QList<QQuickItem*> found;
-        QQuickItem* view = drawnItem(window->contentItem(), QStringLiteral("documentRows"));
-        auto* rows = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
-        for (QQuickItem* slot : rows ? rows->childItems() : QList<QQuickItem*>()) {
-            if (QQuickItem* vendor = drawnItem(slot, QStringLiteral("rowVendor"))) {
-                found.push_back(vendor);
-            }
-        }
-        return found;
+        return listRowItems(window, QStringLiteral("documentRows"), QStringLiteral("rowVendor"));
     };
     const auto named = [&](const QString& name) {
         const auto shown = vendors();

@@ -44,6 +44,7 @@
 #include <link.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rz {
@@ -294,14 +295,37 @@ QQuickItem* drawnItem(QQuickItem* item, const QString& name) {
     return nullptr;
 }
 
-QList<qreal> listRowHeights(QQuickWindow* window, const QString& list, const QString& rowItem) {
-    QList<qreal> heights;
+namespace {
+
+// The rows a list view has made that hold an item named `rowItem`, each with
+// that item.
+QList<std::pair<QQuickItem*, QQuickItem*>> listRows(QQuickWindow* window, const QString& list,
+                                                    const QString& rowItem) {
+    QList<std::pair<QQuickItem*, QQuickItem*>> found;
     QQuickItem* view = drawnItem(window->contentItem(), list);
     auto* rows = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
     for (QQuickItem* slot : rows ? rows->childItems() : QList<QQuickItem*>()) {
-        if (drawnItem(slot, rowItem)) {
-            heights.push_back(slot->height());
+        if (QQuickItem* item = drawnItem(slot, rowItem)) {
+            found.push_back({slot, item});
         }
+    }
+    return found;
+}
+
+} // namespace
+
+QList<QQuickItem*> listRowItems(QQuickWindow* window, const QString& list, const QString& rowItem) {
+    QList<QQuickItem*> items;
+    for (const auto& [slot, item] : listRows(window, list, rowItem)) {
+        items.push_back(item);
+    }
+    return items;
+}
+
+QList<qreal> listRowHeights(QQuickWindow* window, const QString& list, const QString& rowItem) {
+    QList<qreal> heights;
+    for (const auto& [slot, item] : listRows(window, list, rowItem)) {
+        heights.push_back(slot->height());
     }
     return heights;
 }

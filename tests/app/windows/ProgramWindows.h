@@ -73,6 +73,9 @@ QImage shoot(QQuickWindow* window, const QString& name);
 QImage shootWithArabicDigits(QQuickWindow* window, const QString& name);
 // The first item of that name drawn inside `item`; none when there is none.
 QQuickItem* drawnItem(QQuickItem* item, const QString& name);
+// The items named `rowItem` of the rows a list view has made, one a row, in
+// the order the view holds them; none when the window has no such list.
+QList<QQuickItem*> listRowItems(QQuickWindow* window, const QString& list, const QString& rowItem);
 // The heights of the rows a list view has made, each row one holding an
 // item named `rowItem`, from the top; none when the window has no such list.
 QList<qreal> listRowHeights(QQuickWindow* window, const QString& list, const QString& rowItem);
