@@ -203,9 +203,9 @@ void HandOverPresenter::read() {
         others = model.handOver().entriesWithOtherOriginals(ids);
     }
     options_.clear();
-    const auto option = [this](const char* key, const QString& title, const QString& note,
+    const auto option = [this](const char* optionKey, const QString& title, const QString& note,
                                bool checked, bool rule, bool locked) {
-        options_.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
+        options_.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(optionKey)},
                                     {QStringLiteral("title"), title},
                                     {QStringLiteral("note"), note},
                                     {QStringLiteral("checked"), checked},

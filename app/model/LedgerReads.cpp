@@ -169,8 +169,12 @@ LedgerCounts readLedgerCounts(Store& store, const std::string& periodID) {
         // A pass over the whole month's index, like the keys' beside it.
         const PassCache pass(db);
         LedgerCounts counts;
-        Arguments arguments = entryArguments(periodID);
-        arguments.insert(arguments.begin(), std::string(toRaw(DocumentRecord::Status::rejected)));
+        // The status compared in the select list comes before the month's
+        // own arguments.
+        Arguments arguments{std::string(toRaw(DocumentRecord::Status::rejected))};
+        for (DatabaseValue& value : entryArguments(periodID)) {
+            arguments.push_back(std::move(value));
+        }
         db.forEachRow("SELECT status = ?, count(*) " + entriesOf() + " GROUP BY status",
                       arguments, [&](const Row& row) {
                           (row.get<std::int64_t>(0) ? counts.voids : counts.approved) +=

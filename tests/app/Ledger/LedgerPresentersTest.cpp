@@ -177,9 +177,10 @@ TEST_F(LedgerPresenters, TheLightReadsAgreeWithTheLedgersFullReads) {
         EXPECT_EQ(keys.approved, LedgerTexts::approved(entries));
         EXPECT_EQ(keys.voids, LedgerTexts::voids(entries));
         // A read no longer wanted stops as it starts.
-        if (!entries.empty())
+        if (!entries.empty()) {
             EXPECT_THROW(readLedgerKeys(sample.store(), period.id, [] { return false; }),
                          LedgerReadDropped);
+        }
         EXPECT_EQ(readLedgerKeys(sample.store(), period.id, [] { return true; }).keys.size(),
                   entries.size());
         for (const char* language : {"en", "fr", "ar"}) {

@@ -181,8 +181,10 @@ TEST_F(RuleEditorFormOverSample, FilingUnderABusinessWaitsForASecondOne) {
     EXPECT_FALSE(offersFiling());
     Business::add(sample.store(),
                   Business::NewBusiness{.name = "Atelier Nord",
+                              .legalName = std::nullopt,
                               .country = "FR",
                               .baseCurrency = Currency::eur(),
+                              .vatNumber = std::nullopt,
                               .language = "en"},
                   sample.clock->now());
     sample.model.reload();

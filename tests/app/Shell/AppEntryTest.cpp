@@ -127,7 +127,7 @@ TEST(MainWindowShown, AttachesTheNotifierOpensOnLaunchThenAppliesTheMenuBarSetti
 // window keeps its starting look until the store is attached, also while it
 // opens on the worker pool.
 TEST(MainWindowShown, TheStoreOpensAfterTheWindowsFirstFrame) {
-    for (const auto [drawn, inBackground] :
+    for (const auto& [drawn, inBackground] :
          {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
         SCOPED_TRACE(::testing::Message()
                      << "drawn " << drawn << ", in the background " << inBackground);

@@ -56,7 +56,7 @@ Shown shownBy(std::shared_ptr<Places> places, std::unique_ptr<Form> form, const 
     return {std::shared_ptr<void>(std::make_shared<std::pair<std::shared_ptr<Places>,
                                                              std::unique_ptr<Form>>>(
                 std::move(places), std::move(form))),
-            raw, told, [raw, problem] { return problem(*raw); }};
+            raw, told, [raw, problem] { return problem(*raw); }, {}};
 }
 
 Shown nothingDrawn(std::shared_ptr<Places> places) {

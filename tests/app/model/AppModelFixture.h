@@ -92,7 +92,7 @@ struct ModelFixture {
         made.preferences = preferences;
         made.keyring = keyring;
         made.computer = store_test::computer();
-        made.folders = {home.path() / "Sample store", home.path() / "Bundles"};
+        made.folders = {home.path() / "Sample store", home.path() / "Bundles", {}};
         made.routines = std::make_shared<RecordingRoutines>(calls);
         made.mailWatchers = std::make_shared<RecordingMailWatchers>(calls);
         return made;

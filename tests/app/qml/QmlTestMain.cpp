@@ -517,13 +517,13 @@ public:
         mailbox.auth = "oauth2";
         mailbox.provider = "gmail";
         mailbox.sinceDate = LocalDate::make(2025, 1, 1);
-        SourceRecord folder =
+        SourceRecord watched =
             SourceRecord::create("sample-folder", entity, SourceRecord::Kind::folder,
                                  (this->folder.path() / "Scans").string(), std::nullopt, true,
                                  clock->now() - std::chrono::hours(24));
         model.store()->writer().write([&](Connection& db) {
             Record::insert(db, mailbox);
-            Record::insert(db, folder);
+            Record::insert(db, watched);
         });
         model.reload();
     }

@@ -82,10 +82,11 @@ std::string dottedOf(const ReadNumber& read) {
     if (dotted.size() <= decimals) {
         dotted.insert(0, decimals + 1 - dotted.size(), '0');
     }
-    if (decimals > 0) {
-        dotted.insert(dotted.size() - decimals, ".");
+    if (decimals == 0) {
+        return dotted;
     }
-    return dotted;
+    const std::size_t whole = dotted.size() - decimals;
+    return dotted.substr(0, whole) + "." + dotted.substr(whole);
 }
 
 // A decimal number without grouping, as Interface::decimal writes it.

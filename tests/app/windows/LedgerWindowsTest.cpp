@@ -162,8 +162,9 @@ TEST(LedgerScreen, RowsOpenTheirDocumentAndClosingAsksFirst) {
     EXPECT_FALSE(model.closePrompt()->label.isEmpty());
     model.setClosePrompt(std::nullopt);
     for (const PeriodRecord& period : model.periods()) {
-        if (QString::fromStdString(period.id) == october)
+        if (QString::fromStdString(period.id) == october) {
             EXPECT_EQ(period.status, PeriodRecord::Status::open);
+        }
     }
 
     const auto asked = [&](QSize size) {

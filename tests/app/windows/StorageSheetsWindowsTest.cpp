@@ -66,7 +66,7 @@ StoreCheck::Report problemsReport() {
 TEST(StorageSheetsWindows, TheBackupWarningTheDiskWarningAndBoth) {
     ASSERT_NE(mainWindow(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(mainWindow()));
-    const auto backup = [](AppModel& model, QQuickWindow* window) {
+    const auto staleBackup = [](AppModel& model, QQuickWindow* window) {
         model.storeCare().setStoreDiskUnencrypted(false);
         model.storeCare().setBackupHealth(
             BackupProblem{BackupProblem::Case::stale, std::nullopt, 9});
@@ -81,7 +81,7 @@ TEST(StorageSheetsWindows, TheBackupWarningTheDiskWarningAndBoth) {
                    "storage-backup-glass-dark-french"},
                   {Skin::paper, AppearanceChoice::dark, UILanguage::ar,
                    "storage-backup-paper-dark-arabic"}},
-                 backup);
+                 staleBackup);
     shootStorage(
         {{Skin::glass, AppearanceChoice::light, UILanguage::en, "storage-disk-glass-light"},
          {Skin::paper, AppearanceChoice::light, UILanguage::ar, "storage-disk-paper-light-arabic"}},
