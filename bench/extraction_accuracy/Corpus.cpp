@@ -515,6 +515,18 @@ bool dumpCorpusFile(const std::vector<fs::path>& folders, const std::string& fil
     std::cout << "-- " << file << " half " << (halfOf(file) + 1) << " kind " << kind << " ("
               << classified.explanation << ")\n";
     printReading(result.text, extraction);
+    // What a new vendor's name was chosen from, when no known vendor was
+    // found; the heading line stands in when none of them is taken.
+    const std::vector<rz::Extractor::VendorCandidate> proposed = rz::Extractor::proposedVendors(
+        result.text, kind == "unknown" ? "invoice" : kind, context);
+    std::cout << "  vendor candidates, in the order weighed:" << (proposed.empty() ? " none" : "")
+              << "\n";
+    for (const rz::Extractor::VendorCandidate& candidate : proposed) {
+        std::cout << "    " << rz::bench_app::fixed(candidate.confidence, 2) << " \""
+                  << candidate.name << "\""
+                  << (candidate.line ? " from \"" + candidate.line->text + "\"" : std::string())
+                  << "\n";
+    }
     const Stored got =
         takeIn(fs::temp_directory_path() / ("rz-corpus-dump-" + std::to_string(::getpid())), path);
     std::cout << "  row: kind " << got.kind << ", vendor \"" << got.vendor << "\", date "

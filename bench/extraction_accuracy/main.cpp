@@ -18,7 +18,8 @@
 // their first halves); --write keeps the PDFs and PNGs made; --dump ID reads
 // only that document and prints the lines read and the fields filed (a file
 // name of a development set, "040.jpg" or "sfm-rcpt-01.jpg", for one of the
-// real documents, read and classified as the intake reads it, then taken in);
+// real documents, read and classified as the intake reads it, with the names
+// proposed for its vendor, then taken in);
 // --receipts and --paper read the sets (and their truth.jsonl) from other
 // folders than ../shared/corpus/receipts and ../shared/corpus/paper beside the
 // project; --set takes one set alone; --results writes one line per document

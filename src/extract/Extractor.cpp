@@ -1195,8 +1195,13 @@ void lowerMisreadMarks(Extraction& extraction, const std::vector<AmountToken>& a
     }
 }
 
-Extraction extract(const TextDocument& given, std::string_view kind,
-                   const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
+namespace {
+
+// The extraction, telling `proposed` (when given) the names a new vendor's
+// name was weighed from.
+Extraction extracted(const TextDocument& given, std::string_view kind,
+                     const ExtractionContext& context, const std::optional<EInvoice>& eInvoice,
+                     std::vector<VendorCandidate>* proposed) {
     const std::optional<TextDocument> mended = recognisedArabicMended(given);
     const std::optional<TextDocument> decimals = recognisedDecimalsJoined(mended ? *mended : given);
     const TextDocument& recognised = decimals ? *decimals : mended ? *mended : given;
@@ -1213,7 +1218,7 @@ Extraction extract(const TextDocument& given, std::string_view kind,
     const TextPage* firstPage = printed.pages.empty() ? nullptr : &printed.pages.front();
 
     identifyVendor(extraction, namePage, firstPage, material.ownFreeTaxIDs, material.ibans,
-                   context);
+                   context, proposed);
 
     Candidates candidates;
     Candidates readings;
@@ -1337,6 +1342,20 @@ Extraction extract(const TextDocument& given, std::string_view kind,
         }
     }
     return extraction;
+}
+
+} // namespace
+
+Extraction extract(const TextDocument& given, std::string_view kind,
+                   const ExtractionContext& context, const std::optional<EInvoice>& eInvoice) {
+    return extracted(given, kind, context, eInvoice, nullptr);
+}
+
+std::vector<VendorCandidate> proposedVendors(const TextDocument& document, std::string_view kind,
+                                             const ExtractionContext& context) {
+    std::vector<VendorCandidate> proposed;
+    extracted(document, kind, context, std::nullopt, &proposed);
+    return proposed;
 }
 
 } // namespace rz::Extractor

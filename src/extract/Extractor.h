@@ -2,6 +2,7 @@
 
 #include "extract/EInvoice.h"
 #include "extract/Extraction.h"
+#include "extract/VendorCandidates.h"
 #include "ocr/TextDocument.h"
 
 #include <array>
@@ -23,6 +24,13 @@ namespace rz::Extractor {
 // Never fails; a document without text still gets an extraction.
 Extraction extract(const TextDocument& document, std::string_view kind,
                    const ExtractionContext& context, const std::optional<EInvoice>& eInvoice);
+
+// The names proposed for a new vendor on the document, in the order
+// `extract` weighs them, once the business's own block is set aside: what
+// the vendor was chosen from when no known vendor was found. For looking
+// into a reading; `extract` alone decides.
+std::vector<VendorCandidate> proposedVendors(const TextDocument& document, std::string_view kind,
+                                             const ExtractionContext& context);
 
 // The kinds that get amount fields.
 const std::set<std::string, std::less<>>& moneyKinds();

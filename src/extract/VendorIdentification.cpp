@@ -1032,7 +1032,8 @@ std::string display(std::string_view field) {
 
 void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
                     const TextPage* firstPage, const std::vector<TaxID>& taxIDs,
-                    const std::vector<std::string>& ibans, const ExtractionContext& ctx) {
+                    const std::vector<std::string>& ibans, const ExtractionContext& ctx,
+                    std::vector<VendorCandidate>* proposed) {
     // A name found only inside a mail or web address is not printed as a name.
     static const Pattern addresses(
         "[\\w.+\\-]+@[\\w\\-]+(\\.[\\w\\-]+)+|\\b(?:https?://)?(?:www\\.)?[\\w\\-]+\\."
@@ -1156,6 +1157,9 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
         ownNames.push_back(normalizeVendor(candidate.line->text));
         return true;
     });
+    if (proposed) {
+        *proposed = candidates;
+    }
     // A known vendor found only by its name, printed below another company
     // that heads the issuer's block (its registration or tax number under
     // it, or its company number after it) while its own block prints none,
@@ -1192,6 +1196,9 @@ void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
             });
         if (issuer != candidates.end()) {
             std::rotate(candidates.begin(), issuer, issuer + 1);
+            if (proposed) {
+                *proposed = candidates;
+            }
         }
     }
     const std::optional<ExLine> heading = headingLine(page1, header.height_pt, ownNames);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/Extraction.h"
+#include "extract/VendorCandidates.h"
 #include "ocr/ExLine.h"
 #include "ocr/Identifiers.h"
 #include "ocr/TextDocument.h"
@@ -35,10 +36,12 @@ inline constexpr std::string_view addressLike =
 // at the top of page 1. Writes `vendor` or `newVendorName` and the field
 // "vendor"; leaves all three untouched when nothing fits. `firstPage` is
 // null for a document without pages (an A4 height is assumed); `taxIDs`
-// exclude the business's own number.
+// exclude the business's own number. `proposed`, when given, receives the
+// new vendor's names in the order they were weighed.
 void identifyVendor(Extraction& extraction, const std::vector<ExLine>& page1,
                     const TextPage* firstPage, const std::vector<TaxID>& taxIDs,
-                    const std::vector<std::string>& ibans, const ExtractionContext& ctx);
+                    const std::vector<std::string>& ibans, const ExtractionContext& ctx,
+                    std::vector<VendorCandidate>* proposed = nullptr);
 
 // Whether a line at the top of page 1 may be taken for a new vendor's name:
 // it holds letters, names none of `ownNames` (normalised), is no title,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace rz::Extractor {
 namespace issuer_and_addressee_test {
 
@@ -94,6 +96,23 @@ TEST(IssuerAndAddressee, the_issuer_is_the_party_of_the_letterhead_and_numbers_n
         ASSERT_NE(vendor, extraction.fields.end()) << c.name;
         EXPECT_EQ(vendor->second.text, c.vendor) << c.name;
     }
+}
+
+TEST(IssuerAndAddressee, the_names_proposed_for_a_new_vendor_leave_out_the_addressees_block) {
+    TextDocument document;
+    document.pages.push_back(fixtures::page(
+        0, {at(0, "Vernet & Fils GmbH", 40, 16), at(1, "TVA FR40303265045"), at(2, "69002 Lyon"),
+            at(0, "Druckhaus Weber GmbH", 330), at(1, "Industriestraße 8, 70565 Stuttgart", 330),
+            at(2, "USt-IdNr. DE811234567", 330), at(5, "Rechnung"),
+            at(7, "Datum: 07.02.2025"), at(9, "Gesamtbetrag 595,00 EUR")}));
+    const std::vector<VendorCandidate> proposed = proposedVendors(document, "invoice", business());
+    ASSERT_FALSE(proposed.empty());
+    EXPECT_EQ(proposed.front().name, "Druckhaus Weber GmbH");
+    EXPECT_TRUE(std::none_of(proposed.begin(), proposed.end(), [](const VendorCandidate& c) {
+        return c.name.find("Vernet") != std::string::npos;
+    }));
+    EXPECT_EQ(extract(document, "invoice", business(), std::nullopt).fields.at("vendor").text,
+              proposed.front().name);
 }
 
 TEST(IssuerAndAddressee, a_slips_slogan_question_web_address_or_street_names_no_one) {
