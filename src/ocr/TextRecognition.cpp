@@ -1325,9 +1325,14 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     std::optional<Bitmap> thickened;
     if (read.page.mean_conf < poorConfidence && !readInColumns(read.page)) {
         Bitmap thick = printThickened(picture, thickening);
-        const double sample = textWeight(
-            recognizer.read(thick, middleRows, recognitionLanguages(languages, supported)));
-        if (sample >= thickenedTrial * middleWeight(read.page)) {
+        // A first reading that read nothing in the middle rows is beaten
+        // there by any thickened reading: the trial would decide nothing,
+        // and on faint print it costs more than the first reading did.
+        const double firstMiddle = middleWeight(read.page);
+        if (firstMiddle <= 0 ||
+            textWeight(recognizer.read(thick, middleRows,
+                                       recognitionLanguages(languages, supported))) >=
+                thickenedTrial * firstMiddle) {
             // Its upper band is read first; one that reads less than the
             // first reading read in those rows will not make the whole read
             // 1.3 times as much, and the lower band is not read.

@@ -995,6 +995,20 @@ TEST(UprightRead, reads_a_doubtful_page_thickened_and_keeps_that_only_when_far_b
         // The picture itself is never thickened.
         EXPECT_EQ(stood, dots) << c.name;
     }
+    // A first reading with nothing in the middle third loses the trial to
+    // any reading, so the thickened page is read whole straight away.
+    {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{line("w0 w1 w2", 0.5, Rect{0.1, 0.8, 0.8, 0.05})},
+                              wordsRead(25, 0.9)};
+        auto stood = dots;
+        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
+                                                  recognizer.supportedLanguages());
+        ASSERT_GE(recognizer.pictures.size(), 2u);
+        EXPECT_EQ(recognizer.pictures[1], thick);
+        EXPECT_FALSE(recognizer.regions[1].has_value());
+        EXPECT_EQ(read.page.text(), wordsRead(25, 0.9).front().text);
+    }
     // Few words read confidently are no print in specks: only looked at.
     ScriptedRecognizer confident;
     confident.answers = {wordsRead(3, 0.9)};
@@ -1021,15 +1035,16 @@ TEST(UprightRead, reads_the_thickened_print_on_past_its_upper_band_only_when_tha
                      true}}) {
         SCOPED_TRACE(name);
         ScriptedRecognizer recognizer;
-        // The page's two bands, its middle third thickened, then the
-        // thickened page's upper band and, when read on, its lower band.
-        recognizer.answers = {firstUpper, firstLower, {}, {thickUpper}, farBetter};
+        // The page's two bands (nothing in its middle third, so no trial),
+        // then the thickened page's upper band and, when read on, its lower
+        // band.
+        recognizer.answers = {firstUpper, firstLower, {thickUpper}, farBetter};
         auto stood = picture;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
                                                   recognizer.supportedLanguages());
-        ASSERT_GE(recognizer.regions.size(), 4u);
-        EXPECT_EQ(recognizer.regions.size(), lowerRead ? 5u : 4u);
-        EXPECT_EQ(recognizer.pictures[3], printThickened(picture, 5));
+        ASSERT_GE(recognizer.regions.size(), 3u);
+        EXPECT_EQ(recognizer.regions.size(), lowerRead ? 4u : 3u);
+        EXPECT_EQ(recognizer.pictures[2], printThickened(picture, 5));
         EXPECT_EQ(read.page.text().find("kkkk") != std::string::npos, lowerRead)
             << read.page.text();
         EXPECT_EQ(read.page.text().find("aaaa") != std::string::npos, !lowerRead)
