@@ -120,6 +120,22 @@ Bitmap reducedGrey(const Bitmap& picture, std::int64_t factor) {
     grey.height = picture.height / factor;
     grey.rgb.resize(static_cast<std::size_t>(grey.width * grey.height));
     const auto channels = picture.channels;
+    // Rec. 601 weights in thousandths.
+    const auto shade = [channels](const std::uint8_t* source) {
+        return channels == 1
+                   ? std::uint32_t{source[0]}
+                   : (299U * source[0] + 587U * source[1] + 114U * source[2] + 500) / 1000;
+    };
+    if (factor == 1) {
+        // The grey of a whole enlarged page, pixel by pixel: without the
+        // sums of the reduction, at a fraction of their cost.
+        const auto* source = picture.rgb.data();
+        for (auto& target : grey.rgb) {
+            target = static_cast<std::uint8_t>(shade(source));
+            source += channels;
+        }
+        return grey;
+    }
     const auto area = static_cast<std::uint32_t>(factor * factor);
     std::vector<std::uint32_t> sums(static_cast<std::size_t>(grey.width));
     for (std::int64_t y = 0; y < grey.height; ++y) {
@@ -127,13 +143,10 @@ Bitmap reducedGrey(const Bitmap& picture, std::int64_t factor) {
         for (std::int64_t row = y * factor; row < (y + 1) * factor; ++row) {
             const auto* source =
                 picture.rgb.data() + static_cast<std::size_t>(row * picture.width * channels);
-            for (std::int64_t x = 0; x < grey.width * factor; ++x, source += channels) {
-                // Rec. 601 weights in thousandths.
-                const std::uint32_t value =
-                    channels == 1
-                        ? source[0]
-                        : (299U * source[0] + 587U * source[1] + 114U * source[2] + 500) / 1000;
-                sums[static_cast<std::size_t>(x / factor)] += value;
+            for (auto& sum : sums) {
+                for (std::int64_t k = 0; k < factor; ++k, source += channels) {
+                    sum += shade(source);
+                }
             }
         }
         auto* target = grey.rgb.data() + static_cast<std::size_t>(y * grey.width);
@@ -283,6 +296,28 @@ Bitmap enlargedCubic(const Bitmap& picture, double factor) {
     return large;
 }
 
+namespace {
+
+// Each of `count` samples of `target` made the darker of itself and the
+// sample of `source` beside it, sixteen at a time where the processor can:
+// the compiler leaves this byte loop one sample at a time, and on an
+// enlarged page it runs over a hundred million samples.
+void darkerOf(std::uint8_t* target, const std::uint8_t* source, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_min_epu8(a, b));
+    }
+#endif
+    for (; i < count; ++i) {
+        target[i] = std::min(target[i], source[i]);
+    }
+}
+
+} // namespace
+
 Bitmap printThickened(const Bitmap& picture, std::int64_t size) {
     if (size <= 1 || !picture.wellFormed()) {
         return picture;
@@ -293,18 +328,15 @@ Bitmap printThickened(const Bitmap& picture, std::int64_t size) {
     const std::int64_t height = picture.height;
     const auto rowBytes = static_cast<std::size_t>(picture.width * channels);
     // Down, then across: the darkest of a square is the darkest of its
-    // columns' darkest. Each pass runs along whole rows, which the compiler
-    // takes many samples at a time.
+    // columns' darkest. Each pass runs along whole rows, many samples at a
+    // time.
     Bitmap down = picture;
     for (std::int64_t y = 0; y < height; ++y) {
         std::uint8_t* target = down.rgb.data() + static_cast<std::size_t>(y) * rowBytes;
         const std::int64_t to = std::min(height - 1, y + after);
         for (std::int64_t k = std::max<std::int64_t>(0, y - before); k <= to; ++k) {
-            const std::uint8_t* source =
-                picture.rgb.data() + static_cast<std::size_t>(k) * rowBytes;
-            for (std::size_t i = 0; i < rowBytes; ++i) {
-                target[i] = std::min(target[i], source[i]);
-            }
+            darkerOf(target, picture.rgb.data() + static_cast<std::size_t>(k) * rowBytes,
+                     rowBytes);
         }
     }
     // Across, row by row in place, from a copy of the row as it came down.
@@ -320,13 +352,9 @@ Bitmap printThickened(const Bitmap& picture, std::int64_t size) {
                 continue;
             }
             if (shift > 0) {
-                for (std::size_t i = 0; i + offset < rowBytes; ++i) {
-                    target[i] = std::min(target[i], row[i + offset]);
-                }
+                darkerOf(target, row.data() + offset, rowBytes - offset);
             } else {
-                for (std::size_t i = offset; i < rowBytes; ++i) {
-                    target[i] = std::min(target[i], row[i - offset]);
-                }
+                darkerOf(target + offset, row.data(), rowBytes - offset);
             }
         }
     }

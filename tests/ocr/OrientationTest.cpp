@@ -81,6 +81,36 @@ TEST(PictureTurn, thickens_print_by_the_darkest_of_a_square) {
     EXPECT_EQ(printThickened(dots, 1), dots);
     const Bitmap malformed{3, 3, {1, 2}, 1};
     EXPECT_EQ(printThickened(malformed, 5), malformed);
+    // Rows long enough to be taken many samples at a time, with samples
+    // left over, against the darkest of each square found pixel by pixel.
+    Bitmap wide{37, 6, std::vector<std::uint8_t>(37 * 6 * 3), 3};
+    std::uint32_t seed = 12345;
+    for (auto& sample : wide.rgb) {
+        seed = seed * 1103515245U + 12345U;
+        sample = static_cast<std::uint8_t>(seed >> 24);
+    }
+    for (const std::int64_t size : {2, 3, 5}) {
+        Bitmap expected = wide;
+        const std::int64_t before = size / 2;
+        const std::int64_t after = size - 1 - before;
+        for (std::int64_t y = 0; y < wide.height; ++y) {
+            for (std::int64_t x = 0; x < wide.width; ++x) {
+                for (std::int64_t c = 0; c < 3; ++c) {
+                    std::uint8_t darkest = 255;
+                    for (auto v = std::max<std::int64_t>(0, y - before);
+                         v <= std::min(wide.height - 1, y + after); ++v) {
+                        for (auto u = std::max<std::int64_t>(0, x - before);
+                             u <= std::min(wide.width - 1, x + after); ++u) {
+                            darkest = std::min(
+                                darkest, wide.rgb[static_cast<std::size_t>((v * 37 + u) * 3 + c)]);
+                        }
+                    }
+                    expected.rgb[static_cast<std::size_t>((y * 37 + x) * 3 + c)] = darkest;
+                }
+            }
+        }
+        EXPECT_EQ(printThickened(wide, size), expected) << size;
+    }
 }
 
 TEST(PictureTurn, paints_the_table_along_a_side_of_the_sheet_the_paper_shade) {
