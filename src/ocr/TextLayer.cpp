@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <poppler-page.h>
 #include <span>
 #include <unicode/normalizer2.h>
@@ -220,11 +221,83 @@ private:
     bool noBox_ = false;
 };
 
+// The text with each run of right-to-left letters (and the marks on them)
+// as one place holder: what the order of a line's parts comes to, whatever
+// order the letters of a ligature glyph were given in.
+icu::UnicodeString partsOf(const icu::UnicodeString& text) {
+    icu::UnicodeString parts;
+    bool inRun = false;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 scalar = text.char32At(i);
+        const auto direction = u_charDirection(scalar);
+        const bool rtl = direction == U_RIGHT_TO_LEFT || direction == U_RIGHT_TO_LEFT_ARABIC ||
+                         (inRun && direction == U_DIR_NON_SPACING_MARK);
+        if (rtl && !inRun) {
+            parts.append(static_cast<UChar>(0xFFFC));
+        } else if (!rtl) {
+            parts.append(scalar);
+        }
+        inRun = rtl;
+    }
+    return parts;
+}
+
+// The visual text in logical order by one of the inverse algorithms, with
+// the visual place of each logical unit; none when the algorithm fails.
+struct Reordered {
+    std::vector<UChar> logical;
+    std::vector<int32_t> map;
+};
+std::optional<Reordered> reordered(const icu::UnicodeString& visual, UBiDiReorderingMode mode) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
+    ubidi_setReorderingMode(bidi.get(), mode);
+    ubidi_setPara(bidi.get(), visual.getBuffer(), visual.length(), UBIDI_RTL, nullptr, &status);
+    Reordered out;
+    out.logical.resize(static_cast<std::size_t>(visual.length()) + 1);
+    const int32_t length =
+        ubidi_writeReordered(bidi.get(), out.logical.data(), static_cast<int32_t>(out.logical.size()),
+                             UBIDI_DO_MIRRORING, &status);
+    if (U_FAILURE(status) || length != visual.length()) {
+        return std::nullopt;
+    }
+    out.logical.resize(static_cast<std::size_t>(length));
+    out.map.resize(static_cast<std::size_t>(length));
+    ubidi_getVisualMap(bidi.get(), out.map.data(), &status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Whether a logical text, laid out right to left by the bidirectional
+// algorithm as a word processor lays it out, stands in the visual order read.
+bool laidOutAs(const std::vector<UChar>& logical, const icu::UnicodeString& visual) {
+    const icu::UnicodeString text(logical.data(), static_cast<int32_t>(logical.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
+    ubidi_setPara(bidi.get(), text.getBuffer(), text.length(), UBIDI_RTL, nullptr, &status);
+    std::vector<UChar> shown(static_cast<std::size_t>(text.length()) + 1);
+    const int32_t length = ubidi_writeReordered(bidi.get(), shown.data(),
+                                                static_cast<int32_t>(shown.size()),
+                                                UBIDI_DO_MIRRORING, &status);
+    return U_SUCCESS(status) &&
+           partsOf(icu::UnicodeString(shown.data(), length)) == partsOf(visual);
+}
+
 // A line whose words hold right-to-left letters, put from visual order (its
 // words left to right, each as its glyphs stand) into logical order by the
 // inverse of the Unicode bidirectional algorithm, as a reader reads it: each
 // word keeps the box of the glyphs it was read from. A line of only
 // left-to-right text comes back as it was.
+//
+// Numbers are first taken as left-to-right words, which keeps a Latin word
+// and the figures after it together ("Tel 0522 12 34 56", "INV-00951"). But
+// after Arabic letters a word processor sets the groups of a number split
+// by spaces or hyphens from right to left ("2506 0035 1574" stands as
+// "1574 0035 2506", "+966 11 465 2290" as "2290 465 11 966+"): when that
+// first reading would not be laid out as the line stands, the reading that
+// takes numbers as the algorithm does is taken where it would be.
 TextLine inLogicalOrder(const TextLine& line) {
     const bool rightToLeft =
         std::any_of(line.words.begin(), line.words.end(), [](const TextWord& w) {
@@ -250,21 +323,19 @@ TextLine inLogicalOrder(const TextLine& line) {
         visual.append(part);
         wordOf.insert(wordOf.end(), static_cast<std::size_t>(part.length()), i);
     }
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
-    ubidi_setReorderingMode(bidi.get(), UBIDI_REORDER_INVERSE_NUMBERS_AS_L);
-    ubidi_setPara(bidi.get(), visual.getBuffer(), visual.length(), UBIDI_RTL, nullptr, &status);
-    std::vector<UChar> logical(static_cast<std::size_t>(visual.length()) + 1);
-    const int32_t length =
-        ubidi_writeReordered(bidi.get(), logical.data(), static_cast<int32_t>(logical.size()),
-                             UBIDI_DO_MIRRORING, &status);
-    std::vector<int32_t> map(static_cast<std::size_t>(std::max(length, 0)));
-    if (U_SUCCESS(status) && length == visual.length()) {
-        ubidi_getVisualMap(bidi.get(), map.data(), &status);
-    }
-    if (U_FAILURE(status) || length != visual.length()) {
+    std::optional<Reordered> read = reordered(visual, UBIDI_REORDER_INVERSE_NUMBERS_AS_L);
+    if (!read) {
         return line;
     }
+    if (!laidOutAs(read->logical, visual)) {
+        std::optional<Reordered> direct = reordered(visual, UBIDI_REORDER_INVERSE_LIKE_DIRECT);
+        if (direct && laidOutAs(direct->logical, visual)) {
+            read = std::move(direct);
+        }
+    }
+    const std::vector<UChar>& logical = read->logical;
+    const std::vector<int32_t>& map = read->map;
+    const auto length = static_cast<int32_t>(logical.size());
 
     TextLine out;
     out.conf = line.conf;

@@ -134,15 +134,23 @@ TEST_P(ArabicTextLayer, reads_each_line_in_the_order_pdftotext_gives) {
 
 TEST_P(ArabicTextLayer, gives_the_text_as_it_was_written) {
     // Beyond the peer: the lam-alef ligature (which pdftotext turns round),
-    // the percent sign after its number, and Latin words and numbers inside
-    // Arabic lines in their own order.
+    // the percent sign after its number, Latin words and numbers inside
+    // Arabic lines in their own order, and the groups of a number after
+    // Arabic words, which are set from right to left (pdftotext reads them
+    // so, as they stand).
     const std::vector<std::string> lines = {"بقالة النور",
                                             "رقم الفاتورة: INV-00951",
                                             "المبلغ الإجمالي 2,460.43 ر.س",
                                             "ضريبة القيمة المضافة 15%",
                                             "تاريخ الاستحقاق: 2025/05/16",
                                             "الإجمالي: SAR 1,234.50",
-                                            "Total 1,234.50"};
+                                            "Total 1,234.50",
+                                            "رقم الفاتورة: 2506 0035 1574",
+                                            "رقم الفاتورة 2025-7898",
+                                            "هاتف +966 11 465 2290",
+                                            "المجموع 1 200,00 درهم",
+                                            "التاريخ 2025-06-20",
+                                            "الهاتف: Tel 0522 12 34 56"};
     EXPECT_EQ(layerLines(pangoPdf(lines, GetParam())), lines);
 }
 
