@@ -206,7 +206,9 @@ void addStructuralEvidence(const FirstPage& page, std::int64_t pageCount,
 // terminal or table it was rung up at, the count of items, the farewell at
 // its foot, the payment by card, the card terminal's record of its approval,
 // the number of its slip or the advice to keep it, the time of day of the
-// sale beside its date, and item lines of a quantity at a unit price. A slip
+// sale beside its date, and item lines of a quantity at a unit price. A
+// till is numbered among the shop's few tills ("Caisse 3", "Kasse 2"), which
+// a post-office box's or a bank's long number is not. A slip
 // that shows three of them is a receipt whatever its title says: shops where
 // the law names every sale's slip a tax invoice ("TAX INVOICE", "Simplified
 // Tax Invoice") still print a till receipt. The change given back is named so
@@ -225,10 +227,13 @@ constexpr std::array<std::string_view, 12> tillSigns = {{
     "2,3}\\.?\\s*|[$€£]\\s*)?"
     "-?[.,]?\\d|r[uü]ckgeld|wechselgeld",
     "rounding(?: adj(?:ustment)?)?|arrondi|rundung|redondeo|arrotondamento|afronding",
-    "counter|terminal|till(?: no)?|pos (?:no|id)|table(?: no)?|pax|caisse n|kasse(?: nr)?",
+    "counter|terminal|till(?: no)?|pos (?:no|id)|table(?: no)?|pax|caisse n|kasse(?: nr)?|"
+    "(?:caisse|kasse|cassa|caja|kassa|صندوق)\\s*(?:n[°or]\\.?\\s*)?\\d{1,2}(?!\\d)",
     "total (?:qty|quantity|items?)|items? count|item\\(s\\)|no\\.? of items?|items? sold",
-    "come again|thank you for shopping|a bient[oô]t|vielen dank f[uü]r ihren einkauf|"
-    "gracias por su compra|grazie per l['’]acquisto|bedankt voor uw (?:bezoek|aankoop)|"
+    "come again|thank you for shopping|thank you for your visit|a bient[oô]t|"
+    "merci de votre visite|merci pour votre achat|vielen dank f[uü]r ihren (?:einkauf|besuch)|"
+    "danke f[uü]r ihren (?:einkauf|besuch)|gracias por su (?:compra|visita)|"
+    "grazie per l['’]acquisto|grazie e arrivederci|bedankt voor uw (?:bezoek|aankoop)|"
     "شكرا لزيارتكم|شكرا لتسوقكم",
     "kartenzahlung|girocard|ec[- ]?karte|ec[- ]?cash|maestro|v pay|carte bancaire|paiement cb|"
     "pinnen|betaald met pin|mada|مدى|"
@@ -239,7 +244,7 @@ constexpr std::array<std::string_view, 12> tillSigns = {{
     "card type|trans(?:action)?\\.? type",
     "bon[- ]?nr|beleg[- ]?nr|bon ?#|kundenbeleg|h[aä]ndlerbeleg|beleg aufbewahren|customer copy|"
     "merchant copy|cardholder copy|keep (?:this|your) receipt|scontrino|documento commerciale|"
-    "kassabon|ticket (?:n[°o]|#)|n[°o] (?:de )?ticket",
+    "kassabon|ticket\\s*(?:n[°o]\\.?\\s*|#\\s*)?\\d|n[°o] (?:de )?ticket",
     "\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4},?\\s+(?:\\(?[a-z]{2,3}\\)?\\s+)?\\d{1,2}[:.]\\d{2}|"
     "\\d{1,2}\\s+[a-z]{3,9}\\.?\\s+\\d{4},?\\s+\\d{1,2}:\\d{2}|"
     "\\d{1,2}:\\d{2}\\s+\\d{1,2}[./-]\\d{1,2}[./-]\\d{2,4}|"

@@ -402,6 +402,89 @@ TEST(StageBClassify, slips_paid_at_the_counter_read_as_receipts_whatever_their_t
     }
 }
 
+// A till prints its own number among the shop's few tills and its slip's
+// number without a "No." before it ("Caisse 3 Ticket 2291"), and thanks the
+// customer for the visit at its foot; with the cash and change in a column of
+// their own, these are what tells a slip titled an invoice from one.
+TEST(StageBClassify, a_till_numbered_with_its_slip_and_its_farewell_reads_as_a_receipt) {
+    const std::vector<std::pair<std::string, std::vector<At>>> slips = {
+        {"a French slip titled Facture, its cash and change apart from their amounts",
+         {{"Cave Mercier", 0.95},
+          {"TVA FR83404833048", 0.92},
+          {"FACTURE", 0.9},
+          {"Facture n° 59335", 0.88},
+          {"Caisse 3 Ticket 2291 04/01/25 16:28", 0.86},
+          {"Côtes du Rhône 8,29", 0.7},
+          {"TOTAL TTC 23,27", 0.6},
+          {"30,00", 0.55},
+          {"6,73", 0.52},
+          {"Espèces", 0.55},
+          {"Rendu", 0.52},
+          {"Merci de votre visite", 0.2}}},
+        {"a German slip headed Rechnung, numbered by its till",
+         {{"RECHNUNG", 0.95},
+          {"Weinhaus Berger", 0.93},
+          {"Rechnung Nr. 4471", 0.9},
+          {"Kasse 2 Bon 118 04.01.25 16:28", 0.86},
+          {"Riesling 9,90", 0.7},
+          {"SUMME 9,90", 0.6},
+          {"Danke für Ihren Besuch", 0.2}}},
+        {"an Italian slip headed Fattura, numbered by its till",
+         {{"FATTURA", 0.95},
+          {"Enoteca Roma", 0.93},
+          {"Fattura n. 118", 0.9},
+          {"Cassa 1 04/01/25 16:28", 0.86},
+          {"Chianti 12,50", 0.7},
+          {"TOTALE 12,50", 0.6},
+          {"Grazie e arrivederci", 0.2}}},
+        {"an Arabic slip numbered by its till, its cash and change apart from their amounts",
+         {{"مكتبة الواحة", 0.95},
+          {"الرقم الضريبي 300011122200003", 0.9},
+          {"صندوق 2 فاتورة 7712 23/08/25 20:53", 0.86},
+          {"دفتر 4.00", 0.7},
+          {"المجموع", 0.6},
+          {"9.99", 0.6},
+          {"10.00", 0.55},
+          {"0.01", 0.52},
+          {"نقدا", 0.55},
+          {"الباقي", 0.52},
+          {"شكرا لزيارتكم", 0.2}}},
+    };
+    for (const auto& [what, lines] : slips) {
+        const Classification got = StageB::classify(documentOf({lines}), 1);
+        EXPECT_EQ(got.kind, "receipt") << what << ": " << got.explanation;
+        EXPECT_EQ(got.decision, Decision::kept) << what;
+    }
+    // A bank or a post-office box with its long number is no till, nor is a
+    // slip's number and a farewell on an invoice that bills its customer.
+    const std::vector<std::pair<std::string, std::vector<At>>> invoices = {
+        {"a French invoice paid into a savings bank, dated with its time",
+         {{"FACTURE", 0.95},
+          {"Facture n° F-2025-12", 0.9},
+          {"Caisse d'Épargne 13 Agence 12345", 0.85},
+          {"12/03/2025 18:42", 0.8},
+          {"Prestation 500,00", 0.6},
+          {"Total TTC 600,00", 0.5}}},
+        {"an Arabic invoice to a post-office box",
+         {{"فاتورة", 0.95},
+          {"صندوق 11452 الرياض", 0.9},
+          {"23/08/25 20:53", 0.85},
+          {"خدمات 500.00", 0.6},
+          {"المجموع 575.00", 0.5}}},
+        {"an English invoice for a support ticket, billed to a customer",
+         {{"INVOICE", 0.95},
+          {"Invoice No: 2025-31", 0.9},
+          {"Bill to: Kasbah Events", 0.88},
+          {"Support ticket 4521 07/02/2025 14:30", 0.8},
+          {"Total 1,200.00", 0.5},
+          {"Thank you for your visit", 0.2}}},
+    };
+    for (const auto& [what, lines] : invoices) {
+        const Classification got = StageB::classify(documentOf({lines}), 1);
+        EXPECT_EQ(got.kind, "invoice") << what << ": " << got.explanation;
+    }
+}
+
 TEST(StageBClassify, till_slips_of_every_language_read_as_receipts) {
     const std::vector<std::pair<std::string, std::vector<At>>> slips = {
         {"a German till whose amounts stand in a column of their own, advertising its offers",
