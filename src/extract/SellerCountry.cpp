@@ -248,12 +248,19 @@ void addressEvidence(std::string_view text, Weights& weights) {
 // : 001234567890", "GST Reg No. 000987654321"): the other countries with a
 // GST write theirs otherwise (Singapore's with letters, India's GSTIN of
 // fifteen signs, Australia's ABN of eleven figures, Canada's nine figures
-// and "RT").
+// and "RT"). Only India names its number a GSTIN and levies the tax in a
+// central and a state or territory part (CGST, SGST, UTGST) or as one
+// integrated tax between states (IGST): the label and the parts name India
+// however a scan reads the number beside them.
 void gstEvidence(std::string_view text, Weights& weights) {
     static const Pattern twelveFigures(
         "(?<![\\p{L}])gst(?![\\p{L}])[^\\d\\n]{0,24}(?<![\\d\\p{L}])\\d{12}(?![\\d\\p{L}])");
     if (twelveFigures.foundIn(text)) {
         weights.add("MY", taxIDWeight);
+    }
+    static const Pattern indiasNames("(?<![\\p{L}])(?:gstin|cgst|sgst|utgst|igst)(?![\\p{L}])");
+    if (indiasNames.foundIn(text)) {
+        weights.add("IN", taxIDWeight);
     }
 }
 
