@@ -693,13 +693,54 @@ std::vector<std::string> latinScriptLanguages(const std::vector<std::string>& la
 // letter): the word the engine reads in each place, of those it offers, the
 // one reaching furthest over the word's own box. Nothing changes on a line
 // without Arabic letters, or when every language asked is Arabic.
+//
+// The word is read again over the whole gap between its neighbours in the
+// line, not over its own box alone: where the Arabic model kept one digit of
+// an amount, its box holds that digit only, and the digits it dropped lie in
+// the blank it left beside it.
+Rect figureRegion(const TextReader::Observation& observation, std::size_t index, double marginX) {
+    const Rect& box = observation.words[index].box;
+    double left = std::max(0.0, box.x - marginX);
+    double right = std::min(1.0, box.x + box.width + marginX);
+    std::optional<double> leftNeighbour;
+    std::optional<double> rightNeighbour;
+    for (std::size_t other = 0; other < observation.words.size(); ++other) {
+        const Rect& near = observation.words[other].box;
+        if (other == index || near.width <= 0) {
+            continue;
+        }
+        if (near.x + near.width <= box.x) {
+            leftNeighbour = std::max(leftNeighbour.value_or(0.0), near.x + near.width);
+        } else if (near.x >= box.x + box.width) {
+            rightNeighbour = std::min(rightNeighbour.value_or(1.0), near.x);
+        }
+    }
+    left = std::min(left, leftNeighbour.value_or(left));
+    right = std::max(right, rightNeighbour.value_or(right));
+    return Rect{left, box.y, right - left, box.height};
+}
+
+// The reading without the stops, colons and bars at its ends that a reading
+// over the gap beside a figure takes from the print around it ("15." in
+// "15 % .", "2025/04/01." before the next words): a figure ends in a digit,
+// a sign or a letter, never in those.
+std::string withoutStrayMarks(std::string text) {
+    const std::string_view stray = ".,:;|'\"`";
+    const auto first = text.find_first_not_of(stray);
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(stray) + 1 - first);
+}
+
 void readFiguresInLatinScript(TextReader::Observation& observation, const Bitmap& image,
                               const std::vector<std::string>& latin, TextRecognizer& recognizer) {
     if (latin.empty() || !hasArabic(observation.text)) {
         return;
     }
     bool changed = false;
-    for (auto& word : observation.words) {
+    for (std::size_t index = 0; index < observation.words.size(); ++index) {
+        auto& word = observation.words[index];
         if (!hasDigit(word.text) || hasArabic(word.text)) {
             continue;
         }
@@ -708,7 +749,8 @@ void readFiguresInLatinScript(TextReader::Observation& observation, const Bitmap
         const double margin = word.box.height / 3;
         const double marginX = margin * static_cast<double>(image.height) /
                                std::max<double>(1.0, static_cast<double>(image.width));
-        const auto lines = recognizer.read(image, grown(word.box, marginX, margin), latin);
+        const auto lines = recognizer.read(
+            image, grown(figureRegion(observation, index, marginX), 0, margin), latin);
         const RecognizedLine::Word* best = nullptr;
         double reach = 0;
         for (const auto& line : lines) {
@@ -725,7 +767,8 @@ void readFiguresInLatinScript(TextReader::Observation& observation, const Bitmap
         if (best == nullptr) {
             continue;
         }
-        const auto text = withoutWhiteSpaceAtEnds(withoutDirectionMarks(best->text));
+        const auto text =
+            withoutStrayMarks(withoutWhiteSpaceAtEnds(withoutDirectionMarks(best->text)));
         if (text.empty() || text.find(' ') != std::string::npos || !hasDigit(text) ||
             hasArabic(text) || text == word.text) {
             continue;

@@ -731,11 +731,12 @@ TEST(RecognizedPage, reads_the_figures_of_an_arabic_line_again_in_latin_script) 
     ASSERT_EQ(recognizer.regions.size(), 3u);
     EXPECT_EQ(recognizer.languages[0], (std::vector<std::string>{"en-US", "fr-FR", "ar-SA"}));
     EXPECT_EQ(recognizer.languages[1], (std::vector<std::string>{"en-US", "fr-FR"}));
-    // The word's place with a third of its height around it.
+    // The word's place across the gap to its neighbours, with a third of its
+    // height above and below.
     ASSERT_TRUE(recognizer.regions[1].has_value());
     const double margin = 0.025 / 3;
-    expectRectNear(*recognizer.regions[1], Rect{0.45 - margin * 800 / 600, 0.5 - margin,
-                                                0.08 + 2 * margin * 800 / 600, 0.025 + 2 * margin});
+    expectRectNear(*recognizer.regions[1],
+                   Rect{0.42, 0.5 - margin, 0.58 - 0.42, 0.025 + 2 * margin});
     std::vector<std::string> texts;
     for (const auto& each : lines) {
         texts.push_back(each.text);
@@ -749,6 +750,72 @@ TEST(RecognizedPage, reads_the_figures_of_an_arabic_line_again_in_latin_script) 
     TextReader::recognize(blank(600, 800), 0, 600, 800, 0, {"en-US", "fr-FR"}, plain,
                           {"en-US", "fr-FR", "ar-SA"});
     EXPECT_EQ(plain.regions.size(), 1u);
+}
+
+TEST(RecognizedPage, reads_an_arabic_lines_figure_again_over_the_gap_it_stands_in) {
+    // The Arabic model can keep one digit of an amount and box that digit
+    // alone; the digits it dropped lie in the blank beside it, so the figure
+    // is read again across the gap up to its neighbours, and the stops and
+    // colons the wider picture takes from the print around are no part of it.
+    const double margin = 0.025 / 3;
+    const double marginX = margin * 800 / 600;
+    const struct {
+        const char* what;
+        std::vector<RecognizedLine::Word> words;
+        std::size_t figure;
+        RecognizedLine::Word latin;
+        Rect region;
+        std::string text;
+    } cases[] = {
+        {"the last digit of an amount, between its label and its currency",
+         {{"الإجمالي", Rect{0.60, 0.5, 0.15, 0.025}},
+          {"0", Rect{0.44, 0.5, 0.03, 0.025}},
+          {"ر.س", Rect{0.20, 0.5, 0.05, 0.025}}},
+         1,
+         {"1,474.00", Rect{0.30, 0.5, 0.17, 0.025}},
+         Rect{0.25, 0.5 - margin, 0.35, 0.025 + 2 * margin},
+         "الإجمالي 1,474.00 ر.س"},
+        {"no neighbour on its left: the margin alone on that side",
+         {{"المجموع", Rect{0.60, 0.5, 0.15, 0.025}}, {"2", Rect{0.50, 0.5, 0.02, 0.025}}},
+         1,
+         {"2", Rect{0.50, 0.5, 0.02, 0.025}},
+         Rect{0.50 - marginX, 0.5 - margin, 0.10 + marginX, 0.025 + 2 * margin},
+         "المجموع 2"},
+        {"a stop printed after the figure",
+         {{"الضريبة", Rect{0.60, 0.5, 0.15, 0.025}},
+          {"9615", Rect{0.45, 0.5, 0.08, 0.025}},
+          {".", Rect{0.40, 0.5, 0.01, 0.025}}},
+         1,
+         {"15%.", Rect{0.405, 0.5, 0.125, 0.025}},
+         Rect{0.41, 0.5 - margin, 0.19, 0.025 + 2 * margin},
+         "الضريبة 15% ."},
+        {"a date with a colon taken from the label beside it",
+         {{"التاريخ", Rect{0.60, 0.5, 0.15, 0.025}},
+          {"2025/04/01", Rect{0.40, 0.5, 0.18, 0.025}}},
+         1,
+         {":2025/04/01", Rect{0.40, 0.5, 0.20, 0.025}},
+         Rect{0.40 - marginX, 0.5 - margin, 0.20 + marginX, 0.025 + 2 * margin},
+         "التاريخ 2025/04/01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (const auto& word : c.words) {
+            text += (text.empty() ? "" : " ") + word.text;
+        }
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{line(text, 0.8, Rect{0.1, 0.5, 0.8, 0.025}, c.words)},
+                              {line(c.latin.text, 0.9, c.latin.box, {c.latin})}};
+        const auto lines =
+            TextReader::recognize(blank(600, 800), 0, 600, 800, 0, {"en-US", "ar-SA"},
+                                  recognizer, {"en-US", "ar-SA"})
+                .lines();
+        ASSERT_GE(recognizer.regions.size(), 2u);
+        ASSERT_TRUE(recognizer.regions[1].has_value());
+        expectRectNear(*recognizer.regions[1], c.region);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].text, c.text);
+    }
 }
 
 TEST(RecognizedPage, weighs_the_mean_confidence_by_characters) {
