@@ -682,22 +682,10 @@ std::vector<std::string> latinScriptLanguages(const std::vector<std::string>& la
     return latin;
 }
 
-// The figures of a line written right to left, read again in the Latin
-// script's languages. The Arabic model knows the Latin digits but not the
-// per-cent sign nor a Latin letter, and in a line of Arabic words it reads
-// the Latin figures among them badly: "15%" as "9615", an IBAN's "SA78" as
-// "5878", an amount beside its "ر.س" as its last digit alone. Every word of
-// such a line that holds a digit and no Arabic letter is read again, alone,
-// in the languages the page was asked in that are written in Latin script,
-// and takes that reading when it is a figure too (a digit, no Arabic
-// letter): the word the engine reads in each place, of those it offers, the
-// one reaching furthest over the word's own box. Nothing changes on a line
-// without Arabic letters, or when every language asked is Arabic.
-//
-// The word is read again over the whole gap between its neighbours in the
-// line, not over its own box alone: where the Arabic model kept one digit of
-// an amount, its box holds that digit only, and the digits it dropped lie in
-// the blank it left beside it.
+// The place over which a figure of an Arabic line is read again: the whole
+// gap between its neighbours in the line, not its own box alone. Where the
+// Arabic model kept one digit of an amount, its box holds that digit only,
+// and the digits it dropped lie in the blank it left beside it.
 Rect figureRegion(const TextReader::Observation& observation, std::size_t index, double marginX) {
     const Rect& box = observation.words[index].box;
     double left = std::max(0.0, box.x - marginX);
@@ -733,6 +721,17 @@ std::string withoutStrayMarks(std::string text) {
     return text.substr(first, text.find_last_not_of(stray) + 1 - first);
 }
 
+// The figures of a line written right to left, read again in the Latin
+// script's languages. The Arabic model knows the Latin digits but not the
+// per-cent sign nor a Latin letter, and in a line of Arabic words it reads
+// the Latin figures among them badly: "15%" as "9615", an IBAN's "SA78" as
+// "5878", an amount beside its "ر.س" as its last digit alone. Every word of
+// such a line that holds a digit and no Arabic letter is read again, alone,
+// in the languages the page was asked in that are written in Latin script,
+// and takes that reading when it is a figure too (a digit, no Arabic
+// letter): the word the engine reads in each place, of those it offers, the
+// one reaching furthest over the word's own box. Nothing changes on a line
+// without Arabic letters, or when every language asked is Arabic.
 void readFiguresInLatinScript(TextReader::Observation& observation, const Bitmap& image,
                               const std::vector<std::string>& latin, TextRecognizer& recognizer) {
     if (latin.empty() || !hasArabic(observation.text)) {
