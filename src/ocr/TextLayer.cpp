@@ -242,26 +242,28 @@ icu::UnicodeString partsOf(const icu::UnicodeString& text) {
     return parts;
 }
 
-// The visual text in logical order by one of the inverse algorithms, with
-// the visual place of each logical unit; none when the algorithm fails.
+// A right-to-left paragraph's text put in the other order by one of the
+// bidirectional algorithm's modes (the forward one lays a logical text out,
+// the inverse ones read a visual text), with the place in the given text of
+// each unit; none when the algorithm fails.
 struct Reordered {
-    std::vector<UChar> logical;
+    std::vector<UChar> text;
     std::vector<int32_t> map;
 };
-std::optional<Reordered> reordered(const icu::UnicodeString& visual, UBiDiReorderingMode mode) {
+std::optional<Reordered> reordered(const icu::UnicodeString& given, UBiDiReorderingMode mode) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
     ubidi_setReorderingMode(bidi.get(), mode);
-    ubidi_setPara(bidi.get(), visual.getBuffer(), visual.length(), UBIDI_RTL, nullptr, &status);
+    ubidi_setPara(bidi.get(), given.getBuffer(), given.length(), UBIDI_RTL, nullptr, &status);
     Reordered out;
-    out.logical.resize(static_cast<std::size_t>(visual.length()) + 1);
+    out.text.resize(static_cast<std::size_t>(given.length()) + 1);
     const int32_t length =
-        ubidi_writeReordered(bidi.get(), out.logical.data(), static_cast<int32_t>(out.logical.size()),
+        ubidi_writeReordered(bidi.get(), out.text.data(), static_cast<int32_t>(out.text.size()),
                              UBIDI_DO_MIRRORING, &status);
-    if (U_FAILURE(status) || length != visual.length()) {
+    if (U_FAILURE(status) || length != given.length()) {
         return std::nullopt;
     }
-    out.logical.resize(static_cast<std::size_t>(length));
+    out.text.resize(static_cast<std::size_t>(length));
     out.map.resize(static_cast<std::size_t>(length));
     ubidi_getVisualMap(bidi.get(), out.map.data(), &status);
     if (U_FAILURE(status)) {
@@ -273,16 +275,12 @@ std::optional<Reordered> reordered(const icu::UnicodeString& visual, UBiDiReorde
 // Whether a logical text, laid out right to left by the bidirectional
 // algorithm as a word processor lays it out, stands in the visual order read.
 bool laidOutAs(const std::vector<UChar>& logical, const icu::UnicodeString& visual) {
-    const icu::UnicodeString text(logical.data(), static_cast<int32_t>(logical.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
-    ubidi_setPara(bidi.get(), text.getBuffer(), text.length(), UBIDI_RTL, nullptr, &status);
-    std::vector<UChar> shown(static_cast<std::size_t>(text.length()) + 1);
-    const int32_t length = ubidi_writeReordered(bidi.get(), shown.data(),
-                                                static_cast<int32_t>(shown.size()),
-                                                UBIDI_DO_MIRRORING, &status);
-    return U_SUCCESS(status) &&
-           partsOf(icu::UnicodeString(shown.data(), length)) == partsOf(visual);
+    const std::optional<Reordered> shown = reordered(
+        icu::UnicodeString(logical.data(), static_cast<int32_t>(logical.size())),
+        UBIDI_REORDER_DEFAULT);
+    return shown && partsOf(icu::UnicodeString(shown->text.data(),
+                                                static_cast<int32_t>(shown->text.size()))) ==
+                        partsOf(visual);
 }
 
 // A line whose words hold right-to-left letters, put from visual order (its
@@ -327,13 +325,13 @@ TextLine inLogicalOrder(const TextLine& line) {
     if (!read) {
         return line;
     }
-    if (!laidOutAs(read->logical, visual)) {
+    if (!laidOutAs(read->text, visual)) {
         std::optional<Reordered> direct = reordered(visual, UBIDI_REORDER_INVERSE_LIKE_DIRECT);
-        if (direct && laidOutAs(direct->logical, visual)) {
+        if (direct && laidOutAs(direct->text, visual)) {
             read = std::move(direct);
         }
     }
-    const std::vector<UChar>& logical = read->logical;
+    const std::vector<UChar>& logical = read->text;
     const std::vector<int32_t>& map = read->map;
     const auto length = static_cast<int32_t>(logical.size());
 
