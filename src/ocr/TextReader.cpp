@@ -343,11 +343,12 @@ std::string joinedWords(const std::vector<TextWord>& words) {
 
 } // namespace
 
-void TextReader::voteTopLines(TextPage& page, double width, double height,
+bool TextReader::voteTopLines(TextPage& page, double width, double height,
                               const std::array<std::vector<RecognizedLine>, 2>& again, double top,
                               double bottom, std::size_t count, TextRecognizer& recognizer) {
     const double toX = width / page.width_pt;
     const double toY = height / page.height_pt;
+    bool took = false;
     for (TextLine* line : topLines(page, count)) {
         if (joinedWords(line->words) != line->text || line->conf >= surerLine) {
             continue;
@@ -389,8 +390,10 @@ void TextReader::voteTopLines(TextPage& page, double width, double height,
         }
         if (changed) {
             line->text = joinedWords(line->words);
+            took = true;
         }
     }
+    return took;
 }
 
 void TextReader::takeSurerLines(TextPage& page, double width, double height,
@@ -600,6 +603,11 @@ namespace {
 // and otherwise than the enlarged one, taken from them. Only the rows from
 // the first doubtful line to the last are read again: a line read surely
 // keeps its words, and reading it again would only cost.
+// The reading half-way, the dearer of the two, is made only when the one at
+// the picture's own size offers the vote a word: a word is taken only where
+// both read it alike, so without one the second reading could only add a
+// line it reads surely where the page read debris, and on real receipts
+// every such line was one the first reading had already given.
 void voteWithCoarserReadings(TextPage& page, const Bitmap& reading, double factor,
                              double resolution, const std::vector<std::string>& languages,
                              TesseractRecognizer& recognizer) {
@@ -628,21 +636,40 @@ void voteWithCoarserReadings(TextPage& page, const Bitmap& reading, double facto
     band.rgb.assign(reading.rgb.begin() + static_cast<std::ptrdiff_t>(row * top),
                     reading.rgb.begin() + static_cast<std::ptrdiff_t>(row * bottom));
     const auto recognition = recognitionLanguages(languages, supportedLanguages());
+    const auto width = static_cast<double>(reading.width);
+    const auto height = static_cast<double>(reading.height);
+    const auto from = static_cast<double>(top);
+    const auto to = static_cast<double>(bottom);
     std::array<std::vector<RecognizedLine>, 2> again;
     const std::array<double, 2> scales{1 / factor, (1 + 1 / factor) / 2};
-    for (std::size_t k = 0; k < 2; ++k) {
+    const auto readAt = [&](std::size_t k) {
         auto smaller = reducedBy(band, scales[k]);
         if (!smaller) {
-            return;
+            return false;
         }
         recognizer.setResolution(static_cast<int>(std::lround(resolution * scales[k])));
         again[k] = recognizer.read(*smaller, std::nullopt, recognition);
+        recognizer.setResolution(static_cast<int>(std::lround(resolution)));
+        return true;
+    };
+    if (!readAt(0)) {
+        return;
     }
-    recognizer.setResolution(static_cast<int>(std::lround(resolution)));
-    takeSurerLines(page, static_cast<double>(reading.width), static_cast<double>(reading.height),
-                   again, static_cast<double>(top), static_cast<double>(bottom));
-    voteTopLines(page, static_cast<double>(reading.width), static_cast<double>(reading.height),
-                 again, static_cast<double>(top), static_cast<double>(bottom), count, recognizer);
+    // What the vote would take were the second reading to agree with the
+    // first on every word: when nothing, the first's sure lines are all the
+    // vote gives.
+    TextPage surer = page;
+    takeSurerLines(surer, width, height, {again[0], {}}, from, to);
+    TextPage agreed = surer;
+    if (!voteTopLines(agreed, width, height, {again[0], again[0]}, from, to, count, recognizer)) {
+        page = std::move(surer);
+        return;
+    }
+    if (!readAt(1)) {
+        return;
+    }
+    takeSurerLines(page, width, height, again, from, to);
+    voteTopLines(page, width, height, again, from, to, count, recognizer);
 }
 
 } // namespace

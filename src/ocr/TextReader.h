@@ -107,8 +107,9 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
 // word of a name (letters, and the marks between them), the page's word
 // holds no digit, and the page's word is no word of the recogniser's
 // dictionary that theirs is not. Thin print and small counters read
-// enlarged and as they came go wrong at different letters.
-void voteTopLines(TextPage& page, double width, double height,
+// enlarged and as they came go wrong at different letters. Whether it took
+// any word.
+bool voteTopLines(TextPage& page, double width, double height,
                   const std::array<std::vector<RecognizedLine>, 2>& again, double top,
                   double bottom, std::size_t count, TextRecognizer& recognizer);
 

@@ -540,10 +540,13 @@ TEST(TextReaderImage, takes_the_words_of_a_name_that_two_coarser_readings_agree_
         Dictionary dictionary;
         dictionary.words = {"MR", "Total", "Tote"};
         TextPage page = pageOfLines({c.page});
-        TextReader::voteTopLines(page, 200, 400,
-                                 {{{readAgain(0, c.first)}, {readAgain(0, c.second)}}}, 0, 100, 6,
-                                 dictionary);
+        // Whether it took a word tells whether reading a second time can
+        // change the page at all.
+        const bool took = TextReader::voteTopLines(
+            page, 200, 400, {{{readAgain(0, c.first)}, {readAgain(0, c.second)}}}, 0, 100, 6,
+            dictionary);
         EXPECT_EQ(page.blocks[0].lines[0].text, c.want);
+        EXPECT_EQ(took, c.want != c.page);
     }
 }
 
