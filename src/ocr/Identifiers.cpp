@@ -293,6 +293,178 @@ std::optional<std::string> wrappedIBAN(std::string_view text, std::size_t start)
     return checkedIBAN(std::move(first));
 }
 
+// India's GSTIN after its label: fifteen characters, which a scan may run
+// together with a stroke read for a letter ("13REMMC3882/1Z4").
+const Pattern& gstinPattern() {
+    static const Pattern pattern("\\bgstin(?:\\s?/\\s?uin)?(?:\\s*(?:no[.,]?|number))?\\s*:?\\s*"
+                                 "([A-Z0-9/|!]{15})(?![A-Z0-9/|!])");
+    return pattern;
+}
+
+constexpr std::string_view gstinAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// A GSTIN's last character checks the fourteen before it: their values in
+// base 36, every second one doubled, the doubled one's two base-36 figures
+// added, and the sum's complement to a multiple of 36. Any single wrong
+// character changes it, so at most one character fits a place whose
+// character is unknown.
+bool isValidGSTIN(std::string_view gstin) {
+    if (gstin.size() != 15) {
+        return false;
+    }
+    int sum = 0;
+    for (std::size_t i = 0; i < 14; ++i) {
+        const std::size_t value = gstinAlphabet.find(gstin[i]);
+        if (value == std::string_view::npos) {
+            return false;
+        }
+        const int product = static_cast<int>(value) * (i % 2 == 0 ? 1 : 2);
+        sum += product / 36 + product % 36;
+    }
+    // The state's code comes first: 01 to 38, 97 for other territory, 99
+    // for the centre's own registrations.
+    const bool stateDigits = gstin[0] >= '0' && gstin[0] <= '9' && gstin[1] >= '0' &&
+                             gstin[1] <= '9';
+    const int state = stateDigits ? (gstin[0] - '0') * 10 + (gstin[1] - '0') : 0;
+    if (!((state >= 1 && state <= 38) || state == 97 || state == 99)) {
+        return false;
+    }
+    return gstin[14] == gstinAlphabet[static_cast<std::size_t>((36 - sum % 36) % 36)];
+}
+
+enum class GstinPlace { digit, letter, either, z };
+
+// Two figures of the state, the holder's PAN (five letters, four figures, a
+// letter), the registration's number among the holder's (a figure or a
+// letter), "Z", and the check.
+GstinPlace gstinPlace(std::size_t i) {
+    if (i < 2 || (i >= 7 && i < 11)) {
+        return GstinPlace::digit;
+    }
+    if (i < 12) {
+        return GstinPlace::letter;
+    }
+    return i == 13 ? GstinPlace::z : GstinPlace::either;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isCapital(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+bool fitsGstinPlace(char c, GstinPlace place) {
+    switch (place) {
+    case GstinPlace::digit:
+        return isDigit(c);
+    case GstinPlace::letter:
+        return isCapital(c);
+    case GstinPlace::z:
+        return c == 'Z';
+    case GstinPlace::either:
+        return isDigit(c) || isCapital(c);
+    }
+    return false;
+}
+
+// What a scan's character may stand for in a place: a stroke for 1, I, J
+// or L, a letter for the figure it resembles and a figure for the letter.
+std::string gstinLookAlikes(char c, GstinPlace place) {
+    const bool stroke = c == '/' || c == '|' || c == '!';
+    switch (place) {
+    case GstinPlace::digit:
+        if (stroke) {
+            return "1";
+        }
+        return digitReadAs(c) != c ? std::string(1, digitReadAs(c)) : std::string();
+    case GstinPlace::letter: {
+        if (stroke) {
+            return "IJL";
+        }
+        std::string letters;
+        for (const auto& [digit, alike] : digitLookAlikes) {
+            if (digit == c) {
+                letters += alike;
+            }
+        }
+        return letters;
+    }
+    case GstinPlace::z:
+        return c == '2' || c == '7' ? "Z" : "";
+    case GstinPlace::either:
+        return stroke ? "1IJL" : "";
+    }
+    return {};
+}
+
+// A GSTIN as printed, or as mended when it fails its check and exactly one
+// mending makes it hold: each character in a place it cannot stand in is
+// taken as one of its look-alikes there; when no choice of those holds, one
+// of those characters at a time may be anything its place takes, the rest
+// their look-alikes. A number whose every character fits its place is left
+// as read: the check cannot say which one is wrong; nor is a text with more
+// than four characters out of place taken for a misread GSTIN.
+std::optional<std::string> checkedGSTIN(std::string text) {
+    if (isValidGSTIN(text)) {
+        return text;
+    }
+    std::vector<std::size_t> misfits;
+    std::vector<std::string> choices(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const GstinPlace place = gstinPlace(i);
+        if (fitsGstinPlace(text[i], place)) {
+            choices[i] = std::string(1, text[i]);
+            continue;
+        }
+        misfits.push_back(i);
+        choices[i] = gstinLookAlikes(text[i], place);
+    }
+    if (misfits.empty() || misfits.size() > 4) {
+        return std::nullopt;
+    }
+    std::set<std::string> fits;
+    const auto tryAll = [&](const std::vector<std::string>& options) {
+        std::string candidate = text;
+        const auto walk = [&](const auto& self, std::size_t m) -> void {
+            if (m == misfits.size()) {
+                if (isValidGSTIN(candidate)) {
+                    fits.insert(candidate);
+                }
+                return;
+            }
+            for (const char c : options[misfits[m]]) {
+                candidate[misfits[m]] = c;
+                self(self, m + 1);
+            }
+        };
+        walk(walk, 0);
+    };
+    tryAll(choices);
+    if (fits.empty()) {
+        for (const std::size_t open : misfits) {
+            std::vector<std::string> options = choices;
+            switch (gstinPlace(open)) {
+            case GstinPlace::digit:
+                options[open] = std::string(gstinAlphabet.substr(0, 10));
+                break;
+            case GstinPlace::letter:
+                options[open] = std::string(gstinAlphabet.substr(10));
+                break;
+            case GstinPlace::z:
+                options[open] = "Z";
+                break;
+            case GstinPlace::either:
+                options[open] = std::string(gstinAlphabet);
+                break;
+            }
+            tryAll(options);
+        }
+    }
+    return fits.size() == 1 ? std::optional(*fits.begin()) : std::nullopt;
+}
+
 } // namespace
 
 std::vector<TaxID> taxIDs(std::string_view text) {
@@ -349,8 +521,27 @@ std::vector<TaxID> taxIDs(std::string_view text) {
         }
     }
 
-    for (const PatternMatch& match : labelledPattern().ranges(text)) {
+    // A GSTIN mended from its misread characters stands for the labelled
+    // number read over the same place.
+    std::vector<TextRange> mendedGSTINs;
+    for (const PatternMatch& match : gstinPattern().ranges(text)) {
         if (match.groups.size() < 2 || !match.groups[1]) {
+            continue;
+        }
+        const std::string printed = upperCased(match.groupText(1, text));
+        if (isValidGSTIN(printed)) {
+            continue; // taken as labelled
+        }
+        if (auto gstin = checkedGSTIN(printed)) {
+            mendedGSTINs.push_back(*match.groups[1]);
+            found.push_back(TaxID{std::move(*gstin), "?"});
+        }
+    }
+
+    for (const PatternMatch& match : labelledPattern().ranges(text)) {
+        if (match.groups.size() < 2 || !match.groups[1] ||
+            std::any_of(mendedGSTINs.begin(), mendedGSTINs.end(),
+                        [&](const TextRange& gstin) { return gstin.overlaps(*match.groups[1]); })) {
             continue;
         }
         const std::string candidate = upperCased(match.groupText(1, text));

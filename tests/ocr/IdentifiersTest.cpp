@@ -96,6 +96,30 @@ TEST(Identifiers, labelled_numbers_are_kept_once) {
     }
 }
 
+// A GSTIN's places are figures or letters, and its last character checks the
+// rest: a character read in a place it cannot stand in is mended when exactly
+// one mending makes the check hold.
+TEST(Identifiers, a_misread_gstin_is_mended_only_when_one_mending_holds) {
+    const struct {
+        std::string text;
+        IDs ids;
+    } cases[] = {
+        {"GSTIN/UIN: 13REMMC3882/1Z4", {{"13REMMC3882J1Z4", "?"}}}, // a stroke for a letter
+        {"GSTIN: 27AAPFUO939F1ZV", {{"27AAPFU0939F1ZV", "?"}}},      // O for 0
+        {"GSTIN No. 27A4PFU0939F12V", {{"27AAPFU0939F1ZV", "?"}}},   // 4 for A, 2 for Z
+        // "00" is no state: the second figure is the one the check allows.
+        {"GSTIN/UIN: OONBHLE8166Y1ZB", {{"09NBHLE8166Y1ZB", "?"}}},
+        // Every character fits its place: the check cannot say which is wrong.
+        {"GSTIN: 27AAPFU0939FIZV", {{"27AAPFU0939FIZV", "?"}}},
+        // Several mendings hold: left as read.
+        {"GSTIN: 27AAPFU09A9F1Z/", {{"27AAPFU09A9F1Z", "?"}}},
+        {"GSTIN: 2ZAAPFU09A9F1ZV", {{"2ZAAPFU09A9F1ZV", "?"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Identifiers::taxIDs(c.text), c.ids) << c.text;
+    }
+}
+
 TEST(Identifiers, every_ice_is_reported_after_the_vat_numbers) {
     EXPECT_EQ(Identifiers::taxIDs("ICE : 001234567000089"), (IDs{{"ICE 001234567000089", "MA"}}));
     EXPECT_EQ(Identifiers::taxIDs("I.C.E. N\u00BA 001234567000089 / ice 001234567000089"),
