@@ -120,6 +120,8 @@ std::string_view withoutRegistration(std::string_view text) {
     return text;
 }
 
+} // namespace
+
 // Whether a text is nothing but legal forms and parenthesised words ("Sdn
 // Bhd", "Co. (M) Sdn Bhd", "(Semenyih) Sdn. Bhd."): the end of a name
 // printed on the line above.
@@ -152,6 +154,8 @@ bool onlyLegalForms(std::string_view text) {
         stripped = true;
     }
 }
+
+namespace {
 
 // A label that names who owns or runs the shop ("Owned By :", "Operated
 // by", "A member of"), misread letters of its first word included, alone on

@@ -53,6 +53,10 @@ bool closesASlip(std::string_view text);
 // codes or words, or speaks of bank details.
 bool isNotAName(std::string_view text);
 
+// Whether a text is nothing but legal forms and parenthesised words ("Sdn
+// Bhd", "Co. (M) Sdn Bhd", "(Semenyih) Sdn. Bhd."), one legal form at least.
+bool onlyLegalForms(std::string_view text);
+
 // The brands of the web and mail addresses in a text, lower case, without
 // repeats, in order of first appearance; mail services' own labels, "support"
 // and "mail" are left out.

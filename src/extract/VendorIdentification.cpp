@@ -371,6 +371,12 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
             continue;
         }
         ExLine part = prominentPart(line);
+        // A legal form names no one by itself: read taller than the name it
+        // follows ("Atlas Studio LLC"), it stands for its whole line, which
+        // the tests below judge as a name.
+        if (part.text != line.text && onlyLegalForms(part.text)) {
+            part = line;
+        }
         // A name printed on its address's line comes first: a word at the
         // end of an address line that recognition read tall ("SHAH ALAN,")
         // is the address's.
@@ -384,6 +390,9 @@ std::optional<ExLine> headingLine(const std::vector<ExLine>& page1, double heigh
             continue;
         }
         part.text = std::move(bare);
+        if (onlyLegalForms(part.text)) {
+            continue;
+        }
         // A line recognition was unsure of is specks or a logo, not a name.
         if (line.conf < 0.5 || !passesNewVendorTest(part, ownNames) ||
             isCustomerLine(line, page1) || insideAnAddress(line, page1) ||

@@ -1230,5 +1230,53 @@ TEST(VendorIdentification, a_known_vendor_named_like_a_town_is_not_found_in_an_a
     EXPECT_EQ(identify(named, context({town})).vendorId(), "town");
 }
 
+// A legal form read taller than the name before it ("Atlas Studio LLC", its
+// last word boxed tallest on a scan) names no one alone: the heading is
+// judged by its whole line, and the business's own line is the addressee's.
+TEST(VendorIdentification, a_legal_form_read_tallest_stands_for_its_whole_line) {
+    const ExtractionContext ctx = context({});
+    TextPage scan = fixtures::page(0, {}, 842);
+    scan.source = TextPage::Source::ocr;
+    // The addressee's block at the top left, the issuer's at the right below it.
+    const auto page = [](ExLine top, const std::string& issuer, const std::string& street,
+                         const std::string& town, const std::string& vat) {
+        return std::vector<ExLine>{
+            std::move(top),
+            scanned("5 Victor Hugo Street", Box{40, 771, 91, 9}, 1, 0.96),
+            scanned("Austin, TX 78701, United States", Box{40, 760, 143, 8}, 2, 0.96),
+            scanned(issuer, Box{425, 711, 130, 9}, 3, 0.91),
+            scanned(street, Box{490, 700, 64, 6}, 4, 0.89),
+            scanned(town, Box{431, 688, 123, 7}, 5, 0.96),
+            scanned(vat, Box{460, 667, 94, 6}, 6, 0.88),
+            scanned("RECHNUNG", Box{41, 626, 98, 13}, 7, 0.91),
+        };
+    };
+    const struct {
+        const char* what;
+        std::vector<ExLine> lines;
+        std::string name;
+    } cases[] = {
+        {"the business's line, its form tallest",
+         page(fixtures::mixedLine({{"Atelier Nour", 7.5}, {"LLC", 34}}, 40, 775, 0),
+              "Getr\u00E4nkemarkt K\u00FChn", "Lindenstra\u00DFe 21", "33098 Paderborn",
+              "USt-IdNr. DE814427319"),
+         "Getr\u00E4nkemarkt K\u00FChn"},
+        {"the business's legal name, its form tallest",
+         page(fixtures::mixedLine({{"Atelier Nour", 7.5}, {"SARL", 34}}, 40, 775, 0),
+              "Boulangerie Morel", "12 rue Nationale", "37000 Tours", "TVA FR40303265045"),
+         "Boulangerie Morel"},
+        {"another company's line, its form tallest",
+         page(fixtures::mixedLine({{"Nordwind Logistik", 7.5}, {"GmbH", 34}}, 40, 775, 0),
+              "Getr\u00E4nkemarkt K\u00FChn", "Lindenstra\u00DFe 21", "33098 Paderborn",
+              "USt-IdNr. DE814427319"),
+         "Nordwind Logistik GmbH"},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(c.lines, ctx, {}, {}, &scan);
+        EXPECT_EQ(found.field() ? found.field()->text : "-", c.name) << c.what;
+    }
+}
+
+
 } // namespace vendor_identification_test
 } // namespace rz
