@@ -22,7 +22,7 @@ namespace {
 // sale ("Cash Sales", "Cash Bill") hands nothing over.
 constexpr std::string_view tendered =
     "cash(?! (?:sales?|bill|refund|invoice|register|counter|receipt|&|and carry))|cash "
-    "tendered|cash paid|cash received|tender(?:ed)?|amount tendered|total paid|esp[eè]ces|"
+    "tendered|cash paid|cash received|tender(?:ed)?|amount tendered|total paid|esp[eèéê]ces|"
     "bar(?:geld)?|gegeben|efectivo|contanti|contant|نقدا|نقداً";
 // What was given back.
 constexpr std::string_view change =

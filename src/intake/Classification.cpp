@@ -218,7 +218,7 @@ void addStructuralEvidence(const FirstPage& page, std::int64_t pageCount,
 // decimal mark is often not printed (".00", ",00").
 constexpr std::array<std::string_view, 12> tillSigns = {{
     "cashier|caissi[eè]re?|kassierer(?:in)?|cajero|cassiere|kassier|served by|bediener",
-    "(?:cash(?: received| tendered| paid)?|tendered|esp[eè]ces|bargeld|bar|gegeben|geg\\.|"
+    "(?:cash(?: received| tendered| paid)?|tendered|esp[eèéê]ces|bargeld|bar|gegeben|geg\\.|"
     "efectivo|contanti|contant|نقدا)\\s*(?:\\([a-z]{2,6}\\)|[a-z]{2,3}\\.?)?\\s*[:;=]?\\s*(?:[a-z]{"
     "2,3}"
     "\\.?\\s*|[$€£]\\s*)?-?[.,]?\\d|gegeben|geg\\.\\s*bar",

@@ -28,7 +28,7 @@ constexpr std::array<KindWords, 15> kindTable = {{
     // "change your settings" or "compte rendu"), the cash rounding, the
     // cashier.
     {"receipt",
-     "(?:cash(?: received)?|change(?: due)?|tendered|esp[eè]ces|rendu|bargeld|r[uü]ckgeld|"
+     "(?:cash(?: received)?|change(?: due)?|tendered|esp[eèéê]ces|rendu|bargeld|r[uü]ckgeld|"
      "efectivo|contanti|wisselgeld|نقدا|الباقي)(?=\\s*[:=]?\\s*(?:[a-z]{2,3}\\.?\\s*|[$€£]\\s*)?-?"
      "\\d)|"
      "cashier|rounding(?: adj(?:ustment)?)?|monnaie rendue|caissi[eè]re?|kassierer(?:in)?|"

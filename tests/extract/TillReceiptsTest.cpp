@@ -67,6 +67,13 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
         {"in French",
          {at(30, "TOTAL"), at(31, "Espèces 50,00 €"), at(32, "Rendu 8,56 €")},
          "41.44"},
+        // The grave accent read as an acute one, or as a circumflex.
+        {"in French, the accent misread",
+         {at(30, "TOTAL"), at(31, "Espéces 50,00 €"), at(32, "Rendu 8,56 €")},
+         "41.44"},
+        {"in French capitals, the accent misread",
+         {at(30, "TOTAL"), at(31, "ESPÊCES 50,00 €"), at(32, "RENDU 8,56 €")},
+         "41.44"},
         // Tight rows boxed tall: the total lost its figure and a stray one
         // stands below, so that pairing the columns in order would give each
         // label the figure of the row above.
