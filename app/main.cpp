@@ -1,5 +1,6 @@
 // The program: starts the application, its one model and the main window.
 
+#include "core/Pictures.h"
 #include "core/ProgramVersion.h"
 #include "start/ProgramStart.h"
 
@@ -26,6 +27,7 @@ QString programDataFolder() {
 
 int main(int argc, char* argv[]) {
     using namespace rz;
+    Pictures::loadModulesOnDemand();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rizozazez Zudur"));
     QApplication::setApplicationVersion(QString::fromStdString(rz::programVersion()));

@@ -7,6 +7,7 @@
 // `receipt_ocr_one IN LANGUAGE...`: the recognition languages ("en-US").
 
 #include "core/Instant.h"
+#include "core/Pictures.h"
 #include "ocr/TextReader.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    rz::Pictures::loadModulesOnDemand();
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s IN LANGUAGE...\n", argv[0]);
         return 2;

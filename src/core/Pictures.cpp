@@ -5,6 +5,7 @@
 #include "core/PicturesModule.h"
 #include "core/WorkerSocket.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace rz {
@@ -50,6 +51,18 @@ std::optional<std::vector<std::uint8_t>> encoded(const PixelsView& pixels,
         return std::nullopt;
     }
     return into;
+}
+
+void loadModulesOnDemand() {
+    // libvips looks for its modules under the home that VIPSHOME names, and
+    // under its own install prefix only when the variable is unset; it then
+    // sets it itself, from whichever thread starts it, and every program this
+    // one starts inherits it. A home that does not exist holds no module. It
+    // is set whatever it was: the one module read (Pictures' HEIF) is taken
+    // from beside the library actually loaded, which is where a moved
+    // installation keeps its modules too. Only safe before any thread:
+    // another one may read the environment while it is written.
+    setenv("VIPSHOME", "/nonexistent", 1);
 }
 
 bool available() {

@@ -119,6 +119,15 @@ std::optional<std::vector<std::uint8_t>> encoded(const PixelsView& pixels,
 // False when the pictures module cannot be loaded.
 bool available();
 
+// Called first in a program's main, before anything can start a thread:
+// libvips then starts without loading its modules (HEIF, JPEG XL, PDF,
+// ImageMagick, OpenSlide) and the libraries each binds, a fifth of the time
+// a program takes to decode its first picture. Of these formats the program
+// reads only HEIF (and AVIF), whose module is loaded when the first such
+// picture comes. Without it every module is loaded when the first picture is
+// read or written, and every picture reads the same either way.
+void loadModulesOnDemand();
+
 // What to tell a person whose picture could not be read or written because
 // the pictures module is missing from the installation.
 std::string unavailableMessage();

@@ -2,12 +2,17 @@
 
 #include "core/Localized.h"
 #include "core/PicturesModule.h"
+#include "support/CommandOutput.h"
 #include "support/ModuleRefusals.h"
+#include "support/TemporaryFolder.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <vips/vips8>
 
 namespace rz {
 namespace pictures_test {
@@ -143,6 +148,84 @@ TEST(Pictures, jpeg_and_resizing) {
     }
     EXPECT_FALSE(Pictures::resized({}, 2, PictureKernel::cubic));
     EXPECT_FALSE(Pictures::encoded({}, {}));
+}
+
+// A read as the probe program writes it: outcome, format, size and the
+// pixels in hexadecimal.
+std::string readLine(const std::string& file) {
+    PictureRequest request;
+    request.layout = PictureLayout::flatOnWhite;
+    PictureFacts facts;
+    PicturePixels pixels;
+    const PictureOutcome outcome = Pictures::read(file, request, facts, &pixels);
+    std::string line = std::to_string(static_cast<int>(outcome)) + " " +
+                       std::to_string(static_cast<int>(facts.format)) + " " +
+                       std::to_string(pixels.width) + " " + std::to_string(pixels.height) + " " +
+                       std::to_string(pixels.channels) + " ";
+    for (const std::uint8_t byte : pixels.bytes) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        line += hex;
+    }
+    return line;
+}
+
+std::string fileOf(const vips::VImage& image, const char* suffix) {
+    void* buffer = nullptr;
+    std::size_t length = 0;
+    image.write_to_buffer(suffix, &buffer, &length);
+    std::string file(static_cast<const char*>(buffer), length);
+    g_free(buffer);
+    return file;
+}
+
+// This process loaded every libvips module when libvips started; the probe
+// loads them on demand, as the application's programs do. Each picture must
+// read the same in both, and the probe holds only the module a picture
+// needed.
+TEST(Pictures, reads_alike_with_libvips_modules_loaded_on_demand) {
+    ASSERT_EQ(VIPS_INIT("rz_core_tests"), 0);
+    // 24 × 16 colours that change from pixel to pixel.
+    const vips::VImage xy = vips::VImage::xyz(24, 16);
+    const vips::VImage x = xy.extract_band(0);
+    const vips::VImage y = xy.extract_band(1);
+    const vips::VImage picture =
+        (x * 10).bandjoin(y * 15).bandjoin((x + y) * 6).cast(VIPS_FORMAT_UCHAR).copy(
+            vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+
+    struct Case {
+        const char* name;
+        std::string file;
+        PictureFormat format;
+        const char* modules;
+    };
+    const std::vector<Case> cases = {
+        {"HEIF", fileOf(picture, ".heic"), PictureFormat::heif, " vips-heif.so"},
+        {"AVIF", fileOf(picture, ".avif"), PictureFormat::heif, " vips-heif.so"},
+        {"JPEG", fileOf(picture, ".jpg"), PictureFormat::jpeg, ""},
+        {"PNG", fileOf(picture, ".png"), PictureFormat::png, ""},
+        // A film is an ISO media file too, as HEIF is: the HEIF module is
+        // asked for it, and refuses it.
+        {"MP4", std::string("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2", 24) + "\0\0\0\x08free",
+         PictureFormat::jpeg, " vips-heif.so"},
+    };
+    const testing::TemporaryFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = readLine(c.file);
+        if (std::string(c.name) != "MP4") {
+            PictureFacts facts;
+            ASSERT_EQ(Pictures::read(c.file, {}, facts), PictureOutcome::read);
+            EXPECT_EQ(facts.format, c.format);
+        } else {
+            EXPECT_EQ(expected.substr(0, 2), "1 ");
+        }
+        const fs::path path = folder.path() / c.name;
+        std::ofstream(path, std::ios::binary) << c.file;
+        const std::string output =
+            testing::commandOutput(std::string("'" RZ_PICTURES_PROBE "' '") + path.string() + "'");
+        EXPECT_EQ(output, expected + "\nmodules:" + c.modules + "\n");
+    }
 }
 
 } // namespace pictures_test

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <dlfcn.h>
+#include <filesystem>
+#include <gmodule.h>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vips/vips8>
 
@@ -35,6 +39,46 @@ bool startVips() {
         return true;
     }();
     return started;
+}
+
+// A program that starts libvips without its modules (Pictures::
+// loadModulesOnDemand) still reads HEIF and AVIF: the module that reads them
+// is loaded from libvips' own modules folder, beside the library, the first
+// time such a picture comes, as libvips would have loaded it when it
+// started. Nothing is loaded when libvips already has it.
+bool heifLoaderPresent() {
+    static const bool present = [] {
+        constexpr const char* loader = "VipsForeignLoadHeifSource";
+        if (g_type_from_name(loader) != 0) {
+            return true;
+        }
+        Dl_info library{};
+        if (dladdr(reinterpret_cast<void*>(&vips_init), &library) == 0 ||
+            library.dli_fname == nullptr) {
+            return false;
+        }
+        const std::filesystem::path module =
+            std::filesystem::path(library.dli_fname).parent_path() /
+            ("vips-modules-" + std::to_string(vips_version(0)) + "." +
+             std::to_string(vips_version(1))) /
+            "vips-heif." G_MODULE_SUFFIX;
+        GModule* opened = g_module_open(module.c_str(), G_MODULE_BIND_LAZY);
+        if (opened == nullptr) {
+            return false;
+        }
+        // Its types are libvips' from now on: it cannot be closed again.
+        g_module_make_resident(opened);
+        // Its operations under the same rule as those loaded at the start.
+        vips_block_untrusted_set(TRUE);
+        return g_type_from_name(loader) != 0;
+    }();
+    return present;
+}
+
+// HEIF and AVIF files are ISO media files: their first box, the file type,
+// is named at bytes 4 to 8. The HEIF loader takes no other file.
+bool isoMediaFile(std::string_view file) {
+    return file.size() >= 12 && file.substr(4, 4) == "ftyp";
 }
 
 std::optional<PictureFormat> formatOfLoader(std::string_view loader) {
@@ -144,6 +188,9 @@ rz::PictureOutcome rz_pictures_read(std::string_view file, const rz::PictureRequ
         return PictureOutcome::notAPicture;
     }
     try {
+        if (isoMediaFile(file)) {
+            heifLoaderPresent();
+        }
         const Blob blob = blobOf(file);
         const vips::VSource source = vips::VSource::new_from_blob(blob.get());
         const char* loader = vips_foreign_find_load_source(source.get_source());
