@@ -179,19 +179,67 @@ std::string fileOf(const vips::VImage& image, const char* suffix) {
     return file;
 }
 
+std::vector<std::uint8_t> pixelsOf(const vips::VImage& image) {
+    std::size_t length = 0;
+    void* memory = image.write_to_memory(&length);
+    const auto* first = static_cast<const std::uint8_t*>(memory);
+    std::vector<std::uint8_t> pixels(first, first + length);
+    g_free(memory);
+    return pixels;
+}
+
+// Colours that change from pixel to pixel, so that any turn or shift shows.
+vips::VImage patterned(int width, int height) {
+    const vips::VImage xy = vips::VImage::xyz(width, height);
+    const vips::VImage x = xy.extract_band(0);
+    const vips::VImage y = xy.extract_band(1);
+    return (x * 10).bandjoin(y * 15).bandjoin((x + y) * 6).cast(VIPS_FORMAT_UCHAR).copy(
+        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+// Pictures are read from top to bottom: one that its orientation mark turns,
+// and a later page of a file, must still come out as libvips lays them out
+// when it holds the whole picture.
+TEST(Pictures, reads_turned_pictures_and_later_pages_whole) {
+    ASSERT_EQ(VIPS_INIT("rz_core_tests"), 0);
+    // Taller than the rows libvips keeps of a picture it reads from the top.
+    const vips::VImage picture = patterned(12, 1000);
+    PictureRequest request;
+    request.layout = PictureLayout::flatOnWhite;
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        for (const char* suffix : {".jpg", ".tif", ".webp"}) {
+            SCOPED_TRACE(std::to_string(orientation) + suffix);
+            vips::VImage marked = picture.copy();
+            marked.set(VIPS_META_ORIENTATION, orientation);
+            const std::string file = fileOf(marked, suffix);
+            const vips::VImage whole = vips::VImage::new_from_buffer(file.data(), file.size(), "");
+            const vips::VImage upright = whole.autorot();
+            PictureFacts facts;
+            PicturePixels read;
+            ASSERT_EQ(Pictures::read(file, request, facts, &read), PictureOutcome::read);
+            EXPECT_EQ(facts.orientation, orientation);
+            EXPECT_EQ(read.width, upright.width());
+            EXPECT_EQ(read.bytes, pixelsOf(upright));
+        }
+    }
+    vips::VImage pages = picture.join(picture.invert(), VIPS_DIRECTION_VERTICAL);
+    pages.set(VIPS_META_PAGE_HEIGHT, picture.height());
+    const std::string tiff = fileOf(pages, ".tif");
+    request.page = 1;
+    PictureFacts facts;
+    PicturePixels second;
+    ASSERT_EQ(Pictures::read(tiff, request, facts, &second), PictureOutcome::read);
+    EXPECT_EQ(facts.pages, 2);
+    EXPECT_EQ(second.bytes, pixelsOf(picture.invert()));
+}
+
 // This process loaded every libvips module when libvips started; the probe
 // loads them on demand, as the application's programs do. Each picture must
 // read the same in both, and the probe holds only the module a picture
 // needed.
 TEST(Pictures, reads_alike_with_libvips_modules_loaded_on_demand) {
     ASSERT_EQ(VIPS_INIT("rz_core_tests"), 0);
-    // 24 × 16 colours that change from pixel to pixel.
-    const vips::VImage xy = vips::VImage::xyz(24, 16);
-    const vips::VImage x = xy.extract_band(0);
-    const vips::VImage y = xy.extract_band(1);
-    const vips::VImage picture =
-        (x * 10).bandjoin(y * 15).bandjoin((x + y) * 6).cast(VIPS_FORMAT_UCHAR).copy(
-            vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    const vips::VImage picture = patterned(24, 16);
 
     struct Case {
         const char* name;

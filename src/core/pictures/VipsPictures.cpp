@@ -119,6 +119,11 @@ vips::VImage memoryImage(const rz::PixelsView& pixels) {
 // The loaded image in the layout asked, 8 bits a channel.
 vips::VImage laidOut(vips::VImage image, const rz::PictureRequest& request, int& channels) {
     if (request.upright) {
+        // Turning reads rows out of order, which a picture read from top to
+        // bottom cannot give: it is read whole first.
+        if (vips_image_get_orientation(image.get_image()) != 1) {
+            image = image.copy_memory();
+        }
         image = image.autorot();
     }
     switch (request.layout) {
@@ -200,12 +205,19 @@ rz::PictureOutcome rz_pictures_read(std::string_view file, const rz::PictureRequ
             vips_error_clear();
             return PictureOutcome::notAPicture;
         }
+        // Read from top to bottom straight into the caller's pixels. Asked
+        // for random access, a loader that can stream decodes the whole
+        // picture first into a buffer of its own, which is then copied (and
+        // written to a temporary file when it passes a hundred megabytes,
+        // as a scan of a page at 600 dpi does).
+        vips::VOption* options =
+            vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL);
         // Only a multi-page file is asked for a page: most loaders know no
         // such option.
-        vips::VImage image =
-            request.page == 0 ? vips::VImage::new_from_source(source, "")
-                              : vips::VImage::new_from_source(
-                                    source, "", vips::VImage::option()->set("page", request.page));
+        if (request.page != 0) {
+            options->set("page", request.page);
+        }
+        vips::VImage image = vips::VImage::new_from_source(source, "", options);
         facts = rz::PictureFacts{};
         facts.format = *format;
         facts.width = image.width();
