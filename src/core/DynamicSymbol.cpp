@@ -4,8 +4,9 @@
 
 namespace rz {
 
-void* openModule(const std::filesystem::path& path, LogLiteral module) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+void* openModule(const std::filesystem::path& path, LogLiteral module, ModuleBinding binding) {
+    void* library =
+        dlopen(path.c_str(), (binding == ModuleBinding::now ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (library == nullptr) {
         Log::note("Module not loaded", LogField::choice("module", module));
     }

@@ -16,9 +16,22 @@ bool bindDynamicSymbol(void* library, const char* name, Function& into) {
     return into != nullptr;
 }
 
-// The program's own module at `path` opened, every symbol bound now; nothing,
-// with a line in the log naming `module`, when it is missing or no library.
-void* openModule(const std::filesystem::path& path, LogLiteral module);
+// How the libraries a module brings are bound.
+enum class ModuleBinding {
+    // Every symbol of the module and of each library it brings, when loaded.
+    now,
+    // The module's own symbols when loaded (it is linked to be bound so: one
+    // missing still refuses it), its libraries' functions when first called,
+    // as in any program linked with them. For a module that brings a hundred
+    // libraries, most of whose functions it never calls.
+    ownNow,
+};
+
+// The program's own module at `path` opened, bound as `binding` says;
+// nothing, with a line in the log naming `module`, when it is missing or no
+// library.
+void* openModule(const std::filesystem::path& path, LogLiteral module,
+                 ModuleBinding binding = ModuleBinding::now);
 // Closes a module that lacks an entry point, with a line in the log.
 void refuseModule(void* library, LogLiteral module);
 
@@ -26,8 +39,9 @@ void refuseModule(void* library, LogLiteral module);
 // one is missing), kept open for the life of the process, as a linked
 // library would be; nothing when it cannot be loaded.
 template <typename Module, typename Bind>
-std::optional<Module> loadModule(const std::filesystem::path& path, LogLiteral module, Bind bind) {
-    void* library = openModule(path, module);
+std::optional<Module> loadModule(const std::filesystem::path& path, LogLiteral module, Bind bind,
+                                 ModuleBinding binding = ModuleBinding::now) {
+    void* library = openModule(path, module, binding);
     if (library == nullptr) {
         return std::nullopt;
     }

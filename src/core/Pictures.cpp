@@ -11,11 +11,17 @@
 namespace rz {
 
 std::optional<PicturesModule> PicturesModule::load(const std::filesystem::path& path) {
-    return loadModule<PicturesModule>(path, "pictures", [](void* library, PicturesModule& module) {
-        return bindDynamicSymbol(library, "rz_pictures_read", module.read) &&
-               bindDynamicSymbol(library, "rz_pictures_resize", module.resize) &&
-               bindDynamicSymbol(library, "rz_pictures_encode", module.encode);
-    });
+    // libvips brings a hundred libraries (HDF5, Kerberos, X11, …) whose
+    // functions no picture calls: binding all of them took a tenth of the
+    // time a program takes to decode its first picture.
+    return loadModule<PicturesModule>(
+        path, "pictures",
+        [](void* library, PicturesModule& module) {
+            return bindDynamicSymbol(library, "rz_pictures_read", module.read) &&
+                   bindDynamicSymbol(library, "rz_pictures_resize", module.resize) &&
+                   bindDynamicSymbol(library, "rz_pictures_encode", module.encode);
+        },
+        ModuleBinding::ownNow);
 }
 
 const PicturesModule* PicturesModule::get() {
