@@ -455,6 +455,39 @@ void bilingualHeader(Document& doc, Drawing& d, bool labelAlone) {
     doc.truth["counterparty"] = customerFrench;
 }
 
+// A letter's layout: the customer's name and address where an envelope's
+// window shows them, at the top left and without a label, and the vendor's
+// name and address smaller at the top right; its legal name again in the
+// footer.
+void windowAddress(Document& doc, const Words& words, Drawing& d) {
+    const Vendor& vendor = d.one(words.vendors);
+    const Customer& customer = d.one(words.customers);
+    Sheet& page = d.page();
+    page.put(555, 30, vendor.trade, 12, true, true);
+    page.put(555, 45, vendor.street, 8, false, true);
+    page.put(555, 56, vendor.city, 8, false, true);
+    d.customer(customer, 40, 92, 2);
+    page.put(40, 150, words.title, 14, true);
+    d.body(175);
+    d.footer(vendor);
+    doc.truth["vendor"] = vendor.trade;
+    doc.truth["counterparty"] = customer.name;
+}
+
+// The title printed large where a letterhead would stand, a labelled
+// customer, and the vendor named only in the footer's line of legal details.
+void footerIssuer(Document& doc, const Words& words, Drawing& d) {
+    const Vendor& vendor = d.one(words.vendors);
+    const Customer& customer = d.one(words.customers);
+    Sheet& page = d.page();
+    page.put(40, 34, words.title, 20, true);
+    d.customer(customer, 40, 90, static_cast<int>(d.below(2)));
+    d.body(90);
+    d.footer(vendor);
+    doc.truth["vendor"] = vendor.legal;
+    doc.truth["counterparty"] = customer.name;
+}
+
 } // namespace
 
 void addPartyLayouts(std::vector<Document>& all, unsigned seed) {
@@ -485,6 +518,29 @@ void addPartyLayouts(std::vector<Document>& all, unsigned seed) {
             doc.skew =
                 static_cast<double>(std::uniform_int_distribution<int>(-120, 120)(random)) / 100.0;
             Drawing drawing(doc, words, random);
+            draw(doc, words, drawing);
+            all.push_back(std::move(doc));
+        }
+    }
+    // Drawn from a generator of their own, so that the documents above stay
+    // as they were.
+    std::mt19937 letters(seed ^ 0x1e77e5u);
+    for (const Words& words : allWords()) {
+        using Layout = void (*)(Document&, const Words&, Drawing&);
+        const std::vector<std::pair<std::string, Layout>> layouts = {
+            {"window address", windowAddress}, {"footer issuer", footerIssuer}};
+        int index = 0;
+        for (const auto& [name, draw] : layouts) {
+            Document doc;
+            doc.language = words.code;
+            doc.kind = "invoice";
+            doc.layout = name;
+            doc.id = words.code + "-letter-" + std::to_string(++index);
+            doc.seed = std::uniform_int_distribution<unsigned>(1, 1u << 30)(letters);
+            doc.skew =
+                static_cast<double>(std::uniform_int_distribution<int>(-120, 120)(letters)) /
+                100.0;
+            Drawing drawing(doc, words, letters);
             draw(doc, words, drawing);
             all.push_back(std::move(doc));
         }
