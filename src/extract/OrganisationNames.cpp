@@ -33,6 +33,11 @@ constexpr std::string_view joiningWords[] = {
     "do", "dos", "van", "von", "der", "den", "du", "des", "la",    "le",  "el", "al",
 };
 
+// Legal forms that French, Spanish and Moroccan usage also sets before the
+// name ("SARL Dupont Frères", "SL Bodega La Encina").
+constexpr std::string_view leadingFormWords[] = {"sarl", "sarlau", "sas", "sasu", "sa", "sl",
+                                                 "eurl"};
+
 bool isJoiningWord(std::string_view word) {
     return std::find(std::begin(joiningWords), std::end(joiningWords), word) !=
            std::end(joiningWords);
@@ -75,6 +80,34 @@ bool isLegalForm(std::string_view word) {
            std::end(legalFormWords);
 }
 
+// A legal form that may open a name: written in capitals, as such a form
+// before the name always is ("SAS", "S.A.R.L."), where a capitalised word
+// ("Sa", "Sl") is more often a word of the text.
+bool isLeadingForm(std::string_view word) {
+    const std::string bare = withoutStops(word);
+    if (bare.empty() || std::any_of(word.begin(), word.end(), [](char c) {
+            return c >= 'a' && c <= 'z';
+        })) {
+        return false;
+    }
+    return std::find(std::begin(leadingFormWords), std::end(leadingFormWords), bare) !=
+           std::end(leadingFormWords);
+}
+
+// The words an Arabic company's name opens on: company and establishment.
+bool opensAnArabicName(std::string_view word) {
+    return word == "شركة" || word == "مؤسسة";
+}
+
+// A word of Arabic letters alone: no figure, mark or letter of another script.
+bool isArabicWord(std::string_view word) {
+    bool all = !word.empty();
+    forEachScalar(word, [&](UChar32 scalar) {
+        all = all && isArabicScalar(scalar) && isLetter(scalar);
+    });
+    return all;
+}
+
 // The words of one line, each without the punctuation that may close it.
 std::vector<Word> wordsOf(std::string_view line, std::size_t offset) {
     std::vector<Word> words;
@@ -83,10 +116,21 @@ std::vector<Word> wordsOf(std::string_view line, std::size_t offset) {
         const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
         std::string_view word = line.substr(start, end - start);
         bool closed = false;
-        while (!word.empty() &&
-               std::string_view(",;:)").find(word.back()) != std::string_view::npos) {
-            word.remove_suffix(1);
-            closed = true;
+        // Arabic writes its own comma and semicolon.
+        static constexpr std::string_view arabicMarks[] = {"\u060C", "\u061B"};
+        for (bool more = true; more && !word.empty();) {
+            more = false;
+            if (std::string_view(",;:)").find(word.back()) != std::string_view::npos) {
+                word.remove_suffix(1);
+                more = true;
+            }
+            for (const std::string_view mark : arabicMarks) {
+                if (word.ends_with(mark)) {
+                    word.remove_suffix(mark.size());
+                    more = true;
+                }
+            }
+            closed = closed || more;
         }
         if (!word.empty()) {
             words.push_back(Word{offset + start, word, closed});
@@ -140,6 +184,58 @@ std::vector<std::string> organisationNames(std::string_view text) {
             if (first < i) {
                 const std::size_t end = words[i].start + words[i].text.size();
                 names.emplace_back(text.substr(words[first].start, end - words[first].start));
+            }
+        }
+        // A legal form set before the name: on over the capitalised words
+        // after it, and over a joining word with a capitalised word after
+        // it, up to the punctuation or the small word that ends the name
+        // ("SAS Le Comptoir Gourmand au capital de 10 000 €"). A form that
+        // also ends a name found above opens none.
+        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+            if (!isLeadingForm(words[i].text) || words[i].closed ||
+                (i > 0 && !words[i - 1].closed && isCapitalised(words[i - 1].text))) {
+                continue;
+            }
+            std::size_t last = i;
+            while (last + 1 < words.size() && last - i < longestRun && !words[last].closed) {
+                const std::string_view after = words[last + 1].text;
+                // A joining word may be capitalised as an article of the name
+                // ("Le Comptoir", "La Encina"); it belongs to the name only
+                // with a capitalised word after it.
+                if (isJoiningWord(lowerCased(after))) {
+                    if (last + 2 >= words.size() || words[last + 1].closed ||
+                        !isCapitalised(words[last + 2].text) ||
+                        isLegalForm(words[last + 2].text)) {
+                        break;
+                    }
+                    last += 2;
+                } else if (isCapitalised(after) && !isLegalForm(after) && !isTitleOrLabel(after)) {
+                    ++last;
+                } else {
+                    break;
+                }
+            }
+            if (last > i) {
+                const std::size_t end = words[last].start + words[last].text.size();
+                names.emplace_back(text.substr(words[i].start, end - words[i].start));
+            }
+        }
+        // An Arabic company's name opens on the word for company or
+        // establishment ("مؤسسة الريان - سجل تجاري"): with no capitals to
+        // end it, it runs over the Arabic words after it up to the
+        // punctuation, the dash or the figures that end it.
+        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+            if (!opensAnArabicName(words[i].text) || words[i].closed) {
+                continue;
+            }
+            std::size_t last = i;
+            while (last + 1 < words.size() && last - i < longestRun - 1 && !words[last].closed &&
+                   isArabicWord(words[last + 1].text)) {
+                ++last;
+            }
+            if (last > i) {
+                const std::size_t end = words[last].start + words[last].text.size();
+                names.emplace_back(text.substr(words[i].start, end - words[i].start));
             }
         }
         lineStart = lineEnd + 1;

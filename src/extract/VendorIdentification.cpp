@@ -461,7 +461,20 @@ bool sameNameWithoutLegalForms(std::string_view trade, std::string_view legal) {
     if (const std::optional<PatternMatch> found = leading.first(core)) {
         core.erase(0, found->range.end);
     }
-    core = normalizeVendor(core);
+    // An Arabic legal name opens on the word for company or establishment
+    // and may end on "limited".
+    static const std::vector<std::string> arabicOpening{normalizeVendor("شركة"),
+                                                        normalizeVendor("مؤسسة")};
+    static const std::string arabicLimited = normalizeVendor("المحدودة");
+    std::vector<std::string> words = whiteSpaceWords(normalizeVendor(core));
+    if (words.size() > 1 &&
+        std::find(arabicOpening.begin(), arabicOpening.end(), words.front()) != arabicOpening.end()) {
+        words.erase(words.begin());
+    }
+    if (words.size() > 1 && words.back() == arabicLimited) {
+        words.pop_back();
+    }
+    core = joined(words);
     return letterCount(core) >= 3 && containsAsWholeRun(normalizeVendor(trade), core);
 }
 
@@ -847,6 +860,9 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
         "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$|\\?");
     static const Pattern sentence("(?<![\\p{L}])\\p{Ll}{3,}\\.\\s*$",
                                   Pattern::Matching::caseSensitive);
+    // A label and its value ("رقم الفاتورة: 8995", "Kunden-Nr.: 4711",
+    // "Order #10021"): the words name a field of the document, not a party.
+    static const Pattern labelledValue("^[^\\d:#]*\\p{L}[^\\d:#]*[:#]\\s*\\d[\\d\\s./-]*$");
 
     // A line opening on the end of a bracket ("ALAM) Sdn Bhd") is the end of
     // a name begun on the line above.
@@ -874,7 +890,8 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     }
     // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
     if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text) ||
-        speaks.foundIn(line.text) || sentence.foundIn(line.text)) {
+        speaks.foundIn(line.text) || sentence.foundIn(line.text) ||
+        labelledValue.foundIn(line.text)) {
         return false;
     }
     const std::vector<std::string_view> characters = rz::characters(line.text);

@@ -427,6 +427,17 @@ TEST(VendorCandidates, the_tagger_finds_capitalised_runs_ending_in_a_legal_form)
         {"Total Inc. GST 6%: 362,50", {}},
         {"Total Inc of VAT 104.00", {}},
         {"Acme Inc. GSTIN 27ABCDE1234F1Z5", {"Acme Inc."}},
+        // A legal form set before the name, as French and Spanish usage has it.
+        {"SAS Le Comptoir Gourmand au capital de 10 000 € - RCS Lyon 812 345 678",
+         {"SAS Le Comptoir Gourmand"}},
+        {"SL Bodega La Encina - Registro Mercantil de Madrid, tomo 1234", {"SL Bodega La Encina"}},
+        {"S.A.R.L. Pâtisserie Al Warda, 9 rue de Fès", {"S.A.R.L. Pâtisserie Al Warda"}},
+        {"Dupont SA Lyon", {"Dupont SA"}},
+        {"Sa Majesté", {}},
+        // An Arabic name opens on the word for establishment or company.
+        {"مؤسسة الريان - سجل تجاري ١٠١٠٢٣٤٥٦٧", {"مؤسسة الريان"}},
+        {"شركة الأمل للتجارة، الرياض", {"شركة الأمل للتجارة"}},
+        {"شركة 12", {}},
     };
     for (const auto& [text, names] : cases) {
         EXPECT_EQ(Extractor::organisationNames(text), names) << text;

@@ -423,6 +423,10 @@ TEST(VendorIdentification, a_legal_name_below_the_top_yields_to_the_heading_it_s
          {lineAt("Nour Print", 800, 0, 30), lineAt("Compagnie Nour Print Maroc", 770, 1, 10),
           lineAt("12 rue des Lilas", 758, 2, 10)},
          "Nour Print"},
+        {"an Arabic legal name, company and limited, yields to the trade name set large",
+         {lineAt("مطبعة النور", 800, 0, 30), lineAt("شركة مطبعة النور المحدودة", 770, 1, 10),
+          lineAt("شارع الملك فهد", 758, 2, 10)},
+         "مطبعة النور"},
     };
     for (const auto& c : cases) {
         const Found found = identify(c.lines, ctx);
