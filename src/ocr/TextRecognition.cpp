@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -139,6 +140,52 @@ bool holdsInk(const Bitmap& image, const Band& band) {
     }
     return total.seen > 0 && total.dark * 200 >= total.seen;
 }
+
+// The stretches of a band's rows that hold print, each a band of its own
+// with a margin of blank rows. A row holds print when one in 200 of its
+// pixels looked at is darker than mid-grey; a run of such rows as tall as
+// small type is print, where the paper's grain and specks make runs of a row
+// or two. Runs a few lines apart or closer make one stretch.
+std::vector<Band> printedStretches(const Bitmap& image, const Band& band) {
+    const auto rows = static_cast<double>(image.height);
+    const auto first = std::max<std::int64_t>(0, static_cast<std::int64_t>(band.start * rows));
+    const auto last = std::min(image.height, static_cast<std::int64_t>(band.end * rows));
+    const std::int64_t shortest = std::max<std::int64_t>(4, image.height * 3 / 1000);
+    const std::int64_t apart = 8 * shortest;
+    const std::int64_t margin = 3 * shortest;
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    std::int64_t start = -1;
+    for (std::int64_t y = first; y <= last; ++y) {
+        bool inked = false;
+        if (y < last) {
+            const RowInk row = inkOfRow(image, y);
+            inked = row.seen > 0 && row.dark * 200 >= row.seen;
+        }
+        if (inked) {
+            start = start < 0 ? y : start;
+            continue;
+        }
+        if (start >= 0 && y - start >= shortest) {
+            if (!runs.empty() && start - runs.back().second < apart) {
+                runs.back().second = y;
+            } else {
+                runs.emplace_back(start, y);
+            }
+        }
+        start = -1;
+    }
+    std::vector<Band> stretches;
+    for (const auto& [from, to] : runs) {
+        stretches.push_back(Band{std::max(band.start, static_cast<double>(from - margin) / rows),
+                                 std::min(band.end, static_cast<double>(to + margin) / rows)});
+    }
+    return stretches;
+}
+
+// More stretches than this in a band of little ink are no footer or stray
+// line but print spread thin (a faint page), which is not read again.
+constexpr std::size_t mostSparseStretches = 6;
+constexpr double sureStretchLine = 0.8;
 
 // The middle of some values (the upper middle of an even count); at least
 // one value.
@@ -383,6 +430,18 @@ double textWeight(const std::vector<RecognizedLine>& lines) {
                                   std::count_if(line.text.begin(), line.text.end(), isWordByte));
     }
     return weight;
+}
+
+// Whether lines were read surely on the whole: their characters' mean
+// confidence 0.7 or more. A band read doubtfully makes its page looked at
+// for its turn and its script, and read again.
+bool readsSurely(const std::vector<RecognizedLine>& lines) {
+    double characters = 0;
+    for (const auto& line : lines) {
+        characters +=
+            static_cast<double>(std::count_if(line.text.begin(), line.text.end(), isWordByte));
+    }
+    return characters > 0 && textWeight(lines) >= 0.7 * characters;
 }
 
 // The text without the invisible marks that steer the direction of writing
@@ -1067,13 +1126,40 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
     // whole, as one band, and that reading is kept when it holds more text,
     // each character weighed by its line's confidence, than the bands; a band
     // of blank paper is read once.
+    //
+    // A silent band of mostly blank paper (an invoice's lower half, blank
+    // but for its footer in small type) is read again over its stretches of
+    // print alone: over so much blank the engine's one threshold for the
+    // band falls in the paper's grain, and it takes the band for a picture.
+    // Only when the other band read surely: a page read doubtfully is read
+    // again in its script or its turn, and its first reading is only looked
+    // at for that.
     const bool upperSilent = two && readsNothing(read[0]);
-    if (two && upperSilent != readsNothing(read[1]) &&
-        holdsInk(image, bands[upperSilent ? 0 : 1])) {
-        auto whole = recognizer.read(image, std::nullopt, recognition);
-        if (textWeight(whole) > textWeight(read[0]) + textWeight(read[1])) {
-            read = {std::move(whole)};
-            bands = {Band{}};
+    if (two && upperSilent != readsNothing(read[1])) {
+        const std::size_t silent = upperSilent ? 0 : 1;
+        if (holdsInk(image, bands[silent])) {
+            auto whole = recognizer.read(image, std::nullopt, recognition);
+            if (textWeight(whole) > textWeight(read[0]) + textWeight(read[1])) {
+                read = {std::move(whole)};
+                bands = {Band{}};
+            }
+        } else if (const std::vector<Band> stretches = printedStretches(image, bands[silent]);
+                   readsSurely(read[1 - silent]) && !stretches.empty() &&
+                   stretches.size() <= mostSparseStretches) {
+            // Only lines read surely are taken: what reads doubtfully there
+            // is specks, or a script the page is not yet read in, and it
+            // would count in the page's look as words.
+            std::vector<RecognizedLine> lines;
+            for (const auto& stretch : stretches) {
+                for (auto& found : recognizer.read(image, stretch.region(), recognition)) {
+                    if (found.conf >= sureStretchLine) {
+                        lines.push_back(std::move(found));
+                    }
+                }
+            }
+            if (textWeight(lines) > textWeight(read[silent])) {
+                read[silent] = std::move(lines);
+            }
         }
     }
 

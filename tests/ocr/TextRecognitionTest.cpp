@@ -229,6 +229,52 @@ TEST(RecognitionBands, read_the_image_whole_when_one_band_reads_nothing) {
     }
 }
 
+TEST(RecognitionBands, read_a_band_of_blank_paper_but_for_a_footer_over_its_print_alone) {
+    // Over a half page of blank paper the engine takes the band for a
+    // picture and reads nothing of the footer under it; read again alone,
+    // with a margin, the footer's rows read.
+    Bitmap image = blank(800, 1200);
+    const auto ink = [&](std::int64_t from, std::int64_t to, std::int64_t left, std::int64_t wide) {
+        for (std::int64_t y = from; y < to; ++y) {
+            std::fill_n(image.rgb.begin() + (y * 800 + left) * 3, wide * 3, 0);
+        }
+    };
+    for (std::int64_t y = 0; y < 600; y += 100) {
+        ink(y, y + 20, 100, 400);
+    }
+    // Two lines of small type a little apart make one stretch; a speck
+    // two rows tall is none.
+    ink(1100, 1112, 100, 60);
+    ink(1120, 1132, 100, 60);
+    ink(900, 902, 300, 4);
+    const auto invoice = line("Invoice 12", 0.9, Rect{0.1, 0.8, 0.5, 0.05});
+    const auto footer = line("Atlas SARL - RCS Lyon 812 345 678", 0.9, Rect{0.125, 0.06, 0.075, 0.03});
+    const auto specks = line("", 0.95, Rect{0, 0, 1, 0.55});
+    {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{invoice}, {specks}, {footer}};
+        const auto page = recognized(recognizer, image);
+        EXPECT_EQ(lineTexts(page),
+                  (std::vector<std::string>{"Invoice 12", "Atlas SARL - RCS Lyon 812 345 678"}));
+        ASSERT_EQ(recognizer.regions.size(), 3u);
+        ASSERT_TRUE(recognizer.regions[2].has_value());
+        // Rows 1100 to 1132 and a margin of three times 4 rows, the image's
+        // y running up from its foot.
+        expectRectNear(*recognizer.regions[2], Rect{0, 1 - 1144.0 / 1200, 1, 56.0 / 1200});
+    }
+    // An upper band read doubtfully (another script read in Latin letters)
+    // gets its page read again whole; its silent band is left as it is.
+    {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {{line("pls lads! ys5lall", 0.4, Rect{0.1, 0.8, 0.5, 0.05})},
+                              {specks},
+                              {footer}};
+        const auto page = recognized(recognizer, image);
+        EXPECT_EQ(lineTexts(page), (std::vector<std::string>{"pls lads! ys5lall"}));
+        EXPECT_EQ(recognizer.regions.size(), 2u);
+    }
+}
+
 TEST(RecognitionBands, read_a_stretch_of_print_left_unread_between_lines) {
     // The page layout takes a till's date line, spaced across the slip above
     // a rule of dashes, for a picture: its rows hold print that no line read.
