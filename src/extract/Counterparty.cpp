@@ -125,7 +125,8 @@ std::optional<std::pair<std::string, const ExLine*>> formNameIn(const ExLine& he
 }
 
 // Whether a line may be the name line of an address block: a short name
-// that is no label, title, contact or address.
+// that is no label, title, contact or address, nor a street printed with
+// its number after it.
 bool mayNameABlock(const ExLine& line) {
     static const Pattern title(
         "^(?:tax )?(?:invoice|facture|factura|fattura|factuur|rechnung|receipt|re[çc]u|statement|"
@@ -139,7 +140,8 @@ bool mayNameABlock(const ExLine& line) {
         "montant|unit|u\\.?p|item|article|total)(?![\\p{L}])");
     const std::string_view text = line.text;
     if (text.find(':') != std::string_view::npos || title.foundIn(text) || contact.foundIn(text) ||
-        isAddressLine(text) || !isAcceptable(text) || columnHeading.ranges(text).size() >= 2) {
+        isAddressLine(text) || isNumberedStreet(text) || !isAcceptable(text) ||
+        columnHeading.ranges(text).size() >= 2) {
         return false;
     }
     std::size_t words = 0;
@@ -260,6 +262,12 @@ bool isAddressLine(std::string_view text) {
         std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     return address.foundIn(text) || (digit && street.foundIn(text)) || postcode.foundIn(text) ||
            arabicQuarter.foundIn(text) || streetFirst.foundIn(text);
+}
+
+bool isNumberedStreet(std::string_view text) {
+    static const Pattern numberedStreet(
+        "^\\p{L}[\\p{L} .'’-]*\\s\\d{1,4}[a-z]?(?:[-/]\\d{1,4})?,?$");
+    return numberedStreet.foundIn(text);
 }
 
 bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1) {

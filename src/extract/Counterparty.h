@@ -39,6 +39,10 @@ bool isCustomerLine(const ExLine& line, const std::vector<ExLine>& page1);
 // street, or a postcode beside the town, in the languages read.
 bool isAddressLine(std::string_view text);
 
+// Whether a line is a street printed with its house number after it and no
+// street word ("Meir 45", "Marktplatz 8", "Gewerbepark 5").
+bool isNumberedStreet(std::string_view text);
+
 // The value of a "label : value" text (trimmed, possibly empty), when the
 // part before the first colon is label wording and holds a letter.
 std::optional<std::string> valueAfterLabel(std::string_view text);

@@ -568,10 +568,6 @@ private:
                 return a.bbox.h < b.bbox.h;
             });
         };
-        // A street printed with its number after it ("Meir 45", "Markt 7")
-        // stands between the name and its town.
-        static const Pattern numberedStreet(
-            "^\\p{L}[\\p{L} .'’-]*\\s\\d{1,4}[a-z]?(?:[-/]\\d{1,4})?,?$");
         // A line that holds the document's title is left to the heading
         // rule, which reads the name without it.
         static const Pattern title(
@@ -588,7 +584,7 @@ private:
         const auto mayName = [&](const ExLine& line, std::string_view named) {
             ExLine alone = line;
             alone.text = std::string(named);
-            return !isDebris(line) && !numberedStreet.foundIn(line.text) &&
+            return !isDebris(line) && !isNumberedStreet(line.text) &&
                    !webAddress.foundIn(line.text) &&
                    !title.foundIn(line.text) && readsRightToLeft(line.text) == arabicPage &&
                    passesNewVendorTest(alone, {}) && !business_.isEntity(named) &&
@@ -632,7 +628,7 @@ private:
             // apart on its row (specks read "eet") is the street's too.
             const ExLine& whole = page1_[first - back];
             if (std::any_of(page1_.begin(), page1_.end(), [&](const ExLine& other) {
-                    return other.page == whole.page && numberedStreet.foundIn(other.text) &&
+                    return other.page == whole.page && isNumberedStreet(other.text) &&
                            std::abs(other.bbox.midY() - whole.bbox.midY()) <
                                0.75 * std::max(other.bbox.h, whole.bbox.h);
                 })) {

@@ -231,6 +231,9 @@ TEST(Counterparty, an_address_block_without_a_label_other_than_the_vendors) {
         {"a street without a number",
          {{"Orion Events", "Avenue Mohammed V", "Rabat"}},
          "Orion Events@0.7"},
+        {"a street with its number after it and no street word opens no block",
+         {{"Schulz & Partner", "Marktplatz 8", "70173 Stuttgart"}, {"Gewerbepark 5", "50667 Köln"}},
+         "Schulz & Partner@0.7"},
     };
     for (const auto& c : cases) {
         std::vector<std::vector<ExLine>> blocks;
