@@ -488,12 +488,34 @@ void footerIssuer(Document& doc, const Words& words, Drawing& d) {
     doc.truth["counterparty"] = customer.name;
 }
 
+using Layout = void (*)(Document&, const Words&, Drawing&);
+
+// One invoice of each layout, in the language of `words`, numbered after
+// `kind` ("fr-parties-1"), drawn from `random`.
+void addLayouts(std::vector<Document>& all, const Words& words,
+                const std::vector<std::pair<std::string, Layout>>& layouts, const std::string& kind,
+                std::mt19937& random) {
+    int index = 0;
+    for (const auto& [name, draw] : layouts) {
+        Document doc;
+        doc.language = words.code;
+        doc.kind = "invoice";
+        doc.layout = name;
+        doc.id = words.code + "-" + kind + "-" + std::to_string(++index);
+        doc.seed = std::uniform_int_distribution<unsigned>(1, 1u << 30)(random);
+        doc.skew =
+            static_cast<double>(std::uniform_int_distribution<int>(-120, 120)(random)) / 100.0;
+        Drawing drawing(doc, words, random);
+        draw(doc, words, drawing);
+        all.push_back(std::move(doc));
+    }
+}
+
 } // namespace
 
 void addPartyLayouts(std::vector<Document>& all, unsigned seed) {
     std::mt19937 random(seed ^ 0x5eedu);
     for (const Words& words : allWords()) {
-        using Layout = void (*)(Document&, const Words&, Drawing&);
         std::vector<std::pair<std::string, Layout>> layouts = {
             {"logo header", logoHeader},
             {"two-column header", twoColumnHeader},
@@ -507,43 +529,15 @@ void addPartyLayouts(std::vector<Document>& all, unsigned seed) {
                 bilingualHeader(doc, d, true);
             });
         }
-        int index = 0;
-        for (const auto& [name, draw] : layouts) {
-            Document doc;
-            doc.language = words.code;
-            doc.kind = "invoice";
-            doc.layout = name;
-            doc.id = words.code + "-parties-" + std::to_string(++index);
-            doc.seed = std::uniform_int_distribution<unsigned>(1, 1u << 30)(random);
-            doc.skew =
-                static_cast<double>(std::uniform_int_distribution<int>(-120, 120)(random)) / 100.0;
-            Drawing drawing(doc, words, random);
-            draw(doc, words, drawing);
-            all.push_back(std::move(doc));
-        }
+        addLayouts(all, words, layouts, "parties", random);
     }
     // Drawn from a generator of their own, so that the documents above stay
     // as they were.
     std::mt19937 letters(seed ^ 0x1e77e5u);
     for (const Words& words : allWords()) {
-        using Layout = void (*)(Document&, const Words&, Drawing&);
-        const std::vector<std::pair<std::string, Layout>> layouts = {
-            {"window address", windowAddress}, {"footer issuer", footerIssuer}};
-        int index = 0;
-        for (const auto& [name, draw] : layouts) {
-            Document doc;
-            doc.language = words.code;
-            doc.kind = "invoice";
-            doc.layout = name;
-            doc.id = words.code + "-letter-" + std::to_string(++index);
-            doc.seed = std::uniform_int_distribution<unsigned>(1, 1u << 30)(letters);
-            doc.skew =
-                static_cast<double>(std::uniform_int_distribution<int>(-120, 120)(letters)) /
-                100.0;
-            Drawing drawing(doc, words, letters);
-            draw(doc, words, drawing);
-            all.push_back(std::move(doc));
-        }
+        addLayouts(all, words,
+                   {{"window address", windowAddress}, {"footer issuer", footerIssuer}}, "letter",
+                   letters);
     }
 }
 
