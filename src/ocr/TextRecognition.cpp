@@ -20,7 +20,6 @@
 #include <climits>
 #include <cmath>
 #include <exception>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -185,6 +184,7 @@ std::vector<Band> printedStretches(const Bitmap& image, const Band& band) {
 // More stretches than this in a band of little ink are no footer or stray
 // line but print spread thin (a faint page), which is not read again.
 constexpr std::size_t mostSparseStretches = 6;
+// The confidence a line read again in a stretch needs to be taken.
 constexpr double sureStretchLine = 0.8;
 
 // The middle of some values (the upper middle of an even count); at least
@@ -1143,12 +1143,14 @@ TextPage recognize(const Bitmap& image, std::int64_t pageIndex, double pageWidth
                 read = {std::move(whole)};
                 bands = {Band{}};
             }
-        } else if (const std::vector<Band> stretches = printedStretches(image, bands[silent]);
-                   readsSurely(read[1 - silent]) && !stretches.empty() &&
-                   stretches.size() <= mostSparseStretches) {
+        } else if (readsSurely(read[1 - silent])) {
             // Only lines read surely are taken: what reads doubtfully there
             // is specks, or a script the page is not yet read in, and it
             // would count in the page's look as words.
+            std::vector<Band> stretches = printedStretches(image, bands[silent]);
+            if (stretches.size() > mostSparseStretches) {
+                stretches.clear();
+            }
             std::vector<RecognizedLine> lines;
             for (const auto& stretch : stretches) {
                 for (auto& found : recognizer.read(image, stretch.region(), recognition)) {
