@@ -94,9 +94,9 @@ bool isLeadingForm(std::string_view word) {
            std::end(leadingFormWords);
 }
 
-// The words an Arabic company's name opens on: company and establishment.
 bool opensAnArabicName(std::string_view word) {
-    return word == "شركة" || word == "مؤسسة";
+    return std::find(std::begin(arabicCompanyWords), std::end(arabicCompanyWords), word) !=
+           std::end(arabicCompanyWords);
 }
 
 // A word of Arabic letters alone: no figure, mark or letter of another script.

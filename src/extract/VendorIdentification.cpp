@@ -3,6 +3,7 @@
 #include "extract/Confidence.h"
 #include "extract/Counterparty.h"
 #include "extract/LineText.h"
+#include "extract/OrganisationNames.h"
 #include "extract/VendorCandidates.h"
 #include "ocr/Fold.h"
 #include "ocr/Lexicon.h"
@@ -463,8 +464,13 @@ bool sameNameWithoutLegalForms(std::string_view trade, std::string_view legal) {
     }
     // An Arabic legal name opens on the word for company or establishment
     // and may end on "limited".
-    static const std::vector<std::string> arabicOpening{normalizeVendor("شركة"),
-                                                        normalizeVendor("مؤسسة")};
+    static const std::vector<std::string> arabicOpening = [] {
+        std::vector<std::string> normal;
+        for (const std::string_view word : arabicCompanyWords) {
+            normal.push_back(normalizeVendor(word));
+        }
+        return normal;
+    }();
     static const std::string arabicLimited = normalizeVendor("المحدودة");
     std::vector<std::string> words = whiteSpaceWords(normalizeVendor(core));
     if (words.size() > 1 &&
