@@ -570,6 +570,31 @@ std::string withInitialsSpelt(std::string_view word) {
     return spelt;
 }
 
+// A word in capitals with a zero recognition read for its letter O
+// ("HAI-0", "B0OK") spelt with the letter: the word holds two capitals or
+// more, no other figure and no small letter. A figure in a word of figures
+// ("7-11", "2000") or beside another figure is a number.
+std::string withZeroSpeltAsO(std::string_view word) {
+    std::size_t capitals = 0;
+    bool zero = false;
+    for (const char at : word) {
+        const auto c = static_cast<unsigned char>(at);
+        if (c == '0') {
+            zero = true;
+        } else if (std::isupper(c) != 0) {
+            ++capitals;
+        } else if (std::isdigit(c) != 0 || std::islower(c) != 0 || c >= 0x80) {
+            return std::string(word);
+        }
+    }
+    if (!zero || capitals < 2) {
+        return std::string(word);
+    }
+    std::string spelt(word);
+    std::replace(spelt.begin(), spelt.end(), '0', 'O');
+    return spelt;
+}
+
 // The name with every word of initials spelt as initials.
 std::string withInitialsSpeltIn(std::string_view name) {
     std::string out;
@@ -577,7 +602,7 @@ std::string withInitialsSpeltIn(std::string_view name) {
     for (const std::string_view word : piecesBetweenSpaces(name)) {
         const auto at = static_cast<std::size_t>(word.data() - name.data());
         out.append(name.substr(from, at - from));
-        out += withInitialsSpelt(word);
+        out += withZeroSpeltAsO(withInitialsSpelt(word));
         from = at + word.size();
     }
     out.append(name.substr(from));

@@ -1018,9 +1018,15 @@ TEST(VendorIdentification, a_legal_form_or_initials_misread_in_look_alike_charac
         {"MR. D.1.Y. (M) SDN BHD", "MR. D.I.Y. (M) SDN BHD"},
         {"MR, D.1,Y. (M) SDN BHD", "MR, D.I.Y. (M) SDN BHD"},
         {"A.0.K Trading", "A.O.K Trading"},
+        // A nought read for the letter O in a word in capitals.
+        {"HAI-0 RAYA BHD", "HAI-O RAYA BHD"},
+        {"B0OK CENTRE SDN BHD", "BOOK CENTRE SDN BHD"},
         // Figures that are no initials stay figures.
         {"Kedai 1.5 Maju Sdn Bhd", "Kedai 1.5 Maju Sdn Bhd"},
         {"Kedai A.1 Maju Sdn Bhd", "Kedai A.1 Maju Sdn Bhd"},
+        {"KEDAI 2000 SDN BHD", "KEDAI 2000 SDN BHD"},
+        {"A10 MART SDN BHD", "A10 MART SDN BHD"},
+        {"Ho0i Trading Sdn Bhd", "Ho0i Trading Sdn Bhd"},
         // Spelt right, or misread beyond look-alikes, the name stays as read.
         {"Mynews Retail S/B", "Mynews Retail S/B"},
         {"Y SOON FATT S/R", "Y SOON FATT S/R"},
