@@ -730,7 +730,12 @@ private:
         return nullptr;
     }
 
+    // A web or mail address's name printed as words on the page ("Georgia
+    // Power" beside "georgiapower.com") is the seller's name as it spells
+    // it, and comes before one found only inside an address, where
+    // recognition may have misread it ("gatsgiapower.com").
     void domains() {
+        std::vector<VendorCandidate> onlyInAddresses;
         std::string joined;
         for (const ExLine& line : page1_) {
             if (&line != &page1_.front()) {
@@ -762,12 +767,18 @@ private:
                     }
                 }
                 add(text, inTopBand(*line) ? 0.8 : 0.74, line);
+                if (!spanOfWords(line->text, key)) {
+                    onlyInAddresses.push_back(std::move(found_.back()));
+                    found_.pop_back();
+                }
             } else if (longKey) {
                 if (const ExLine* near = nearMiss(key)) {
                     add(near->text, 0.74, near);
                 }
             }
         }
+        found_.insert(found_.end(), std::make_move_iterator(onlyInAddresses.begin()),
+                      std::make_move_iterator(onlyInAddresses.end()));
     }
 
     // The tagged organisation names with their counts, the most often
@@ -1010,7 +1021,7 @@ std::optional<std::string> signer(std::string_view line) {
     return std::string(name);
 }
 
-std::optional<std::string> span(std::string_view text, std::string_view key) {
+std::optional<std::string> spanOfWords(std::string_view text, std::string_view key) {
     const std::vector<std::string_view> words = piecesBetweenSpaces(text);
     const std::size_t keyLength = characterCount(key);
     for (std::size_t start = 0; start < words.size(); ++start) {
@@ -1030,6 +1041,14 @@ std::optional<std::string> span(std::string_view text, std::string_view key) {
             }
         }
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> span(std::string_view text, std::string_view key) {
+    if (std::optional<std::string> words = spanOfWords(text, key)) {
+        return words;
+    }
+    const std::size_t keyLength = characterCount(key);
     if (keyLength >= 6 && squash(text).find(key) != std::string::npos) {
         const std::vector<std::string_view> keyCharacters = characters(key);
         return upperCased(keyCharacters.front()) +

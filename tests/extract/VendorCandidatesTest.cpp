@@ -142,6 +142,14 @@ TEST(VendorCandidates, the_brand_of_a_web_or_mail_address) {
         {{{"www.kasbah.ma", 700}, {"info@kasbah.ma", 680}}, {"Kasbah@0.8#0"}},
         // The business's own brand.
         {{{"www.atlas-conseil.ma", 700}, {"Atlas Conseil", 680}}, {}},
+        // A brand spelt as words on the page comes before one found only
+        // inside an address, which recognition may have misread.
+        {{{"gatsgiapower.com or Mobile App", 700},
+          {"Georgia Power", 690},
+          {"Learn more at georgiapower.com/rates", 300}},
+         {"Georgia Power@0.8#1", "Gatsgiapower@0.8#0"}},
+        {{{"shop.nomadix.de", 700}, {"Kasbah Store", 690}, {"www.kasbahstore.com", 300}},
+         {"Kasbah Store@0.8#1", "Nomadix@0.8#0"}},
     };
     for (const auto& c : cases) {
         const Texts found = candidates(c.lines);
