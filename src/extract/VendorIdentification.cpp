@@ -860,6 +860,32 @@ std::string leadingWords(std::string_view text, std::size_t count) {
 
 } // namespace
 
+namespace {
+
+// Whether a line is a slogan set in sentence case ("Innovation drives
+// progress", "La qualité au meilleur prix", "Alles für den guten
+// Geschmack"): its first word capitalised and two words or more of four
+// letters or more after it in small letters. A name capitalises its words
+// or is set in capitals; the small words in it only join them ("Café de la
+// Gare", "Pizzeria da Mario"), and a legal form at its end makes it a
+// company's whatever its case.
+bool isSlogan(std::string_view text) {
+    static const Pattern capitalised("^\\p{Lu}", Pattern::Matching::caseSensitive);
+    static const Pattern small("^\\p{Ll}", Pattern::Matching::caseSensitive);
+    static const Pattern legalForm(legalForms);
+    const std::vector<std::string> words = letterRuns(text);
+    if (words.size() < 3 || !capitalised.foundIn(words.front()) ||
+        legalForm.foundIn(Fold::text(text))) {
+        return false;
+    }
+    const auto smallWords = std::count_if(words.begin() + 1, words.end(), [](const std::string& w) {
+        return characterCount(w) >= 4 && small.foundIn(w);
+    });
+    return smallWords >= 2;
+}
+
+} // namespace
+
 bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
     // The titles of documents in every language read, the later ones as
     // whole words.
@@ -884,12 +910,13 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     // right after its last word to introduce what follows ("For feedback,
     // please call:"), names no one. A colon apart after a name ("Fenwick
     // Hale :") is a speck recognition read. Nor does a sentence closed on a
-    // word in small letters ("More saving."), where a name's full stop
-    // closes a capitalised abbreviation ("Acme Inc.").
+    // word in small letters ("More saving.", its quote closed after the
+    // stop: "More doing.”"), where a name's full stop closes a capitalised
+    // abbreviation ("Acme Inc.").
     static const Pattern speaks(
         "(?<![\\p{L}])(?:please|s['’]il vous pla[iî]t|bitte|por favor|per favore|alstublieft|"
         "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$|\\?");
-    static const Pattern sentence("(?<![\\p{L}])\\p{Ll}{3,}\\.\\s*$",
+    static const Pattern sentence("(?<![\\p{L}])\\p{Ll}{3,}\\.[\"”’'»)]*\\s*$",
                                   Pattern::Matching::caseSensitive);
     // A label and its value ("رقم الفاتورة: 8995", "Kunden-Nr.: 4711",
     // "Order #10021"): the words name a field of the document, not a party.
@@ -922,7 +949,7 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
     if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text) ||
         speaks.foundIn(line.text) || sentence.foundIn(line.text) ||
-        labelledValue.foundIn(line.text)) {
+        labelledValue.foundIn(line.text) || isSlogan(line.text)) {
         return false;
     }
     const std::vector<std::string_view> characters = rz::characters(line.text);

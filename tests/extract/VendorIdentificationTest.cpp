@@ -1287,6 +1287,42 @@ TEST(VendorIdentification, a_legal_form_read_tallest_stands_for_its_whole_line) 
     }
 }
 
+TEST(VendorIdentification, a_slogan_over_the_issuers_details_is_no_name) {
+    const ExtractionContext ctx = context({});
+    // The name in large type, the slogan set small beside it and read after
+    // it, just over the address.
+    const auto page = [](const std::string& name, const std::string& slogan) {
+        return std::vector<ExLine>{lineAt(name, 790, 0, 24), lineAt(slogan, 792, 1, 12),
+                                   lineAt("73 Regal Way, Leeds LS1 5AB", 770, 2, 10)};
+    };
+    const struct {
+        std::string name;
+        std::string slogan;
+    } cases[] = {
+        {"NEXGEN", "Innovation drives progress"},
+        {"Primeur Martin", "La qualit\u00E9 au meilleur prix"},
+        {"Frischmarkt Sommer", "Weil wir hier leben"},
+        {"Ferreter\u00EDa Ruiz", "M\u00E1s sabor para todos"},
+        {"Forno Bianchi", "Qualit\u00E0 che si vede ogni giorno"},
+        {"Bakkerij Visser", "Altijd dichtbij en voordelig"},
+        // A sentence closed on a word in small letters, its quote after the stop.
+        {"HOMEPRO", "More doing.\u201D"},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(page(c.name, c.slogan), ctx);
+        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.slogan;
+    }
+    // Names whose small words only join their capitalised ones, and a name
+    // in sentence case that ends in a legal form, stay names.
+    for (const std::string name :
+         {"Caf\u00E9 de la Gare", "Pizzeria da Mario", "Banque Populaire du Nord",
+          "Institut f\u00FCr angewandte Forschung GmbH"}) {
+        const Found found = identify({lineAt(name, 790, 0, 12),
+                                      lineAt("73 Regal Way, Leeds LS1 5AB", 775, 1, 10)},
+                                     ctx);
+        EXPECT_EQ(found.extraction.newVendorName, name);
+    }
+}
 
 } // namespace vendor_identification_test
 } // namespace rz
