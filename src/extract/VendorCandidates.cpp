@@ -308,6 +308,7 @@ public:
     std::vector<VendorCandidate> candidates() {
         if (!page1_.empty()) {
             soldBy();
+            underIssuerLabel();
             legalFormLines();
             nameAboveDetails();
         }
@@ -357,6 +358,40 @@ private:
             }
             if (characterCount(name) > 2 && !business_.isEntity(name)) {
                 add(name, 0.88, &page1_[i]);
+                return;
+            }
+        }
+    }
+
+    // The party a label names as the one the document comes from ("From:",
+    // "Seller:", "Fournisseur :", "Von:"), the name after the label's colon
+    // or, the label alone on its line, on the line under it: the issuer, as
+    // the party under "To:" is the addressee. A period's start ("From:
+    // 01/05/2024") or a sender's mail address is no name.
+    void underIssuerLabel() {
+        static const Pattern label(
+            "^\\W*(?:from|seller|supplier|vendor|issuer|de|von|da|van|fournisseur|[ée]metteur|"
+            "lieferant|verk[äa]ufer|rechnungssteller|proveedor|emisor|fornitore|leverancier|"
+            "afzender|المورد|البائع|من)\\s*:\\s*");
+        for (std::size_t i = 0; i < page1_.size(); ++i) {
+            const std::optional<PatternMatch> match = label.first(page1_[i].text);
+            if (!match) {
+                continue;
+            }
+            const ExLine* source = &page1_[i];
+            ExLine named = *source;
+            named.text = std::string(withoutSpacesAndTabsAtEnds(
+                std::string_view(source->text).substr(match->range.end)));
+            if (named.text.empty()) {
+                source = i + 1 < page1_.size() ? &page1_[i + 1] : nullptr;
+                if (!source || !standsAbove(page1_[i], *source)) {
+                    continue;
+                }
+                named = *source;
+            }
+            if (!isDebris(named) && passesNewVendorTest(named, {}) &&
+                !business_.isEntity(named.text) && !isCustomerLine(*source, page1_)) {
+                add(named.text, 0.88, source);
                 return;
             }
         }

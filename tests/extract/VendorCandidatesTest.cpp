@@ -85,6 +85,36 @@ TEST(VendorCandidates, a_sold_by_line_names_the_vendor_once) {
     }
 }
 
+TEST(VendorCandidates, the_party_an_issuer_label_names) {
+    const struct {
+        std::vector<At> lines;
+        Texts expected;
+    } cases[] = {
+        {{{"From:", 700}, {"Northwind Studio", 686}}, {"Northwind Studio@0.88#1"}},
+        {{{"Fournisseur : Librairie du Port", 700}}, {"Librairie du Port@0.88#0"}},
+        {{{"Von:", 700}, {"B\u00E4ckerei Schmidt", 686}}, {"B\u00E4ckerei Schmidt@0.88#1"}},
+        {{{"Proveedor: Talleres Ruiz", 700}}, {"Talleres Ruiz@0.88#0"}},
+        {{{"Fornitore:", 700}, {"Tipografia Conti", 686}}, {"Tipografia Conti@0.88#1"}},
+        {{{"\u0627\u0644\u0645\u0648\u0631\u062F: \u0645\u0637\u0628\u0639\u0629 "
+           "\u0627\u0644\u0646\u0648\u0631",
+           700}},
+         {"\u0645\u0637\u0628\u0639\u0629 \u0627\u0644\u0646\u0648\u0631@0.88#0"}},
+        // A period's start, a sender's mail address, a street and the
+        // business itself are no issuer; nor is a line far under the label.
+        {{{"From: 01/05/2024", 700}}, {}},
+        {{{"From: jane.doe@example.com", 700}}, {}},
+        {{{"De :", 700}, {"12 rue des Lilas", 686}}, {}},
+        {{{"From: Atlas Conseil", 700}}, {}},
+        {{{"From:", 700}, {"Northwind Studio", 400}}, {}},
+        {{{"Northwind Studio", 700}, {"From:", 686}}, {}},
+        // A word that merely opens like a label is none.
+        {{{"Devis: 2291", 700}}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(candidates(c.lines, 0.88), c.expected) << c.lines.front().text;
+    }
+}
+
 TEST(VendorCandidates, a_short_line_ending_in_a_legal_form_in_the_top_band) {
     const struct {
         std::vector<At> lines;

@@ -1324,5 +1324,41 @@ TEST(VendorIdentification, a_slogan_over_the_issuers_details_is_no_name) {
     }
 }
 
+TEST(VendorIdentification, the_party_under_an_issuer_label_is_the_vendor) {
+    const ExtractionContext ctx = context({});
+    // The document's number in a column of labelled values over the
+    // parties' blocks, as invoice layouts print it.
+    const auto page = [](const std::string& label, const std::string& name,
+                         const std::string& street) {
+        return std::vector<ExLine>{
+            lineAt("Invoice", 800, 0, 20),
+            lineAt("Invoice Number", 770, 1, 9),
+            exLine("INV-3337", Box{452, 766, 37, 9}, 0, 2),
+            exLine("12345", Box{452, 750, 24, 9}, 0, 3),
+            lineAt(label, 730, 4, 9),
+            lineAt(name, 717, 5, 9),
+            lineAt(street, 704, 6, 9),
+            lineAt("To:", 670, 7, 9),
+            lineAt("Test Business", 657, 8, 9),
+            lineAt("1 Main Street", 644, 9, 9),
+        };
+    };
+    const struct {
+        std::string label;
+        std::string name;
+        std::string street;
+    } cases[] = {
+        {"From:", "DEMO - Sliced Invoices", "123 Somewhere Street"},
+        {"Von:", "Druckerei Hahn", "Gewerbepark 5"},
+        {"Fournisseur :", "Imprimerie Morel", "12 rue Nationale"},
+        {"Proveedor:", "Talleres Ruiz", "Calle Mayor 4"},
+        {"Afzender:", "Drukkerij Visser", "Meir 45"},
+    };
+    for (const auto& c : cases) {
+        const Found found = identify(page(c.label, c.name, c.street), ctx);
+        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.label;
+    }
+}
+
 } // namespace vendor_identification_test
 } // namespace rz
