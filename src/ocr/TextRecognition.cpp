@@ -1001,6 +1001,89 @@ constexpr double poorConfidence = 0.65;
 constexpr std::int64_t thickening = 5;
 constexpr double thickenedGain = 1.3;
 
+// The grey of a pixel, as the engine weighs a colour's channels.
+int greyOf(const Bitmap& image, std::int64_t x, std::int64_t y) {
+    const std::uint8_t* pixel =
+        image.rgb.data() + static_cast<std::size_t>((y * image.width + x) * image.channels);
+    return image.channels >= 3 ? (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10 : pixel[0];
+}
+
+// The width of a page's strokes, in pixels: the middle length of the runs of
+// print along its rows (every other row looked at), print being the pixels
+// at or below the grey that best parts the picture's greys in two (Otsu's
+// threshold), so that faint print counts as print; 0 when the page holds too
+// little print to tell. The middle run is interpolated within its length,
+// so that print whose runs are all n pixels long measures n.
+double printStrokeWidth(const Bitmap& image) {
+    std::array<std::size_t, 256> greys{};
+    std::size_t count = 0;
+    for (std::int64_t y = 0; y < image.height; y += 2) {
+        for (std::int64_t x = 0; x < image.width; ++x) {
+            ++greys[static_cast<std::size_t>(greyOf(image, x, y))];
+            ++count;
+        }
+    }
+    double all = 0;
+    for (std::size_t level = 0; level < greys.size(); ++level) {
+        all += static_cast<double>(level) * static_cast<double>(greys[level]);
+    }
+    double below = 0;
+    double belowSum = 0;
+    double best = -1;
+    int threshold = 0;
+    for (std::size_t level = 0; level < greys.size(); ++level) {
+        below += static_cast<double>(greys[level]);
+        belowSum += static_cast<double>(level) * static_cast<double>(greys[level]);
+        const double above = static_cast<double>(count) - below;
+        if (below == 0 || above == 0) {
+            continue;
+        }
+        const double apart = belowSum / below - (all - belowSum) / above;
+        if (const double spread = below * above * apart * apart; spread > best) {
+            best = spread;
+            threshold = static_cast<int>(level);
+        }
+    }
+    // Runs longer than this (rules, a dark surround) count as this long:
+    // the middle run is a stroke's, far shorter.
+    constexpr std::size_t longest = 64;
+    constexpr std::size_t fewest = 100;
+    std::array<std::size_t, longest + 1> runs{};
+    std::size_t total = 0;
+    for (std::int64_t y = 0; y < image.height; y += 2) {
+        std::size_t run = 0;
+        for (std::int64_t x = 0; x <= image.width; ++x) {
+            if (x < image.width && greyOf(image, x, y) <= threshold) {
+                ++run;
+            } else if (run > 0) {
+                ++runs[std::min(run, longest)];
+                ++total;
+                run = 0;
+            }
+        }
+    }
+    if (total < fewest) {
+        return 0;
+    }
+    const double half = static_cast<double>(total) / 2;
+    double seen = 0;
+    for (std::size_t length = 1; length <= longest; ++length) {
+        const auto these = static_cast<double>(runs[length]);
+        if (seen + these >= half) {
+            return static_cast<double>(length) - 0.5 + (half - seen) / these;
+        }
+        seen += these;
+    }
+    return static_cast<double>(longest);
+}
+
+// Print whose strokes are already well wider than the thickening is solid,
+// not dots: thickened, its letters' counters close, and it reads worse. It
+// is not read thickened. Of real receipts read doubtfully, the widest print
+// whose thickened reading was kept measured 5.5 pixels; every one of 7.5 and
+// more lost, at the cost of a third of a page read.
+constexpr double solidStroke = thickening + 2;
+
 // A recognised page of the given place and size, with nothing read on it yet.
 TextPage recognisedPage(std::int64_t pageIndex, double pageWidth, double pageHeight,
                         std::int64_t rotation) {
@@ -1453,7 +1536,8 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     // The print thickened is read in place of the picture, for its look
     // too, once it reads far better; the picture itself is only turned.
     std::optional<Bitmap> thickened;
-    if (read.page.mean_conf < poorConfidence && !readInColumns(read.page)) {
+    if (read.page.mean_conf < poorConfidence && !readInColumns(read.page) &&
+        printStrokeWidth(picture) < solidStroke) {
         Bitmap thick = printThickened(picture, thickening);
         // A first reading that read nothing in the middle rows is beaten
         // there by any thickened reading: the trial would decide nothing,

@@ -137,7 +137,9 @@ bool readsDoubtfully(const TextPage& page);
 // not in columns, is read again with its print thickened (printThickened by
 // 5 pixels, which joins a dot-matrix printer's dots), and that read, kept
 // when it weighs at least 1.3 times as much, is looked at and turned in
-// place of the first; the picture itself is never thickened. Its lower band
+// place of the first; the picture itself is never thickened. Print whose
+// strokes are 7 pixels wide or more (the middle run of print along its rows)
+// is solid, and not read thickened. Its lower band
 // is read only when its upper band reads at least as much as the first read
 // did there. A misread page mostly of the recogniser's dictionary words,
 // read with some confidence, is not looked at: it stands upright in its

@@ -1132,6 +1132,48 @@ TEST(UprightRead, reads_a_doubtful_page_thickened_and_keeps_that_only_when_far_b
     EXPECT_EQ(confident.looks, 1);
 }
 
+TEST(UprightRead, reads_a_doubtful_page_thickened_only_when_its_strokes_are_not_solid) {
+    // Upright strokes of the given width on white, two to a row, and faint:
+    // their grey is lighter than mid-grey, which still is print against the
+    // paper.
+    const auto strokes = [](std::int64_t width, std::uint8_t grey) {
+        Bitmap picture{60, 200, std::vector<std::uint8_t>(60 * 200, 255), 1};
+        for (std::int64_t y = 0; y < picture.height; ++y) {
+            for (const std::int64_t left : {10, 35}) {
+                for (std::int64_t x = left; x < left + width; ++x) {
+                    picture.rgb[static_cast<std::size_t>(y * picture.width + x)] = grey;
+                }
+            }
+        }
+        return picture;
+    };
+    const Bitmap blank{60, 200, std::vector<std::uint8_t>(60 * 200, 255), 1};
+    const struct {
+        const char* name;
+        Bitmap picture;
+        bool thickened;
+    } cases[] = {
+        {"dots", strokes(2, 0), true},
+        {"strokes as wide as the thickening", strokes(5, 0), true},
+        {"strokes 6 wide", strokes(6, 0), true},
+        {"solid strokes", strokes(7, 0), false},
+        {"faint solid strokes", strokes(9, 180), false},
+        {"too little print to tell", blank, true},
+    };
+    for (const auto& c : cases) {
+        ScriptedRecognizer recognizer;
+        recognizer.answers = {wordsRead(3, 0.5), wordsRead(2, 0.5)};
+        auto stood = c.picture;
+        TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
+                                recognizer.supportedLanguages());
+        ASSERT_FALSE(recognizer.pictures.empty()) << c.name;
+        const bool read = recognizer.pictures.size() > 1 &&
+                          recognizer.pictures[1] == printThickened(c.picture, 5);
+        EXPECT_EQ(read, c.thickened) << c.name;
+        EXPECT_EQ(recognizer.looks, 1) << c.name;
+    }
+}
+
 TEST(UprightRead, reads_the_thickened_print_on_past_its_upper_band_only_when_that_reads_more) {
     // Tall enough for two bands, read upper first.
     const Bitmap picture{2, 1200, std::vector<std::uint8_t>(2400, 255), 1};
