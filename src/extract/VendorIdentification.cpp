@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -707,6 +708,47 @@ std::string withWordsSpeltAsOnThePage(std::string_view name, double nameHeight,
 // look-alikes for them, and a word misread in it as the page spells it
 // elsewhere when it was recognised on `recognisedLine`; a short number that
 // opens a name ("99 Speed Mart") is kept.
+// The name with a word recognition cut in two by a space, one of its parts
+// a letter or two ("GARDENI A"), joined again where the page prints the
+// joined letters as one word elsewhere ("Gardenia's products"). Only words
+// of the letters a to z are joined.
+std::string withCutWordsJoined(std::string_view name, const std::vector<ExLine>& page1) {
+    std::set<std::string> printed;
+    for (const ExLine& line : page1) {
+        for (std::string& run : letterRuns(lowerCased(line.text))) {
+            printed.insert(std::move(run));
+        }
+    }
+    const auto plain = [](std::string_view word) {
+        return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 &&
+                   std::isalpha(static_cast<unsigned char>(c)) != 0;
+        });
+    };
+    const std::vector<std::string_view> words = piecesBetweenSpaces(name);
+    std::string joined;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const auto at = static_cast<std::size_t>(words[i].data() - name.data());
+        joined.append(name.substr(from, at - from));
+        from = at + words[i].size();
+        if (i + 1 < words.size() && plain(words[i]) && plain(words[i + 1]) &&
+            std::min(words[i].size(), words[i + 1].size()) <= 2 &&
+            words[i].size() + words[i + 1].size() >= 5 &&
+            printed.contains(lowerCased(std::string(words[i]) + std::string(words[i + 1])))) {
+            joined.append(words[i]);
+            joined.append(words[i + 1]);
+            from = static_cast<std::size_t>(words[i + 1].data() - name.data()) +
+                   words[i + 1].size();
+            ++i;
+            continue;
+        }
+        joined.append(words[i]);
+    }
+    joined.append(name.substr(from));
+    return joined;
+}
+
 std::string cleanName(std::string_view name, const std::vector<ExLine>& page1,
                       const ExLine* recognisedLine) {
     static const Pattern code("^\\W*\\d{4,}\\s+(?=\\p{L})");
@@ -716,7 +758,9 @@ std::string cleanName(std::string_view name, const std::vector<ExLine>& page1,
         clean.remove_prefix(found->range.end);
     }
     const std::string spelt = withLegalFormSpelt(withInitialsSpeltIn(clean));
-    return recognisedLine ? withWordsSpeltAsOnThePage(spelt, recognisedLine->bbox.h, page1) : spelt;
+    return recognisedLine ? withWordsSpeltAsOnThePage(withCutWordsJoined(spelt, page1),
+                                                      recognisedLine->bbox.h, page1)
+                          : spelt;
 }
 
 // Whether `other` stands in the block `line` heads: on it, or under it in
