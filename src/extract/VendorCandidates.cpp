@@ -651,6 +651,24 @@ private:
             }
             looked += isDebris(line) ? 0 : 1;
         }
+        // Of the lines over the details, the one the slip prints again lower
+        // down (where a card terminal's slip names the merchant), perhaps
+        // with a letter misread, is the shop's name: the others say which
+        // branch or firm runs it.
+        if (from == 1) {
+            for (std::size_t back = 1; back <= 3 && back <= first && first < page1_.size();
+                 ++back) {
+                const ExLine line = largest(page1_[first - back]);
+                if (!overDetails(line)) {
+                    break;
+                }
+                const std::string_view named = withoutRegistration(line.text);
+                if (mayName(line, named) && printedAgainBelow(named, page1_[first - back])) {
+                    add(named, 0.78, &page1_[first - back]);
+                    return;
+                }
+            }
+        }
         for (std::size_t back = from; back <= std::max<std::size_t>(3, from) && back <= first &&
                                       first < page1_.size();
              ++back) {
@@ -721,6 +739,26 @@ private:
             return;
         }
         unsureNameOverRegistration(details, first);
+    }
+
+    // Whether a name of five letters or more is printed again on its own
+    // line below the top band, as read or one misread away. A line opening
+    // on a figure is a street's, which a bill's payment slip prints again
+    // with the customer's name.
+    bool printedAgainBelow(std::string_view named, const ExLine& line) const {
+        static const Pattern opensOnFigure("^\\W*\\d");
+        const std::string normal = normalizeVendor(named);
+        if (characterCount(normal) < 5 || opensOnFigure.foundIn(named)) {
+            return false;
+        }
+        return std::any_of(page1_.begin(), page1_.end(), [&](const ExLine& other) {
+            if (other.page != line.page || other.index == line.index || inTopBand(other) ||
+                isDebris(other)) {
+                return false;
+            }
+            const std::string again = normalizeVendor(other.text);
+            return again == normal || oneMisreadAway(again, normal);
+        });
     }
 
     // A name recognition was unsure of still heads the issuer's block when

@@ -243,6 +243,57 @@ TEST(VendorCandidates, rules_keep_their_order_and_the_final_filter_drops_non_nam
               Texts{});
 }
 
+TEST(VendorCandidates, the_name_a_slip_prints_again_below_heads_its_issuer) {
+    // A till slip's head: the shop's name, the firm or branch that runs it
+    // (recognition boxed it taller), its town and telephone; then what the
+    // slip prints lower down.
+    const auto slip = [](const std::string& name, const std::string& branch,
+                         const std::string& town, const std::vector<std::string>& below) {
+        std::vector<ExLine> lines{
+            fixtures::exLine(name, Box{482, 732, 52, 8}, 0, 0),
+            fixtures::exLine(branch, Box{439, 708, 143, 18}, 0, 1),
+            fixtures::exLine(town, Box{473, 697, 71, 9}, 0, 2),
+            fixtures::exLine("Tel. 05251 6913-0", Box{444, 686, 134, 8}, 0, 3),
+        };
+        for (const std::string& text : below) {
+            const auto index = static_cast<std::int64_t>(lines.size());
+            lines.push_back(fixtures::exLine(
+                text, Box{468, 560 - 12 * static_cast<double>(index), 47, 8}, 0, index));
+        }
+        return lines;
+    };
+    const struct {
+        std::vector<ExLine> lines;
+        Texts expected;
+    } cases[] = {
+        // The card terminal's slip names the merchant, a letter misread.
+        {slip("MEDIA MARKT", "TV-Hifi-Elektro Paderborn", "33100 Paderborn",
+              {"MEDIA MARK", "PADERBORN", "Beleg-Nr. 5323"}),
+         {"MEDIA MARKT@0.78#0"}},
+        {slip("Carrefour Market", "Distribution Lyon Est", "69001 Lyon",
+              {"Carrefour Market", "Ticket 2291"}),
+         {"Carrefour Market@0.78#0"}},
+        // Nothing printed again: the line just over the details, as before.
+        {slip("MEDIA MARKT", "TV-Hifi-Elektro Paderborn", "33100 Paderborn",
+              {"PADERBORN", "Beleg-Nr. 5323"}),
+         {"TV-Hifi-Elektro Paderborn@0.78#1"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(summaries(Extractor::vendorCandidates(c.lines, nullptr, business()), 0.78),
+                  c.expected)
+            << c.lines.front().text;
+    }
+    // A street a bill's payment slip prints again, with the name over it,
+    // is no shop's name.
+    EXPECT_EQ(candidates({{"Northwind Energy", 760},
+                          {"107 Equinox Cir", 746},
+                          {"Ladson SC 29456", 732},
+                          {"Tel. 1-800-251-7234", 718},
+                          {"107 Equinox Cir", 200}},
+                         0.78),
+              Texts{"Northwind Energy@0.78#0"});
+}
+
 TEST(VendorCandidates, a_legal_name_in_small_print_beside_a_large_name_is_read_alone) {
     const ExLine glued =
         fixtures::mixedLine({{"Agence Horizon", 24}, {"Agence Horizon SARL", 8}}, 40, 780);
