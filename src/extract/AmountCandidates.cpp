@@ -8,7 +8,6 @@
 #include "ocr/UnicodeText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -65,32 +64,6 @@ bool headsTable(const AmountToken& top, const std::vector<AmountToken>& amounts,
                    between.bbox.midY() > next.maxY() && word.foundIn(between.text);
         });
     });
-}
-
-// Whether an amount's figures run on into more figures joined by an
-// underscore ("121_61", a decimal point the recogniser read low, or a code
-// such as "2024_01"): the token is only a piece of what is printed, and no
-// amount by itself.
-bool cutByAnUnderscore(const AmountToken& token) {
-    const std::string& text = token.line->text;
-    const auto figure = [&](std::size_t at) {
-        return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
-    };
-    const std::size_t start = token.range.start;
-    const std::size_t end = token.range.end;
-    return (end + 1 < text.size() && text[end] == '_' && figure(end + 1)) ||
-           (start >= 2 && text[start - 1] == '_' && figure(start - 2));
-}
-
-// Whether a label is the base a rate is charged on ("a late charge of 1.5%
-// of the amount due or $2.00", "1,5 % du montant dû"), also with its words
-// run together as a text layer may give them ("1.5% ofthe amount due"): it
-// then names no amount printed beside it.
-bool baseOfARate(std::string_view text, const TextRange& label) {
-    static const Pattern base(
-        "\\d\\s*%\\s*(?:of|on|sur|du|des|de|auf|von|vom|sobre|del|sul|su|della|van|over)"
-        "(?:\\s*(?:the|les|le|la|dem|der|den|des|el|los|las|il|lo|het|de)|\\s*l')?\\s*$");
-    return base.foundIn(lastCharacters(text.substr(0, label.start), 32));
 }
 
 } // namespace
@@ -164,9 +137,6 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
         }
         for (const PatternMatch& match : labelled) {
             const TextRange& at = match.range;
-            if (baseOfARate(line.text, at)) {
-                continue;
-            }
             const bool overlapped =
                 std::any_of(excluded.begin(), excluded.end(), [&](const PatternMatch& ex) {
                     return ex.range.overlaps(at) ||
@@ -187,9 +157,6 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
             std::vector<const AmountToken*> onThisLine;
             std::vector<const AmountToken*> onThisRow;
             for (const AmountToken& token : amounts) {
-                if (cutByAnUnderscore(token)) {
-                    continue;
-                }
                 if (onLine(token, line)) {
                     if (token.range.start >= at.end && !isPercentageBase(token) &&
                         !isShareCapital(token)) {
@@ -269,9 +236,6 @@ std::vector<FieldValue> amountCandidates(std::string_view labels,
             };
             const AmountToken* under = nullptr;
             for (const AmountToken& token : amounts) {
-                if (cutByAnUnderscore(token)) {
-                    continue;
-                }
                 const Box& tokenLine = token.line->bbox;
                 const Box box = token.box();
                 // An amount in the label's span, or one alone on the line

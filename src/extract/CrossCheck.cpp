@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <functional>
-#include <numeric>
 #include <optional>
 #include <set>
 
@@ -371,44 +369,6 @@ bool totalWithFiguresLostAtItsFront(Extraction& extraction, std::int64_t net, st
     return true;
 }
 
-// Whether a recognised total had one figure misread where the slip prints
-// its amount again under it (the card's charge, the amount in the tender's
-// currency): "TOTAL 29.93" over "VISA 29.53", with a subtotal of 27.60 and a
-// tax of 1.93. Of the two readings, which differ in one figure and have as
-// many, the one that net + VAT make is right, and it is taken flagged for
-// review.
-bool totalPrintedAgainUnderIt(Extraction& extraction, const std::vector<AmountToken>& amounts,
-                              std::int64_t net, std::int64_t vat, std::int64_t total) {
-    const std::optional<std::int64_t> sum = (Decimal(net) + Decimal(vat)).toInt64();
-    const AmountToken* read = tokenOf(extraction.fields.find("total")->second, amounts);
-    if (!sum || *sum <= 0 || total <= 0 || !read) {
-        return false;
-    }
-    const std::string figures = figuresOf(*sum);
-    const std::string readFigures = figuresOf(total);
-    if (figures.size() != readFigures.size() || figures.size() < 3 ||
-        std::inner_product(figures.begin(), figures.end(), readFigures.begin(), std::size_t{0},
-                           std::plus<>(), std::not_equal_to<>()) != 1) {
-        return false;
-    }
-    const ExLine& totalLine = *read->line;
-    const Currency& currency = *extraction.currency;
-    const bool printedAgain =
-        std::any_of(amounts.begin(), amounts.end(), [&](const AmountToken& token) {
-            const ExLine& line = *token.line;
-            const double below = totalLine.bbox.midY() - line.bbox.midY();
-            return line.page == totalLine.page && line.index != totalLine.index &&
-                   below > totalLine.bbox.h / 2 && below <= 6 * totalLine.bbox.h &&
-                   token.decimals == currency.minorUnits() &&
-                   minorUnitsOf(token.value, currency) == *sum;
-        });
-    if (!printedAgain) {
-        return false;
-    }
-    deriveInDoubt(extraction, "total", Decimal(*sum), "net", "vat", "derived: net + vat");
-    return true;
-}
-
 } // namespace
 
 bool shareOf(std::int64_t part, std::int64_t whole) {
@@ -541,10 +501,6 @@ void preferAddingUp(Extraction& extraction, const Candidates& candidates,
         const std::optional<std::int64_t> totalPage = extraction.fields.find("total")->second.page;
         if (!paidInCash && totalPage && recognisedPages.contains(*totalPage) &&
             totalWithFiguresLostAtItsFront(extraction, *net, *vat, *total)) {
-            return;
-        }
-        if (!paidInCash && totalPage && recognisedPages.contains(*totalPage) &&
-            totalPrintedAgainUnderIt(extraction, amounts, *net, *vat, *total)) {
             return;
         }
         const std::optional<std::int64_t> page = extraction.fields.find("net")->second.page;

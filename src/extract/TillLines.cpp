@@ -27,7 +27,7 @@ constexpr std::string_view tendered =
 // What was given back.
 constexpr std::string_view change =
     "change(?: due| amt\\.?| amount)?|change ?/ ?balance|rendu(?: monnaie)?|monnaie "
-    "rendue|[àa] rendre|r[üuo]e?ckgeld|wechselgeld|cambio|vuelto|resto|wisselgeld|الباقي";
+    "rendue|[àa] rendre|r[üu]ckgeld|wechselgeld|cambio|vuelto|resto|wisselgeld|الباقي";
 // A payment, which is the money handed over where the change given back
 // from it is printed (the sum paid itself when that change is nothing), and
 // otherwise the sum paid.

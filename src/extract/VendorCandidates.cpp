@@ -308,7 +308,6 @@ public:
     std::vector<VendorCandidate> candidates() {
         if (!page1_.empty()) {
             soldBy();
-            underIssuerLabel();
             legalFormLines();
             nameAboveDetails();
         }
@@ -358,40 +357,6 @@ private:
             }
             if (characterCount(name) > 2 && !business_.isEntity(name)) {
                 add(name, 0.88, &page1_[i]);
-                return;
-            }
-        }
-    }
-
-    // The party a label names as the one the document comes from ("From:",
-    // "Seller:", "Fournisseur :", "Von:"), the name after the label's colon
-    // or, the label alone on its line, on the line under it: the issuer, as
-    // the party under "To:" is the addressee. A period's start ("From:
-    // 01/05/2024") or a sender's mail address is no name.
-    void underIssuerLabel() {
-        static const Pattern label(
-            "^\\W*(?:from|seller|supplier|vendor|issuer|de|von|da|van|fournisseur|[ée]metteur|"
-            "lieferant|verk[äa]ufer|rechnungssteller|proveedor|emisor|fornitore|leverancier|"
-            "afzender|المورد|البائع|من)\\s*:\\s*");
-        for (std::size_t i = 0; i < page1_.size(); ++i) {
-            const std::optional<PatternMatch> match = label.first(page1_[i].text);
-            if (!match) {
-                continue;
-            }
-            const ExLine* source = &page1_[i];
-            ExLine named = *source;
-            named.text = std::string(withoutSpacesAndTabsAtEnds(
-                std::string_view(source->text).substr(match->range.end)));
-            if (named.text.empty()) {
-                source = i + 1 < page1_.size() ? &page1_[i + 1] : nullptr;
-                if (!source || !standsAbove(page1_[i], *source)) {
-                    continue;
-                }
-                named = *source;
-            }
-            if (!isDebris(named) && passesNewVendorTest(named, {}) &&
-                !business_.isEntity(named.text) && !isCustomerLine(*source, page1_)) {
-                add(named.text, 0.88, source);
                 return;
             }
         }
@@ -651,24 +616,6 @@ private:
             }
             looked += isDebris(line) ? 0 : 1;
         }
-        // Of the lines over the details, the one the slip prints again lower
-        // down (where a card terminal's slip names the merchant), perhaps
-        // with a letter misread, is the shop's name: the others say which
-        // branch or firm runs it.
-        if (from == 1) {
-            for (std::size_t back = 1; back <= 3 && back <= first && first < page1_.size();
-                 ++back) {
-                const ExLine line = largest(page1_[first - back]);
-                if (!overDetails(line)) {
-                    break;
-                }
-                const std::string_view named = withoutRegistration(line.text);
-                if (mayName(line, named) && printedAgainBelow(named, page1_[first - back])) {
-                    add(named, 0.78, &page1_[first - back]);
-                    return;
-                }
-            }
-        }
         for (std::size_t back = from; back <= std::max<std::size_t>(3, from) && back <= first &&
                                       first < page1_.size();
              ++back) {
@@ -741,26 +688,6 @@ private:
         unsureNameOverRegistration(details, first);
     }
 
-    // Whether a name of five letters or more is printed again on its own
-    // line below the top band, as read or one misread away. A line opening
-    // on a figure is a street's, which a bill's payment slip prints again
-    // with the customer's name.
-    bool printedAgainBelow(std::string_view named, const ExLine& line) const {
-        static const Pattern opensOnFigure("^\\W*\\d");
-        const std::string normal = normalizeVendor(named);
-        if (characterCount(normal) < 5 || opensOnFigure.foundIn(named)) {
-            return false;
-        }
-        return std::any_of(page1_.begin(), page1_.end(), [&](const ExLine& other) {
-            if (other.page != line.page || other.index == line.index || inTopBand(other) ||
-                isDebris(other)) {
-                return false;
-            }
-            const std::string again = normalizeVendor(other.text);
-            return again == normal || oneMisreadAway(again, normal);
-        });
-    }
-
     // A name recognition was unsure of still heads the issuer's block when
     // the line under it is the registration number, read surely: of the
     // lines over that number, up to one read surely, the top one that reads
@@ -803,12 +730,7 @@ private:
         return nullptr;
     }
 
-    // A web or mail address's name printed as words on the page ("Georgia
-    // Power" beside "georgiapower.com") is the seller's name as it spells
-    // it, and comes before one found only inside an address, where
-    // recognition may have misread it ("gatsgiapower.com").
     void domains() {
-        std::vector<VendorCandidate> onlyInAddresses;
         std::string joined;
         for (const ExLine& line : page1_) {
             if (&line != &page1_.front()) {
@@ -840,18 +762,12 @@ private:
                     }
                 }
                 add(text, inTopBand(*line) ? 0.8 : 0.74, line);
-                if (!spanOfWords(line->text, key)) {
-                    onlyInAddresses.push_back(std::move(found_.back()));
-                    found_.pop_back();
-                }
             } else if (longKey) {
                 if (const ExLine* near = nearMiss(key)) {
                     add(near->text, 0.74, near);
                 }
             }
         }
-        found_.insert(found_.end(), std::make_move_iterator(onlyInAddresses.begin()),
-                      std::make_move_iterator(onlyInAddresses.end()));
     }
 
     // The tagged organisation names with their counts, the most often
@@ -1094,7 +1010,7 @@ std::optional<std::string> signer(std::string_view line) {
     return std::string(name);
 }
 
-std::optional<std::string> spanOfWords(std::string_view text, std::string_view key) {
+std::optional<std::string> span(std::string_view text, std::string_view key) {
     const std::vector<std::string_view> words = piecesBetweenSpaces(text);
     const std::size_t keyLength = characterCount(key);
     for (std::size_t start = 0; start < words.size(); ++start) {
@@ -1114,14 +1030,6 @@ std::optional<std::string> spanOfWords(std::string_view text, std::string_view k
             }
         }
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> span(std::string_view text, std::string_view key) {
-    if (std::optional<std::string> words = spanOfWords(text, key)) {
-        return words;
-    }
-    const std::size_t keyLength = characterCount(key);
     if (keyLength >= 6 && squash(text).find(key) != std::string::npos) {
         const std::vector<std::string_view> keyCharacters = characters(key);
         return upperCased(keyCharacters.front()) +

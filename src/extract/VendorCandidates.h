@@ -68,10 +68,7 @@ std::vector<std::string> domainBrands(std::string_view text);
 std::optional<std::string> signer(std::string_view line);
 
 // The words of a line (at most four in a row) whose letters and digits spell
-// `key` (lower case).
-std::optional<std::string> spanOfWords(std::string_view text, std::string_view key);
-
-// The words of a line that spanOfWords gives; failing that, for a key of 6 characters or more that
+// `key` (lower case); failing that, for a key of 6 characters or more that
 // the line's letters and digits contain, the key with a capital first letter.
 std::optional<std::string> span(std::string_view text, std::string_view key);
 

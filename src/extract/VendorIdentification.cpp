@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -571,31 +570,6 @@ std::string withInitialsSpelt(std::string_view word) {
     return spelt;
 }
 
-// A word in capitals with a zero recognition read for its letter O
-// ("HAI-0", "B0OK") spelt with the letter: the word holds two capitals or
-// more, no other figure and no small letter. A figure in a word of figures
-// ("7-11", "2000") or beside another figure is a number.
-std::string withZeroSpeltAsO(std::string_view word) {
-    std::size_t capitals = 0;
-    bool zero = false;
-    for (const char at : word) {
-        const auto c = static_cast<unsigned char>(at);
-        if (c == '0') {
-            zero = true;
-        } else if (std::isupper(c) != 0) {
-            ++capitals;
-        } else if (std::isdigit(c) != 0 || std::islower(c) != 0 || c >= 0x80) {
-            return std::string(word);
-        }
-    }
-    if (!zero || capitals < 2) {
-        return std::string(word);
-    }
-    std::string spelt(word);
-    std::replace(spelt.begin(), spelt.end(), '0', 'O');
-    return spelt;
-}
-
 // The name with every word of initials spelt as initials.
 std::string withInitialsSpeltIn(std::string_view name) {
     std::string out;
@@ -603,7 +577,7 @@ std::string withInitialsSpeltIn(std::string_view name) {
     for (const std::string_view word : piecesBetweenSpaces(name)) {
         const auto at = static_cast<std::size_t>(word.data() - name.data());
         out.append(name.substr(from, at - from));
-        out += withZeroSpeltAsO(withInitialsSpelt(word));
+        out += withInitialsSpelt(word);
         from = at + word.size();
     }
     out.append(name.substr(from));
@@ -708,47 +682,6 @@ std::string withWordsSpeltAsOnThePage(std::string_view name, double nameHeight,
 // look-alikes for them, and a word misread in it as the page spells it
 // elsewhere when it was recognised on `recognisedLine`; a short number that
 // opens a name ("99 Speed Mart") is kept.
-// The name with a word recognition cut in two by a space, one of its parts
-// a letter or two ("GARDENI A"), joined again where the page prints the
-// joined letters as one word elsewhere ("Gardenia's products"). Only words
-// of the letters a to z are joined.
-std::string withCutWordsJoined(std::string_view name, const std::vector<ExLine>& page1) {
-    std::set<std::string> printed;
-    for (const ExLine& line : page1) {
-        for (std::string& run : letterRuns(lowerCased(line.text))) {
-            printed.insert(std::move(run));
-        }
-    }
-    const auto plain = [](std::string_view word) {
-        return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-            return static_cast<unsigned char>(c) < 0x80 &&
-                   std::isalpha(static_cast<unsigned char>(c)) != 0;
-        });
-    };
-    const std::vector<std::string_view> words = piecesBetweenSpaces(name);
-    std::string joined;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const auto at = static_cast<std::size_t>(words[i].data() - name.data());
-        joined.append(name.substr(from, at - from));
-        from = at + words[i].size();
-        if (i + 1 < words.size() && plain(words[i]) && plain(words[i + 1]) &&
-            std::min(words[i].size(), words[i + 1].size()) <= 2 &&
-            words[i].size() + words[i + 1].size() >= 5 &&
-            printed.contains(lowerCased(std::string(words[i]) + std::string(words[i + 1])))) {
-            joined.append(words[i]);
-            joined.append(words[i + 1]);
-            from = static_cast<std::size_t>(words[i + 1].data() - name.data()) +
-                   words[i + 1].size();
-            ++i;
-            continue;
-        }
-        joined.append(words[i]);
-    }
-    joined.append(name.substr(from));
-    return joined;
-}
-
 std::string cleanName(std::string_view name, const std::vector<ExLine>& page1,
                       const ExLine* recognisedLine) {
     static const Pattern code("^\\W*\\d{4,}\\s+(?=\\p{L})");
@@ -758,9 +691,7 @@ std::string cleanName(std::string_view name, const std::vector<ExLine>& page1,
         clean.remove_prefix(found->range.end);
     }
     const std::string spelt = withLegalFormSpelt(withInitialsSpeltIn(clean));
-    return recognisedLine ? withWordsSpeltAsOnThePage(withCutWordsJoined(spelt, page1),
-                                                      recognisedLine->bbox.h, page1)
-                          : spelt;
+    return recognisedLine ? withWordsSpeltAsOnThePage(spelt, recognisedLine->bbox.h, page1) : spelt;
 }
 
 // Whether `other` stands in the block `line` heads: on it, or under it in
@@ -904,32 +835,6 @@ std::string leadingWords(std::string_view text, std::size_t count) {
 
 } // namespace
 
-namespace {
-
-// Whether a line is a slogan set in sentence case ("Innovation drives
-// progress", "La qualité au meilleur prix", "Alles für den guten
-// Geschmack"): its first word capitalised and two words or more of four
-// letters or more after it in small letters. A name capitalises its words
-// or is set in capitals; the small words in it only join them ("Café de la
-// Gare", "Pizzeria da Mario"), and a legal form at its end makes it a
-// company's whatever its case.
-bool isSlogan(std::string_view text) {
-    static const Pattern capitalised("^\\p{Lu}", Pattern::Matching::caseSensitive);
-    static const Pattern small("^\\p{Ll}", Pattern::Matching::caseSensitive);
-    static const Pattern legalForm(legalForms);
-    const std::vector<std::string> words = letterRuns(text);
-    if (words.size() < 3 || !capitalised.foundIn(words.front()) ||
-        legalForm.foundIn(Fold::text(text))) {
-        return false;
-    }
-    const auto smallWords = std::count_if(words.begin() + 1, words.end(), [](const std::string& w) {
-        return characterCount(w) >= 4 && small.foundIn(w);
-    });
-    return smallWords >= 2;
-}
-
-} // namespace
-
 bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& ownNames) {
     // The titles of documents in every language read, the later ones as
     // whole words.
@@ -954,13 +859,12 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     // right after its last word to introduce what follows ("For feedback,
     // please call:"), names no one. A colon apart after a name ("Fenwick
     // Hale :") is a speck recognition read. Nor does a sentence closed on a
-    // word in small letters ("More saving.", its quote closed after the
-    // stop: "More doing.”"), where a name's full stop closes a capitalised
-    // abbreviation ("Acme Inc.").
+    // word in small letters ("More saving."), where a name's full stop
+    // closes a capitalised abbreviation ("Acme Inc.").
     static const Pattern speaks(
         "(?<![\\p{L}])(?:please|s['’]il vous pla[iî]t|bitte|por favor|per favore|alstublieft|"
         "من فضلك|يرجى)(?![\\p{L}])|[\\p{L}\\p{N})]:\\s*$|\\?");
-    static const Pattern sentence("(?<![\\p{L}])\\p{Ll}{3,}\\.[\"”’'»)]*\\s*$",
+    static const Pattern sentence("(?<![\\p{L}])\\p{Ll}{3,}\\.\\s*$",
                                   Pattern::Matching::caseSensitive);
     // A label and its value ("رقم الفاتورة: 8995", "Kunden-Nr.: 4711",
     // "Order #10021"): the words name a field of the document, not a party.
@@ -993,7 +897,7 @@ bool passesNewVendorTest(const ExLine& line, const std::vector<std::string>& own
     // Recognition may leave a rule or a mark before the title ("| RECHNUNG").
     if (title.foundIn(withoutDebris(line.text)) || contact.foundIn(line.text) ||
         speaks.foundIn(line.text) || sentence.foundIn(line.text) ||
-        labelledValue.foundIn(line.text) || isSlogan(line.text)) {
+        labelledValue.foundIn(line.text)) {
         return false;
     }
     const std::vector<std::string_view> characters = rz::characters(line.text);

@@ -562,69 +562,6 @@ TEST(PreferAddingUp, a_recognised_total_with_figures_lost_or_gained_at_its_front
     }
 }
 
-// A till slip prints its total again under it, as the card's charge or in
-// the tender's currency. Where recognition misread one figure of one of the
-// two, the reading that net + VAT make is the total; a text layer's figures
-// are the document's own and stand.
-TEST(PreferAddingUp, a_recognised_total_printed_again_under_it_is_the_reading_net_and_vat_make) {
-    using Source = TextPage::Source;
-    const struct {
-        const char* what;
-        std::vector<std::string> lines;
-        Source source;
-        std::int64_t total;
-        std::vector<std::string> reasons;
-    } cases[] = {
-        {"English: the card's charge under the total",
-         {"SUBTOTAL 27.60 €", "SALES TAX 1.93 €", "TOTAL 29.93 €", "VISA ACCT 1850 29.53 €",
-          "AUTH CODE 798553"},
-         Source::ocr,
-         2953,
-         {"LOW_CONFIDENCE total"}},
-        {"the amount in the tender's currency, its card named on another line",
-         {"SUBTOTAL 32.29 €", "SALES TAX 2.66 €", "TOTAL €34.98", "EUR€ 34.95", "XXXXXXXX7373 VISA"},
-         Source::ocr,
-         3495,
-         {"LOW_CONFIDENCE total"}},
-        {"German: the EC card's charge",
-         {"Netto 20,00 €", "MwSt. 19 % 3,80 €", "SUMME EUR 23,30", "EC-Karte 23,80 €"},
-         Source::ocr,
-         2380,
-         {"LOW_CONFIDENCE total"}},
-        {"French: the bank card's charge",
-         {"Total HT 12,50 €", "TVA 20 % 2,50 €", "Total TTC 15,60 €", "CB SANS CONTACT 15,00 €"},
-         Source::ocr,
-         1500,
-         {"LOW_CONFIDENCE total"}},
-        {"Spanish: the card's charge",
-         {"Base imponible 40,00 €", "IVA 21 % 8,40 €", "TOTAL 48,10 €", "Tarjeta 48,40 €"},
-         Source::ocr,
-         4840,
-         {"LOW_CONFIDENCE total"}},
-        {"the same printed in a text layer",
-         {"SUBTOTAL 27.60 €", "SALES TAX 1.93 €", "TOTAL 29.93 €", "VISA ACCT 1850 29.53 €"},
-         Source::layer,
-         2993,
-         {"TOTALS_DONT_ADD_UP total"}},
-        {"readings two figures apart",
-         {"SUBTOTAL 27.60 €", "SALES TAX 1.93 €", "TOTAL 31.93 €", "VISA ACCT 1850 29.53 €"},
-         Source::ocr,
-         3193,
-         {"TOTALS_DONT_ADD_UP total"}},
-        {"the sum printed above the total, not under it",
-         {"GIFT CARD 29.53 €", "SUBTOTAL 27.60 €", "SALES TAX 1.93 €", "TOTAL 29.93 €"},
-         Source::ocr,
-         2993,
-         {"TOTALS_DONT_ADD_UP total"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Extraction extraction = readAmounts(c.lines, c.source, "receipt");
-        EXPECT_EQ(extraction.value("total").value_or(FieldValue{}).minor, c.total);
-        EXPECT_EQ(amountDoubts(extraction), c.reasons);
-    }
-}
-
 TEST(MinusLostOnACreditNote, the_amounts_read_above_zero_take_the_minus_the_others_show) {
     using Source = TextPage::Source;
     const struct {

@@ -206,55 +206,5 @@ TEST(PaperTotals, a_receipts_total_is_the_sum_rung_up_in_every_language) {
     });
 }
 
-// A recogniser reads a decimal point low now and then, as an underscore
-// ("121_61"). The figures before it are no amount by themselves; the total
-// is read where the invoice prints it again.
-TEST(PaperTotals, a_total_whose_point_was_read_as_an_underscore_is_read_where_printed_again) {
-    expectTotals({
-        {"English: the amount due in the bill's head", "invoice",
-         with(invoiceHead("Riverside Power", "ELECTRIC BILL", "Account Number 4471-0921",
-                          "Bill date 09/26/2025"),
-              {line(690, "Total Due", 340), line(690, "$ 121.61", 555, true),
-               line(620, "Electric service"), line(620, "111.98", 555, true),
-               line(605, "Sales tax"), line(605, "9.63", 555, true),
-               line(580, "Total Due $ 121_61 Pay online")}),
-         "121.61"},
-        {"French: the amount to pay in the invoice's head and at its foot", "invoice",
-         with(invoiceHead("Atelier Roux SARL", "FACTURE", "Facture n° 2025-0311",
-                          "Date 12/03/2025"),
-              {line(690, "Net à payer", 340), line(690, "56,02 €", 555, true),
-               line(620, "Réparation vélo"), line(620, "56,02", 555, true),
-               line(580, "Net à payer 56_02 € avant le 12/04/2025")}),
-         "56.02"},
-    });
-}
-
-// The terms of payment charge a rate on the amount due ("1.5% of the amount
-// due or $2.00"): a label so named is the rate's base, and the amount after
-// it is no total.
-TEST(PaperTotals, a_label_a_rate_is_charged_on_names_no_amount) {
-    const auto bill = [](const std::string& title, const std::string& label,
-                         const std::string& amount, const std::string& terms) {
-        return with(invoiceHead("Riverside Power", title, "No. 4471-0921", "Date 26.09.2025"),
-                    {line(690, label, 340), line(690, amount, 555, true), line(620, "Service"),
-                     line(620, amount, 555, true), line(560, terms)});
-    };
-    expectTotals({
-        {"English", "invoice",
-         bill("INVOICE", "Total Due", "121.61",
-              "Balances unpaid after the due date are subject to a late charge of 1.5% of the "
-              "amount due or $2.00, whichever is greater."),
-         "121.61"},
-        {"English, the words run together by the text layer", "invoice",
-         bill("INVOICE", "Total Due", "121.61",
-              "subject to a late charge of 1.5% ofthe amount due or $2.00"),
-         "121.61"},
-        {"French", "invoice",
-         bill("FACTURE", "Net à payer", "121,61 €",
-              "En cas de retard, pénalités de 3 % du net à payer et indemnité de 40,00 €"),
-         "121.61"},
-    });
-}
-
 } // namespace paper_totals_test
 } // namespace rz::Extractor

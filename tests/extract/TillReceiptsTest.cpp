@@ -88,14 +88,6 @@ TEST(TillReceipts, the_cash_handed_over_less_the_change_is_what_was_paid) {
         {"in German",
          {at(30, "SUMME"), at(31, "Gegeben 50,00 €"), at(32, "Rückgeld 8,56 €")},
          "41.44"},
-        // Tills that print no umlauts spell it out; recognition reads it
-        // as a plain O.
-        {"in German, the change's umlaut spelt out",
-         {at(30, "SUMME"), at(31, "BAR EUR 50,00"), at(32, "RUECKGELD EUR 8,56")},
-         "41.44"},
-        {"in German, the change's umlaut read as an O",
-         {at(30, "SUMME EUR"), at(31, "Bar EUR 50,00"), at(32, "ROCKGELD EUR 8,56")},
-         "41.44"},
         {"the cash and the change printed in a column of their own, level with their labels",
          {at(29, "SUB TOTAL (INCL. GST) 41.44"), at(31, "CASH"), at(31, "90.00", 300),
           at(32, "CHANGE"), at(32, "48.56", 300)},

@@ -85,36 +85,6 @@ TEST(VendorCandidates, a_sold_by_line_names_the_vendor_once) {
     }
 }
 
-TEST(VendorCandidates, the_party_an_issuer_label_names) {
-    const struct {
-        std::vector<At> lines;
-        Texts expected;
-    } cases[] = {
-        {{{"From:", 700}, {"Northwind Studio", 686}}, {"Northwind Studio@0.88#1"}},
-        {{{"Fournisseur : Librairie du Port", 700}}, {"Librairie du Port@0.88#0"}},
-        {{{"Von:", 700}, {"B\u00E4ckerei Schmidt", 686}}, {"B\u00E4ckerei Schmidt@0.88#1"}},
-        {{{"Proveedor: Talleres Ruiz", 700}}, {"Talleres Ruiz@0.88#0"}},
-        {{{"Fornitore:", 700}, {"Tipografia Conti", 686}}, {"Tipografia Conti@0.88#1"}},
-        {{{"\u0627\u0644\u0645\u0648\u0631\u062F: \u0645\u0637\u0628\u0639\u0629 "
-           "\u0627\u0644\u0646\u0648\u0631",
-           700}},
-         {"\u0645\u0637\u0628\u0639\u0629 \u0627\u0644\u0646\u0648\u0631@0.88#0"}},
-        // A period's start, a sender's mail address, a street and the
-        // business itself are no issuer; nor is a line far under the label.
-        {{{"From: 01/05/2024", 700}}, {}},
-        {{{"From: jane.doe@example.com", 700}}, {}},
-        {{{"De :", 700}, {"12 rue des Lilas", 686}}, {}},
-        {{{"From: Atlas Conseil", 700}}, {}},
-        {{{"From:", 700}, {"Northwind Studio", 400}}, {}},
-        {{{"Northwind Studio", 700}, {"From:", 686}}, {}},
-        // A word that merely opens like a label is none.
-        {{{"Devis: 2291", 700}}, {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(candidates(c.lines, 0.88), c.expected) << c.lines.front().text;
-    }
-}
-
 TEST(VendorCandidates, a_short_line_ending_in_a_legal_form_in_the_top_band) {
     const struct {
         std::vector<At> lines;
@@ -172,14 +142,6 @@ TEST(VendorCandidates, the_brand_of_a_web_or_mail_address) {
         {{{"www.kasbah.ma", 700}, {"info@kasbah.ma", 680}}, {"Kasbah@0.8#0"}},
         // The business's own brand.
         {{{"www.atlas-conseil.ma", 700}, {"Atlas Conseil", 680}}, {}},
-        // A brand spelt as words on the page comes before one found only
-        // inside an address, which recognition may have misread.
-        {{{"gatsgiapower.com or Mobile App", 700},
-          {"Georgia Power", 690},
-          {"Learn more at georgiapower.com/rates", 300}},
-         {"Georgia Power@0.8#1", "Gatsgiapower@0.8#0"}},
-        {{{"shop.nomadix.de", 700}, {"Kasbah Store", 690}, {"www.kasbahstore.com", 300}},
-         {"Kasbah Store@0.8#1", "Nomadix@0.8#0"}},
     };
     for (const auto& c : cases) {
         const Texts found = candidates(c.lines);
@@ -241,57 +203,6 @@ TEST(VendorCandidates, rules_keep_their_order_and_the_final_filter_drops_non_nam
     EXPECT_EQ(candidates({{"Sold by: Nour Trading", 700}}, std::nullopt,
                          business("Atelier", std::string("Nour Trading SARL"))),
               Texts{});
-}
-
-TEST(VendorCandidates, the_name_a_slip_prints_again_below_heads_its_issuer) {
-    // A till slip's head: the shop's name, the firm or branch that runs it
-    // (recognition boxed it taller), its town and telephone; then what the
-    // slip prints lower down.
-    const auto slip = [](const std::string& name, const std::string& branch,
-                         const std::string& town, const std::vector<std::string>& below) {
-        std::vector<ExLine> lines{
-            fixtures::exLine(name, Box{482, 732, 52, 8}, 0, 0),
-            fixtures::exLine(branch, Box{439, 708, 143, 18}, 0, 1),
-            fixtures::exLine(town, Box{473, 697, 71, 9}, 0, 2),
-            fixtures::exLine("Tel. 05251 6913-0", Box{444, 686, 134, 8}, 0, 3),
-        };
-        for (const std::string& text : below) {
-            const auto index = static_cast<std::int64_t>(lines.size());
-            lines.push_back(fixtures::exLine(
-                text, Box{468, 560 - 12 * static_cast<double>(index), 47, 8}, 0, index));
-        }
-        return lines;
-    };
-    const struct {
-        std::vector<ExLine> lines;
-        Texts expected;
-    } cases[] = {
-        // The card terminal's slip names the merchant, a letter misread.
-        {slip("MEDIA MARKT", "TV-Hifi-Elektro Paderborn", "33100 Paderborn",
-              {"MEDIA MARK", "PADERBORN", "Beleg-Nr. 5323"}),
-         {"MEDIA MARKT@0.78#0"}},
-        {slip("Carrefour Market", "Distribution Lyon Est", "69001 Lyon",
-              {"Carrefour Market", "Ticket 2291"}),
-         {"Carrefour Market@0.78#0"}},
-        // Nothing printed again: the line just over the details, as before.
-        {slip("MEDIA MARKT", "TV-Hifi-Elektro Paderborn", "33100 Paderborn",
-              {"PADERBORN", "Beleg-Nr. 5323"}),
-         {"TV-Hifi-Elektro Paderborn@0.78#1"}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(summaries(Extractor::vendorCandidates(c.lines, nullptr, business()), 0.78),
-                  c.expected)
-            << c.lines.front().text;
-    }
-    // A street a bill's payment slip prints again, with the name over it,
-    // is no shop's name.
-    EXPECT_EQ(candidates({{"Northwind Energy", 760},
-                          {"107 Equinox Cir", 746},
-                          {"Ladson SC 29456", 732},
-                          {"Tel. 1-800-251-7234", 718},
-                          {"107 Equinox Cir", 200}},
-                         0.78),
-              Texts{"Northwind Energy@0.78#0"});
 }
 
 TEST(VendorCandidates, a_legal_name_in_small_print_beside_a_large_name_is_read_alone) {

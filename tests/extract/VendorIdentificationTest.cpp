@@ -1018,15 +1018,9 @@ TEST(VendorIdentification, a_legal_form_or_initials_misread_in_look_alike_charac
         {"MR. D.1.Y. (M) SDN BHD", "MR. D.I.Y. (M) SDN BHD"},
         {"MR, D.1,Y. (M) SDN BHD", "MR, D.I.Y. (M) SDN BHD"},
         {"A.0.K Trading", "A.O.K Trading"},
-        // A nought read for the letter O in a word in capitals.
-        {"HAI-0 RAYA BHD", "HAI-O RAYA BHD"},
-        {"B0OK CENTRE SDN BHD", "BOOK CENTRE SDN BHD"},
         // Figures that are no initials stay figures.
         {"Kedai 1.5 Maju Sdn Bhd", "Kedai 1.5 Maju Sdn Bhd"},
         {"Kedai A.1 Maju Sdn Bhd", "Kedai A.1 Maju Sdn Bhd"},
-        {"KEDAI 2000 SDN BHD", "KEDAI 2000 SDN BHD"},
-        {"A10 MART SDN BHD", "A10 MART SDN BHD"},
-        {"Ho0i Trading Sdn Bhd", "Ho0i Trading Sdn Bhd"},
         // Spelt right, or misread beyond look-alikes, the name stays as read.
         {"Mynews Retail S/B", "Mynews Retail S/B"},
         {"Y SOON FATT S/R", "Y SOON FATT S/R"},
@@ -1084,28 +1078,6 @@ TEST(VendorIdentification, a_name_word_misread_once_is_spelt_as_the_page_spells_
          "Agence Tafilalt Voyages",
          &scanned,
          40},
-        // A word cut in two by a space, its joined letters printed as one
-        // word elsewhere on the page.
-        {"a word cut by a space",
-         "GARDENI A BAKERIES (KL) SDN BHD",
-         {"The recipient of Gardenia's products is"},
-         "GARDENIA BAKERIES (KL) SDN BHD",
-         &scanned},
-        {"a word cut after its first letter",
-         "B OULANGERIE Morel",
-         {"Merci de votre visite a la boulangerie"},
-         "BOULANGERIE Morel",
-         &scanned},
-        {"two words the page never prints as one",
-         "KEDAI A ONE MART",
-         {"Thank you, come again to Kedai A One"},
-         "KEDAI A ONE MART",
-         &scanned},
-        {"a text layer, which recognition did not read",
-         "GARDENI A BAKERIES (KL) SDN BHD",
-         {"The recipient of Gardenia's products is"},
-         "GARDENI A BAKERIES (KL) SDN BHD",
-         &typed},
         {"a text layer, which recognition did not read",
          "SANYO STATIONERY SHOP",
          {"SANYU SUPPLY SDN BHD (1135772-K)", "Follow us on Facebook: Sanyu.Stationery"},
@@ -1309,78 +1281,6 @@ TEST(VendorIdentification, a_legal_form_read_tallest_stands_for_its_whole_line) 
     }
 }
 
-TEST(VendorIdentification, a_slogan_over_the_issuers_details_is_no_name) {
-    const ExtractionContext ctx = context({});
-    // The name in large type, the slogan set small beside it and read after
-    // it, just over the address.
-    const auto page = [](const std::string& name, const std::string& slogan) {
-        return std::vector<ExLine>{lineAt(name, 790, 0, 24), lineAt(slogan, 792, 1, 12),
-                                   lineAt("73 Regal Way, Leeds LS1 5AB", 770, 2, 10)};
-    };
-    const struct {
-        std::string name;
-        std::string slogan;
-    } cases[] = {
-        {"NEXGEN", "Innovation drives progress"},
-        {"Primeur Martin", "La qualit\u00E9 au meilleur prix"},
-        {"Frischmarkt Sommer", "Weil wir hier leben"},
-        {"Ferreter\u00EDa Ruiz", "M\u00E1s sabor para todos"},
-        {"Forno Bianchi", "Qualit\u00E0 che si vede ogni giorno"},
-        {"Bakkerij Visser", "Altijd dichtbij en voordelig"},
-        // A sentence closed on a word in small letters, its quote after the stop.
-        {"HOMEPRO", "More doing.\u201D"},
-    };
-    for (const auto& c : cases) {
-        const Found found = identify(page(c.name, c.slogan), ctx);
-        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.slogan;
-    }
-    // Names whose small words only join their capitalised ones, and a name
-    // in sentence case that ends in a legal form, stay names.
-    for (const std::string name :
-         {"Caf\u00E9 de la Gare", "Pizzeria da Mario", "Banque Populaire du Nord",
-          "Institut f\u00FCr angewandte Forschung GmbH"}) {
-        const Found found = identify({lineAt(name, 790, 0, 12),
-                                      lineAt("73 Regal Way, Leeds LS1 5AB", 775, 1, 10)},
-                                     ctx);
-        EXPECT_EQ(found.extraction.newVendorName, name);
-    }
-}
-
-TEST(VendorIdentification, the_party_under_an_issuer_label_is_the_vendor) {
-    const ExtractionContext ctx = context({});
-    // The document's number in a column of labelled values over the
-    // parties' blocks, as invoice layouts print it.
-    const auto page = [](const std::string& label, const std::string& name,
-                         const std::string& street) {
-        return std::vector<ExLine>{
-            lineAt("Invoice", 800, 0, 20),
-            lineAt("Invoice Number", 770, 1, 9),
-            exLine("INV-3337", Box{452, 766, 37, 9}, 0, 2),
-            exLine("12345", Box{452, 750, 24, 9}, 0, 3),
-            lineAt(label, 730, 4, 9),
-            lineAt(name, 717, 5, 9),
-            lineAt(street, 704, 6, 9),
-            lineAt("To:", 670, 7, 9),
-            lineAt("Test Business", 657, 8, 9),
-            lineAt("1 Main Street", 644, 9, 9),
-        };
-    };
-    const struct {
-        std::string label;
-        std::string name;
-        std::string street;
-    } cases[] = {
-        {"From:", "DEMO - Sliced Invoices", "123 Somewhere Street"},
-        {"Von:", "Druckerei Hahn", "Gewerbepark 5"},
-        {"Fournisseur :", "Imprimerie Morel", "12 rue Nationale"},
-        {"Proveedor:", "Talleres Ruiz", "Calle Mayor 4"},
-        {"Afzender:", "Drukkerij Visser", "Meir 45"},
-    };
-    for (const auto& c : cases) {
-        const Found found = identify(page(c.label, c.name, c.street), ctx);
-        EXPECT_EQ(found.extraction.newVendorName, c.name) << c.label;
-    }
-}
 
 } // namespace vendor_identification_test
 } // namespace rz
