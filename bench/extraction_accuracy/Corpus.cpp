@@ -512,8 +512,8 @@ bool dumpCorpusFile(const std::vector<fs::path>& folders, const std::string& fil
                                         *rz::LocalDate::make(2025, 12, 31));
     const rz::Extraction extraction = rz::Extractor::extract(
         result.text, kind == "unknown" ? "invoice" : kind, context, std::nullopt);
-    std::cout << "-- " << file << " half " << (halfOf(file) + 1) << " kind " << kind << " ("
-              << classified.explanation << ")\n";
+    std::cout << "-- " << file << " half " << (halfOf(path.filename().string()) + 1) << " kind "
+              << kind << " (" << classified.explanation << ")\n";
     printReading(result.text, extraction);
     // What a new vendor's name was chosen from, when no known vendor was
     // found; the heading line stands in when none of them is taken.
