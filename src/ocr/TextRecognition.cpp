@@ -1001,25 +1001,22 @@ constexpr double poorConfidence = 0.65;
 constexpr std::int64_t thickening = 5;
 constexpr double thickenedGain = 1.3;
 
-// The grey of a pixel, as the engine weighs a colour's channels.
-int greyOf(const Bitmap& image, std::int64_t x, std::int64_t y) {
-    const std::uint8_t* pixel =
-        image.rgb.data() + static_cast<std::size_t>((y * image.width + x) * image.channels);
-    return image.channels >= 3 ? (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10 : pixel[0];
-}
-
 // The width of a page's strokes, in pixels: the middle length of the runs of
 // print along its rows (every other row looked at), print being the pixels
 // at or below the grey that best parts the picture's greys in two (Otsu's
 // threshold), so that faint print counts as print; 0 when the page holds too
 // little print to tell. The middle run is interpolated within its length,
 // so that print whose runs are all n pixels long measures n.
-double printStrokeWidth(const Bitmap& image) {
+double printStrokeWidth(const Bitmap& picture) {
+    const Bitmap image = reducedGrey(picture, 1);
+    const auto greyOf = [&image](std::int64_t x, std::int64_t y) {
+        return image.rgb[static_cast<std::size_t>(y * image.width + x)];
+    };
     std::array<std::size_t, 256> greys{};
     std::size_t count = 0;
     for (std::int64_t y = 0; y < image.height; y += 2) {
         for (std::int64_t x = 0; x < image.width; ++x) {
-            ++greys[static_cast<std::size_t>(greyOf(image, x, y))];
+            ++greys[greyOf(x, y)];
             ++count;
         }
     }
@@ -1053,7 +1050,7 @@ double printStrokeWidth(const Bitmap& image) {
     for (std::int64_t y = 0; y < image.height; y += 2) {
         std::size_t run = 0;
         for (std::int64_t x = 0; x <= image.width; ++x) {
-            if (x < image.width && greyOf(image, x, y) <= threshold) {
+            if (x < image.width && greyOf(x, y) <= threshold) {
                 ++run;
             } else if (run > 0) {
                 ++runs[std::min(run, longest)];
