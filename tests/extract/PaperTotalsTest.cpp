@@ -35,13 +35,13 @@ void expectTotals(const std::vector<Case>& cases) {
         TextDocument document;
         document.pages.push_back(fixtures::page(0, c.lines));
         const Extraction extraction = extract(document, c.kind, business("FR"), std::nullopt);
+        // Each case is judged on its own: one without a total or a net
+        // does not hide the cases after it.
         const auto total = extraction.fields.find("total");
-        ASSERT_NE(total, extraction.fields.end()) << c.name;
-        EXPECT_EQ(total->second.text, c.total) << c.name;
+        EXPECT_EQ(total == extraction.fields.end() ? "" : total->second.text, c.total) << c.name;
         if (!c.net.empty()) {
             const auto net = extraction.fields.find("net");
-            ASSERT_NE(net, extraction.fields.end()) << c.name;
-            EXPECT_EQ(net->second.text, c.net) << c.name;
+            EXPECT_EQ(net == extraction.fields.end() ? "" : net->second.text, c.net) << c.name;
         }
     }
 }
@@ -110,6 +110,59 @@ TEST(PaperTotals, an_invoices_total_is_its_grand_total_wherever_its_amount_stand
                line(531, "ضريبة القيمة المضافة 15%", 400), line(518, "90.00", 100, true),
                line(502, "الإجمالي", 400), line(489, "690.00", 100, true)}),
          "690", "600"},
+        {"French: Montant TTC on the line under its label, a deposit and what remains to pay "
+         "after it",
+         "invoice",
+         with(invoiceHead("Atelier Lumière", "FACTURE", "Facture n° F-2025-031",
+                          "Date : 07/02/2025"),
+              {line(600, "Prestation de conseil"), line(600, "900,00", 555, true),
+               line(560, "Total HT", 340), line(547, "900,00", 555, true),
+               line(531, "TVA 20 %", 340), line(518, "180,00", 555, true),
+               line(502, "Montant TTC", 340), line(489, "1 080,00", 555, true),
+               line(473, "Acompte versé", 340), line(460, "300,00", 555, true),
+               line(444, "Reste à payer", 340), line(431, "780,00", 555, true)}),
+         "1080", "900"},
+        {"English: the grand total over what was already paid and the amount due", "invoice",
+         with(invoiceHead("Harbour & Finch LLP", "INVOICE", "Invoice No. INV/2025/017",
+                          "Invoice date 07/02/2025"),
+              {line(600, "Legal advice"), line(600, "1,000.00", 555, true),
+               line(585, "Filing fees"), line(585, "200.00", 555, true), line(560, "Subtotal", 340),
+               line(560, "1,200.00", 555, true), line(545, "VAT 20%", 340),
+               line(545, "240.00", 555, true), line(530, "Grand total", 340),
+               line(530, "1,440.00", 555, true), line(515, "Already paid", 340),
+               line(515, "440.00", 555, true), line(500, "Amount due", 340),
+               line(500, "1,000.00", 555, true)}),
+         "1440", "1200"},
+        {"English: Total due on the line under its label", "invoice",
+         with(invoiceHead("Northgate Print Services", "INVOICE", "Invoice No: INV-00418",
+                          "Date: 13/04/2024"),
+              {line(600, "Business cards"), line(600, "150.00", 555, true),
+               line(560, "Subtotal", 340), line(547, "150.00", 555, true),
+               line(531, "VAT 20%", 340), line(518, "30.00", 555, true),
+               line(502, "Total due", 340), line(489, "180.00", 555, true)}),
+         "180", "150"},
+        {"German: Rechnungsbetrag in the next column, over a line amount larger than the net "
+         "after a discount",
+         "invoice",
+         with(invoiceHead("Weber Software GmbH", "RECHNUNG", "Rechnungsnummer 2025-119",
+                          "Rechnungsdatum 07.02.2025"),
+              {line(600, "Lizenz"), line(600, "1.000,00", 555, true), line(585, "Rabatt 10 %"),
+               line(585, "-100,00", 555, true), line(560, "Nettobetrag", 340),
+               line(560, "900,00", 555, true), line(545, "MwSt. 19 %", 340),
+               line(545, "171,00", 555, true), line(530, "Rechnungsbetrag", 340),
+               line(530, "1.071,00", 555, true)}),
+         "1071", "900"},
+        {"Italian: each amount under its label, the document's total before the deposit and "
+         "the net to pay",
+         "invoice",
+         with(invoiceHead("Cartoleria Bruni", "FATTURA", "Fattura n. 2025/118", "Data 07/02/2025"),
+              {line(600, "Consulenza"), line(600, "500,00", 555, true),
+               line(560, "Imponibile", 340), line(547, "500,00", 555, true),
+               line(531, "IVA 22%", 340), line(518, "110,00", 555, true),
+               line(502, "Totale documento", 340), line(489, "610,00", 555, true),
+               line(473, "Acconto", 340), line(460, "200,00", 555, true),
+               line(444, "Netto a pagare", 340), line(431, "410,00", 555, true)}),
+         "610", "500"},
     });
 }
 
@@ -197,6 +250,41 @@ TEST(PaperTotals, a_receipts_total_is_the_sum_rung_up_in_every_language) {
               {line(740, "Apfelschorle 6x1l 4,99"), line(728, "Mineralwasser 3,29"),
                line(710, "SUMME EUR 8"), line(680, "EC-Karte 8,28")}),
          "8.28"},
+        {"German: Zu zahlen, the cash given and the change", "receipt",
+         slip("Bäckerei Huber",
+              {line(740, "Brezel 0,95"), line(728, "Roggenbrot 3,60"), line(710, "Zu zahlen 4,55"),
+               line(696, "Gegeben 10,00"), line(682, "Rückgeld 5,45"), line(660, "MwSt 7% 0,30")}),
+         "4.55"},
+        {"German: Summe on the line over its amount, then Karte", "receipt",
+         slip("Drogerie Lange",
+              {line(740, "Zahnpasta 1,95"), line(728, "Duschgel 2,45"), line(710, "Summe"),
+               line(696, "4,40", 245, true), line(680, "Karte"), line(680, "4,40", 245, true)}),
+         "4.4"},
+        {"German: SUMME, then Bar with the cash handed over", "receipt",
+         slip("Getränkemarkt Kühn",
+              {line(740, "Apfelschorle 4,99"), line(728, "Pfand 1,50"), line(710, "SUMME 6,49"),
+               line(696, "Bar 10,00"), line(682, "Rückgeld 3,51")}),
+         "6.49"},
+        {"Spanish: TOTAL A PAGAR, then the card", "receipt",
+         slip("Cafetería Sol", {line(740, "Café con leche 1,80"), line(728, "Tostada 2,50"),
+                                line(710, "TOTAL A PAGAR"), line(696, "4,30", 245, true),
+                                line(680, "TARJETA 4,30"), line(660, "IVA 10% 0,39")}),
+         "4.3"},
+        {"Spanish: TOTAL, the cash handed over and the change", "receipt",
+         slip("Frutería Marisa",
+              {line(740, "Naranjas 2,40"), line(728, "Plátanos 1,85"), line(710, "TOTAL 4,25"),
+               line(696, "Efectivo 5,00"), line(682, "Cambio 0,75")}),
+         "4.25"},
+        {"Arabic: the total, the cash handed over and what was given back", "receipt",
+         slip("مكتبة الواحة",
+              {line(740, "دفتر 7.50"), line(728, "قلم 4.00"), line(710, "الإجمالي 11.50"),
+               line(696, "نقدا 20.00"), line(682, "الباقي 8.50")}),
+         "11.5"},
+        {"English: TOTAL, the cash handed over and the change", "receipt",
+         slip("Corner Shop",
+              {line(740, "Milk 1.25"), line(728, "Bread 1.10"), line(710, "TOTAL 2.35"),
+               line(696, "CASH 5.00"), line(682, "CHANGE 2.65")}),
+         "2.35"},
         {"English: TOTAL then VISA", "receipt",
          slip("Millbrook Hardware",
               {line(740, "Wood screws 4x40 3.49"), line(728, "Masking tape 2.99"),
