@@ -31,6 +31,22 @@ struct Case {
     std::string vendor;
 };
 
+// An invoice whose addressee's block, under `label`, heads the page in large
+// type, the issuer's block with its VAT number standing at the right.
+std::vector<Placed> addressedFirst(const std::string& label) {
+    return {at(0, label),
+            at(1, "Kasbah Events SARL", 40, 16),
+            at(2, "14 rue Atlas"),
+            at(3, "20000 Casablanca"),
+            at(0, "Northgate Print Services", 330),
+            at(1, "Unit 5, Mill Lane, Leeds LS9 8AB", 330),
+            at(2, "VAT No. GB123456789", 330),
+            at(6, "INVOICE"),
+            at(7, "Invoice No: INV-00417"),
+            at(8, "Date: 13/04/2024"),
+            at(10, "Total £180.00")};
+}
+
 TEST(IssuerAndAddressee, the_issuer_is_the_party_of_the_letterhead_and_numbers_not_the_addressee) {
     const std::vector<Case> cases = {
         {"the business's legal name heading the page, under no label, is the addressee",
@@ -96,6 +112,24 @@ TEST(IssuerAndAddressee, the_issuer_is_the_party_of_the_letterhead_and_numbers_n
           at(11, "الإجمالي", 480), at(11, "350,00", 40),
           at(37, "مؤسسة الريان - سجل تجاري ١٠١٠٢٣٤٥٦٧", 400, 7), at(38, "طريق المدينة، جدة", 460, 7)},
          "مؤسسة الريان"},
+        {"the block under Bill to, printed first, is the addressee's", addressedFirst("Bill to:"),
+         "Northgate Print Services"},
+        {"the block under Invoice to, printed first, is the addressee's",
+         addressedFirst("Invoice to:"), "Northgate Print Services"},
+        {"the block under Billed to, printed first, is the addressee's",
+         addressedFirst("Billed to:"), "Northgate Print Services"},
+        {"the block under Sold to, printed first, is the addressee's", addressedFirst("Sold to:"),
+         "Northgate Print Services"},
+        {"the block under Ship to, printed first, is the addressee's", addressedFirst("Ship to:"),
+         "Northgate Print Services"},
+        {"the block under Customer, printed first, is the addressee's", addressedFirst("Customer:"),
+         "Northgate Print Services"},
+        {"the block under Client, printed first, is the addressee's", addressedFirst("Client :"),
+         "Northgate Print Services"},
+        {"the block under Facturé à, printed first, is the addressee's",
+         addressedFirst("Facturé à :"), "Northgate Print Services"},
+        {"the block under Kunde, printed first, is the addressee's", addressedFirst("Kunde:"),
+         "Northgate Print Services"},
         {"a document's title naming its kind is no name",
          {at(0, "Commercial Invoice", 40, 16), at(2, "Noisebridge"), at(3, "272 Capp St"),
           at(4, "San Francisco, CA 94110"), at(6, "Invoice number 87B37C9-0152"),
