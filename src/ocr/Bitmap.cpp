@@ -171,6 +171,9 @@ constexpr int weightHalf = 1 << (weightShift - 1);
 struct Tap {
     std::array<std::size_t, 4> at;
     std::array<int, 4> weights;
+    // Whether the new pixel stands on an old one, which it then repeats:
+    // every other one of an enlargement by two.
+    bool on = false;
 };
 
 // New pixel i stands at i / factor - 0.5 of the old ones, to the nearest
@@ -192,6 +195,7 @@ std::vector<Tap> tapsFor(std::int64_t from, std::int64_t to, double factor) {
                 static_cast<std::int64_t>(base) - 1 + static_cast<std::int64_t>(k), 0, from - 1));
             tap.weights[k] = static_cast<int>(std::lround(weights[k] * (1 << weightShift)));
         }
+        tap.on = tap.weights == std::array<int, 4>{0, 1 << weightShift, 0, 0};
         taps.push_back(tap);
     }
     return taps;
@@ -233,6 +237,12 @@ Bitmap enlargedCubic(const Bitmap& picture, double factor) {
             auto* into = row.data();
             for (const Tap& column : across) {
                 const auto& w = column.weights;
+                if (column.on) {
+                    for (std::size_t c = 0; c < channels; ++c) {
+                        *into++ = source[column.at[1] + c];
+                    }
+                    continue;
+                }
                 for (std::size_t c = 0; c < channels; ++c) {
                     *into++ = static_cast<std::int16_t>(
                         (w[0] * source[column.at[0] + c] + w[1] * source[column.at[1] + c] +
@@ -247,6 +257,24 @@ Bitmap enlargedCubic(const Bitmap& picture, double factor) {
     };
     auto* target = large.rgb.data();
     for (const Tap& tap : down) {
+        if (tap.on) {
+            // The row of an old one, its levels as made across.
+            const std::int16_t* row = acrossRow(tap.at[1]);
+            std::size_t i = 0;
+#if defined(__SSE2__)
+            for (; i + 16 <= wide; i += 16) {
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(target + i),
+                    _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i + 8))));
+            }
+#endif
+            for (; i < wide; ++i) {
+                target[i] = static_cast<std::uint8_t>(std::clamp<int>(row[i], 0, 255));
+            }
+            target += wide;
+            continue;
+        }
         const std::int16_t* four[4];
         for (std::size_t k = 0; k < 4; ++k) {
             four[k] = acrossRow(tap.at[k]);
