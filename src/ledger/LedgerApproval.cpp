@@ -54,8 +54,11 @@ bool vatUndecided(const DocumentRecord& document) {
 // carry money a total in a currency, net and VAT that make it, a decided VAT
 // treatment where VAT was charged and, on an invoice a VAT-registered
 // business issued itself, the VAT given; and for any other kind, no amount
-// without its currency.
-void checkBookable(const DocumentRecord& document, const EntityRecord& entity) {
+// without its currency. A total the reader found beside no currency waits in
+// its field row for one, shown for review: what such a document lacks is its
+// currency, not its total.
+void checkBookable(const DocumentRecord& document, const EntityRecord& entity,
+                   bool totalWaitsForCurrency) {
     if (document.kind == DocumentRecord::Kind::unknown) {
         throw LedgerError::kindUndecided();
     }
@@ -66,6 +69,9 @@ void checkBookable(const DocumentRecord& document, const EntityRecord& entity) {
         return;
     }
     if (!document.totalMinor) {
+        if (totalWaitsForCurrency && !document.currency) {
+            throw LedgerError::missingCurrency();
+        }
         throw LedgerError::missingTotal();
     }
     if (!document.currency) {
@@ -253,7 +259,15 @@ Candidate checkedCandidate(std::string_view documentId, Connection& connection) 
         throw LedgerError::documentNotFound();
     }
     auto settings = LedgerSettings::load(entity->id, connection);
-    checkBookable(*document, *entity);
+    const bool totalRead =
+        !document->totalMinor &&
+        connection
+                .fetchValue<std::int64_t>(
+                    "SELECT count(*) FROM field WHERE document_id = ? AND name = 'total' AND "
+                    "superseded_by IS NULL AND value_text IS NOT NULL",
+                    {document->id})
+                .value_or(0) > 0;
+    checkBookable(*document, *entity, totalRead);
     const auto day = bookingDay(*document, settings, connection);
     if (!day) {
         throw LedgerError::missingDate();

@@ -167,6 +167,31 @@ TEST(Approval, incomplete_documents_are_refused_and_leave_nothing_behind) {
     EXPECT_EQ(ledgerErrorOf([&] { approve(books, "nowhere"); }), LedgerError::documentNotFound());
 }
 
+// A total read beside no currency waits in its field row and shows for
+// review: the refusal asks for the currency, which is what is missing. With
+// nothing read, the total is asked for.
+TEST(Approval, a_total_read_without_its_currency_is_refused_for_its_currency) {
+    Books books;
+    const auto shape = [](DocumentRecord& d) {
+        d.docDate = day("2026-10-15");
+        d.totalMinor.reset();
+        d.currency.reset();
+    };
+    const auto read = books.add(shape, DocumentRecord::Kind::receipt);
+    books.sql("INSERT INTO field (id, document_id, name, value_text, confidence, method, "
+              "created_at) VALUES ('f1', ?1, 'total', '56.02', 0.97, 'parser', "
+              "'2026-10-15T00:00:00Z')",
+              {read});
+    EXPECT_EQ(books.read([&](Connection& db) { return books.ledger().obstacle(read, db); }),
+              LedgerError::missingCurrency());
+    const auto error = ledgerErrorOf([&] { approve(books, read); });
+    EXPECT_EQ(error, LedgerError::missingCurrency());
+    EXPECT_EQ(error.description(), "Choose the currency first.");
+    const auto unread = books.add(shape, DocumentRecord::Kind::receipt);
+    EXPECT_EQ(ledgerErrorOf([&] { approve(books, unread); }), LedgerError::missingTotal());
+    EXPECT_EQ(books.value<std::int64_t>("SELECT count(*) FROM period WHERE last_seq > 0"), 0);
+}
+
 TEST(Approval, documents_without_money_need_only_a_date_and_partial_amounts_pass) {
     Books books;
     const auto contract = books.add(

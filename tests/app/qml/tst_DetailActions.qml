@@ -4,6 +4,7 @@ import RzTest
 import Rizozazez
 import Rizozazez.Testing
 import Detail
+import Overlays
 
 // The detail pane's actions bar over the sample business: approving with
 // the key (and not while a field is being edited), rejecting from the menu
@@ -35,6 +36,11 @@ FrameTestCase {
                 showPage: false
             }
         }
+    }
+
+    Component {
+        id: sheetsComponent
+        MainSheets {}
     }
 
     property var ground: null
@@ -146,6 +152,31 @@ FrameTestCase {
         compare(AppModel.selectedReviewID, second)
         keyClick(Qt.Key_Up)
         compare(AppModel.selectedReviewID, top)
+    }
+
+    // A paper whose currency or kind is still undecided shows its amounts,
+    // but is never approved: A leaves it in review, books nothing, and the
+    // report says which choice it waits for.
+    function test_a_leaves_a_paper_of_undecided_currency_or_kind_in_review_data() {
+        return [{ tag: "currency", read: "readWithoutCurrency", lacks: "Choose the currency first." },
+                { tag: "kind", read: "readWithoutKind",
+                  lacks: "Choose what kind of document this is first." }]
+    }
+
+    function test_a_leaves_a_paper_of_undecided_currency_or_kind_in_review(data) {
+        const sheets = createTemporaryObject(sheetsComponent, testCase)
+        verify(sheets)
+        makePane(TestSample[data.read]())
+        const approve = named("approveButton")
+        verify(approve.visible)
+        mouseClick(approve)
+        const alert = findChild(sheets, "blockedAlert")
+        tryVerify(() => alert.visible)
+        compare(alert.message, data.lacks)
+        compare(TestSample.status(shown), "needsReview")
+        compare(AppModel.selectedReviewID, shown, "the paper stays in view to be decided")
+        alert.pressed(alert.buttons.length - 1)
+        tryVerify(() => !alert.visible)
     }
 
     function test_a_hint_longer_than_its_row_goes_on_over_a_second_line() {
