@@ -323,6 +323,15 @@ TEST(SellerCountry, weighs_the_evidence_of_the_page_and_discounts_the_business_c
     // capitals that is a word elsewhere no country.
     EXPECT_EQ(country({"Remise +33 %", "Total 12,00"}), "");
     EXPECT_EQ(country({"usa este cupón"}), "");
+    // A page that shows nothing else is from the country its language is
+    // mostly written in; English and Arabic are written in too many.
+    const auto byLanguage = [](const std::vector<std::string>& texts, const std::string& language) {
+        return sellerCountry(fixtures::stacked(texts), {}, language, "GB").value_or("");
+    };
+    EXPECT_EQ(byLanguage({"Bäckerei Huber", "Summe 3,68"}, "de"), "DE");
+    EXPECT_EQ(byLanguage({"Bakkerij De Molen", "Totaal 3,68"}, "nl"), "NL");
+    EXPECT_EQ(byLanguage({"Corner Shop", "Total 3.68"}, "en"), "");
+    EXPECT_EQ(byLanguage({"مكتبة الواحة", "المجموع 3.68"}, "ar"), "");
     // Two countries that weigh alike leave the seller's country open.
     EXPECT_EQ(country({"Ships from Germany", "Made in Italy"}), "");
     EXPECT_EQ(currencyOfCountry("AT")->code(), "EUR");
