@@ -691,6 +691,17 @@ TextResult readImage(std::string_view bytes, const std::vector<std::string>& lan
     bitmap.height = pixels.height;
     bitmap.channels = pixels.channels;
     bitmap.rgb = std::move(pixels.bytes);
+    // Most photographed and scanned receipts come as red, green and blue
+    // with no pixel of colour. Such a picture is read as the grey it is:
+    // every grey taken from it is its one level, and each step after it
+    // (the enlargement, every read, the thickened and turned copies) goes
+    // over a third of the bytes.
+    if (bitmap.channels == 3) {
+        if (auto grey = greyPixels(bitmap, PixelRect{0, 0, bitmap.width, bitmap.height})) {
+            bitmap.rgb = std::move(*grey);
+            bitmap.channels = 1;
+        }
+    }
     const std::int64_t longerSide = std::max(facts.width, facts.height);
     const auto declared = declaredResolution(facts, bytes);
     const double resolution = declared && *declared >= 72 ? *declared : assumedResolution;
