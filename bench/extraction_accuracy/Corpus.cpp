@@ -21,12 +21,14 @@
 #include "store/crypto/MemoryKEKStore.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -412,6 +414,51 @@ struct Line {
     }
 };
 
+// The fields judged, in the order a results file writes them.
+constexpr std::array<std::string_view, 6> judgedFields{"kind",     "vendor",   "date",
+                                                      "total",    "currency", "a total in row"};
+
+std::array<bool, 6> flagsOf(const Judged& j) {
+    return {j.kind, j.vendor, j.date, j.total, j.currency, j.inRow};
+}
+
+Judged judgedOf(const std::array<bool, 6>& flags) {
+    return Judged{flags[0], flags[1], flags[2], flags[3], flags[4], flags[5]};
+}
+
+// An earlier run's judgement of each document, by set and file name, read
+// from the file --results wrote; absent when the file cannot be read.
+std::optional<std::map<std::pair<std::string, std::string>, std::array<bool, 6>>>
+earlierJudgements(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::map<std::pair<std::string, std::string>, std::array<bool, 6>> judged;
+    std::string row;
+    while (std::getline(in, row)) {
+        std::vector<std::string> columns;
+        std::stringstream cells(row);
+        for (std::string cell; std::getline(cells, cell, '\t');) {
+            columns.push_back(cell);
+        }
+        if (columns.size() < 4 || columns[3].size() != judgedFields.size()) {
+            continue;
+        }
+        std::array<bool, 6> flags{};
+        for (std::size_t f = 0; f < flags.size(); ++f) {
+            flags[f] = columns[3][f] == '1';
+        }
+        judged[{columns[0], columns[2]}] = flags;
+    }
+    return judged;
+}
+
+std::string change(const Tally& before, const Tally& after) {
+    const int moved = after.right - before.right;
+    return moved == 0 ? "=" : (moved > 0 ? "+" : "") + std::to_string(moved);
+}
+
 void printLine(const std::string& label, const Line& line) {
     std::printf("  %-26s %4d  %-16s %-16s %-16s %-16s %-16s %-16s %-16s\n", label.c_str(),
                 line.vendor.total, line.kind.share().c_str(), line.vendor.share().c_str(),
@@ -585,6 +632,22 @@ bool runCorpus(const CorpusOptions& options) {
     fs::remove_all(root);
 
     std::map<std::string, Line> lines;
+    std::map<std::string, Line> earlierLines;
+    // This run's judgements of the documents the earlier run holds too, so
+    // that a change is counted over the same documents.
+    std::map<std::string, Line> matchedLines;
+    std::optional<std::map<std::pair<std::string, std::string>, std::array<bool, 6>>> earlier;
+    if (!options.before.empty()) {
+        earlier = earlierJudgements(options.before);
+        if (!earlier) {
+            std::cerr << "no earlier run: " << options.before.string() << " cannot be read\n";
+            return false;
+        }
+    }
+    // What changed from the earlier run, document by document.
+    std::vector<std::string> changed;
+    std::map<std::string, std::pair<int, int>> secondHalfMoves;
+    std::size_t unmatched = 0;
     std::ofstream out;
     if (!options.results.empty()) {
         out.open(options.results);
@@ -599,6 +662,36 @@ bool runCorpus(const CorpusOptions& options) {
               truth.set == "paper" ? "paper " + truth.kind + "s " + half : std::string()}) {
             if (!label.empty()) {
                 lines[label].add(j);
+            }
+        }
+        if (earlier) {
+            const auto found = earlier->find({truth.set, truth.file});
+            if (found == earlier->end()) {
+                ++unmatched;
+            } else {
+                for (const std::string& label :
+                     {truth.set + " " + half, truth.set + " all",
+                      truth.set == "paper" ? "paper " + truth.kind + "s " + half : std::string()}) {
+                    if (!label.empty()) {
+                        earlierLines[label].add(judgedOf(found->second));
+                        matchedLines[label].add(j);
+                    }
+                }
+                const auto now = flagsOf(j);
+                for (std::size_t f = 0; f < now.size(); ++f) {
+                    if (now[f] == found->second[f]) {
+                        continue;
+                    }
+                    if (half == "first") {
+                        changed.push_back("  " + truth.set + " first: " + truth.file + " " +
+                                          std::string(judgedFields[f]) +
+                                          (now[f] ? " now right" : " now wrong"));
+                    } else {
+                        auto& [gained, lost] = secondHalfMoves[truth.set + " second " +
+                                                               std::string(judgedFields[f])];
+                        (now[f] ? gained : lost) += 1;
+                    }
+                }
             }
         }
         if (options.show && half == "first") {
@@ -619,6 +712,7 @@ bool runCorpus(const CorpusOptions& options) {
               << " s; judged by the document row\n";
     std::printf("  %-26s %4s  %-16s %-16s %-16s %-16s %-16s %-16s %-16s\n", "set", "docs", "kind",
                 "vendor", "date", "total", "currency", "a total in row", "all three");
+    std::vector<std::string> labels;
     for (const std::string& set : sets) {
         const std::vector<std::string> order =
             set == "paper"
@@ -632,8 +726,49 @@ bool runCorpus(const CorpusOptions& options) {
                 : std::vector<std::string>{"receipts first", "receipts second", "receipts all"};
         for (const std::string& label : order) {
             if (lines.contains(label)) {
+                labels.push_back(label);
                 printLine(label, lines[label]);
             }
+        }
+    }
+    if (earlier) {
+        std::cout << "\n== the earlier run, " << options.before.string() << "\n";
+        std::printf("  %-26s %4s  %-16s %-16s %-16s %-16s %-16s %-16s %-16s\n", "set", "docs",
+                    "kind", "vendor", "date", "total", "currency", "a total in row",
+                    "all three");
+        for (const std::string& label : labels) {
+            if (earlierLines.contains(label)) {
+                printLine(label, earlierLines[label]);
+            }
+        }
+        std::cout << "\n== the change from the earlier run (documents right now less then)\n";
+        std::printf("  %-26s %4s  %-8s %-8s %-8s %-8s %-8s %-14s %-8s\n", "set", "docs", "kind",
+                    "vendor", "date", "total", "currency", "a total in row", "all three");
+        for (const std::string& label : labels) {
+            if (!earlierLines.contains(label)) {
+                continue;
+            }
+            const Line& then = earlierLines[label];
+            const Line& now = matchedLines[label];
+            std::printf("  %-26s %4d  %-8s %-8s %-8s %-8s %-8s %-14s %-8s\n", label.c_str(),
+                        then.vendor.total, change(then.kind, now.kind).c_str(),
+                        change(then.vendor, now.vendor).c_str(),
+                        change(then.date, now.date).c_str(),
+                        change(then.total, now.total).c_str(),
+                        change(then.currency, now.currency).c_str(),
+                        change(then.inRow, now.inRow).c_str(), change(then.all, now.all).c_str());
+        }
+        for (const std::string& line : changed) {
+            std::cout << line << "\n";
+        }
+        for (const auto& [what, moves] : secondHalfMoves) {
+            std::cout << "  " << what << ": " << moves.first << " now right, " << moves.second
+                      << " now wrong\n";
+        }
+        if (unmatched > 0) {
+            std::cout << "  " << unmatched
+                      << " documents of this run are not in the earlier one and are left out of "
+                         "its table\n";
         }
     }
     return true;

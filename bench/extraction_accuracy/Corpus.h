@@ -29,6 +29,11 @@ struct CorpusOptions {
     bool show = false;
     // Writes one line per document, tab-separated, to compare two runs.
     std::filesystem::path results;
+    // A results file of an earlier run: its table is printed beside this
+    // one's with the change in each column, and the documents of the first
+    // half that changed are named (those of the second half only counted,
+    // as that half is not looked into).
+    std::filesystem::path before;
 };
 
 // Returns false when a set's folder or its truth cannot be read.

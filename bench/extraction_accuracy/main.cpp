@@ -11,7 +11,7 @@
 //   extraction_accuracy [--seed N] [--only pdf|scan|corpus] [--language xx]
 //                       [--ids TEXT] [--jobs N] [--show] [--write FOLDER] [--dump ID]
 //                       [--receipts FOLDER] [--paper FOLDER] [--set receipts|paper]
-//                       [--results FILE] [--no-corpus]
+//                       [--results FILE] [--before FILE] [--no-corpus]
 //
 // --ids reads only the generated documents whose id holds TEXT ("-w");
 // --show prints every wrong field (of the development sets, only those of
@@ -23,7 +23,9 @@
 // --receipts and --paper read the sets (and their truth.jsonl) from other
 // folders than ../shared/corpus/receipts and ../shared/corpus/paper beside the
 // project; --set takes one set alone; --results writes one line per document
-// of the sets, to compare two runs.
+// of the sets, to compare two runs; --before FILE takes such a file of an
+// earlier run and prints its table beside this one's, the change in every
+// column, and the first half's documents that changed.
 #include "Corpus.h"
 #include "Documents.h"
 #include "Render.h"
@@ -70,6 +72,7 @@ struct Options {
     std::string paper = std::string(RZ_SHARED_DIR) + "/corpus/paper";
     std::string set;
     std::string results;
+    std::string before;
     bool withCorpus = true;
 };
 
@@ -307,6 +310,8 @@ int main(int argc, char** argv) {
             options.set = next();
         } else if (arg == "--results") {
             options.results = next();
+        } else if (arg == "--before") {
+            options.before = next();
         } else if (arg == "--no-corpus") {
             options.withCorpus = false;
         } else if (arg == "--show") {
@@ -387,6 +392,7 @@ int main(int argc, char** argv) {
         corpus.jobs = options.jobs;
         corpus.show = options.show;
         corpus.results = options.results;
+        corpus.before = options.before;
         if (!runCorpus(corpus)) {
             return 1;
         }
