@@ -459,6 +459,11 @@ std::string change(const Tally& before, const Tally& after) {
     return moved == 0 ? "=" : (moved > 0 ? "+" : "") + std::to_string(moved);
 }
 
+void printHeader() {
+    std::printf("  %-26s %4s  %-16s %-16s %-16s %-16s %-16s %-16s %-16s\n", "set", "docs", "kind",
+                "vendor", "date", "total", "currency", "a total in row", "all three");
+}
+
 void printLine(const std::string& label, const Line& line) {
     std::printf("  %-26s %4d  %-16s %-16s %-16s %-16s %-16s %-16s %-16s\n", label.c_str(),
                 line.vendor.total, line.kind.share().c_str(), line.vendor.share().c_str(),
@@ -657,25 +662,22 @@ bool runCorpus(const CorpusOptions& options) {
         const Stored& got = results[k];
         const Judged j = judge(truth, got);
         const std::string half = halfOf(truth.file) == 0 ? "first" : "second";
-        for (const std::string& label :
-             {truth.set + " " + half, truth.set + " all",
-              truth.set == "paper" ? "paper " + truth.kind + "s " + half : std::string()}) {
-            if (!label.empty()) {
-                lines[label].add(j);
-            }
+        // The lines of the tables a document counts in.
+        std::vector<std::string> countsIn{truth.set + " " + half, truth.set + " all"};
+        if (truth.set == "paper") {
+            countsIn.push_back("paper " + truth.kind + "s " + half);
+        }
+        for (const std::string& label : countsIn) {
+            lines[label].add(j);
         }
         if (earlier) {
             const auto found = earlier->find({truth.set, truth.file});
             if (found == earlier->end()) {
                 ++unmatched;
             } else {
-                for (const std::string& label :
-                     {truth.set + " " + half, truth.set + " all",
-                      truth.set == "paper" ? "paper " + truth.kind + "s " + half : std::string()}) {
-                    if (!label.empty()) {
-                        earlierLines[label].add(judgedOf(found->second));
-                        matchedLines[label].add(j);
-                    }
+                for (const std::string& label : countsIn) {
+                    earlierLines[label].add(judgedOf(found->second));
+                    matchedLines[label].add(j);
                 }
                 const auto now = flagsOf(j);
                 for (std::size_t f = 0; f < now.size(); ++f) {
@@ -698,8 +700,11 @@ bool runCorpus(const CorpusOptions& options) {
             showFailures(truth, got, j);
         }
         if (out) {
-            out << truth.set << '\t' << half << '\t' << truth.file << '\t' << j.kind << j.vendor
-                << j.date << j.total << j.currency << j.inRow << '\t' << got.kind << '\t'
+            out << truth.set << '\t' << half << '\t' << truth.file << '\t';
+            for (const bool right : flagsOf(j)) {
+                out << (right ? '1' : '0');
+            }
+            out << '\t' << got.kind << '\t'
                 << got.vendor << '\t' << got.date.value_or("") << '\t'
                 << (got.total ? std::to_string(*got.total) : "") << '\t'
                 << got.currency.value_or("") << '\t' << got.reasons << '\n';
@@ -710,8 +715,7 @@ bool runCorpus(const CorpusOptions& options) {
                  "(EUR), "
               << options.jobs << " at a time, in " << static_cast<int>(seconds)
               << " s; judged by the document row\n";
-    std::printf("  %-26s %4s  %-16s %-16s %-16s %-16s %-16s %-16s %-16s\n", "set", "docs", "kind",
-                "vendor", "date", "total", "currency", "a total in row", "all three");
+    printHeader();
     std::vector<std::string> labels;
     for (const std::string& set : sets) {
         const std::vector<std::string> order =
@@ -733,9 +737,7 @@ bool runCorpus(const CorpusOptions& options) {
     }
     if (earlier) {
         std::cout << "\n== the earlier run, " << options.before.string() << "\n";
-        std::printf("  %-26s %4s  %-16s %-16s %-16s %-16s %-16s %-16s %-16s\n", "set", "docs",
-                    "kind", "vendor", "date", "total", "currency", "a total in row",
-                    "all three");
+        printHeader();
         for (const std::string& label : labels) {
             if (earlierLines.contains(label)) {
                 printLine(label, earlierLines[label]);
