@@ -6,6 +6,7 @@
 #include "ledger/DocumentRebooking.h"
 #include "ledger/Ledger.h"
 #include "ledger/PeriodCalendar.h"
+#include "ledger/ReadValues.h"
 #include "records/EntityRecord.h"
 #include "records/EventRecord.h"
 #include "records/IssuedInvoiceRecord.h"
@@ -259,15 +260,7 @@ Candidate checkedCandidate(std::string_view documentId, Connection& connection) 
         throw LedgerError::documentNotFound();
     }
     auto settings = LedgerSettings::load(entity->id, connection);
-    const bool totalRead =
-        !document->totalMinor &&
-        connection
-                .fetchValue<std::int64_t>(
-                    "SELECT count(*) FROM field WHERE document_id = ? AND name = 'total' AND "
-                    "superseded_by IS NULL AND value_text IS NOT NULL",
-                    {document->id})
-                .value_or(0) > 0;
-    checkBookable(*document, *entity, totalRead);
+    checkBookable(*document, *entity, ReadValues::totalWaiting(*document, connection));
     const auto day = bookingDay(*document, settings, connection);
     if (!day) {
         throw LedgerError::missingDate();

@@ -83,6 +83,15 @@ bool holdsValue(const DocumentRecord& document, std::string_view name) {
 
 } // namespace
 
+bool ReadValues::totalWaiting(const DocumentRecord& document, Connection& connection) {
+    if (document.totalMinor) {
+        return false;
+    }
+    const auto rows = currentRows(document.id, connection);
+    const auto total = rows.find("total");
+    return total != rows.end() && total->second.text.has_value();
+}
+
 bool ReadValues::fillAmounts(DocumentRecord& document, Connection& connection) {
     using Kind = DocumentRecord::Kind;
     if (document.kind == Kind::payout || document.netMinor || document.vatMinor ||

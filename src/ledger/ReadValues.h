@@ -22,6 +22,11 @@ namespace ReadValues {
 // an amount or a currency was taken.
 bool fillAmounts(DocumentRecord& document, Connection& connection);
 
+// Whether the document holds no total while its current field rows hold one
+// the reader found: a total waiting there for the currency that lets the
+// document take it.
+bool totalWaiting(const DocumentRecord& document, Connection& connection);
+
 // The document's kind just became known: gives it back the reasons of the
 // fields that kind needs that are missing or were read with too little
 // confidence, which a paper of unknown kind is spared. A reason the document
