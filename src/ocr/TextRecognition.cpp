@@ -1600,12 +1600,22 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     const bool columns = sideways || (look.turn % 180 != 0 && readInColumns(read.page));
     Turned again;
     if (sideways) {
+        // Of the two quarter turns one stands the page upright and the other
+        // upside down, which reads as short strings of little confidence:
+        // the second is read whole only when its middle third reads at least
+        // as much as the first turn read there.
         look.turn = 90;
         again = readTurned(90, turnedPicture(90));
-        Turned other = readTurned(270, turnedPicture(270));
-        if (readWeight(other.page) > readWeight(again.page)) {
-            again = std::move(other);
-            look.turn = 270;
+        Bitmap shown = turnedPicture(270);
+        const double sample =
+            textWeight(recognizer.read(shown, middleRows,
+                                       recognitionLanguages(withWriting(languages, look), supported)));
+        if (sample >= turnTrial * middleWeight(again.page)) {
+            Turned other = readTurned(270, std::move(shown));
+            if (readWeight(other.page) > readWeight(again.page)) {
+                again = std::move(other);
+                look.turn = 270;
+            }
         }
     } else {
         Bitmap shown = turnedPicture(look.turn);

@@ -974,19 +974,29 @@ TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_
     }
 }
 
-TEST(UprightRead, reads_a_page_on_its_side_both_ways_when_the_look_cannot_tell) {
+// A page on its side that the look cannot turn is read turned a quarter
+// clockwise; the other quarter turn is read whole only when its middle third
+// reads at least as much there, as it does when it is the turn that stands
+// the page upright, and never when it stands it upside down.
+TEST(UprightRead, reads_a_page_on_its_side_the_second_way_only_when_that_ways_middle_reads_as_well) {
     const Bitmap picture{2, 1, {1, 2}, 1};
     for (const std::int64_t better : {90, 270}) {
         SCOPED_TRACE(better);
         ScriptedRecognizer recognizer;
         const auto good = wordsRead(30, 0.9);
         const auto poor = wordsRead(6, 0.4);
+        // The page, read in columns; turned a quarter clockwise; the middle
+        // third turned the other way; and, when that middle reads as well,
+        // the whole of it.
         recognizer.answers = {wordsRead(30, 0.9, true), better == 90 ? good : poor,
                               better == 90 ? poor : good};
+        if (better == 270) {
+            recognizer.answers.push_back(good);
+        }
         auto stood = picture;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
                                                   recognizer.supportedLanguages());
-        EXPECT_EQ(recognizer.regions.size(), 3u);
+        EXPECT_EQ(recognizer.regions.size(), recognizer.answers.size());
         EXPECT_EQ(read.look.turn, better);
         EXPECT_EQ(stood, turnedClockwise(picture, better));
         EXPECT_EQ(read.page.text(), good.front().text);
