@@ -1508,15 +1508,9 @@ bool readsDictionaryWords(const TextPage& page, TextRecognizer& recognizer) {
     return known >= enough && 5 * known >= 3 * words;
 }
 
-// The print thickened is read whole only when its middle third reads at
-// least as much as the first reading read there: a whole reading costs as
-// much as the first, and is kept only when it reads 1.3 times as much,
-// which one whose middle reads no better hardly ever does.
-constexpr double thickenedTrial = 1.0;
-
-// Likewise the picture turned, or read in the writing the look saw, is read
-// whole only when its middle third reads at least as much as the first
-// reading read there; the whole is kept only when it reads more.
+// The picture turned, or read in the writing the look saw, is read whole
+// only when its middle third reads at least as much as the first reading
+// read there; the whole is kept only when it reads more.
 constexpr double turnTrial = 1.0;
 
 } // namespace
@@ -1536,29 +1530,23 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     if (read.page.mean_conf < poorConfidence && !readInColumns(read.page) &&
         printStrokeWidth(picture) < solidStroke) {
         Bitmap thick = printThickened(picture, thickening);
-        // A first reading that read nothing in the middle rows is beaten
-        // there by any thickened reading: the trial would decide nothing,
-        // and on faint print it costs more than the first reading did.
-        const double firstMiddle = middleWeight(read.page);
-        if (firstMiddle <= 0 ||
-            textWeight(recognizer.read(thick, middleRows,
-                                       recognitionLanguages(languages, supported))) >=
-                thickenedTrial * firstMiddle) {
-            // Its upper band is read first; one that reads less than the
-            // first reading read in those rows will not make the whole read
-            // 1.3 times as much, and the lower band is not read.
-            const auto upperWorthIt = [&](const std::vector<RecognizedLine>& upper) {
-                return textWeight(upper) >= rowsWeight(read.page, bandsFor(thick).front().region());
-            };
-            TextPage again = recognize(thick, pageIndex, pageWidth, pageHeight, 0, languages,
-                                       recognizer, supported, upperWorthIt);
-            const double weight = readWeight(again);
-            if (weight > 0 && weight >= thickenedGain * readWeight(read.page)) {
-                read.page = std::move(again);
-                thickened = std::move(thick);
-                if (!readsDoubtfully(read.page)) {
-                    return read;
-                }
+        // A whole reading costs as much as the first, and is kept only when
+        // it reads 1.3 times as much. Its upper band is read first, and one
+        // that reads less than the first reading read in those rows hardly
+        // ever makes the whole do so: the lower band is then not read. The
+        // band is its own trial: a trial of the middle rows first would read
+        // a third of the page twice on every page that goes on.
+        const auto upperWorthIt = [&](const std::vector<RecognizedLine>& upper) {
+            return textWeight(upper) >= rowsWeight(read.page, bandsFor(thick).front().region());
+        };
+        TextPage again = recognize(thick, pageIndex, pageWidth, pageHeight, 0, languages,
+                                   recognizer, supported, upperWorthIt);
+        const double weight = readWeight(again);
+        if (weight > 0 && weight >= thickenedGain * readWeight(read.page)) {
+            read.page = std::move(again);
+            thickened = std::move(thick);
+            if (!readsDoubtfully(read.page)) {
+                return read;
             }
         }
     }
@@ -1607,9 +1595,8 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
         look.turn = 90;
         again = readTurned(90, turnedPicture(90));
         Bitmap shown = turnedPicture(270);
-        const double sample =
-            textWeight(recognizer.read(shown, middleRows,
-                                       recognitionLanguages(withWriting(languages, look), supported)));
+        const double sample = textWeight(recognizer.read(
+            shown, middleRows, recognitionLanguages(withWriting(languages, look), supported)));
         if (sample >= turnTrial * middleWeight(again.page)) {
             Turned other = readTurned(270, std::move(shown));
             if (readWeight(other.page) > readWeight(again.page)) {

@@ -248,7 +248,8 @@ TEST(RecognitionBands, read_a_band_of_blank_paper_but_for_a_footer_over_its_prin
     ink(1120, 1132, 100, 60);
     ink(900, 902, 300, 4);
     const auto invoice = line("Invoice 12", 0.9, Rect{0.1, 0.8, 0.5, 0.05});
-    const auto footer = line("Atlas SARL - RCS Lyon 812 345 678", 0.9, Rect{0.125, 0.06, 0.075, 0.03});
+    const auto footer =
+        line("Atlas SARL - RCS Lyon 812 345 678", 0.9, Rect{0.125, 0.06, 0.075, 0.03});
     const auto specks = line("", 0.95, Rect{0, 0, 1, 0.55});
     {
         ScriptedRecognizer recognizer;
@@ -266,9 +267,8 @@ TEST(RecognitionBands, read_a_band_of_blank_paper_but_for_a_footer_over_its_prin
     // gets its page read again whole; its silent band is left as it is.
     {
         ScriptedRecognizer recognizer;
-        recognizer.answers = {{line("pls lads! ys5lall", 0.4, Rect{0.1, 0.8, 0.5, 0.05})},
-                              {specks},
-                              {footer}};
+        recognizer.answers = {
+            {line("pls lads! ys5lall", 0.4, Rect{0.1, 0.8, 0.5, 0.05})}, {specks}, {footer}};
         const auto page = recognized(recognizer, image);
         EXPECT_EQ(lineTexts(page), (std::vector<std::string>{"pls lads! ys5lall"}));
         EXPECT_EQ(recognizer.regions.size(), 2u);
@@ -836,8 +836,7 @@ TEST(RecognizedPage, reads_an_arabic_lines_figure_again_over_the_gap_it_stands_i
          Rect{0.41, 0.5 - margin, 0.19, 0.025 + 2 * margin},
          "الضريبة 15% ."},
         {"a date with a colon taken from the label beside it",
-         {{"التاريخ", Rect{0.60, 0.5, 0.15, 0.025}},
-          {"2025/04/01", Rect{0.40, 0.5, 0.18, 0.025}}},
+         {{"التاريخ", Rect{0.60, 0.5, 0.15, 0.025}}, {"2025/04/01", Rect{0.40, 0.5, 0.18, 0.025}}},
          1,
          {":2025/04/01", Rect{0.40, 0.5, 0.20, 0.025}},
          Rect{0.40 - marginX, 0.5 - margin, 0.20 + marginX, 0.025 + 2 * margin},
@@ -852,10 +851,9 @@ TEST(RecognizedPage, reads_an_arabic_lines_figure_again_over_the_gap_it_stands_i
         ScriptedRecognizer recognizer;
         recognizer.answers = {{line(text, 0.8, Rect{0.1, 0.5, 0.8, 0.025}, c.words)},
                               {line(c.latin.text, 0.9, c.latin.box, {c.latin})}};
-        const auto lines =
-            TextReader::recognize(blank(600, 800), 0, 600, 800, 0, {"en-US", "ar-SA"},
-                                  recognizer, {"en-US", "ar-SA"})
-                .lines();
+        const auto lines = TextReader::recognize(blank(600, 800), 0, 600, 800, 0,
+                                                 {"en-US", "ar-SA"}, recognizer, {"en-US", "ar-SA"})
+                               .lines();
         ASSERT_GE(recognizer.regions.size(), 2u);
         ASSERT_TRUE(recognizer.regions[1].has_value());
         expectRectNear(*recognizer.regions[1], c.region);
@@ -918,8 +916,8 @@ std::vector<RecognizedLine> wordsRead(int count, double conf, bool standing = fa
 TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_read) {
     const Bitmap picture{2, 1, {1, 2}, 1};
     using Reading = std::vector<RecognizedLine>;
-    // What the engine reads, in turn: the page; for a page read poorly, the
-    // middle third of its print thickened; for a page the look turns or
+    // What the engine reads, in turn: the page; for a page read poorly, its
+    // print thickened; for a page the look turns or
     // sees in another writing, the middle third of the page so read, and,
     // when that reads at least as much as the first reading there, the
     // whole of it.
@@ -978,7 +976,8 @@ TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_
 // clockwise; the other quarter turn is read whole only when its middle third
 // reads at least as much there, as it does when it is the turn that stands
 // the page upright, and never when it stands it upside down.
-TEST(UprightRead, reads_a_page_on_its_side_the_second_way_only_when_that_ways_middle_reads_as_well) {
+TEST(UprightRead,
+     reads_a_page_on_its_side_the_second_way_only_when_that_ways_middle_reads_as_well) {
     const Bitmap picture{2, 1, {1, 2}, 1};
     for (const std::int64_t better : {90, 270}) {
         SCOPED_TRACE(better);
@@ -1046,7 +1045,7 @@ TEST(UprightRead, reads_a_page_again_in_arabic_unless_its_middle_so_read_shows_m
          {std::pair{latin, false}, std::pair{arabic, true}, std::pair{figures, true}}) {
         SCOPED_TRACE(middle.front().text);
         ScriptedRecognizer recognizer;
-        // The page, its middle thickened, its middle with Arabic, the whole.
+        // The page, the page thickened, its middle with Arabic, the whole.
         recognizer.answers = {first, {}, middle, whole};
         recognizer.writing = "ar-SA";
         auto stood = picture;
@@ -1066,46 +1065,33 @@ TEST(UprightRead, reads_a_doubtful_page_thickened_and_keeps_that_only_when_far_b
     const Bitmap thick = printThickened(dots, 5);
     const struct {
         const char* name;
-        // The thickened picture's middle third read first, then the whole.
-        std::vector<RecognizedLine> sample;
+        // The thickened picture read whole: it is lower than two bands.
         std::vector<RecognizedLine> thickened;
         std::int64_t turn;
-        bool readWhole;
         bool kept;
         int looks;
     } cases[] = {
-        // The first reading's 6 characters at 0.5 weigh 3, all in the
-        // middle third.
-        {"far better and read well", wordsRead(25, 0.9), wordsRead(25, 0.9), 180, true, true, 0},
+        // The first reading's 6 characters at 0.5 weigh 3.
+        {"far better and read well", wordsRead(25, 0.9), 180, true, 0},
         // 17 at 0.5 weigh 8.5, more than 1.3 times as much: kept, and looked
         // at (and read turned) thickened, as it is still doubtful.
-        {"far better but doubtful", wordsRead(6, 0.5), wordsRead(6, 0.5), 180, true, true, 1},
+        {"far better but doubtful", wordsRead(6, 0.5), 180, true, 1},
         // 11 at 0.45 weigh 4.95, less than 1.3 times as much.
-        {"a little better", wordsRead(4, 0.45), wordsRead(4, 0.45), 0, true, false, 1},
-        // A middle that reads less than the first reading's is not read on.
-        {"its middle reads worse", wordsRead(2, 0.5), wordsRead(25, 0.9), 0, false, false, 1},
+        {"a little better", wordsRead(4, 0.45), 0, false, 1},
     };
     for (const auto& c : cases) {
         ScriptedRecognizer recognizer;
         recognizer.turn = c.turn;
         const auto first = wordsRead(3, 0.5);
         // A turned reading that reads worse is never kept.
-        recognizer.answers = {first, c.sample};
-        if (c.readWhole) {
-            recognizer.answers.push_back(c.thickened);
-        }
-        recognizer.answers.push_back(wordsRead(1, 0.1));
+        recognizer.answers = {first, c.thickened, wordsRead(1, 0.1)};
         auto stood = dots;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
                                                   recognizer.supportedLanguages());
-        ASSERT_GE(recognizer.pictures.size(), c.readWhole ? 3u : 2u) << c.name;
+        ASSERT_GE(recognizer.pictures.size(), 2u) << c.name;
         EXPECT_EQ(recognizer.pictures[0], dots) << c.name;
         EXPECT_EQ(recognizer.pictures[1], thick) << c.name;
-        ASSERT_TRUE(recognizer.regions[1].has_value()) << c.name;
-        EXPECT_EQ(*recognizer.regions[1], (Rect{0, 1.0 / 3, 1, 1.0 / 3})) << c.name;
-        if (c.readWhole) {
-            EXPECT_EQ(recognizer.pictures[2], thick) << c.name;
-        }
+        EXPECT_FALSE(recognizer.regions[1].has_value()) << c.name;
         EXPECT_EQ(read.page.text(), (c.kept ? c.thickened : first).front().text) << c.name;
         EXPECT_EQ(recognizer.looks, c.looks) << c.name;
         if (c.looks > 0) {
@@ -1117,20 +1103,6 @@ TEST(UprightRead, reads_a_doubtful_page_thickened_and_keeps_that_only_when_far_b
         }
         // The picture itself is never thickened.
         EXPECT_EQ(stood, dots) << c.name;
-    }
-    // A first reading with nothing in the middle third loses the trial to
-    // any reading, so the thickened page is read whole straight away.
-    {
-        ScriptedRecognizer recognizer;
-        recognizer.answers = {{line("w0 w1 w2", 0.5, Rect{0.1, 0.8, 0.8, 0.05})},
-                              wordsRead(25, 0.9)};
-        auto stood = dots;
-        const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
-                                                  recognizer.supportedLanguages());
-        ASSERT_GE(recognizer.pictures.size(), 2u);
-        EXPECT_EQ(recognizer.pictures[1], thick);
-        EXPECT_FALSE(recognizer.regions[1].has_value());
-        EXPECT_EQ(read.page.text(), wordsRead(25, 0.9).front().text);
     }
     // Few words read confidently are no print in specks: only looked at.
     ScriptedRecognizer confident;
@@ -1200,9 +1172,8 @@ TEST(UprightRead, reads_the_thickened_print_on_past_its_upper_band_only_when_tha
                      true}}) {
         SCOPED_TRACE(name);
         ScriptedRecognizer recognizer;
-        // The page's two bands (nothing in its middle third, so no trial),
-        // then the thickened page's upper band and, when read on, its lower
-        // band.
+        // The page's two bands, then the thickened page's upper band and,
+        // when read on, its lower band.
         recognizer.answers = {firstUpper, firstLower, {thickUpper}, farBetter};
         auto stood = picture;
         const auto read = TextReader::readUpright(stood, 0, 600, 800, {"en-US"}, recognizer,
@@ -1256,7 +1227,7 @@ TEST(UprightRead, takes_a_doubtful_page_mostly_of_dictionary_words_as_upright_in
     for (const auto& c : cases) {
         ScriptedRecognizer recognizer;
         recognizer.dictionary = c.dictionary;
-        // Too confident for a thickened trial when doubtful.
+        // Too confident for a thickened reading when doubtful.
         recognizer.answers = {{line(text, c.conf, Rect{0.1, 0.5, 0.8, 0.05})}};
         if (c.conf < 0.65) {
             recognizer.answers.push_back({});
