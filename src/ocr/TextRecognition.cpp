@@ -1560,8 +1560,8 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     }
     // A page whose lines were read standing lies on its side even when the
     // look cannot tell which way (a sparse statement of figures and short
-    // names): both quarter turns are read and the one that reads better is
-    // taken.
+    // names): it is read at both quarter turns, the second after a trial of
+    // its middle third, and the turn that reads better is taken.
     const bool sideways = look.turn == 0 && readInColumns(read.page);
     if (look.turn == 0 && look.writing.empty() && !sideways) {
         return read;
@@ -1581,6 +1581,12 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
                              withWriting(languages, look), recognizer, supported);
         return out;
     };
+    // The middle third of the picture as it is read turned, or in the
+    // writing the look saw: the trial a whole reading of it must pass.
+    const auto readMiddle = [&](const Bitmap& shown) {
+        return recognizer.read(shown, middleRows,
+                               recognitionLanguages(withWriting(languages, look), supported));
+    };
     // The look can mistake a coarse photo's print for print upside down, or
     // for another script, so the new read must read better; but a page on
     // its side that was read in columns read as long garbage, and its
@@ -1595,9 +1601,7 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
         look.turn = 90;
         again = readTurned(90, turnedPicture(90));
         Bitmap shown = turnedPicture(270);
-        const double sample = textWeight(recognizer.read(
-            shown, middleRows, recognitionLanguages(withWriting(languages, look), supported)));
-        if (sample >= turnTrial * middleWeight(again.page)) {
+        if (textWeight(readMiddle(shown)) >= turnTrial * middleWeight(again.page)) {
             Turned other = readTurned(270, std::move(shown));
             if (readWeight(other.page) > readWeight(again.page)) {
                 again = std::move(other);
@@ -1607,9 +1611,7 @@ UprightRead readUpright(Bitmap& picture, std::int64_t pageIndex, double pageWidt
     } else {
         Bitmap shown = turnedPicture(look.turn);
         if (!columns) {
-            const auto middle =
-                recognizer.read(look.turn == 0 ? reading : shown, middleRows,
-                                recognitionLanguages(withWriting(languages, look), supported));
+            const auto middle = readMiddle(look.turn == 0 ? reading : shown);
             const double sample = textWeight(middle);
             // The look can take coarse Latin print for Arabic script. When
             // the middle of the page read with Arabic added still reads
