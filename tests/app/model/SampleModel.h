@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QUndoStack>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,16 @@ public:
     }
     ~SampleModel() { Interface::setLocale(nullptr); }
 
-    Store& store() { return *model.store(); }
+    // A sample that did not open (a full disk) fails the test that reaches
+    // for its store, with the model's own message, rather than ending the
+    // whole test program.
+    Store& store() {
+        if (!model.store()) {
+            throw std::runtime_error("the sample store is not open: " +
+                                     model.shownErrorMessage().toStdString());
+        }
+        return *model.store();
+    }
 
     // The document of the sample with that date, the first one read.
     std::string dated(const std::string& iso) {
