@@ -917,10 +917,9 @@ TEST(UprightRead, looks_at_a_page_only_when_it_reads_wrong_and_keeps_the_better_
     const Bitmap picture{2, 1, {1, 2}, 1};
     using Reading = std::vector<RecognizedLine>;
     // What the engine reads, in turn: the page; for a page read poorly, its
-    // print thickened; for a page the look turns or
-    // sees in another writing, the middle third of the page so read, and,
-    // when that reads at least as much as the first reading there, the
-    // whole of it.
+    // print thickened; for a page the look turns or sees in another writing,
+    // the middle third of the page so read, and, when that reads at least as
+    // much as the first reading there, the whole of it.
     const struct {
         const char* name;
         std::vector<Reading> answers;
